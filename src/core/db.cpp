@@ -1,0 +1,352 @@
+#include "core/db.h"
+
+#include "platform/appdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace velko {
+
+DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+namespace {
+
+struct TxState {
+    int depth = 0;
+    bool failed = false;
+};
+
+QHash<QString, TxState>& txStates()
+{
+    static QHash<QString, TxState> s;
+    return s;
+}
+
+QSqlDatabase namedDb(const char* name)
+{
+    const QString n = QString::fromLatin1(name);
+    if (!QSqlDatabase::contains(n))
+        throw DbError(QStringLiteral("数据库连接 %1 未打开").arg(n));
+    QSqlDatabase db = QSqlDatabase::database(n, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库连接 %1 未打开").arg(n));
+    return db;
+}
+
+void closeNamed(const char* name)
+{
+    const QString n = QString::fromLatin1(name);
+    if (!QSqlDatabase::contains(n))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(n, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(n);
+    txStates().remove(n);
+}
+
+void openNamed(const char* name, const QString& path, bool create)
+{
+    closeNamed(name);
+    QFileInfo fi(path);
+    if (!fi.exists() && !create)
+        throw DbError(QStringLiteral("无法打开数据库文件 %1：文件不存在").arg(QDir::toNativeSeparators(path)));
+    if (fi.exists() && !fi.isWritable()) {
+        // A read-only database cannot take a single posting; make it writable
+        // as the program always did. Failure here surfaces at the first write.
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    }
+    if (create)
+        QDir().mkpath(fi.absolutePath());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(name));
+    db.setDatabaseName(path);
+    // Several copies of the program may share one file: wait for a lock rather than fail.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    if (!db.open()) {
+        const QString err = db.lastError().text();
+        closeNamed(name);
+        throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(QDir::toNativeSeparators(path), err));
+    }
+    QSqlQuery q(db);
+    // The first statement reads the file header, so a foreign file fails here.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))) {
+        const QString err = q.lastError().text();
+        q = QSqlQuery();
+        closeNamed(name);
+        throw DbError(QStringLiteral("数据库格式不可识别 %1：%2").arg(QDir::toNativeSeparators(path), err));
+    }
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    registerSqlFunctions(db);
+}
+
+[[noreturn]] void throwQuery(const QSqlQuery& q, const QString& sql)
+{
+    QString err = q.lastError().text().trimmed();
+    if (err.isEmpty())
+        err = QStringLiteral("未知错误");
+    throw DbError(err + QStringLiteral("\nSQL: ") + sql);
+}
+
+void bindAll(QSqlQuery& q, const SqlParams& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+}
+
+QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params, bool forwardOnly)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throwQuery(q, sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        throwQuery(q, sql);
+    bindAll(q, params);
+    if (!q.exec())
+        throwQuery(q, sql);
+    return q;
+}
+
+QString firstValueText(QSqlQuery& q)
+{
+    if (!q.next())
+        return {};
+    const QSqlField f = q.record().field(0);
+    return variantText(q.value(0), f.metaType().id() == QMetaType::Bool);
+}
+
+} // namespace
+
+QSqlDatabase mainDb() { return namedDb(kMainConnection); }
+QSqlDatabase ztDb() { return namedDb(kZtConnection); }
+
+void openDatabase(const QString& fileName) { openDatabasePath(programPath(QStringLiteral("data/") + fileName)); }
+
+void openDatabasePath(const QString& path, bool create) { openNamed(kMainConnection, path, create); }
+
+QString currentDatabasePath()
+{
+    const QString n = QString::fromLatin1(kMainConnection);
+    if (!QSqlDatabase::contains(n))
+        return {};
+    QSqlDatabase db = QSqlDatabase::database(n, false);
+    return db.isOpen() ? db.databaseName() : QString();
+}
+
+void closeDatabase() { closeNamed(kMainConnection); }
+
+void openZtDatabase(bool create)
+{
+    openNamed(kZtConnection, programPath(QStringLiteral("data/codeinfo.dll")), create);
+}
+
+void closeZtDatabase() { closeNamed(kZtConnection); }
+
+void execSqlOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
+{
+    runQuery(db, sql, params, true);
+}
+
+void execSql(const QString& sql, const SqlParams& params) { execSqlOn(mainDb(), sql, params); }
+
+int execSqlRows(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = runQuery(mainDb(), sql, params, true);
+    return q.numRowsAffected();
+}
+
+QString getSqlValueOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = runQuery(db, sql, params, true);
+    return firstValueText(q);
+}
+
+QString getSqlValue(const QString& sql, const SqlParams& params) { return getSqlValueOn(mainDb(), sql, params); }
+
+QString getSqlValueZT(const QString& sql, const SqlParams& params) { return getSqlValueOn(ztDb(), sql, params); }
+
+double getSqlNumber(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = runQuery(mainDb(), sql, params, true);
+    if (!q.next())
+        return 0;
+    const QVariant v = q.value(0);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return textNum(v.toString());
+    return v.toDouble();
+}
+
+void dropTableIfExists(const QString& table)
+{
+    execSql(QStringLiteral("drop table if exists ") + table);
+}
+
+bool tableExists(const QString& table, QSqlDatabase db)
+{
+    return db.tables(QSql::Tables).contains(table, Qt::CaseInsensitive);
+}
+
+bool columnExists(const QString& table, const QString& column, QSqlDatabase db)
+{
+    return db.record(table).contains(column);
+}
+
+qint64 lastInsertId()
+{
+    return getSqlValue(QStringLiteral("select last_insert_rowid()")).toLongLong();
+}
+
+QSqlQuery prepareSql(const QString& sql, QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throwQuery(q, sql);
+    return q;
+}
+
+void execPrepared(QSqlQuery& q, const SqlParams& params)
+{
+    bindAll(q, params);
+    if (!q.exec())
+        throwQuery(q, q.lastQuery());
+}
+
+QString numText(double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return QStringLiteral("0");
+    if (v == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(v, 'g', 15);
+    if (s.contains(QLatin1Char('e')) && std::fabs(v) < 1e15 && std::fabs(v) >= 1e-8) {
+        s = QString::number(v, 'f', 8);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+double textNum(const QString& s)
+{
+    bool ok = false;
+    const double d = s.trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
+}
+
+QString variantText(const QVariant& v, bool isBit)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (isBit) {
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("True");
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("False");
+            return textNum(s) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        }
+        return v.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+double roundRule(double v, int d)
+{
+    if (d < 0 || d > 8)
+        d = 2;
+    const double scale = std::pow(10.0, d);
+    const double r = std::round((v + 0.000000001) * scale) / scale;
+    return r == 0 ? 0.0 : r; // no "-0"
+}
+
+Transaction::Transaction(QSqlDatabase db) : m_connection(db.connectionName())
+{
+    TxState& st = txStates()[m_connection];
+    if (st.depth == 0) {
+        QSqlQuery q(db);
+        // IMMEDIATE takes the write lock at once, so two copies of the program
+        // wait for each other instead of failing half-way.
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throwQuery(q, QStringLiteral("BEGIN IMMEDIATE"));
+        st.failed = false;
+        m_outer = true;
+    }
+    ++st.depth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    auto it = txStates().find(m_connection);
+    if (it == txStates().end())
+        return; // connection closed under us
+    --it->depth;
+    if (!m_outer) {
+        it->failed = true;
+        return;
+    }
+    it->depth = 0;
+    it->failed = false;
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    TxState& st = txStates()[m_connection];
+    if (!m_outer) {
+        --st.depth;
+        m_done = true;
+        return;
+    }
+    if (st.failed) {
+        // Leave m_done unset: the destructor rolls back.
+        throw DbError(QStringLiteral("操作未完成，所有更改已撤销"));
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("COMMIT")))
+        throwQuery(q, QStringLiteral("COMMIT"));
+    st.depth = 0;
+    m_done = true;
+}
+
+bool inTransaction(QSqlDatabase db)
+{
+    auto it = txStates().constFind(db.connectionName());
+    return it != txStates().constEnd() && it->depth > 0;
+}
+
+} // namespace velko

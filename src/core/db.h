@@ -1,0 +1,112 @@
+#pragma once
+// Database access: the account-set connection, the catalogue connection and
+// the small set of helpers every part of the program talks SQL through.
+//
+// Every value typed by a person, read from a file or copied from another
+// record enters SQL as a bound parameter ("?" placeholders, `params` in
+// order); SQL text is built only from the code's own names and numbers.
+// Errors throw DbError; none is swallowed except where a routine says so.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+namespace velko {
+
+using SqlParams = QVariantList;
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Connection names (the old data module's names, kept for recognisability).
+inline constexpr const char* kMainConnection = "ADOConn";
+inline constexpr const char* kZtConnection = "ADOConnZT";
+
+// The account-set connection; throws when it is not open.
+QSqlDatabase mainDb();
+// The catalogue connection; throws when it is not open.
+QSqlDatabase ztDb();
+
+// Connects the account-set connection to programDir()/data/<fileName>.
+// The file must exist; a read-only file is made writable first.
+void openDatabase(const QString& fileName);
+// Connects the account-set connection to a full path; with `create`, a
+// missing file becomes a new empty database.
+void openDatabasePath(const QString& path, bool create = false);
+// Full path of the open account-set database, empty when none.
+QString currentDatabasePath();
+void closeDatabase();
+
+// Connects the catalogue connection to programDir()/data/codeinfo.dll.
+void openZtDatabase(bool create = false);
+void closeZtDatabase();
+
+// Runs a statement without a result set.
+void execSql(const QString& sql, const SqlParams& params = {});
+// Same, returning the number of rows changed.
+int execSqlRows(const QString& sql, const SqlParams& params = {});
+void execSqlOn(QSqlDatabase db, const QString& sql, const SqlParams& params = {});
+
+// First field of the first row as text; empty for no row or NULL. Bit
+// columns give "True"/"False", numbers their shortest text ("3", "2.5").
+QString getSqlValue(const QString& sql, const SqlParams& params = {});
+QString getSqlValueZT(const QString& sql, const SqlParams& params = {});
+QString getSqlValueOn(QSqlDatabase db, const QString& sql, const SqlParams& params = {});
+// First field of the first row as a number; 0 for no row, NULL or text that is no number.
+double getSqlNumber(const QString& sql, const SqlParams& params = {});
+
+// Drops a table when it exists; a missing table is no error.
+void dropTableIfExists(const QString& table);
+bool tableExists(const QString& table, QSqlDatabase db = mainDb());
+bool columnExists(const QString& table, const QString& column, QSqlDatabase db = mainDb());
+
+// The id the last INSERT on the account-set connection assigned.
+qint64 lastInsertId();
+
+// A prepared statement for loops: prepare once, bind and run many times.
+QSqlQuery prepareSql(const QString& sql, QSqlDatabase db = mainDb());
+// Binds `params` in order and runs `q`; throws on failure.
+void execPrepared(QSqlQuery& q, const SqlParams& params = {});
+
+// Text form of a field value as the program reads fields "as text".
+QString variantText(const QVariant& v, bool isBit = false);
+// Shortest text of a number with up to 15 significant digits ("3", "2.5").
+QString numText(double v);
+// Number of a text the way the program reads typed amounts: empty or
+// malformed text is 0.
+double textNum(const QString& s);
+
+// Rounds to d decimals after adding 0.000000001, halves away from zero; d
+// outside 0..8 counts as 2. The same rule is the SQL function roundrule(x, d).
+double roundRule(double v, int d);
+
+// The SQL functions the program's SQL relies on (datediff, isnumeric, len,
+// left, right, mid, val, roundrule); registered on every connection.
+void registerSqlFunctions(QSqlDatabase db);
+
+// One business operation: begins on construction, rolls back unless
+// committed. Guards nest: an inner guard joins the outer one, and an inner
+// guard left uncommitted makes the whole operation roll back.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db = mainDb());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    bool isOuter() const { return m_outer; }
+
+private:
+    QString m_connection;
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+// True while a transaction is open on the connection.
+bool inTransaction(QSqlDatabase db = mainDb());
+
+} // namespace velko

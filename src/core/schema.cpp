@@ -1,0 +1,323 @@
+#include "core/schema.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace velko {
+namespace {
+
+struct Schema {
+    QStringList order;
+    QStringList kept;
+    QHash<QString, TableDef> tables;
+};
+
+SeedValue parseSeed(const QJsonValue& v)
+{
+    SeedValue s;
+    if (v.isNull() || v.isUndefined())
+        return s;
+    if (!v.isObject()) {
+        s.kind = SeedValue::Literal;
+        s.value = v.toVariant();
+        return s;
+    }
+    const QJsonObject o = v.toObject();
+    const QString expr = o.value(QLatin1String("expr")).toString();
+    if (o.contains(QLatin1String("concat"))) {
+        s.kind = SeedValue::Brand;
+        for (const QJsonValue& p : o.value(QLatin1String("concat")).toArray())
+            s.pieces << (p.isObject() ? QString() : p.toString());
+        return s;
+    }
+    if (expr.startsWith(QLatin1String("today"))) {
+        s.kind = SeedValue::Today;
+        return s;
+    }
+    s.kind = SeedValue::Constant;
+    s.value = expr;
+    return s;
+}
+
+Schema loadSchema()
+{
+    QFile f(QStringLiteral(":/schema/tables.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("缺少表结构定义 (schema/tables.json)"));
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    Schema s;
+    for (const QJsonValue& v : root.value(QLatin1String("order")).toArray())
+        s.order << v.toString();
+    for (const QJsonValue& v : root.value(QLatin1String("keptByClear")).toArray())
+        s.kept << v.toString();
+    const QJsonObject tables = root.value(QLatin1String("tables")).toObject();
+    for (const QString& name : std::as_const(s.order)) {
+        const QJsonObject t = tables.value(name).toObject();
+        TableDef def;
+        def.name = name;
+        QStringList notNull;
+        for (const QJsonValue& v : t.value(QLatin1String("notNull")).toArray())
+            notNull << v.toString();
+        for (const QJsonValue& c : t.value(QLatin1String("columns")).toArray()) {
+            const QJsonObject co = c.toObject();
+            ColumnDef cd;
+            cd.name = co.value(QLatin1String("name")).toString();
+            cd.type = co.value(QLatin1String("type")).toString();
+            cd.notNull = notNull.contains(cd.name);
+            def.columns.push_back(cd);
+        }
+        for (const QJsonValue& sv : t.value(QLatin1String("seeds")).toArray()) {
+            const QJsonObject so = sv.toObject();
+            QVector<SeedValue> row(def.columns.size());
+            for (auto it = so.begin(); it != so.end(); ++it) {
+                const int ci = def.columnIndex(it.key());
+                if (ci < 0)
+                    throw DbError(QStringLiteral("表 %1 的初始数据含未知字段 %2").arg(name, it.key()));
+                row[ci] = parseSeed(it.value());
+            }
+            def.seeds.push_back(row);
+        }
+        s.tables.insert(name, def);
+    }
+    return s;
+}
+
+const Schema& schema()
+{
+    static const Schema s = loadSchema();
+    return s;
+}
+
+QString columnType(const ColumnDef& c, SqlDialect d)
+{
+    static const QRegularExpression textRe(QStringLiteral("^n?varchar\\((\\d+)\\)$"));
+    const QString t = c.type.toLower();
+    const auto m = textRe.match(t);
+    if (d == SqlDialect::SQLite) {
+        // REAL, not NUMERIC: NUMERIC affinity would store 3.0 as the integer 3.
+        if (t.startsWith(QLatin1String("numeric")))
+            return QStringLiteral("REAL");
+        if (m.hasMatch())
+            return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(m.captured(1));
+        if (t == QLatin1String("text"))
+            return QStringLiteral("TEXT COLLATE NOCASE");
+        if (t == QLatin1String("int") || t == QLatin1String("integer"))
+            return QStringLiteral("INTEGER");
+        if (t == QLatin1String("bit"))
+            return QStringLiteral("BOOLEAN"); // read back as a bit ("True"/"False")
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    }
+    if (t.startsWith(QLatin1String("numeric")))
+        return QStringLiteral("DOUBLE PRECISION");
+    if (m.hasMatch())
+        return QStringLiteral("VARCHAR(%1)").arg(m.captured(1));
+    if (t == QLatin1String("int") || t == QLatin1String("integer"))
+        return QStringLiteral("INTEGER");
+    if (t == QLatin1String("bit"))
+        return QStringLiteral("BOOLEAN");
+    return QStringLiteral("TEXT");
+}
+
+// Indexes for the ledger walks and look-ups. They change no result, only speed.
+struct IndexDef {
+    const char* table;
+    const char* columns;
+};
+const IndexDef kIndexes[] = {
+    {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id"},
+    {"jxc_goodslist", "gl_kdrq"},
+    {"jxc_goods", "g_sn"},
+    {"jxc_goods", "g_sptm"},
+    {"jxc_kcsp", "g_sn,ck_sn"},
+    {"jxc_ysyfk", "k_ghskh,k_rq,id"},
+    {"jxc_xjyh", "xj_kmmc,xj_rq,id"},
+    {"jxc_fpdjb", "fp_ghskh,fp_rq,id"},
+    {"jxc_goodstm", "g_sn"},
+    {"jxc_goodsdw", "g_sn"},
+    {"jxc_tempspxf", "a_name"},
+};
+
+QString seedConstant(const QString& key)
+{
+    if (key.contains(QLatin1String("company name")))
+        return QStringLiteral("示范商贸有限公司");
+    if (key.contains(QLatin1String("short name")))
+        return QStringLiteral("示范商贸");
+    if (key.contains(QLatin1String("telephone")))
+        return QStringLiteral("010-00000000");
+    if (key.contains(QLatin1String("manager")))
+        return QStringLiteral("管理员");
+    return {};
+}
+
+void buildTable(const TableDef& t)
+{
+    dropTableIfExists(t.name);
+    execSql(renderCreateTable(t));
+    for (const QString& ix : renderIndexes(t))
+        execSql(ix);
+    for (const auto& row : t.seeds) {
+        QStringList cols;
+        QStringList marks;
+        SqlParams params;
+        for (int i = 0; i < row.size(); ++i) {
+            if (row[i].kind == SeedValue::Null)
+                continue;
+            cols << t.columns[i].name;
+            marks << QStringLiteral("?");
+            params << seedValue(row[i]);
+        }
+        execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.name, cols.join(QLatin1Char(',')),
+                                                                      marks.join(QLatin1Char(','))),
+                params);
+    }
+}
+
+} // namespace
+
+int TableDef::columnIndex(const QString& col) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(col, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const QStringList& schemaTableOrder() { return schema().order; }
+const QStringList& schemaKeptByClear() { return schema().kept; }
+
+bool isSchemaTable(const QString& name) { return schema().tables.contains(name.toLower()); }
+
+const TableDef& schemaTable(const QString& name)
+{
+    auto it = schema().tables.constFind(name.toLower());
+    if (it == schema().tables.constEnd())
+        throw DbError(QStringLiteral("未知的数据表 %1").arg(name));
+    return *it;
+}
+
+QString renderCreateTable(const TableDef& t, SqlDialect d)
+{
+    QStringList parts;
+    parts << (d == SqlDialect::SQLite ? QStringLiteral("id INTEGER CONSTRAINT StatePrimary PRIMARY KEY AUTOINCREMENT")
+                                      : QStringLiteral("id SERIAL CONSTRAINT %1_StatePrimary PRIMARY KEY").arg(t.name));
+    for (const ColumnDef& c : t.columns)
+        parts << c.name + QLatin1Char(' ') + columnType(c, d) + (c.notNull ? QStringLiteral(" NOT NULL") : QString());
+    return QStringLiteral("create table %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
+}
+
+QStringList renderIndexes(const TableDef& t, SqlDialect)
+{
+    QStringList out;
+    for (const IndexDef& ix : kIndexes) {
+        if (t.name != QLatin1String(ix.table))
+            continue;
+        const QString cols = QString::fromLatin1(ix.columns);
+        QString name = QStringLiteral("ix_%1_%2").arg(t.name, cols);
+        name.replace(QLatin1Char(','), QLatin1Char('_'));
+        out << QStringLiteral("create index %1 on %2 (%3)").arg(name, t.name, cols);
+    }
+    if (t.columnIndex(QStringLiteral("gl_djh")) >= 0)
+        out << QStringLiteral("create index ix_%1_gl_djh on %1 (gl_djh)").arg(t.name);
+    return out;
+}
+
+QVariant seedValue(const SeedValue& s)
+{
+    switch (s.kind) {
+    case SeedValue::Null:
+        return {};
+    case SeedValue::Literal:
+        return s.value;
+    case SeedValue::Today:
+        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case SeedValue::Brand: {
+        QString out;
+        for (const QString& p : s.pieces)
+            out += p.isEmpty() ? gBrand : p;
+        return out;
+    }
+    case SeedValue::Constant:
+        return seedConstant(s.value.toString());
+    }
+    return {};
+}
+
+void createTable(const QString& name)
+{
+    const TableDef& t = schemaTable(name);
+    Transaction tx;
+    buildTable(t);
+    tx.commit();
+}
+
+void createAllTables()
+{
+    Transaction tx;
+    for (const QString& name : schemaTableOrder())
+        buildTable(schemaTable(name));
+    tx.commit();
+}
+
+void clearDjTables()
+{
+    Transaction tx;
+    execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
+    const QStringList& kept = schemaKeptByClear();
+    for (const QString& name : schemaTableOrder())
+        if (!kept.contains(name))
+            buildTable(schemaTable(name));
+    tx.commit();
+}
+
+void clearAllDj()
+{
+    Transaction tx;
+    clearDjTables();
+    buildTable(schemaTable(QStringLiteral("jxc_kcsp")));
+    tx.commit();
+}
+
+void upgradeDatabase()
+{
+    Transaction tx;
+    const QString level = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
+    // Each step records its level before it changes the layout, so a change
+    // that cannot be made is not tried again at every login.
+    if (level < kUpgradeLevels[0]) {
+        execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-04-30'"));
+        if (!columnExists(QStringLiteral("jxc_company"), QStringLiteral("c_note")))
+            execSql(QStringLiteral("alter table jxc_company add c_note VARCHAR(200) COLLATE NOCASE"));
+    }
+    if (level < kUpgradeLevels[1]) {
+        execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-07-25'"));
+        if (!columnExists(QStringLiteral("jxc_rklist"), QStringLiteral("ghs_name"))) {
+            try {
+                execSql(QStringLiteral("alter table jxc_rklist add ghs_name VARCHAR(128) COLLATE NOCASE"));
+                execSql(QStringLiteral("alter table jxc_cklist add ghs_name VARCHAR(128) COLLATE NOCASE"));
+            } catch (const DbError&) {
+                // A layout this step cannot mend stays as it is; the level is recorded.
+            }
+        }
+    }
+    if (level < kUpgradeLevels[2]) {
+        execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-10-01'"));
+        buildTable(schemaTable(QStringLiteral("jxc_import")));
+    }
+    tx.commit();
+}
+
+#define VELKO_DEFINE_CREATE(fn, table)                                                                                 \
+    void createTable##fn() { createTable(QStringLiteral(table)); }
+VELKO_SCHEMA_TABLES(VELKO_DEFINE_CREATE)
+#undef VELKO_DEFINE_CREATE
+
+} // namespace velko

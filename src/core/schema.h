@@ -1,0 +1,70 @@
+#pragma once
+// The account-set schema, held as data (resources/schema/tables.json) and
+// rendered to CREATE TABLE for the engine in use.
+#include "core/schema_tables.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace velko {
+
+enum class SqlDialect { SQLite, PostgreSQL };
+
+struct ColumnDef {
+    QString name;
+    QString type; // as the definitions write it: "numeric(28,8)", "varchar(8)", "bit", ...
+    bool notNull = false;
+};
+
+struct SeedValue {
+    enum Kind { Null, Literal, Today, Brand, Constant };
+    Kind kind = Null;
+    QVariant value;     // Literal: the value; Constant: the key of the program constant
+    QStringList pieces; // Brand: literal pieces, an empty piece stands for the brand word
+};
+
+struct TableDef {
+    QString name;
+    QVector<ColumnDef> columns; // without the key column id
+    QVector<QVector<SeedValue>> seeds; // per seed row, one value per column
+    int columnIndex(const QString& col) const;
+};
+
+// Names of all tables in build order.
+const QStringList& schemaTableOrder();
+// The tables clearing the business data keeps.
+const QStringList& schemaKeptByClear();
+// Definition of one table; throws DbError for an unknown name.
+const TableDef& schemaTable(const QString& name);
+bool isSchemaTable(const QString& name);
+
+// SQL of one table in the given dialect.
+QString renderCreateTable(const TableDef& t, SqlDialect d = SqlDialect::SQLite);
+QStringList renderIndexes(const TableDef& t, SqlDialect d = SqlDialect::SQLite);
+// The value a seed stands for when the statement is built (today's date, the brand word, ...).
+QVariant seedValue(const SeedValue& s);
+
+// Drops and rebuilds one table with its seed rows on the account-set connection.
+void createTable(const QString& name);
+
+// Every table; one transaction: all of it or nothing.
+void createAllTables();
+// Business tables only, master data kept; one transaction.
+void clearDjTables();
+// clearDjTables, then an empty stock table; one transaction.
+void clearAllDj();
+// Brings a database built by an older release to the current layout; one transaction.
+void upgradeDatabase();
+
+// The upgrade levels, oldest first.
+inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QStringLiteral("2023-07-25"),
+                                           QStringLiteral("2023-10-01")};
+
+// One routine per table: createTableSkin(), createTableGoods(), ... createTableYsyfkDj().
+#define VELKO_DECLARE_CREATE(fn, table) void createTable##fn();
+VELKO_SCHEMA_TABLES(VELKO_DECLARE_CREATE)
+#undef VELKO_DECLARE_CREATE
+
+} // namespace velko

@@ -60,7 +60,7 @@ void openNamed(const char* name, const QString& path, bool create)
     QFileInfo fi(path);
     if (!fi.exists() && !create)
         throw DbError(QStringLiteral("无法打开数据库文件 %1：文件不存在").arg(QDir::toNativeSeparators(path)));
-    if (fi.exists() && !fi.isWritable()) {
+    if (fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner)) {
         // A read-only database cannot take a single posting; make it writable
         // as the program always did. Failure here surfaces at the first write.
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);

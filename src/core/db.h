@@ -85,7 +85,8 @@ double textNum(const QString& s);
 double roundRule(double v, int d);
 
 // The SQL functions the program's SQL relies on (datediff, isnumeric, len,
-// left, right, mid, val, roundrule); registered on every connection.
+// mid, val, roundrule); registered on every connection. left/right are
+// SQLite keywords: write substr(x,1,n) and substr(x,-n).
 void registerSqlFunctions(QSqlDatabase db);
 
 // One business operation: begins on construction, rolls back unless

@@ -1,5 +1,6 @@
 // SQL functions of the old engine's dialect that SQLite lacks, registered on
-// every connection in this one place.
+// every connection in this one place. left() and right() cannot be among them:
+// both are keywords of SQLite's grammar; ported SQL uses substr() instead.
 #include "core/db.h"
 
 #include <QDateTime>
@@ -89,24 +90,6 @@ void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, int(argText(argv[0]).size()));
 }
 
-void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, argText(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
-}
-
-void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, argText(argv[0]).right(qMax(0, sqlite3_value_int(argv[1]))));
-}
-
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -156,7 +139,7 @@ struct Fn {
 
 const Fn kFunctions[] = {
     {"datediff", 3, fnDatediff}, {"isnumeric", 1, fnIsnumeric}, {"len", 1, fnLen},
-    {"left", 2, fnLeft},         {"right", 2, fnRight},         {"mid", 2, fnMid},
+    {"mid", 2, fnMid},
     {"mid", 3, fnMid},           {"val", 1, fnVal},             {"roundrule", 2, fnRoundRule},
 };
 

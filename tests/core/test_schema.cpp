@@ -1,0 +1,234 @@
+#include "core/db.h"
+#include "core/dataset.h"
+#include "core/firststart.h"
+#include "core/schema.h"
+#include "fixture.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSqlRecord>
+
+using namespace velko;
+using velko::test::BooksTest;
+using velko::test::ProgramDirTest;
+
+namespace {
+
+// Every row of every table as text, for comparing whole databases.
+QStringList dumpTables(const QStringList& tables)
+{
+    QStringList out;
+    for (const QString& t : tables) {
+        DataSet ds = openQuerySelect(QStringLiteral("select * from %1 order by id").arg(t));
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList cells;
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                cells << ds.textAt(ds.recNo(), c);
+            out << t + QLatin1Char('|') + cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+QString rowCount(const QString& table) { return getSqlValue(QStringLiteral("select count(*) from ") + table); }
+
+} // namespace
+
+TEST_F(BooksTest, EveryTableHasIdFirstAndExactlyItsSeeds)
+{
+    const QStringList& order = schemaTableOrder();
+    ASSERT_EQ(order.size(), 174);
+    ASSERT_EQ(schemaKeptByClear().size(), 26);
+    int seededTables = 0;
+    for (const QString& name : order) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(tableExists(name));
+        const TableDef& def = schemaTable(name);
+        const QSqlRecord rec = mainDb().record(name);
+        ASSERT_EQ(rec.count(), def.columns.size() + 1);
+        EXPECT_EQ(rec.fieldName(0), "id");
+        for (int i = 0; i < def.columns.size(); ++i)
+            EXPECT_EQ(rec.fieldName(i + 1), def.columns[i].name);
+        EXPECT_EQ(rowCount(name).toInt(), def.seeds.size());
+        if (def.seeds.isEmpty())
+            continue;
+        ++seededTables;
+        // Each seed row holds the values its definition gives, in order.
+        DataSet ds = openQuerySelect(QStringLiteral("select * from %1 order by id").arg(name));
+        for (int r = 0; r < def.seeds.size(); ++r) {
+            for (int c = 0; c < def.columns.size(); ++c) {
+                const QVariant want = seedValue(def.seeds[r][c]);
+                const QString got = ds.textAt(r, c + 1);
+                const bool bit = def.columns[c].type == QLatin1String("bit");
+                EXPECT_EQ(got, variantText(want, bit)) << name.toStdString() << " row " << r << " "
+                                                       << def.columns[c].name.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(seededTables, 41);
+}
+
+TEST_F(BooksTest, SeedsThatAreBuiltWhenTheTableIs)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_rq=?", {today}), "6");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_yhzh"), "6");
+    EXPECT_EQ(rowCount("jxc_bbgl"), "96");
+    EXPECT_EQ(rowCount("jxc_import"), "58");
+    EXPECT_EQ(getSqlValue("select fd_name from jxc_fd"), "Ostrel旗舰店") << "brand-word texts carry the brand";
+    EXPECT_FALSE(getSqlValue("select c_name from jxc_company").isEmpty());
+    EXPECT_EQ(getSqlValue("select a_name from jxc_admin where a_sn='100001'"), "admin");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xtcs"), "1");
+}
+
+TEST_F(BooksTest, CreateAllTablesTwiceGivesTheSameBooks)
+{
+    execSql("insert into jxc_goods (g_sn,g_name) values ('10000001','测试')");
+    createAllTables();
+    const QStringList first = dumpTables(schemaTableOrder());
+    createAllTables();
+    EXPECT_EQ(dumpTables(schemaTableOrder()), first);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goods where g_sn='10000001'"), "0");
+}
+
+TEST_F(BooksTest, IdsAreNeverReused)
+{
+    execSql("insert into jxc_log (log_note) values ('a')");
+    const QString first = getSqlValue("select max(id) from jxc_log");
+    execSql("delete from jxc_log where id=?", {first});
+    execSql("insert into jxc_log (log_note) values ('b')");
+    EXPECT_GT(getSqlValue("select max(id) from jxc_log").toInt(), first.toInt());
+}
+
+TEST_F(BooksTest, ClearAllDjKeepsMasterDataAndResetsBusiness)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,g_kc,ghs_sn,g_pjjj) values ('10000001','测试',5,'100002',3.5)");
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_lwje) values ('100002','客户乙',88)");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('10000001','100001',5)");
+    execSql("insert into jxc_jhd (gl_djh) values ('CJ23111910001')");
+    execSql("insert into jxc_goodslist (gl_djh,g_sn) values ('CJ23111910001','10000001')");
+    execSql("delete from jxc_xjyh");
+    execSql("update jxc_bbgl set b_name='x'");
+
+    QStringList keptButGoods;
+    for (const QString& t : schemaKeptByClear())
+        if (t != "jxc_goods" && t != "jxc_kcsp")
+            keptButGoods << t;
+    ASSERT_EQ(keptButGoods.size(), 24);
+    const QStringList before = dumpTables(keptButGoods);
+
+    clearAllDj();
+
+    EXPECT_EQ(dumpTables(keptButGoods), before);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goods where g_kc<>0 or ghs_sn<>'100001'"), "0");
+    EXPECT_EQ(getSqlValue("select g_pjjj from jxc_goods where g_sn='10000001'"), "3.5");
+    EXPECT_EQ(getSqlValue("select kh_lwje from jxc_khxx where kh_sn='100002'"), "88");
+    EXPECT_EQ(rowCount("jxc_kcsp"), "0");
+    EXPECT_EQ(rowCount("jxc_jhd"), "0");
+    EXPECT_EQ(rowCount("jxc_goodslist"), "0");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_rq=?", {QDate::currentDate().toString("yyyy-MM-dd")}),
+              "6");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_bbgl where b_name='x'"), "0") << "template list gets its seeds back";
+}
+
+TEST_F(BooksTest, FailedBulkRunLeavesTheBooksAsTheyWere)
+{
+    execSql("insert into jxc_goods (g_sn,g_name) values ('10000001','测试')");
+    execSql("insert into jxc_jhd (gl_djh) values ('CJ23111910001')");
+    // A view under the name of the last table makes its rebuild fail at the very end.
+    execSql("drop table jxc_wxd");
+    execSql("create view jxc_wxd as select 1 as id");
+    const QStringList before = dumpTables({"jxc_goods", "jxc_jhd", "jxc_skin", "jxc_xjyh"});
+
+    EXPECT_THROW(createAllTables(), DbError);
+    EXPECT_EQ(dumpTables({"jxc_goods", "jxc_jhd", "jxc_skin", "jxc_xjyh"}), before);
+    EXPECT_THROW(clearAllDj(), DbError);
+    EXPECT_EQ(dumpTables({"jxc_goods", "jxc_jhd", "jxc_skin", "jxc_xjyh"}), before);
+    EXPECT_FALSE(inTransaction());
+}
+
+struct UpgradeCase {
+    const char* level; // nullptr: NULL
+    bool step2;        // adds c_note
+    bool step3;        // adds ghs_name
+    bool step4;        // rebuilds jxc_import
+};
+
+class Upgrade : public BooksTest, public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(Upgrade, RunsTheStepsBelowTheLevel)
+{
+    const UpgradeCase c = GetParam();
+    execSql("alter table jxc_company drop column c_note");
+    execSql("alter table jxc_rklist drop column ghs_name");
+    execSql("alter table jxc_cklist drop column ghs_name");
+    execSql("update jxc_xtcs set cs_employdate=?", {c.level ? QVariant(QString::fromUtf8(c.level)) : QVariant()});
+    execSql("insert into jxc_import (i_fieldname) values ('marker')");
+
+    upgradeDatabase();
+
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"),
+              c.level && QString(c.level) >= "2023-10-01" ? QString(c.level) : QString("2023-10-01"));
+    EXPECT_EQ(columnExists("jxc_company", "c_note"), c.step2);
+    EXPECT_EQ(columnExists("jxc_rklist", "ghs_name"), c.step3);
+    EXPECT_EQ(columnExists("jxc_cklist", "ghs_name"), c.step3);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_import where i_fieldname='marker'"), c.step4 ? "0" : "1");
+    EXPECT_EQ(rowCount("jxc_import").toInt(), c.step4 ? 58 : 59);
+
+    // A second login finds nothing to do.
+    execSql("insert into jxc_import (i_fieldname) values ('again')");
+    upgradeDatabase();
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_import where i_fieldname='again'"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schema, Upgrade,
+                         ::testing::Values(UpgradeCase{nullptr, true, true, true}, UpgradeCase{"", true, true, true},
+                                           UpgradeCase{"1900-01-01", true, true, true},
+                                           UpgradeCase{"2023-04-30", false, true, true},
+                                           UpgradeCase{"2023-05-01", false, true, true},
+                                           UpgradeCase{"2023-07-25", false, false, true},
+                                           UpgradeCase{"2023-10-01", false, false, false}));
+
+TEST_F(BooksTest, UpgradeWithoutParameterRowRunsEveryTime)
+{
+    execSql("delete from jxc_xtcs");
+    execSql("insert into jxc_import (i_fieldname) values ('marker')");
+    upgradeDatabase();
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_import where i_fieldname='marker'"), "0");
+    EXPECT_EQ(rowCount("jxc_xtcs"), "0");
+}
+
+TEST(SchemaRender, SqliteAndPostgresTypes)
+{
+    const TableDef& t = schemaTable("jxc_lsfdxx");
+    const QString lite = renderCreateTable(t, SqlDialect::SQLite);
+    EXPECT_TRUE(lite.contains("id INTEGER CONSTRAINT StatePrimary PRIMARY KEY AUTOINCREMENT"));
+    EXPECT_TRUE(lite.contains("fd_sn VARCHAR(8) COLLATE NOCASE NOT NULL"));
+    const QString goods = renderCreateTable(schemaTable("jxc_goods"), SqlDialect::SQLite);
+    EXPECT_TRUE(goods.contains("g_kc REAL"));
+    EXPECT_FALSE(goods.contains("NUMERIC"));
+    const QString pg = renderCreateTable(schemaTable("jxc_goods"), SqlDialect::PostgreSQL);
+    EXPECT_TRUE(pg.contains("id SERIAL"));
+    EXPECT_TRUE(pg.contains("g_kc DOUBLE PRECISION"));
+    EXPECT_FALSE(pg.contains("COLLATE NOCASE"));
+    EXPECT_THROW(schemaTable("jxc_nothing"), DbError);
+}
+
+TEST_F(ProgramDirTest, FirstStartMakesBuiltinBooksAndCatalogue)
+{
+    EXPECT_TRUE(ensureProgramData());
+    EXPECT_TRUE(QFile::exists(path("data/jxc.mdb")));
+    EXPECT_FALSE(QFile::exists(path("data/jxc.mdb.new")));
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goods where g_sn='00000000'"), "1");
+    openZtDatabase();
+    EXPECT_EQ(getSqlValueZT("select count(*) from jxc_xtzt"), "1");
+    EXPECT_EQ(getSqlValueZT("select zt_dbname from jxc_xtzt where zt_sn='100001'"), "jxc.mdb");
+    EXPECT_EQ(getSqlValueZT("select zt_default from jxc_xtzt"), "True");
+    EXPECT_EQ(getSqlValueZT("select zt_forbid from jxc_xtzt"), "False");
+    closeZtDatabase();
+
+    // A second start finds everything and changes nothing.
+    execSql("insert into jxc_ckxx (ck_sn) values ('100002')");
+    EXPECT_FALSE(ensureProgramData());
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_ckxx"), "2");
+}

@@ -120,6 +120,8 @@ struct SqlFnCase {
     const char* expected;
 };
 
+void PrintTo(const SqlFnCase& c, std::ostream* os) { *os << c.expr; }
+
 class SqlFunctions : public BooksTest, public ::testing::WithParamInterface<SqlFnCase> {};
 
 TEST_P(SqlFunctions, GiveTheOldEngineResults)

@@ -154,6 +154,8 @@ struct UpgradeCase {
     bool step4;        // rebuilds jxc_import
 };
 
+void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << (c.level ? c.level : "NULL"); }
+
 class Upgrade : public BooksTest, public ::testing::WithParamInterface<UpgradeCase> {};
 
 TEST_P(Upgrade, RunsTheStepsBelowTheLevel)

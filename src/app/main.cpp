@@ -1,20 +1,142 @@
 // Start-up only: the shell lives in the subsystems.
 #include "core/apperror.h"
+#include "core/db.h"
 #include "core/firststart.h"
+#include "core/globals.h"
+#include "core/loading.h"
+#include "core/login.h"
+#include "core/mainform.h"
+#include "core/navigation.h"
+#include "platform/modal.h"
+#include "platform/report_install.h"
+#include "platform/singleinstance.h"
+#include "posting/vouchers.h"
 
-#include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+
+// Each subsystem that has windows registers them with the navigation in a
+// header of its own; the program picks up those that exist.
+#if __has_include("masterdata/register.h")
+#include "masterdata/register.h"
+#define VELKO_HAS_MASTERDATA 1
+#endif
+#if __has_include("purchasing/register.h")
+#include "purchasing/register.h"
+#define VELKO_HAS_PURCHASING 1
+#endif
+#if __has_include("sales/register.h")
+#include "sales/register.h"
+#define VELKO_HAS_SALES 1
+#endif
+#if __has_include("inventory/register.h")
+#include "inventory/register.h"
+#define VELKO_HAS_INVENTORY 1
+#endif
+#if __has_include("production/register.h")
+#include "production/register.h"
+#define VELKO_HAS_PRODUCTION 1
+#endif
+#if __has_include("finance/register.h")
+#include "finance/register.h"
+#define VELKO_HAS_FINANCE 1
+#endif
+#if __has_include("reports/register.h")
+#include "reports/register.h"
+#define VELKO_HAS_REPORTS 1
+#endif
+#if __has_include("admin/register.h")
+#include "admin/register.h"
+#define VELKO_HAS_ADMIN 1
+#endif
+
+namespace {
+
+void registerAllForms()
+{
+#ifdef VELKO_HAS_MASTERDATA
+    velko::registerMasterdataForms();
+#endif
+#ifdef VELKO_HAS_PURCHASING
+    velko::registerPurchasingForms();
+#endif
+#ifdef VELKO_HAS_SALES
+    velko::registerSalesForms();
+#endif
+#ifdef VELKO_HAS_INVENTORY
+    velko::registerInventoryForms();
+#endif
+#ifdef VELKO_HAS_PRODUCTION
+    velko::registerProductionForms();
+#endif
+#ifdef VELKO_HAS_FINANCE
+    velko::registerFinanceForms();
+#endif
+#ifdef VELKO_HAS_REPORTS
+    velko::registerReportsForms();
+#endif
+#ifdef VELKO_HAS_ADMIN
+    velko::registerAdminForms();
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     velko::VelkoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("velko"));
-    bool ok = velko::guarded([] { velko::ensureProgramData(); });
+
+    if (app.arguments().contains(QStringLiteral("--init-only"))) {
+        const bool ok = velko::guarded([] { velko::ensureProgramData(); });
+        velko::closeDatabase();
+        return ok ? 0 : 1;
+    }
+
+    // A second copy ends at once, without a word.
+    if (!velko::ensureSingleInstance())
+        return 0;
+
+    // Qt's own buttons and dialogs in Chinese, where the translations are installed.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    velko::setSoftInfo();
+    {
+        velko::TF_Loading splash;
+        velko::runModal(splash);
+    }
+
+    bool ok = velko::guarded([] {
+        velko::ensureProgramData();
+        velko::ensureHelpPages();
+        velko::report::installReportTemplates();
+    });
     if (!ok)
         return 1;
-    if (app.arguments().contains(QStringLiteral("--init-only")))
-        return 0;
-    QLabel w(QStringLiteral("Velko管理系统"));
-    w.resize(640, 400);
-    w.show();
-    return app.exec();
+
+    velko::setAfterLoginHook([] { velko::postHyPeriodGift(); });
+    registerAllForms();
+
+    int rc = 0;
+    {
+        velko::TF_MainForm mainForm;
+        bool started = false;
+        ok = velko::guarded([&] { started = mainForm.FormShow(); });
+        if (ok && started) {
+            // An error of the first activation is shown; the window still opens.
+            velko::guarded([&] { mainForm.FormActivate(); });
+            if (!mainForm.isVisible())
+                mainForm.showMaximized();
+            app.setQuitOnLastWindowClosed(true);
+            rc = app.exec();
+        }
+        velko::clearFormRegistry();
+    }
+    velko::closeDatabase();
+    velko::closeZtDatabase();
+    return rc;
 }

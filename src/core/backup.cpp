@@ -1,0 +1,265 @@
+#include "core/backup.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/params.h"
+#include "platform/appdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace velko {
+
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+
+QString sqliteError(sqlite3* db, int rc)
+{
+    if (db)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// A private connection closed on every path out.
+struct OwnedDb {
+    sqlite3* db = nullptr;
+    ~OwnedDb()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
+QString withSlash(QString folder)
+{
+    // The stored folder may come from the old program with Windows separators.
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// Runs one check pragma on `db` and gives its first result row.
+QString pragmaResult(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    QString out;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out = t ? QString::fromUtf8(t) : QString();
+    } else {
+        out = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+QString defaultBackupFolder() { return programPath(QStringLiteral("数据备份")) + QLatin1Char('/'); }
+
+bool isDevelopmentFolder(const QString& folder)
+{
+    const QString lower = folder.toLower();
+    return lower.contains(QLatin1String("zzinstall")) || lower.contains(QLatin1String("release"))
+        || lower.contains(QLatin1String("debug"));
+}
+
+bool writeDefaultBackupSettings()
+{
+    const QString folder = defaultBackupFolder();
+    if (isDevelopmentFolder(folder))
+        return false;
+    QDir().mkpath(folder);
+    Transaction tx;
+    execSql(QStringLiteral("delete from jxc_backup"));
+    execSql(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) "
+                           "values (0,12,15,?,1)"),
+            {folder});
+    tx.commit();
+    return true;
+}
+
+QString cleanFileNamePart(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c == QChar(0x7f) || QStringLiteral("/\\:*?\"<>|").contains(c))
+            out += QLatin1Char('_');
+        else
+            out += c;
+    }
+    // Leading dots would hide the file.
+    for (qsizetype i = 0; i < out.size() && out[i] == QLatin1Char('.'); ++i)
+        out[i] = QLatin1Char('_');
+    return out;
+}
+
+QString backupFileName(const QString& ztName, const QDateTime& when)
+{
+    return cleanFileNamePart(ztName) + when.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".DAT");
+}
+
+bool isBackupFileName(const QString& fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^.*\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.dat$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(fileName).hasMatch();
+}
+
+bool copyDatabaseTo(const QString& target, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QSqlDatabase main;
+    try {
+        main = mainDb();
+    } catch (const DbError& e) {
+        return fail(e.message());
+    }
+    const QString sourcePath = currentDatabasePath();
+
+    // Rows of an operation still open on the program's own connection must
+    // not reach a backup: read through a connection of our own then, which
+    // sees only what is committed.
+    OwnedDb privateSource;
+    sqlite3* source = inTransaction(main) ? nullptr : handleOf(main);
+    if (!source) {
+        const int rc = sqlite3_open_v2(sourcePath.toUtf8().constData(), &privateSource.db, SQLITE_OPEN_READONLY,
+                                       nullptr);
+        if (rc != SQLITE_OK)
+            return fail(sqliteError(privateSource.db, rc));
+        sqlite3_busy_timeout(privateSource.db, 8000);
+        source = privateSource.db;
+    }
+
+    const QFileInfo fi(target);
+    if (!QDir().mkpath(fi.absolutePath()))
+        return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+
+    {
+        OwnedDb dest;
+        int rc = sqlite3_open_v2(part.toUtf8().constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = sqliteError(dest.db, rc);
+            QFile::remove(part);
+            return fail(why);
+        }
+        sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", source, "main");
+        if (!b) {
+            const QString why = sqliteError(dest.db, SQLITE_ERROR);
+            sqlite3_close_v2(dest.db);
+            dest.db = nullptr;
+            QFile::remove(part);
+            return fail(why);
+        }
+        // Another copy of the program may hold a write lock for a moment.
+        int tries = 0;
+        do {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                QThread::msleep(100);
+        } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) {
+            const QString why = sqliteError(nullptr, rc);
+            sqlite3_close_v2(dest.db);
+            dest.db = nullptr;
+            QFile::remove(part);
+            return fail(why);
+        }
+        // One self-contained file, then the check of what was written.
+        sqlite3_exec(dest.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        const QString check = pragmaResult(dest.db, "PRAGMA integrity_check");
+        sqlite3_close_v2(dest.db);
+        dest.db = nullptr;
+        if (check != QLatin1String("ok")) {
+            QFile::remove(part);
+            return fail(QStringLiteral("备份文件校验失败：%1").arg(check));
+        }
+    }
+
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(part);
+        return fail(QStringLiteral("无法替换备份文件 %1").arg(QDir::toNativeSeparators(target)));
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target)));
+    }
+    return true;
+}
+
+BackupResult backupDatabase(const QString& backExit, const QString& backAuto, const QDateTime& now)
+{
+    BackupResult r;
+    if (backExit != QLatin1String("1") && backAuto != QLatin1String("1")) {
+        if (!writeDefaultBackupSettings()) {
+            r.status = BackupResult::Skipped;
+            return r;
+        }
+    }
+    const QString stored = getSqlValue(QStringLiteral("select back_path from jxc_backup"));
+    if (stored.trimmed().isEmpty()) {
+        r.status = BackupResult::NoFolder;
+        return r;
+    }
+    const QString folder = withSlash(stored);
+    r.file = folder + backupFileName(gZtName, now);
+    QString why;
+    if (!copyDatabaseTo(r.file, &why)) {
+        // The older backups stay when the newest could not be made.
+        r.status = BackupResult::Failed;
+        r.error = why;
+        return r;
+    }
+    r.status = BackupResult::Done;
+    deleteBackupFiles(folder, now);
+    return r;
+}
+
+BackupResult backupDatabase() { return backupDatabase(gBackExit, gBackAuto); }
+
+int deleteBackupFiles(const QString& folder, const QDateTime& now)
+{
+    const int days = int(textNum(getSqlValue(QStringLiteral("select back_days from jxc_backup"))));
+    if (days <= 0)
+        return 0;
+    const QDateTime midnight(now.date(), QTime(0, 0));
+    QDir dir(withSlash(folder));
+    if (!dir.exists())
+        return 0;
+    int deleted = 0;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& f : files) {
+        if (f.isSymLink() || !isBackupFileName(f.fileName()))
+            continue;
+        const double ageDays = double(f.lastModified().msecsTo(midnight)) / 86400000.0;
+        if (ageDays > days && QFile::remove(f.absoluteFilePath()))
+            ++deleted;
+    }
+    return deleted;
+}
+
+} // namespace velko

@@ -1,0 +1,83 @@
+#pragma once
+// The main window: caption, menu column, panels of function buttons, top
+// bar, status panes, the login at first show, the timers, the backups and
+// the shut-down.
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+
+class QLabel;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace velko {
+
+class TF_Login;
+
+class TF_MainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TF_MainForm(QWidget* parent = nullptr);
+    ~TF_MainForm() override;
+
+    // First show: skin, the first login, status panes, the once-timer. False
+    // when the first login was given up: the program ends.
+    bool FormShow();
+    // Every return to the main window: panel 1, parameters, placeholder stock
+    // rows, caption, backup timer, visible.
+    void FormActivate();
+    // Tip of the day and today's reminders, once after the first show.
+    void Timer1Timer();
+    // The automatic backup.
+    void TimerBackUpTimer();
+    // Asks "是否要退出系统？"; on Yes logs, backs up as configured and
+    // ends the program. False when the window stays open.
+    bool FormClose();
+
+    // Shows menu panel `n` (1, 2, 3, 4, 6, 8) and hides the others.
+    void showPanel(int n);
+    int currentPanel() const { return m_panel; }
+    // Places the buttons of the panels by the order parameters.
+    void setBtnPosition();
+    // A navigation button was clicked.
+    void navClick(const QString& name);
+    // "重新登录".
+    void btnLoginClick();
+    // Opens a help page of the program folder with its default program.
+    void openHelp(const QString& file);
+
+    // Controls by their names (menu1_btn, btn_Menu1_Btn1, ...).
+    QToolButton* button(const QString& name) const { return m_buttons.value(name); }
+    QWidget* panel(int n) const { return m_panels.value(n); }
+    QLabel* RzStatusPane_Admin = nullptr;
+    QLabel* RzStatusPane_Rj = nullptr;
+    QLabel* RzStatusPane_LoginTime = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* TimerBackUp = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildTopBar();
+    QWidget* buildMenuColumn();
+    QWidget* buildPanels();
+    QWidget* buildPanel(int n, const QString& title, const QString& subtitle);
+    void updateStatusPanes(bool withLoginTime);
+    void startBackupTimer();
+
+    QHash<QString, QToolButton*> m_buttons;
+    QHash<int, QWidget*> m_panels;
+    TF_Login* F_Login = nullptr;
+    QPixmap m_bg;
+    int m_panel = 1;
+    bool m_closed = false;
+};
+
+// Copies the help pages readme.htm and readme2.htm into the program folder
+// where they are missing, so the default program can open them.
+void ensureHelpPages();
+
+} // namespace velko

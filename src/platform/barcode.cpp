@@ -1,0 +1,89 @@
+#include "platform/barcode.h"
+
+#include <QFont>
+#include <QPainter>
+#include <zint.h>
+
+namespace velko {
+
+namespace {
+
+int symbologyCode(const QString& s)
+{
+    const QString k = s.trimmed().toLower();
+    if (k == QLatin1String("ean13") || k == QLatin1String("ean")) return BARCODE_EANX;
+    if (k == QLatin1String("code39")) return BARCODE_CODE39;
+    if (k == QLatin1String("qr") || k == QLatin1String("qrcode")) return BARCODE_QRCODE;
+    return BARCODE_CODE128;
+}
+
+} // namespace
+
+BarcodeBars encodeBarcode(const QString& symbology, const QString& data)
+{
+    BarcodeBars out;
+    if (data.isEmpty()) {
+        out.error = QStringLiteral("empty");
+        return out;
+    }
+    zint_symbol* sym = ZBarcode_Create();
+    if (!sym) {
+        out.error = QStringLiteral("out of memory");
+        return out;
+    }
+    sym->symbology = symbologyCode(symbology);
+    sym->show_hrt = 0;
+    sym->input_mode = UNICODE_MODE;
+    const QByteArray bytes = data.toUtf8();
+    int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                             int(bytes.size()));
+    if (rc < ZINT_ERROR)
+        rc = ZBarcode_Buffer_Vector(sym, 0);
+    if (rc >= ZINT_ERROR) {
+        out.error = QString::fromUtf8(sym->errtxt);
+    } else if (sym->vector) {
+        out.size = QSizeF(sym->vector->width, sym->vector->height);
+        for (zint_vector_rect* r = sym->vector->rectangles; r; r = r->next)
+            out.bars.push_back(QRectF(r->x, r->y, r->width, r->height));
+    }
+    ZBarcode_Delete(sym);
+    return out;
+}
+
+void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, const QString& data,
+                  bool showText, const QFont& font)
+{
+    const BarcodeBars b = encodeBarcode(symbology, data);
+    p.save();
+    p.setFont(font);
+    if (!b.ok() || b.size.isEmpty()) {
+        p.drawText(target, Qt::AlignCenter, data);
+        p.restore();
+        return;
+    }
+    const bool square = symbologyCode(symbology) == BARCODE_QRCODE;
+    QRectF area = target;
+    double textH = 0;
+    if (showText && !square) {
+        textH = QFontMetricsF(font, p.device()).height();
+        if (textH > target.height() / 2) textH = target.height() / 2;
+        area.setHeight(target.height() - textH);
+    }
+    if (square) {
+        const double side = qMin(area.width(), area.height());
+        area = QRectF(area.x() + (area.width() - side) / 2, area.y() + (area.height() - side) / 2, side, side);
+    }
+    const double sx = area.width() / b.size.width();
+    const double sy = area.height() / b.size.height();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (const QRectF& r : b.bars)
+        p.drawRect(QRectF(area.x() + r.x() * sx, area.y() + r.y() * sy, r.width() * sx, r.height() * sy));
+    if (textH > 0) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(target.x(), area.bottom(), target.width(), textH), Qt::AlignCenter, data);
+    }
+    p.restore();
+}
+
+} // namespace velko

@@ -1,0 +1,45 @@
+#pragma once
+// The data a report reads: named datasets of field names and rows of values.
+// The engine knows nothing of the database; callers adapt their own result
+// sets to this interface.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace velko::report {
+
+class ReportData {
+public:
+    virtual ~ReportData() = default;
+    virtual QStringList fieldNames() const = 0;
+    virtual int rowCount() const = 0;
+    // Value of a field by its position; an invalid QVariant prints as empty.
+    virtual QVariant value(int row, int field) const = 0;
+    // Column captions for an automatic table; empty means "use the field names".
+    virtual QStringList captions() const { return {}; }
+
+    // Field position by name, without letter case; -1 when absent.
+    int fieldIndex(const QString& name) const;
+};
+
+// A dataset held in memory (tools, tests and callers that build rows by hand).
+class ReportTable : public ReportData {
+public:
+    ReportTable() = default;
+    explicit ReportTable(QStringList fields, QStringList captions = {})
+        : m_fields(std::move(fields)), m_captions(std::move(captions)) {}
+    void addRow(const QVector<QVariant>& row) { m_rows.push_back(row); }
+    void setCaptions(const QStringList& c) { m_captions = c; }
+    QStringList fieldNames() const override { return m_fields; }
+    int rowCount() const override { return int(m_rows.size()); }
+    QVariant value(int row, int field) const override;
+    QStringList captions() const override { return m_captions; }
+
+private:
+    QStringList m_fields;
+    QStringList m_captions;
+    QVector<QVector<QVariant>> m_rows;
+};
+
+} // namespace velko::report

@@ -1,0 +1,683 @@
+#include "platform/report_engine.h"
+#include "platform/appdir.h"
+#include "platform/barcode.h"
+#include "platform/formatfloat.h"
+#include "platform/modal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+namespace velko::report {
+
+namespace {
+
+OutputHook& outputHook()
+{
+    static OutputHook hook;
+    return hook;
+}
+
+// Marks the page count until the layout knows it.
+const QString kTotalPagesMark = QStringLiteral("\x01TP\x01");
+
+QString plainNumber(double v)
+{
+    if (std::isnan(v) || std::isinf(v)) return {};
+    QString s = QString::number(v, 'f', 8);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString valueText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumber(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+bool isNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
+    case QMetaType::UInt: case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Context {
+    const Report* report = nullptr;
+    QMap<const ReportData*, int> rows; // current row per dataset
+    int page = 1;
+    int line = 0;
+    bool blankRow = false; // every field of the current row is empty
+    QDateTime now;
+};
+
+} // namespace
+
+// Expression evaluation lives in a class of its own so that it may reach the
+// report's datasets through the friend-free public interface.
+class Evaluator {
+public:
+    Evaluator(const Report& r, std::function<const ReportData*(const QString&)> lookup)
+        : m_report(r), m_lookup(std::move(lookup)) {}
+
+    QString evalText(const QString& text, const ReportObject& obj, Context& ctx) const
+    {
+        QString out;
+        int i = 0;
+        while (i < text.size()) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('[')) {
+                const int end = text.indexOf(QLatin1Char(']'), i + 1);
+                if (end < 0) { out += text.mid(i); break; }
+                out += evalToken(text.mid(i + 1, end - i - 1), obj, ctx);
+                i = end + 1;
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        return out;
+    }
+
+private:
+    QString evalToken(QString tok, const ReportObject& obj, Context& ctx) const
+    {
+        // "a??b??text": the first of a, b that is not empty, else the text.
+        const int fb = tok.indexOf(QLatin1String("??"));
+        if (fb >= 0) {
+            QStringList parts = tok.split(QStringLiteral("??"));
+            const QString literal = parts.takeLast();
+            for (const QString& part : parts) {
+                const QString v = evalToken(part, obj, ctx);
+                if (!v.isEmpty()) return v;
+            }
+            return literal;
+        }
+        const QString fallback;
+        QString mask = obj.mask;
+        const int bar = tok.indexOf(QLatin1Char('|'));
+        if (bar >= 0) { mask = tok.mid(bar + 1).trimmed(); tok = tok.left(bar); }
+        const QString core = tok.trimmed();
+        const QString up = core.toUpper();
+
+        QVariant value;
+        bool number = false;
+        if (up == QLatin1String("PAGE#") || up == QLatin1String("PAGE")) {
+            return QString::number(ctx.page);
+        } else if (up == QLatin1String("TOTALPAGES#") || up == QLatin1String("TOTALPAGES")) {
+            return kTotalPagesMark;
+        } else if (up == QLatin1String("DATE")) {
+            return ctx.now.date().toString(QStringLiteral("yyyy-MM-dd"));
+        } else if (up == QLatin1String("TIME")) {
+            return ctx.now.time().toString(QStringLiteral("HH:mm:ss"));
+        } else if (up == QLatin1String("LINE#")) {
+            // The blank rows that fill a last page carry no number.
+            if (ctx.blankRow) return {};
+            value = ctx.line;
+            number = true;
+        } else if (up.startsWith(QLatin1String("SUM(")) && up.endsWith(QLatin1Char(')'))) {
+            const QString arg = core.mid(4, core.size() - 5).trimmed();
+            const int dot = arg.indexOf(QLatin1Char('.'));
+            const ReportData* d = dot > 0 ? m_lookup(arg.left(dot)) : nullptr;
+            double sum = 0;
+            if (d) {
+                const int f = d->fieldIndex(arg.mid(dot + 1));
+                for (int r = 0; f >= 0 && r < d->rowCount(); ++r) {
+                    bool ok = false;
+                    const double v = d->value(r, f).toString().toDouble(&ok);
+                    if (ok) sum += v;
+                }
+            }
+            value = sum;
+            number = true;
+        } else if (up.startsWith(QLatin1String("COUNT(")) && up.endsWith(QLatin1Char(')'))) {
+            const ReportData* d = m_lookup(core.mid(6, core.size() - 7).trimmed());
+            value = d ? d->rowCount() : 0;
+            number = true;
+        } else {
+            const int dot = core.indexOf(QLatin1Char('.'));
+            const ReportData* d = dot > 0 ? m_lookup(core.left(dot)) : nullptr;
+            if (d) {
+                const int f = d->fieldIndex(core.mid(dot + 1));
+                const int row = ctx.rows.value(d, 0);
+                if (f >= 0 && row < d->rowCount()) {
+                    value = d->value(row, f);
+                    number = isNumberValue(value);
+                }
+            } else {
+                value = m_report.variable(core);
+            }
+        }
+
+        QString s = valueText(value);
+        if (!s.isEmpty() && (!mask.isEmpty() || obj.hideZeros)) {
+            bool ok = number;
+            double v = 0;
+            if (number) v = value.toDouble();
+            else v = s.toDouble(&ok);
+            if (ok) {
+                if (obj.hideZeros && v == 0) s.clear();
+                else if (!mask.isEmpty()) s = formatFloat(mask, v);
+            }
+        }
+        if (s.isEmpty() && !fallback.isEmpty()) s = fallback;
+        return s;
+    }
+
+    const Report& m_report;
+    std::function<const ReportData*(const QString&)> m_lookup;
+};
+
+// --- Report -----------------------------------------------------------------
+
+void Report::loadFromFile(const QString& path)
+{
+    ReportTemplate t = loadTemplateFile(path);
+    setTemplate(t);
+    m_file = path;
+}
+
+void Report::setTemplate(const ReportTemplate& t)
+{
+    m_tmpl = t;
+    m_loaded = true;
+    m_file.clear();
+    m_vars.clear();
+    for (auto it = t.variables.begin(); it != t.variables.end(); ++it)
+        setVariable(it.key(), it.value());
+}
+
+void Report::setVariable(const QString& name, const QString& value)
+{
+    m_vars.insert(name.toLower(), qMakePair(name, value));
+}
+
+QString Report::variable(const QString& name) const
+{
+    return m_vars.value(name.toLower()).second;
+}
+
+bool Report::hasVariable(const QString& name) const
+{
+    return m_vars.contains(name.toLower());
+}
+
+QStringList Report::variableNames() const
+{
+    QStringList out;
+    for (const auto& p : m_vars) out << p.first;
+    return out;
+}
+
+void Report::clearVariables() { m_vars.clear(); }
+
+void Report::setDataSet(const QString& name, const ReportData* data)
+{
+    if (data) m_data.insert(name.toLower(), data);
+    else m_data.remove(name.toLower());
+}
+
+const ReportData* Report::dataSet(const QString& name) const
+{
+    const ReportData* d = m_data.value(name.trimmed().toLower(), nullptr);
+    if (!d && m_data.size() == 1 && !name.trimmed().isEmpty()) {
+        // A template made for one window's dataset name still prints the
+        // rows of another caller that hands it a single dataset.
+        d = m_data.first();
+    }
+    return d;
+}
+
+namespace {
+
+// Column layout of an automatic detail band.
+struct AutoColumn { int field; QString caption; double x; double w; bool number; bool decimals; };
+
+QVector<AutoColumn> autoColumns(const ReportData& d, double width)
+{
+    const QStringList fields = d.fieldNames();
+    const QStringList caps = d.captions();
+    QVector<AutoColumn> cols;
+    QVector<double> weight;
+    for (int f = 0; f < fields.size(); ++f) {
+        QString cap = fields.at(f);
+        if (!caps.isEmpty()) {
+            if (f >= caps.size() || caps.at(f).isEmpty()) continue;
+            cap = caps.at(f);
+        }
+        AutoColumn c{f, cap, 0, 0, false, false};
+        auto textWidth = [](const QString& s) {
+            double w = 0;
+            for (QChar ch : s) w += ch.unicode() > 0x2e80 ? 2 : 1;
+            return w;
+        };
+        double wmax = textWidth(cap);
+        bool allNumbers = d.rowCount() > 0;
+        const int sample = std::min(d.rowCount(), 200);
+        for (int r = 0; r < sample; ++r) {
+            const QVariant v = d.value(r, f);
+            const QString s = valueText(v);
+            wmax = std::max(wmax, textWidth(s));
+            if (!s.isEmpty()) {
+                if (!isNumberValue(v)) allNumbers = false;
+                else if (std::fabs(v.toDouble() - std::round(v.toDouble())) > 1e-9) c.decimals = true;
+            }
+        }
+        c.number = allNumbers;
+        cols.push_back(c);
+        weight.push_back(std::clamp(wmax, 4.0, 30.0));
+    }
+    double total = 0;
+    for (double w : weight) total += w;
+    double x = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        cols[i].x = x;
+        cols[i].w = total > 0 ? width * weight[i] / total : 0;
+        x += cols[i].w;
+    }
+    return cols;
+}
+
+} // namespace
+
+RenderedReport Report::render() const
+{
+    if (!m_loaded)
+        throw ReportError(QStringLiteral("报表模板未载入"));
+    RenderedReport out;
+    out.title = m_tmpl.title;
+    out.pageWidth = m_tmpl.pageWidth;
+    out.pageHeight = m_tmpl.pageHeight;
+    out.fontFamily = m_tmpl.fontFamily;
+    out.fontSize = m_tmpl.fontSize;
+
+    Evaluator ev(*this, [this](const QString& n) { return dataSet(n); });
+    Context ctx;
+    ctx.report = this;
+    ctx.now = m_printTime.isValid() ? m_printTime : QDateTime::currentDateTime();
+
+    QVector<const ReportBand*> titles, headers, colHeaders, details, summaries, footers;
+    for (const ReportBand& b : m_tmpl.bands) {
+        switch (b.type) {
+        case BandType::Title: titles << &b; break;
+        case BandType::PageHeader: headers << &b; break;
+        case BandType::ColumnHeader: colHeaders << &b; break;
+        case BandType::Detail: details << &b; break;
+        case BandType::Summary: summaries << &b; break;
+        case BandType::PageFooter: footers << &b; break;
+        }
+    }
+    double footerH = 0;
+    for (auto* b : footers) footerH += b->height;
+    const double left = m_tmpl.marginLeft;
+    const double top = m_tmpl.marginTop;
+    const double limit = m_tmpl.pageHeight - m_tmpl.marginBottom - footerH;
+    double y = top;
+
+    auto place = [&](const ReportBand& band, double dx = 0, bool advance = true) {
+        for (const ReportObject& o : band.objects) {
+            RenderedItem it;
+            it.object = o;
+            it.object.rect.translate(left + dx, y);
+            if (it.object.fontFamily.isEmpty()) it.object.fontFamily = m_tmpl.fontFamily;
+            if (it.object.fontSize <= 0) it.object.fontSize = m_tmpl.fontSize;
+            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
+                it.text = ev.evalText(o.text, o, ctx);
+            else if (o.kind == ObjectKind::Picture)
+                it.text = o.file.isEmpty() ? ev.evalText(o.text, o, ctx) : o.file;
+            out.pages.last().items.push_back(it);
+        }
+        if (advance) y += band.height;
+    };
+    auto startPage = [&](bool withColumnHeaders) {
+        out.pages.push_back({});
+        ctx.page = int(out.pages.size());
+        y = top;
+        if (out.pages.size() == 1)
+            for (auto* b : titles) place(*b);
+        for (auto* b : headers) place(*b);
+        if (withColumnHeaders)
+            for (auto* b : colHeaders) place(*b);
+    };
+
+    startPage(true);
+    for (const ReportBand* band : details) {
+        const ReportData* d = band->dataset.isEmpty() ? nullptr : dataSet(band->dataset);
+        const int rows = band->dataset.isEmpty() ? 1 : (d ? d->rowCount() : 0);
+        QVector<AutoColumn> cols;
+        ReportBand autoHeader, autoRow;
+        if (band->autoColumns && d) {
+            cols = autoColumns(*d, m_tmpl.contentWidth());
+            autoHeader.height = autoRow.height = band->height;
+            for (const AutoColumn& c : cols) {
+                ReportObject h;
+                h.rect = QRectF(c.x, 0, c.w, band->height);
+                h.text = c.caption;
+                h.text.replace(QLatin1Char('['), QLatin1Char('('));
+                h.text.replace(QLatin1Char(']'), QLatin1Char(')'));
+                h.bold = true;
+                h.align = Qt::AlignCenter;
+                h.borders = QStringLiteral("all");
+                h.fill = QColor(0xee, 0xee, 0xee);
+                autoHeader.objects << h;
+                ReportObject cell;
+                cell.rect = h.rect;
+                cell.text = QStringLiteral("[%1.%2]").arg(band->dataset, d->fieldNames().at(c.field));
+                cell.borders = QStringLiteral("all");
+                if (c.number) {
+                    cell.align = Qt::AlignRight | Qt::AlignVCenter;
+                    cell.mask = c.decimals ? QStringLiteral("#,0.00") : QStringLiteral("0");
+                }
+                autoRow.objects << cell;
+            }
+        }
+        const ReportBand& rowBand = band->autoColumns && d ? autoRow : *band;
+        if (band->autoColumns && d) {
+            if (y + autoHeader.height > limit) startPage(true);
+            place(autoHeader);
+        }
+        const int across = band->autoColumns ? 1 : band->columns;
+        const double colWidth = m_tmpl.contentWidth() / across;
+        for (int r = 0; r < rows; ++r) {
+            const int col = r % across;
+            if (col == 0 && y + rowBand.height > limit + 1e-6 && y > top) {
+                startPage(true);
+                if (band->autoColumns && d) place(autoHeader);
+            }
+            if (d) ctx.rows[d] = r;
+            ctx.line = r + 1;
+            ctx.blankRow = false;
+            if (d && d->fieldNames().size() > 0) {
+                ctx.blankRow = true;
+                for (int f = 0; f < d->fieldNames().size() && ctx.blankRow; ++f)
+                    if (!valueText(d->value(r, f)).isEmpty()) ctx.blankRow = false;
+            }
+            place(rowBand, col * colWidth, col == across - 1 || r == rows - 1);
+        }
+    }
+    ctx.blankRow = false;
+    for (const ReportBand* b : summaries) {
+        if (y + b->height > limit + 1e-6) startPage(false);
+        place(*b);
+    }
+
+    // Page footers, now that the page count is known.
+    const int total = int(out.pages.size());
+    for (int p = 0; p < total; ++p) {
+        ctx.page = p + 1;
+        y = limit;
+        RenderedPage& page = out.pages[p];
+        // place() appends to the last page: point it at this one by swapping.
+        std::swap(page, out.pages.last());
+        for (auto* b : footers) place(*b);
+        std::swap(page, out.pages.last());
+        for (RenderedItem& it : page.items)
+            it.text.replace(kTotalPagesMark, QString::number(total));
+    }
+    return out;
+}
+
+QString RenderedReport::toText() const
+{
+    QStringList pagesText;
+    for (const RenderedPage& page : pages) {
+        QVector<const RenderedItem*> items;
+        for (const RenderedItem& it : page.items)
+            if ((it.object.kind == ObjectKind::Text || it.object.kind == ObjectKind::Barcode) && !it.text.isEmpty())
+                items << &it;
+        std::stable_sort(items.begin(), items.end(), [](const RenderedItem* a, const RenderedItem* b) {
+            const long ya = std::lround(a->object.rect.top() * 10), yb = std::lround(b->object.rect.top() * 10);
+            if (ya != yb) return ya < yb;
+            return a->object.rect.left() < b->object.rect.left();
+        });
+        QStringList lines;
+        long lastY = -1;
+        for (const RenderedItem* it : items) {
+            const long yy = std::lround(it->object.rect.top() * 10);
+            QString t = it->text;
+            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (lines.isEmpty() || yy != lastY) lines << t;
+            else lines.last() += QLatin1Char('\t') + t;
+            lastY = yy;
+        }
+        pagesText << lines.join(QLatin1Char('\n'));
+    }
+    return pagesText.join(QStringLiteral("\n\f\n"));
+}
+
+// --- Painting ---------------------------------------------------------------
+
+namespace {
+
+// Painting works in tenths of a millimetre so that fonts can be given in
+// whole pixel sizes on every device.
+constexpr double kUnitsPerMm = 10.0;
+
+QFont itemFont(const ReportObject& o)
+{
+    QFont f(o.fontFamily);
+    f.setPixelSize(std::max(1, int(std::lround(o.fontSize * 25.4 / 72.0 * kUnitsPerMm))));
+    f.setBold(o.bold);
+    f.setItalic(o.italic);
+    f.setUnderline(o.underline);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QRectF units(const QRectF& mm)
+{
+    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm,
+                  mm.height() * kUnitsPerMm);
+}
+
+void drawBorders(QPainter& p, const QRectF& r, const ReportObject& o)
+{
+    if (o.borders.isEmpty()) return;
+    QPen pen(o.color);
+    pen.setWidthF(o.lineWidth * kUnitsPerMm);
+    p.setPen(pen);
+    const bool all = o.borders == QLatin1String("all");
+    if (all || o.borders.contains(QLatin1Char('l'))) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (all || o.borders.contains(QLatin1Char('t'))) p.drawLine(r.topLeft(), r.topRight());
+    if (all || o.borders.contains(QLatin1Char('r'))) p.drawLine(r.topRight(), r.bottomRight());
+    if (all || o.borders.contains(QLatin1Char('b'))) p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void drawText(QPainter& p, const QRectF& r, const RenderedItem& it)
+{
+    const ReportObject& o = it.object;
+    if (o.fill.isValid()) p.fillRect(r, o.fill);
+    drawBorders(p, r, o);
+    if (it.text.isEmpty()) return;
+    const double pad = 0.6 * kUnitsPerMm;
+    const QRectF inner = r.adjusted(pad, 0, -pad, 0);
+    QFont f = itemFont(o);
+    int flags = int(o.align);
+    if (o.wordWrap) {
+        flags |= Qt::TextWordWrap;
+    } else {
+        // A text wider than its box is shrunk a little, then cut.
+        QFontMetricsF fm(f);
+        double w = fm.horizontalAdvance(it.text);
+        int px = f.pixelSize();
+        const int minPx = std::max(1, px * 6 / 10);
+        while (w > inner.width() && px > minPx) {
+            px = std::max(minPx, px * 9 / 10);
+            f.setPixelSize(px);
+            w = QFontMetricsF(f).horizontalAdvance(it.text);
+        }
+    }
+    p.setFont(f);
+    p.setPen(o.color);
+    p.save();
+    p.setClipRect(r);
+    p.drawText(inner, flags, it.text);
+    p.restore();
+}
+
+void drawPicture(QPainter& p, const QRectF& r, const RenderedItem& it)
+{
+    QString path = it.text;
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).isRelative()) path = programPath(path);
+    QImage img(path);
+    if (img.isNull()) return;
+    const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+    const QRectF target(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2,
+                        s.width(), s.height());
+    p.drawImage(target, img);
+    drawBorders(p, r, it.object);
+}
+
+QPageLayout layoutFor(double w, double h)
+{
+    const bool landscape = w > h;
+    const QPageSize size(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void Report::paintPage(QPainter& p, const RenderedReport& r, int page, double pxPerMm)
+{
+    if (page < 0 || page >= r.pages.size()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.scale(pxPerMm / kUnitsPerMm, pxPerMm / kUnitsPerMm);
+    for (const RenderedItem& it : r.pages.at(page).items) {
+        const ReportObject& o = it.object;
+        const QRectF rect = units(o.rect);
+        switch (o.kind) {
+        case ObjectKind::Text:
+            drawText(p, rect, it);
+            break;
+        case ObjectKind::Line: {
+            QPen pen(o.color);
+            pen.setWidthF(o.lineWidth * kUnitsPerMm);
+            p.setPen(pen);
+            p.drawLine(rect.topLeft(), rect.bottomRight());
+            break;
+        }
+        case ObjectKind::Rect: {
+            QPen pen(o.color);
+            pen.setWidthF(o.lineWidth * kUnitsPerMm);
+            p.setPen(o.lineWidth > 0 ? pen : QPen(Qt::NoPen));
+            p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(rect);
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+        case ObjectKind::Picture:
+            drawPicture(p, rect, it);
+            break;
+        case ObjectKind::Barcode:
+            paintBarcode(p, rect, o.symbology, it.text, o.showBarcodeText, itemFont(o));
+            break;
+        }
+    }
+    p.restore();
+}
+
+void Report::paintPages(QPainter& p, QPagedPaintDevice& device, const RenderedReport& r)
+{
+    const double pxPerMm = device.logicalDpiX() / 25.4;
+    for (int i = 0; i < r.pages.size(); ++i) {
+        if (i > 0) device.newPage();
+        paintPage(p, r, i, pxPerMm);
+    }
+}
+
+void Report::exportPdf(const QString& path) const
+{
+    const RenderedReport r = render();
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setTitle(r.title);
+    writer.setCreator(QStringLiteral("Velko"));
+    writer.setPageLayout(layoutFor(r.pageWidth, r.pageHeight));
+    QPainter p;
+    if (!p.begin(&writer))
+        throw ReportError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path)));
+    paintPages(p, writer, r);
+    p.end();
+}
+
+bool Report::print(bool showDialog, QWidget* parent) const
+{
+    if (outputHook())
+        return outputHook()(*this, showDialog ? OutputKind::PrintDialog : OutputKind::Print);
+    const RenderedReport r = render();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutFor(r.pageWidth, r.pageHeight));
+    printer.setDocName(r.title);
+    if (showDialog) {
+        QPrintDialog dlg(&printer, parent);
+        if (runModal(dlg) != QDialog::Accepted) return false;
+    }
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    paintPages(p, printer, r);
+    p.end();
+    return true;
+}
+
+void Report::preview(QWidget* parent) const
+{
+    if (outputHook()) {
+        outputHook()(*this, OutputKind::Preview);
+        return;
+    }
+    const RenderedReport r = render();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutFor(r.pageWidth, r.pageHeight));
+    printer.setDocName(r.title);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(r.title.isEmpty() ? QStringLiteral("打印预览") : r.title);
+    dlg.resize(1000, 760);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* pr) {
+        QPainter p;
+        if (!p.begin(pr)) return;
+        paintPages(p, *pr, r);
+        p.end();
+    });
+    runModal(dlg);
+}
+
+OutputHook Report::setOutputHook(OutputHook hook)
+{
+    OutputHook old = outputHook();
+    outputHook() = std::move(hook);
+    return old;
+}
+
+} // namespace velko::report

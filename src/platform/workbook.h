@@ -1,0 +1,49 @@
+#pragma once
+// Excel workbooks: read one sheet of .xls or .xlsx as a header row plus rows
+// of text, and write a sheet to .xlsx or .xls.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace velko {
+
+// One sheet as text: the first row is the header, every cell as it shows
+// (numbers in general form, dates "yyyy-MM-dd", times "HH:mm:ss").
+// Every row (and the header) is padded to the widest row; empty rows at the
+// end and empty columns at the right are dropped.
+struct SheetData {
+    QStringList header;
+    QList<QStringList> rows;
+
+    // Column of a header caption (trimmed, without letter case); -1 when absent.
+    int column(const QString& caption) const;
+    // Cell text of `row` under `caption`; empty when either is absent.
+    QString cell(int row, const QString& caption) const;
+};
+
+// Names of the sheets of an .xls or .xlsx file in workbook order; empty with
+// `error` set when the file cannot be read.
+QStringList workbookSheetNames(const QString& path, QString* error = nullptr);
+
+// Reads sheet `sheetIndex` (0 = the first) of an .xls or .xlsx file, chosen by
+// the file's contents, not its suffix. False with `error` set on failure.
+bool readWorkbookSheet(const QString& path, SheetData& out, QString* error = nullptr, int sheetIndex = 0);
+
+// Writes one sheet: `header` as the first row, then `rows`. A cell whose
+// QVariant holds a number becomes a number cell, everything else text. The
+// format follows the suffix: ".xls" the old binary format, any other .xlsx.
+// False with `error` set on failure (an .xls holds at most 65,536 rows and
+// 256 columns).
+bool writeWorkbook(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
+                   QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
+bool writeXlsx(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
+               QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
+bool writeXls(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
+              QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
+
+// The general text form of a number as a sheet shows it (15 significant digits, no exponent for
+// ordinary magnitudes): 12 gives "12", 0.1 gives "0.1".
+QString sheetNumberText(double v);
+
+} // namespace velko

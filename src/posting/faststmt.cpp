@@ -1,0 +1,162 @@
+#include "posting/faststmt.h"
+
+#include "core/db.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace velko {
+
+namespace {
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+} // namespace
+
+FastStmt::FastStmt(const QString& sql) : m_sql(sql)
+{
+    QSqlDatabase db = mainDb();
+    m_db = sqliteHandle(db);
+    if (!m_db) {
+        m_q = std::make_unique<QSqlQuery>(prepareSql(sql, db));
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + sql);
+}
+
+FastStmt::~FastStmt()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void FastStmt::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + m_sql);
+}
+
+void FastStmt::exec(std::initializer_list<QVariant> values)
+{
+    if (m_q) {
+        int i = 0;
+        for (const QVariant& v : values)
+            m_q->bindValue(i++, v);
+        if (!m_q->exec())
+            throw DbError(m_q->lastError().text() + QStringLiteral("\n") + m_sql);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    int i = 1;
+    for (const QVariant& v : values) {
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            check(sqlite3_bind_double(m_stmt, i, v.toDouble()));
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            check(sqlite3_bind_int64(m_stmt, i, v.toLongLong()));
+            break;
+        default:
+            if (v.isNull()) {
+                check(sqlite3_bind_null(m_stmt, i));
+            } else {
+                const QByteArray t = v.toString().toUtf8();
+                check(sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT));
+            }
+            break;
+        }
+        ++i;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_pendingRow = true;
+        m_started = false;
+        return;
+    }
+    m_pendingRow = false;
+    m_started = false; // no rows: next() must not run the statement again
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + m_sql);
+    sqlite3_reset(m_stmt);
+}
+
+bool FastStmt::next()
+{
+    if (m_q)
+        return m_q->next();
+    if (m_pendingRow) {
+        m_pendingRow = false;
+        m_started = true;
+        return true;
+    }
+    if (!m_started)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_started = false;
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + m_sql);
+    sqlite3_reset(m_stmt);
+    return false;
+}
+
+double FastStmt::num(int col) const
+{
+    if (m_q) {
+        const QVariant v = m_q->value(col);
+        return v.isNull() ? 0.0 : v.toDouble();
+    }
+    if (sqlite3_column_type(m_stmt, col) == SQLITE_TEXT)
+        return textNum(text(col));
+    return sqlite3_column_double(m_stmt, col);
+}
+
+qint64 FastStmt::int64(int col) const
+{
+    if (m_q)
+        return m_q->value(col).toLongLong();
+    return sqlite3_column_int64(m_stmt, col);
+}
+
+QString FastStmt::text(int col) const
+{
+    if (m_q)
+        return variantText(m_q->value(col));
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
+}
+
+bool FastStmt::isNull(int col) const
+{
+    if (m_q)
+        return m_q->value(col).isNull();
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+void FastStmt::finish()
+{
+    if (m_q) {
+        m_q->finish();
+        return;
+    }
+    m_pendingRow = false;
+    m_started = false;
+    sqlite3_reset(m_stmt);
+}
+
+} // namespace velko

@@ -1,0 +1,430 @@
+#include "posting/ledger.h"
+
+#include "core/db.h"
+#include "core/params.h"
+#include "posting/postcommon.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+#include <cmath>
+#include <vector>
+
+namespace velko {
+
+namespace {
+
+// How the walk treats a movement kind: its direction and which of the two
+// averaging rules apply (the "only when the quantity is positive" kinds are
+// resolved per row).
+struct KindRule {
+    enum Dir { In, Out, Other } dir = Other;
+    bool outByCost = false; // value leaves at the row's cost amount (gl_zcb)
+    bool set1 = false;      // re-average from the base when stock remains
+    bool set2 = false;      // take the unit price when stock reaches zero
+    bool onlyPositive1 = false;
+    bool onlyPositive2 = false;
+};
+
+KindRule kindRule(const QString& flagIn)
+{
+    const QString flag = flagIn.toLower();
+    KindRule r;
+    static const QStringList full = {"cj", "ct", "sc", "st", "pd", "kb", "ws", "jg"};
+    static const QStringList none = {"bs", "by", "pl", "bf", "wp", "wt", "hh"};
+    if (full.contains(flag)) {
+        r.dir = KindRule::In;
+        r.set1 = r.set2 = true;
+    } else if (flag == QLatin1String("qc")) {
+        r.dir = KindRule::In;
+        r.set1 = true;
+    } else if (flag == QLatin1String("db")) {
+        r.dir = KindRule::In;
+        r.set1 = r.set2 = true;
+        r.onlyPositive2 = true;
+    } else if (flag == QLatin1String("bh") || flag == QLatin1String("cf")) {
+        r.dir = KindRule::In;
+        r.set1 = r.set2 = true;
+        r.onlyPositive1 = r.onlyPositive2 = true;
+    } else if (none.contains(flag)) {
+        r.dir = KindRule::In;
+    } else if (flag == QLatin1String("xs") || flag == QLatin1String("xt") || flag == QLatin1String("ly")
+               || flag == QLatin1String("lt")) {
+        r.dir = KindRule::Out;
+        r.outByCost = true;
+    } else if (flag == QLatin1String("dh") || flag == QLatin1String("jh")) {
+        r.dir = KindRule::Out;
+    }
+    return r;
+}
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+struct WalkRow {
+    qint64 id;
+    KindRule rule;
+    double qty, je, dj, zcb;
+    double oldSqsl, oldSqje, oldP, oldQ, oldV;
+    bool oldNull;
+};
+
+// The running state of one goods in one warehouse.
+struct Running {
+    double q = 0, p = 0, v = 0;
+};
+
+} // namespace
+
+int totalDecimals()
+{
+    return isParaOn(gCsZjews) ? (gCsJews.isEmpty() ? 2 : gCsJews.toInt()) : gCsXsws;
+}
+
+LedgerWalker::LedgerWalker()
+    : m_row(QStringLiteral("select gl_kdrq,gl_djh,g_sn,ck_sn from jxc_goodslist where id=?"))
+    , m_start(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? "
+                             "and gl_kdrq<? order by gl_kdrq desc,id desc limit 1"))
+    , m_goods(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"))
+    , m_rows(QStringLiteral("select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,"
+                            "gl_kc,gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? "
+                            "order by gl_kdrq,id"))
+    , m_upd(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_pjjj=?,gl_kc=?,gl_kczje=? where id=?"))
+    , m_kcsp(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_zcb=? where g_sn=? and ck_sn=?"))
+    , m_priceDec(gCsXsws)
+    , m_qtyDec(gCsCbjs)
+    , m_totalDec(totalDecimals())
+{
+}
+
+void LedgerWalker::walk(qint64 id, bool excludeOwnDoc)
+{
+    m_row.exec({id});
+    if (!m_row.next())
+        return; // nothing to walk, and no stock row is named
+    const QString date = m_row.text(0);
+    const QString djh = m_row.text(1);
+    const QString gSn = m_row.text(2);
+    const QString ckSn = m_row.text(3);
+    m_row.finish();
+
+    Running s;
+    m_start.exec({gSn, ckSn, date});
+    if (m_start.next()) {
+        s.q = m_start.num(0);
+        s.p = m_start.num(1);
+        s.v = m_start.num(2);
+        m_start.finish();
+    } else {
+        m_goods.exec({gSn});
+        if (m_goods.next())
+            s.p = m_goods.num(0);
+        m_goods.finish();
+    }
+
+    // Read first, then write: the updates must not run under the open cursor.
+    // The buffer keeps its capacity from walk to walk.
+    static thread_local std::vector<WalkRow> rows;
+    rows.clear();
+    m_rows.exec({gSn, ckSn, date});
+    QString lastFlag;
+    KindRule lastRule;
+    while (m_rows.next()) {
+        if (excludeOwnDoc && m_rows.text(2).compare(djh, Qt::CaseInsensitive) == 0)
+            continue;
+        WalkRow r;
+        r.id = m_rows.int64(0);
+        const QString flag = m_rows.text(1);
+        if (flag != lastFlag) {
+            lastFlag = flag;
+            lastRule = kindRule(flag);
+        }
+        r.rule = lastRule;
+        r.qty = m_rows.num(3);
+        r.je = m_rows.num(4);
+        r.dj = m_rows.num(5);
+        r.zcb = m_rows.num(6);
+        r.oldNull = m_rows.isNull(7) || m_rows.isNull(8) || m_rows.isNull(9) || m_rows.isNull(10)
+                    || m_rows.isNull(11);
+        r.oldSqsl = m_rows.num(7);
+        r.oldSqje = m_rows.num(8);
+        r.oldP = m_rows.num(9);
+        r.oldQ = m_rows.num(10);
+        r.oldV = m_rows.num(11);
+        rows.push_back(r);
+    }
+
+    double Q = s.q, P = s.p, V = s.v;
+    for (const WalkRow& r : rows) {
+        const double sqsl = Q, sqje = V;
+        double A = Q, a = r.qty, b = r.je, B = V;
+        if (r.rule.dir == KindRule::In) {
+            if ((r.qty > 0 && Q < 0) || (r.qty < 0 && Q > 0)) {
+                A = std::fabs(Q);
+                a = std::fabs(r.qty);
+                b = std::fabs(r.je);
+                B = std::fabs(V);
+            }
+            Q += r.qty;
+            A += a;
+            B += b;
+        } else if (r.rule.dir == KindRule::Out) {
+            Q -= r.qty;
+        }
+        const bool set1 = r.rule.set1 && (!r.rule.onlyPositive1 || r.qty > 0);
+        const bool set2 = r.rule.set2 && (!r.rule.onlyPositive2 || r.qty > 0);
+        if (set1 && Q != 0 && A != 0) {
+            Q = roundRule(Q, m_qtyDec);
+            if (Q != 0)
+                P = std::fabs(B / A);
+        }
+        if (set2 && Q == 0 && A != 0)
+            P = std::fabs(r.dj);
+        P = roundRule(P, m_priceDec);
+        Q = roundRule(Q, m_qtyDec);
+        if (r.rule.outByCost)
+            V -= r.zcb;
+        else
+            V += r.je;
+        if (Q > 0 && V >= 0)
+            P = std::fabs(V / Q);
+        if (Q != 0 && (Q < 0 || V <= 0)) {
+            A = std::fabs(A) + std::fabs(a);
+            B = std::fabs(B) + std::fabs(b);
+            if (A != 0)
+                P = std::fabs(B / A);
+            V = P * Q;
+        }
+        if (Q == 0)
+            V = 0;
+        V = roundRule(V, m_totalDec);
+        // A row whose stored values already hold is left alone: most walks
+        // of a new document touch only the rows of its own day.
+        if (r.oldNull || r.oldSqsl != sqsl || r.oldSqje != sqje || r.oldP != P || r.oldQ != Q || r.oldV != V)
+            m_upd.exec({sqsl, sqje, P, Q, V, r.id});
+    }
+    m_kcsp.exec({P, V, gSn, ckSn});
+}
+
+void updateGlistPjjj(qint64 id, const QString& mode)
+{
+    Transaction tx;
+    LedgerWalker walker;
+    walker.walk(id, mode == QLatin1String("1"));
+    tx.commit();
+}
+
+void updateGlistCbj(qint64 id, const QString& rewriteDocs)
+{
+    Transaction tx;
+    const bool docs = rewriteDocs == QLatin1String("1");
+    const int priceDec = gCsXsws, qtyDec = gCsCbjs, totalDec = totalDecimals();
+
+    QSqlQuery head = prepareSql(QStringLiteral("select gl_kdrq,g_sn,ck_sn from jxc_goodslist where id=?"));
+    execPrepared(head, {id});
+    if (!head.next()) {
+        tx.commit(); // nothing to walk is no failure
+        return;
+    }
+    const QString date = head.value(0).toString();
+    const QString gSn = head.value(1).toString();
+    const QString ckSn = head.value(2).toString();
+    head.finish();
+
+    double Q = 0, P = 0, V = 0;
+    QSqlQuery start = prepareSql(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and "
+                                                "ck_sn=? and gl_kdrq<? order by gl_kdrq desc,id desc limit 1"));
+    execPrepared(start, {gSn, ckSn, date});
+    if (start.next()) {
+        Q = num(start.value(0));
+        P = num(start.value(1));
+        V = num(start.value(2));
+    } else {
+        P = getSqlNumber(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {gSn});
+    }
+    start.finish();
+    const bool fixed = isParaOn(getSqlValue(QStringLiteral("select g_gdcbj from jxc_goods where g_sn=?"), {gSn}));
+
+    struct Row {
+        qint64 id;
+        QString flag, djh;
+        double qty, je, zcb;
+        qint64 id2;
+    };
+    std::vector<Row> rows;
+    QSqlQuery sel = prepareSql(QStringLiteral("select id,gl_flag,gl_djh,gl_sl,gl_je,gl_zcb,id2 from jxc_goodslist "
+                                              "where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq,id"));
+    execPrepared(sel, {gSn, ckSn, date});
+    while (sel.next())
+        rows.push_back({sel.value(0).toLongLong(), sel.value(1).toString().toLower(), sel.value(2).toString(),
+                        num(sel.value(3)), num(sel.value(4)), num(sel.value(5)), sel.value(6).toLongLong()});
+    sel.finish();
+
+    QSqlQuery upd = prepareSql(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_pjjj=?,gl_kc=?,"
+                                              "gl_kczje=? where id=?"));
+    QSqlQuery updSale = prepareSql(QStringLiteral("update jxc_goodslist set gl_cbj=?,gl_zcb=?,gl_lr=gl_je-? where id=?"));
+    QSqlQuery updAdj = prepareSql(QStringLiteral("update jxc_goodslist set gl_dj=?,gl_je=?,gl_zje=? where id=?"));
+
+    static const QStringList outKinds = {"xs", "xt", "ly", "lt"};
+    static const QStringList adjKinds = {"ly", "lt", "bs", "by", "pd", "bh", "cf", "kb", "pl", "wp", "wt"};
+    double P0 = P;
+    for (const Row& r : rows) {
+        const double sqsl = Q, sqje = V;
+        double A = Q, a = r.qty, B = V, b = r.je;
+        const bool out = outKinds.contains(r.flag);
+        double q = r.qty;
+        if (out || r.flag == QLatin1String("dh"))
+            q = -q;
+        double d = r.je;
+        if (out)
+            d = q * P0;
+        if (fixed && (r.flag == QLatin1String("xs") || r.flag == QLatin1String("xt")))
+            d = -r.zcb;
+        Q += q;
+        V += d;
+        if ((q > 0 && Q < 0) || (q < 0 && Q > 0)) {
+            A = std::fabs(Q);
+            a = std::fabs(q);
+            b = std::fabs(d);
+            B = std::fabs(V);
+        }
+        Q = roundRule(Q, qtyDec);
+        if (Q > 0 && V >= 0)
+            P = std::fabs(V / Q);
+        if (Q != 0 && (Q < 0 || V <= 0)) {
+            A = std::fabs(A) + std::fabs(a);
+            B = std::fabs(B) + std::fabs(b);
+            if (A != 0)
+                P = std::fabs(B / A);
+            V = P * Q;
+        }
+        P = roundRule(P, priceDec);
+        double c = r.qty * P0;
+        V = Q == 0 ? 0 : roundRule(V, totalDec);
+        c = roundRule(c, totalDec);
+        execPrepared(upd, {sqsl, sqje, P, Q, V, r.id});
+
+        const bool sale = r.flag == QLatin1String("xs") || r.flag == QLatin1String("xt");
+        if (sale && !fixed)
+            execPrepared(updSale, {P0, c, c, r.id});
+        if (adjKinds.contains(r.flag))
+            execPrepared(updAdj, {P0, c, c, r.id});
+
+        if (docs) {
+            // The document lines hold positive amounts where the ledger holds
+            // the negated quantity (returns and losses): they get |c| there.
+            const double lineC = (r.flag == QLatin1String("xt") || r.flag == QLatin1String("bs")
+                                  || r.flag == QLatin1String("lt"))
+                                     ? -c
+                                     : c;
+            if (r.flag == QLatin1String("xs") && !fixed) {
+                // A sale may hold the same goods on two lines: the ledger row
+                // knows its own line (id2), so only that one is re-priced.
+                if (r.id2 > 0)
+                    execSql(QStringLiteral("update jxc_lsxssp set ls_cbj=?,ls_cbj2=?,ls_zcb=? where gl_djh=? and "
+                                           "g_sn=? and id2=?"),
+                            {P0, P0, lineC, r.djh, gSn, r.id2});
+                else
+                    execSql(QStringLiteral("update jxc_lsxssp set ls_cbj=?,ls_cbj2=?,ls_zcb=? where gl_djh=? and g_sn=?"),
+                            {P0, P0, lineC, r.djh, gSn});
+                const double lr = getSqlNumber(
+                    QStringLiteral("select sum(ls_je-ls_zcb) from jxc_lsxssp where gl_djh=?"), {r.djh});
+                execSql(QStringLiteral("update jxc_lsxsd set ls_lr=? where gl_djh=?"), {lr, r.djh});
+            } else if (r.flag == QLatin1String("xt") && !fixed) {
+                execSql(QStringLiteral("update jxc_xsthsp set th_cbj=?,th_zcb=? where gl_djh=? and g_sn=?"),
+                        {P0, lineC, r.djh, gSn});
+                const double lr = getSqlNumber(
+                    QStringLiteral("select sum(th_zcb-th_je) from jxc_xsthsp where gl_djh=?"), {r.djh});
+                execSql(QStringLiteral("update jxc_xsthd set th_lr=? where gl_djh=?"), {lr, r.djh});
+            } else if (r.flag == QLatin1String("ly") || r.flag == QLatin1String("lt")) {
+                execSql(QStringLiteral("update jxc_bmlysp set ly_dj=?,ly_zje=? where gl_djh=? and g_sn=?"),
+                        {P0, lineC, r.djh, gSn});
+            } else if (r.flag == QLatin1String("bs")) {
+                execSql(QStringLiteral("update jxc_bssp set bs_dj=?,bs_zje=? where gl_djh=? and g_sn=?"),
+                        {P0, lineC, r.djh, gSn});
+            } else if (r.flag == QLatin1String("by")) {
+                execSql(QStringLiteral("update jxc_bysp set by_dj=?,by_zje=? where gl_djh=? and g_sn=?"),
+                        {P0, lineC, r.djh, gSn});
+            } else if (r.flag == QLatin1String("pd")) {
+                execSql(QStringLiteral("update jxc_kcpdsp set pd_dj=?,pd_zje=? where gl_djh=? and g_sn=?"),
+                        {P0, lineC, r.djh, gSn});
+            } else if (r.flag == QLatin1String("pl")) {
+                execSql(QStringLiteral("update jxc_scjgdpl set pl_dj=?,pl_zcb=? where gl_djh=? and pl_gsn=?"),
+                        {P0, lineC, r.djh, gSn});
+            } else if (r.flag == QLatin1String("wp")) {
+                execSql(QStringLiteral("update jxc_wfjgdpl set pl_dj=?,pl_zcb=? where gl_djh=? and pl_gsn=?"),
+                        {P0, lineC, r.djh, gSn});
+            }
+        }
+        P0 = P;
+    }
+    execSql(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_zcb=? where g_sn=? and ck_sn=?"), {P, V, gSn, ckSn});
+    tx.commit();
+}
+
+namespace {
+bool goodsFixedCost(const QString& gSn, double* fixedPrice)
+{
+    QSqlQuery q = prepareSql(QStringLiteral("select g_gdcbj,g_jj from jxc_goods where g_sn=?"));
+    execPrepared(q, {gSn});
+    if (!q.next())
+        return false;
+    if (!isParaOn(variantText(q.value(0), true)))
+        return false;
+    *fixedPrice = num(q.value(1));
+    return true;
+}
+} // namespace
+
+double getCkCbj(const QString& gSn, const QString& ckSn, const QString& dateIn)
+{
+    QString date = dateIn;
+    if (date.length() <= 10)
+        date += QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    double price = 0;
+    if (goodsFixedCost(gSn, &price))
+        return roundRule(price, gCsXsws);
+    QString v;
+    if (!isParaOn(gCsCs009))
+        v = getSqlValue(QStringLiteral("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq<=? "
+                                       "order by gl_kdrq desc,id desc limit 1"),
+                        {gSn, ckSn, date});
+    if (v.isEmpty())
+        v = getSqlValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn});
+    if (v.isEmpty())
+        v = getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {gSn});
+    return roundRule(textNum(v), gCsXsws);
+}
+
+double getGlistCbj(const QString& gSn, const QString& ckSn, const QString& date, qint64 id)
+{
+    double price = 0;
+    if (goodsFixedCost(gSn, &price))
+        return roundRule(price, gCsXsws);
+    const QString tail = QStringLiteral(" order by gl_kdrq desc,id desc limit 1");
+    const QString base = QStringLiteral("select gl_pjjj from jxc_goodslist where g_sn=? and ck_sn=? and ");
+    QString v = getSqlValue(base + QStringLiteral("gl_flag<>'qc' and gl_kdrq=? and id<?") + tail, {gSn, ckSn, date, id});
+    if (v.isEmpty())
+        v = getSqlValue(base + QStringLiteral("gl_flag<>'qc' and gl_kdrq<?") + tail, {gSn, ckSn, date});
+    if (v.isEmpty())
+        v = getSqlValue(base + QStringLiteral("gl_kdrq<?") + tail, {gSn, ckSn, date});
+    if (v.isEmpty())
+        v = getSqlValue(base + QStringLiteral("gl_kdrq<=?") + tail, {gSn, ckSn, date});
+    if (v.isEmpty())
+        v = getSqlValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn});
+    if (v.isEmpty())
+        v = getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {gSn});
+    return roundRule(textNum(v), gCsXsws);
+}
+
+void resetKcspByQc(const QString& gSn, const QString& ckSn)
+{
+    Transaction tx;
+    execSql(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {gSn, ckSn});
+    execSql(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl,kc_zcb) "
+                           "select coalesce(gl_sl,0),coalesce(gl_dj,0),0,ck_sn,g_sn,coalesce(gl_sl,0),"
+                           "coalesce(gl_zje,0) from jxc_goodslist where gl_flag='qc' and g_sn=? and ck_sn=? "
+                           "order by id limit 1"),
+            {gSn, ckSn});
+    tx.commit();
+}
+
+} // namespace velko

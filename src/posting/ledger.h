@@ -1,0 +1,54 @@
+#pragma once
+// Stock ledger (jxc_goodslist) and cost: the moving-average walk over one
+// goods and warehouse, the re-pricing walk and the cost look-ups.
+//
+// Every routine joins the caller's transaction (or opens its own), so a
+// failure half-way leaves nothing behind.
+#include "posting/faststmt.h"
+
+#include <QString>
+
+namespace velko {
+
+// Re-walks the goods and warehouse of ledger row `id` from that row's date
+// on, rewriting gl_sqsl/gl_sqje/gl_kc/gl_pjjj/gl_kczje of every walked row,
+// and leaves the last cost price and stock value in jxc_kcsp (kc_cbj,
+// kc_zcb). Mode "1" leaves out the rows of the row's own document (used by
+// un-approval before those rows are deleted); any other value walks all.
+// A missing id walks nothing and changes nothing.
+void updateGlistPjjj(qint64 id, const QString& mode = QStringLiteral("0"));
+
+// The re-pricing walk: like updateGlistPjjj, but outbound and adjustment
+// rows are re-priced at the running cost before them; with rewriteDocs "1"
+// their document lines (and sales/return head profits) follow.
+void updateGlistCbj(qint64 id, const QString& rewriteDocs = QStringLiteral("0"));
+
+// Cost price at which an outbound line of goods gSn in warehouse ckSn is
+// entered on `date` ("yyyy-MM-dd" gets the current time appended), rounded
+// to gCsXsws. Fixed-cost goods give g_jj.
+double getCkCbj(const QString& gSn, const QString& ckSn, const QString& date);
+
+// Cost price at a ledger position (date, id) of goods and warehouse,
+// rounded to gCsXsws.
+double getGlistCbj(const QString& gSn, const QString& ckSn, const QString& date, qint64 id);
+
+// Rebuilds the jxc_kcsp row of goods and warehouse from the goods' opening
+// ledger row (gl_flag 'qc'); without one the stock row is removed.
+void resetKcspByQc(const QString& gSn, const QString& ckSn);
+
+// The walk of updateGlistPjjj with its statements prepared once, for
+// callers that walk many rows in a loop (postings, un-approvals, stock
+// tools). Reads the decimals parameters when constructed. Must be used
+// inside a transaction on the account-set connection.
+class LedgerWalker {
+public:
+    LedgerWalker();
+    // Same as updateGlistPjjj(id, excludeOwnDoc ? "1" : "0").
+    void walk(qint64 id, bool excludeOwnDoc = false);
+
+private:
+    FastStmt m_row, m_start, m_goods, m_rows, m_upd, m_kcsp;
+    int m_priceDec, m_qtyDec, m_totalDec;
+};
+
+} // namespace velko

@@ -1,0 +1,442 @@
+#include "posting/postdoc.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "posting/faststmt.h"
+#include "posting/ledger.h"
+#include "posting/postcommon.h"
+#include "posting/vouchers.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <cmath>
+#include <vector>
+
+namespace velko {
+
+QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+namespace {
+
+enum class DocKind { Cgjh, Cgth, Spxs, Xsth };
+
+// What differs between the four postings: tables, columns and texts.
+struct DocDef {
+    DocKind kind;
+    const char* headTable;
+    const char* lineTable;
+    const char* partyTable; // jxc_ghsxx or jxc_khxx
+    const char* partySn;    // ghs_sn or kh_sn (head and party table)
+    const char* partyName;  // ghs_name or kh_name
+    const char* yfje;
+    const char* sfje;
+    const char* fpje;
+    const char* fpno;
+    const char* yf;   // freight, empty when the kind has none
+    const char* bzf;  // packing
+    const char* yffs; // freight payer
+    const char* kmmc;
+    const char* note;
+    const char* jsfs;
+    const char* date;
+    const char* partyType; // k_type, fp_type
+    const char* djlx;
+    QString djtxt;
+    QString cashKind;
+    double cashSign;
+    const char* flag;
+    QString logStart;
+    QString feeNote; // start of the freight and packing notes
+};
+
+const DocDef& docDef(DocKind k)
+{
+    static const DocDef defs[] = {
+        {DocKind::Cgjh, "jxc_jhd", "jxc_jhsp", "jxc_ghsxx", "ghs_sn", "ghs_name", "j_yfje", "j_sfje", "j_fpje",
+         "j_fpno", "j_yf", "j_bzf", "j_yffs", "j_kmmc", "j_note", "j_jsfs", "j_jhrq", "ghs", "CJ",
+         QStringLiteral("采购进货单"), QStringLiteral("采购进货"), -1, "cj", QStringLiteral("审核采购进货单"),
+         QStringLiteral("采购单")},
+        {DocKind::Cgth, "jxc_thd", "jxc_thsp", "jxc_ghsxx", "ghs_sn", "ghs_name", "th_yfje", "th_sfje", "th_fpje",
+         "th_fpno", "", "", "", "th_kmmc", "th_note", "th_jsfs", "th_thrq", "ghs", "CT",
+         QStringLiteral("采购退货单"), QStringLiteral("采购退货"), -1, "ct", QStringLiteral("增加采购退货单"), {}},
+        {DocKind::Spxs, "jxc_lsxsd", "jxc_lsxssp", "jxc_khxx", "kh_sn", "kh_name", "ls_yfje", "ls_sfje", "ls_fpje",
+         "ls_fpno", "ls_yf", "ls_bzf", "ls_yffs", "ls_kmmc", "ls_note", "ls_jsfs", "ls_xsrq", "kh", "XS",
+         QStringLiteral("商品销售单"), QStringLiteral("商品销售"), 1, "xs", QStringLiteral("审核销售单"),
+         QStringLiteral("销售单")},
+        {DocKind::Xsth, "jxc_xsthd", "jxc_xsthsp", "jxc_khxx", "kh_sn", "kh_name", "th_yfje", "th_sfje", "th_fpje",
+         "th_fpno", "", "", "", "th_kmmc", "th_note", "th_jsfs", "th_xsrq", "kh", "XT",
+         QStringLiteral("销售退货单"), QStringLiteral("顾客退货"), 1, "xt", QStringLiteral("审核销售退货单"), {}},
+    };
+    return defs[static_cast<int>(k)];
+}
+
+QString S(const char* s) { return QString::fromLatin1(s); }
+
+double fieldNum(const QSqlRecord& r, const char* name)
+{
+    const QVariant v = r.value(S(name));
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+QString fieldText(const QSqlRecord& r, const char* name) { return variantText(r.value(S(name))); }
+
+// The head joined with its employee, party and warehouse.
+struct Head {
+    QString djh, date, party, partyName, uSn, uName, ckSn, ckName, account, note, jsfs, fpno, yffs;
+    double due = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
+};
+
+Head readHead(const DocDef& d, const QString& djh)
+{
+    const QString sql = QStringLiteral("select a.*,b.u_name,c.%1,e.ck_name from %2 a,jxc_user b,%3 c,jxc_ckxx e "
+                                       "where a.u_sn=b.u_sn and a.%4=c.%4 and a.ck_sn=e.ck_sn and a.gl_djh=?")
+                            .arg(S(d.partyName), S(d.headTable), S(d.partyTable), S(d.partySn));
+    QSqlQuery q = prepareSql(sql);
+    execPrepared(q, {djh});
+    if (!q.next())
+        throw DbError(QStringLiteral("单据 %1 不存在，或其经手人、往来单位、仓库已被删除！").arg(djh));
+    const QSqlRecord r = q.record();
+    Head h;
+    h.djh = djh;
+    h.date = fieldText(r, d.date);
+    h.party = fieldText(r, d.partySn);
+    h.partyName = fieldText(r, d.partyName);
+    h.uSn = fieldText(r, "u_sn");
+    h.uName = fieldText(r, "u_name");
+    h.ckSn = fieldText(r, "ck_sn");
+    h.ckName = fieldText(r, "ck_name");
+    h.account = fieldText(r, d.kmmc);
+    h.note = fieldText(r, d.note);
+    h.jsfs = fieldText(r, d.jsfs);
+    h.fpno = fieldText(r, d.fpno);
+    h.due = fieldNum(r, d.yfje);
+    h.paid = fieldNum(r, d.sfje);
+    h.invoiced = fieldNum(r, d.fpje);
+    if (*d.yf) {
+        h.freight = fieldNum(r, d.yf);
+        h.packing = fieldNum(r, d.bzf);
+        h.yffs = fieldText(r, d.yffs);
+    }
+    return h;
+}
+
+void insertCashRow(const QString& date, const QString& djh, const QString& kind, double amount,
+                   const QString& uName, const QString& partyName, const QString& partySn, const QString& ckName,
+                   const QString& account, const QString& note)
+{
+    execSql(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,"
+                           "xj_kmmc,xj_note,a_name,xj_chk,xj_ljje) values (?,?,?,?,?,?,?,?,?,?,?,'1',0)"),
+            {date, djh, kind, amount, uName, partyName, partySn, ckName, account, note, gOperatorName});
+}
+
+// Settlement at the amount paid: the lines were brought to the amount
+// paid, so that amount is what is due.
+bool settledAtPaid(const DocDef& d, const Head& h)
+{
+    return (d.kind == DocKind::Cgjh || d.kind == DocKind::Spxs) && h.jsfs.trimmed() == QLatin1String("0");
+}
+
+// Steps 2 to 5: cash book, party ledger, invoice register, freight and packing.
+void postMoney(const DocDef& d, const Head& h)
+{
+    const QString type = S(d.partyType);
+    // The cash or bank movement is written even when nothing was paid.
+    insertCashRow(h.date, h.djh, d.cashKind, d.cashSign * h.paid, h.uName, h.partyName, h.party, h.ckName,
+                  h.account, h.note);
+    updateXjLjje(h.account, h.date);
+
+    const double due = settledAtPaid(d, h) ? h.paid : h.due;
+    const double before = textNum(getLjjeAt(h.party, type, QStringLiteral("0"), h.date));
+    execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
+                           "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) values (?,?,?,?,?,0,0,?,?,?,?,?,?,1,?,?)"),
+            {h.party, gOperatorName, h.uSn, h.account, h.paid, before + due - h.paid, due, type, S(d.djlx), d.djtxt,
+             h.note, h.date, h.djh});
+    updateLjje(h.party, type, h.date);
+
+    if (isParaOn(gCsKp)) {
+        double start = getFpLjje(h.party, type, QStringLiteral("0"), h.date);
+        if (h.jsfs.trimmed() != QLatin1String("0"))
+            start += due - h.invoiced;
+        execSql(QStringLiteral("insert into jxc_fpdjb (fp_ghskh,a_name,u_sn,fp_sfje,fp_qcje,fp_ljje,fp_yfje,fp_kpje,"
+                               "fp_no,fp_type,fp_djlx,fp_djtxt,fp_note,fp_flag,fp_rq,gl_djh,fp_check,fp_checker,"
+                               "fp_chkrq) values (?,?,?,?,0,?,?,?,?,?,?,?,?,1,?,?,1,?,?)"),
+                {h.party, gOperatorName, h.uSn, h.paid, start, due, h.invoiced, h.fpno, type, S(d.djlx), d.djtxt,
+                 h.note, h.date, h.djh, gOperatorName, h.date});
+        updateFpLjje(h.party, type, h.date);
+    }
+
+    if (*d.yf && h.yffs == QStringLiteral("我方付运费")) {
+        bool any = false;
+        const struct {
+            double amount;
+            QString kind, what;
+        } fees[] = {{h.freight, QStringLiteral("运费"), QStringLiteral("产生的运费")},
+                    {h.packing, QStringLiteral("包装费"), QStringLiteral("产生的包装费")}};
+        for (const auto& f : fees) {
+            if (!(f.amount > 0))
+                continue;
+            const QString note = d.feeNote + h.djh + f.what;
+            execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,de_sn,"
+                                   "fy_kmmc,fy_chk,fy_flag) values (?,?,?,?,?,?,?,?,'100001',?,'1','1')"),
+                    {h.djh, h.date, f.kind, -f.amount, h.uSn, note, gOperatorName, QStringLiteral("费用"),
+                     QStringLiteral("现金")});
+            insertCashRow(h.date, h.djh, QStringLiteral("费用付款"), -f.amount, h.uName, h.partyName, h.party, {},
+                          h.account, note);
+            any = true;
+        }
+        if (any)
+            updateXjLjje(h.account, h.date);
+    }
+}
+
+// Step 7: one stock-ledger row per document line, lines in id order.
+void insertLedgerRows(const DocDef& d, const Head& h)
+{
+    const QString cols = QStringLiteral(
+        "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_zje,gl_lr,gl_dzl,"
+        "u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,gl_pjjj,gl_kczje,gl_checker,"
+        "gl_chkrq,gl_sqsl,gl_sqje,gl_bz,gl_note,gl_tax,gl_taxdj,gl_taxje,gl_je,gl_lsj,gl_cbj,gl_zcb,id2,gl_djh2,"
+        "gl_qxsl,idck");
+    // Divisors that may be 0 or empty on a line fall back to the line's own
+    // figure, so no row gets an empty price.
+    const QString zhxs = QStringLiteral("coalesce(nullif(b.g_zhxs,0),1)");
+    QString sel;
+    switch (d.kind) {
+    case DocKind::Cgjh:
+        sel = QStringLiteral(
+            "'cj',b.gl_djh,c.j_jhrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,"
+            "case when b.jh_sl=b.jh_zsl or coalesce(b.jh_sl,0)=0 or coalesce(b.jh_zsl,0)=0 then b.jh_dj "
+            "else b.jh_dj/(b.jh_zsl/b.jh_sl) end,"
+            "b.jh_zsl,b.jh_zje,0,b.jh_dzl,e.u_name,b.a_name,c.ck_sn,f.ck_name,c.ghs_sn,g.ghs_name,b.jh_sl,'',0,0,"
+            "coalesce(d.g_pjjj,0),b.jh_je,?,?,0,0,b.jh_bz,c.j_note,b.jh_tax,"
+            "case when b.jh_zsl>0 then b.jh_zje/b.jh_zsl else 0 end,b.jh_taxje,b.jh_je,0,null,null,b.id2,"
+            "b.gl_djh2,b.jh_qxsl,b.id2");
+        break;
+    case DocKind::Cgth:
+        sel = QStringLiteral(
+            "'ct',b.gl_djh,c.th_thrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,"
+            "case when b.th_sl=b.th_zsl or coalesce(b.th_sl,0)=0 or coalesce(b.th_zsl,0)=0 then b.th_dj "
+            "else b.th_dj/(b.th_zsl/b.th_sl) end,"
+            "-b.th_zsl,-b.th_zje,0,b.th_dzl,e.u_name,b.a_name,c.ck_sn,f.ck_name,c.ghs_sn,g.ghs_name,-b.th_sl,'',0,0,"
+            "coalesce(d.g_pjjj,0),0,?,?,0,0,b.th_bz,c.th_note,b.th_tax,"
+            "case when b.th_zsl>0 then b.th_zje/b.th_zsl else 0 end,-b.th_taxje,-b.th_je,0,null,null,null,"
+            "b.gl_djh2,null,b.idck");
+        break;
+    case DocKind::Spxs:
+        sel = QStringLiteral(
+                  "'xs',b.gl_djh,c.ls_xsrq,b.g_sn,d.g_name||coalesce(b.g_tmbz,'')||coalesce(b.t_zp,''),d.g_jm,"
+                  "d.dw_name,d.gg_name,d.color_name,b.ls_dj/%1,b.ls_zsl,b.ls_zje,"
+                  "coalesce(b.ls_je,0)-coalesce(b.ls_zcb,0),b.ls_dzl,e.u_name,b.a_name,c.ck_sn,f.ck_name,c.kh_sn,"
+                  "g.kh_name,b.ls_sl,'',0,0,coalesce(d.g_pjjj,0),b.ls_je,?,?,0,0,b.ls_bz,c.ls_note,b.ls_tax,"
+                  "b.ls_taxdj/%1,b.ls_taxje,b.ls_je,b.ls_lsj/%1,b.ls_cbj/%1,b.ls_zcb,b.id2,b.gl_djh2,b.ls_qxsl,"
+                  "b.idck")
+                  .arg(zhxs);
+        break;
+    case DocKind::Xsth:
+        sel = QStringLiteral(
+                  "'xt',b.gl_djh,c.th_xsrq,b.g_sn,d.g_name,d.g_jm,d.dw_name,d.gg_name,d.color_name,b.th_dj/%1,"
+                  "-b.th_zsl,-b.th_zje,coalesce(b.th_zcb,0)-coalesce(b.th_je,0),b.th_dzl,e.u_name,b.a_name,c.ck_sn,"
+                  "f.ck_name,c.kh_sn,g.kh_name,b.th_sl,'',0,0,coalesce(d.g_pjjj,0),0,?,?,0,0,b.th_bz,c.th_note,"
+                  "b.th_tax,b.th_taxdj/%1,-b.th_taxje,-b.th_je,b.th_lsj/%1,b.th_cbj/%1,-b.th_zcb,null,b.gl_djh2,"
+                  "null,b.idck")
+                  .arg(zhxs);
+        break;
+    }
+    const QString sql = QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,"
+                                       "jxc_user e,jxc_ckxx f,%5 g where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and "
+                                       "c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.%6=g.%6 and b.gl_djh=? order by b.id")
+                            .arg(cols, sel, S(d.lineTable), S(d.headTable), S(d.partyTable), S(d.partySn));
+    execSql(sql, {gOperatorName, todayText(), h.djh});
+}
+
+// The warehouse-weighted average cost of a goods over its stock rows; -1
+// when the book quantities sum to 0.
+double averageCost(FastStmt& q, const QString& gSn)
+{
+    q.exec({gSn});
+    double avg = 0;
+    if (q.next()) {
+        const double zsl = q.num(1);
+        avg = zsl != 0 ? std::fabs(roundRule(q.num(0) / zsl, gCsXsws)) : -1;
+    }
+    q.finish();
+    return avg;
+}
+
+struct StockRow {
+    qint64 id;
+    QString gSn;
+    double sl, dj, cbj, moved;
+};
+
+// Step 8: stock rows, running values and goods totals; returns the number
+// of ledger rows handled.
+int postStock(const DocDef& d, const Head& h)
+{
+    QString sql;
+    switch (d.kind) {
+    case DocKind::Cgjh:
+        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,case when b.jh_rksl=0 then 0 else b.jh_zsl "
+                             "end from jxc_goodslist a,jxc_jhsp b where a.gl_djh=? and a.gl_flag='cj' and "
+                             "a.g_sn<>'00000000' and b.id=a.id2 and b.id2=a.id2 and b.g_sn=a.g_sn and b.gl_djh=a.gl_djh "
+                             "order by a.id");
+        break;
+    case DocKind::Spxs:
+        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,case when b.ls_cksl=0 then 0 else b.ls_zsl "
+                             "end from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=? and a.gl_flag='xs' and "
+                             "a.g_sn<>'00000000' and b.id=a.id2 and b.id2=a.id2 and b.g_sn=a.g_sn and b.gl_djh=a.gl_djh "
+                             "order by a.id");
+        break;
+    default:
+        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,a.gl_sl from jxc_goodslist a "
+                             "where a.gl_djh=? and a.gl_flag='%1' order by a.id")
+                  .arg(S(d.flag));
+        break;
+    }
+    // The lines' id2 equals their id since the line preparation; joining on
+    // the key as well keeps this one look-up per row, not a scan per row.
+    std::vector<StockRow> rows;
+    {
+        FastStmt q(sql);
+        q.exec({h.djh});
+        while (q.next())
+            rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3), q.num(4), q.num(5)});
+    }
+
+    FastStmt hasStock(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1"));
+    FastStmt insStock(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,?,?,?,?)"));
+    FastStmt updStock(QStringLiteral(
+        "update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?,kc_zsl=coalesce(kc_zsl,0)+?,kc_xssl=coalesce(kc_xssl,0)+? "
+        "where g_sn=? and ck_sn=?"));
+    FastStmt avgQ(QStringLiteral("select sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?"));
+    FastStmt updGoodsIn(QStringLiteral(
+        "update jxc_goods set g_kc=coalesce(g_kc,0)+?,g_cgpl=coalesce(g_cgpl,0)+?,g_pjjj=? where g_sn=?"));
+    FastStmt updGoodsCj(QStringLiteral(
+        "update jxc_goods set g_kc=coalesce(g_kc,0)+?,g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=?,g_pjjj=? "
+        "where g_sn=?"));
+    FastStmt fixNegative(QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?"));
+    FastStmt updGoodsOut(QStringLiteral(
+        "update jxc_goods set g_kc=coalesce(g_kc,0)-?,g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"));
+    LedgerWalker walker;
+
+    auto stock = [&](const QString& gSn, double dSl, double dZsl, double dXssl, double newSl, double newCbj,
+                     double newXssl, double newZsl) {
+        hasStock.exec({gSn, h.ckSn});
+        const bool exists = hasStock.next();
+        hasStock.finish();
+        if (exists)
+            updStock.exec({dSl, dZsl, dXssl, gSn, h.ckSn});
+        else
+            insStock.exec({newSl, newCbj, newXssl, gSn, h.ckSn, newZsl});
+    };
+
+    for (const StockRow& r : rows) {
+        switch (d.kind) {
+        case DocKind::Cgjh: {
+            stock(r.gSn, r.moved, r.sl, 0, r.moved, r.dj, 0, r.sl);
+            walker.walk(r.id);
+            const double avg = averageCost(avgQ, r.gSn);
+            updGoodsCj.exec({r.moved, r.dj, h.party, avg == -1 ? r.dj : avg, r.gSn});
+            fixNegative.exec({r.dj, r.gSn});
+            break;
+        }
+        case DocKind::Cgth: {
+            stock(r.gSn, r.sl, r.sl, 0, r.sl, r.dj, 0, r.sl);
+            walker.walk(r.id);
+            const double avg = averageCost(avgQ, r.gSn);
+            updGoodsIn.exec({r.sl, -1, avg == -1 ? r.dj : avg, r.gSn});
+            fixNegative.exec({r.dj, r.gSn});
+            break;
+        }
+        case DocKind::Spxs:
+            stock(r.gSn, -r.moved, -r.sl, r.sl, -r.moved, r.cbj, r.sl, -r.sl);
+            updGoodsOut.exec({r.moved, r.gSn});
+            walker.walk(r.id);
+            break;
+        case DocKind::Xsth:
+            stock(r.gSn, -r.sl, -r.sl, r.sl, -r.sl, r.cbj, r.sl, -r.sl);
+            updGoodsOut.exec({r.sl, r.gSn});
+            walker.walk(r.id);
+            break;
+        }
+    }
+    return static_cast<int>(rows.size());
+}
+
+// Step 11: received or shipped quantities of the source orders.
+void postOrderLinks(const DocDef& d, const QString& djh)
+{
+    const bool cj = d.kind == DocKind::Cgjh;
+    if (!(cj ? isParaOn(gCsCs007) : isParaOn(gCsCs008)))
+        return;
+    const QString sel = cj ? QStringLiteral("select a.id2,c.jh_sl from jxc_cgsp a,jxc_jhsp c where a.id2=c.id3 and "
+                                            "a.g_sn=c.g_sn and c.gl_djh=? order by a.id")
+                           : QStringLiteral("select a.id2,c.ls_sl from jxc_xssp a,jxc_lsxssp c where a.id2=c.id3 and "
+                                            "a.g_sn=c.g_sn and c.gl_djh=? order by a.id");
+    std::vector<std::pair<qint64, double>> links;
+    {
+        QSqlQuery q = prepareSql(sel);
+        execPrepared(q, {djh});
+        while (q.next())
+            links.emplace_back(q.value(0).toLongLong(), q.value(1).isNull() ? 0.0 : q.value(1).toDouble());
+    }
+    QSqlQuery add = prepareSql(cj ? QStringLiteral("update jxc_cgsp set jh_rksl=coalesce(jh_rksl,0)+? where id2=?")
+                                  : QStringLiteral("update jxc_xssp set ls_cksl=coalesce(ls_cksl,0)+? where id2=?"));
+    QSqlQuery done = prepareSql(cj ? QStringLiteral("update jxc_cgsp set jh_qxsl=1 where jh_rksl>=jh_sl and id=?")
+                                   : QStringLiteral("update jxc_xssp set ls_dhbz=1 where ls_cksl>=ls_sl and id=?"));
+    for (const auto& [id2, qty] : links) {
+        execPrepared(add, {qty, id2});
+        execPrepared(done, {id2});
+    }
+}
+
+void postDocument(DocKind kind, const QString& djh)
+{
+    const DocDef& d = docDef(kind);
+    Transaction tx;
+    const Head h = readHead(d, djh);
+
+    // Step 1: usage counters that come first.
+    if (kind == DocKind::Spxs || kind == DocKind::Xsth)
+        incUserXspl(h.uSn);
+    else if (kind == DocKind::Cgth)
+        incUserCgpl(h.uSn);
+
+    postMoney(d, h);
+
+    // Step 6: line preparation and head profits.
+    if (kind == DocKind::Cgjh) {
+        execSql(QStringLiteral("update jxc_jhsp set id2=id,jh_qxsl=0 where gl_djh=?"), {djh});
+    } else if (kind == DocKind::Spxs) {
+        execSql(QStringLiteral("update jxc_lsxssp set id2=id,ls_qxsl=0 where gl_djh=?"), {djh});
+        const double lr = getSqlNumber(QStringLiteral("select sum(ls_je-ls_zcb) from jxc_lsxssp where gl_djh=?"), {djh});
+        execSql(QStringLiteral("update jxc_lsxsd set ls_lr=? where gl_djh=?"), {lr, djh});
+    } else if (kind == DocKind::Xsth) {
+        const double lr = getSqlNumber(QStringLiteral("select sum(th_zcb-th_je) from jxc_xsthsp where gl_djh=?"), {djh});
+        execSql(QStringLiteral("update jxc_xsthd set th_lr=? where gl_djh=?"), {lr, djh});
+    }
+
+    insertLedgerRows(d, h);
+    if (kind == DocKind::Spxs)
+        execSql(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn='00000000' and gl_djh=?"), {djh});
+
+    const int n = postStock(d, h);
+    writeLog(d.logStart + djh + QStringLiteral("，共") + QString::number(n) + QStringLiteral("种商品"));
+    initYhspKcsp(h.date.left(7));
+    if (kind == DocKind::Cgjh)
+        incUserCgpl(h.uSn);
+    if (kind == DocKind::Cgjh || kind == DocKind::Spxs)
+        postOrderLinks(d, djh);
+    tx.commit();
+}
+
+} // namespace
+
+void postCgjh(const QString& djh) { postDocument(DocKind::Cgjh, djh); }
+void postCgth(const QString& djh) { postDocument(DocKind::Cgth, djh); }
+void postSpxs(const QString& djh) { postDocument(DocKind::Spxs, djh); }
+void postXsth(const QString& djh) { postDocument(DocKind::Xsth, djh); }
+
+} // namespace velko

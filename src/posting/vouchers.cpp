@@ -1,0 +1,366 @@
+#include "posting/vouchers.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/numbering.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "posting/postcommon.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <cmath>
+#include <vector>
+
+namespace velko {
+
+namespace {
+
+double recNum(const QSqlRecord& r, const QString& name)
+{
+    const QVariant v = r.value(name);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+QString recText(const QSqlRecord& r, const QString& name) { return variantText(r.value(name)); }
+
+// The receipt (SK, customer) and payment (FK, supplier) sides of one voucher posting.
+struct VoucherSide {
+    bool customer;
+    QString partyTable, partySn, partyName, type, djlx, fkfs, djtxt, notePrefix, cashKind, logStart, glFlag;
+    double cashSign;
+};
+
+const VoucherSide& side(bool customer)
+{
+    static const VoucherSide sk{true,
+                                QStringLiteral("jxc_khxx"),
+                                QStringLiteral("kh_sn"),
+                                QStringLiteral("kh_name"),
+                                QStringLiteral("kh"),
+                                QStringLiteral("YS"),
+                                QStringLiteral("应收款"),
+                                QStringLiteral("增加应收款(抹零)"),
+                                QStringLiteral("收款单抹零登记："),
+                                QStringLiteral("收款单"),
+                                QStringLiteral("审核收款，客户："),
+                                QStringLiteral("xs"),
+                                1};
+    static const VoucherSide fk{false,
+                                QStringLiteral("jxc_ghsxx"),
+                                QStringLiteral("ghs_sn"),
+                                QStringLiteral("ghs_name"),
+                                QStringLiteral("ghs"),
+                                QStringLiteral("YF"),
+                                QStringLiteral("应付款"),
+                                QStringLiteral("增加应付款(抹零)"),
+                                QStringLiteral("付款单抹零登记："),
+                                QStringLiteral("付款单"),
+                                QStringLiteral("审核付款，供货商："),
+                                QStringLiteral("cj"),
+                                -1};
+    return customer ? sk : fk;
+}
+
+void postVoucher(const VoucherSide& s, const QString& djh)
+{
+    Transaction tx;
+    QSqlQuery q = prepareSql(QStringLiteral("select a.*,b.u_name,c.%1 from jxc_ysyfk_dj a,jxc_user b,%2 c "
+                                            "where a.u_sn=b.u_sn and a.k_ghskh=c.%3 and a.gl_djh=?")
+                                 .arg(s.partyName, s.partyTable, s.partySn));
+    execPrepared(q, {djh});
+    if (!q.next())
+        throw DbError(QStringLiteral("单据 %1 不存在，或其经手人、往来单位已被删除！").arg(djh));
+    const QSqlRecord v = q.record();
+    q.finish();
+
+    const QString party = recText(v, QStringLiteral("k_ghskh"));
+    const QString partyName = recText(v, s.partyName);
+    const QString uName = recText(v, QStringLiteral("u_name"));
+    const QString aName = recText(v, QStringLiteral("a_name"));
+    const QString uSn = recText(v, QStringLiteral("u_sn"));
+    const QString date = recText(v, QStringLiteral("k_rq"));
+    const QString account = recText(v, QStringLiteral("k_fkfs"));
+    const QString note = recText(v, QStringLiteral("k_note"));
+    const double paid = recNum(v, QStringLiteral("k_sfje"));
+    const double roundOff = recNum(v, QStringLiteral("k_mlje"));
+
+    const double balance = textNum(getLjjeAt(party, s.type, QStringLiteral("0"), date));
+    const double after = balance - paid;
+    execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_type,"
+                           "k_djlx,k_djtxt,k_note,k_flag,gl_djh2,k_ljje,k_rq,gl_djh) "
+                           "select k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_type,k_djlx,k_djtxt,"
+                           "k_note,k_flag,gl_djh2,?,k_rq,gl_djh from jxc_ysyfk_dj where gl_djh=?"),
+            {after, djh});
+
+    if (roundOff != 0) {
+        const QString djh2 = getNewDjhByDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), s.djlx, date);
+        execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
+                               "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,gl_djh2,k_rq,gl_djh) "
+                               "values (?,?,?,?,0,0,?,?,?,?,?,?,?,1,?,?,?)"),
+                {party, aName, uSn, s.fkfs, recNum(v, QStringLiteral("k_qcje")), after, -roundOff, s.type, s.djlx,
+                 s.djtxt, s.notePrefix + djh, djh, date, djh2});
+        const QString lr = s.customer ? QStringLiteral("a.k_yfje") : QStringLiteral("0");
+        execSql(QStringLiteral(
+                    "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
+                    "gl_lr,gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,"
+                    "gl_dqkc,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_bz,gl_note,gl_tax,"
+                    "gl_taxdj,gl_taxje,gl_je,gl_lsj,gl_cbj,gl_zcb,id2,gl_djh2,gl_qxsl) "
+                    "select ?,a.gl_djh,a.k_rq,'00000000','优惠商品','YHSP','',0,0,a.k_yfje,%1,1,b.u_name,a.a_name,"
+                    "?,?,a.k_ghskh,c.%2,'','',0,'',0,0,0,0,a.a_name,?,0,0,'',a.k_note,0,0,0,a.k_yfje,0,0,0,a.id,?,0 "
+                    "from jxc_ysyfk a,jxc_user b,%3 c where a.u_sn=b.u_sn and a.k_ghskh=c.%4 and a.gl_djh2=? "
+                    "order by a.id")
+                    .arg(lr, s.partyName, s.partyTable, s.partySn),
+                {s.glFlag, getDefaultCkSn(), getDefaultCkName(), todayText(), djh, djh});
+    }
+
+    updateLjje(party, s.type, date);
+    execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?,k_chkrq=? where gl_djh=?"),
+            {gOperatorName, todayText(), djh});
+    // The round-off does not reach the cash book.
+    execSql(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,"
+                           "xj_note,a_name,xj_chk,xj_ljje) values (?,?,?,?,?,?,?,'',?,?,?,'1',0)"),
+            {date, djh, s.cashKind, s.cashSign * paid, uName, partyName, party, account, note, aName});
+    // The log names the amount received or paid: k_yfje of a receipt or
+    // payment voucher is always 0.
+    writeLog(s.logStart + partyName + QStringLiteral("，金额：") + numText(paid));
+    updateXjLjje(account, date);
+    tx.commit();
+}
+
+// `d` as "yyyy-MM-dd".
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+void postYskSk(const QString& djh) { postVoucher(side(true), djh); }
+void postYfkFk(const QString& djh) { postVoucher(side(false), djh); }
+
+double getXjLjje(const QString& account)
+{
+    return getSqlNumber(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? "
+                                       "order by xj_rq desc,id desc limit 1"),
+                        {account});
+}
+
+void updateXjLjje(const QString& account, const QString& date)
+{
+    Transaction tx;
+    double s = getSqlNumber(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and xj_rq<? "
+                                           "order by xj_rq desc,id desc limit 1"),
+                            {account, date});
+    std::vector<std::pair<qint64, double>> rows;
+    {
+        QSqlQuery q = prepareSql(QStringLiteral("select id,xj_je from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
+                                                "xj_rq>=? order by xj_rq,id"));
+        execPrepared(q, {account, date});
+        while (q.next())
+            rows.emplace_back(q.value(0).toLongLong(), q.value(1).isNull() ? 0.0 : q.value(1).toDouble());
+    }
+    QSqlQuery upd = prepareSql(QStringLiteral("update jxc_xjyh set xj_ljje=? where id=?"));
+    for (const auto& [id, je] : rows) {
+        s += je;
+        execPrepared(upd, {s, id});
+    }
+    tx.commit();
+}
+
+double getFpLjje(const QString& party, const QString& type, const QString& id, const QString& date)
+{
+    const QString key = id.trimmed().isEmpty() ? QStringLiteral("0") : id.trimmed();
+    if (key == QLatin1String("0"))
+        return getSqlNumber(QStringLiteral("select fp_ljje from jxc_fpdjb where fp_check<>0 and fp_type=? and "
+                                           "fp_ghskh=? and fp_rq<=? order by fp_rq desc,id desc limit 1"),
+                            {type, party, date});
+    return getSqlNumber(QStringLiteral("select fp_ljje from jxc_fpdjb where fp_check<>0 and fp_type=? and "
+                                       "fp_ghskh=? and fp_rq<=? and id<? order by fp_rq desc,id desc limit 1"),
+                        {type, party, date, key.toLongLong()});
+}
+
+void updateFpLjje(const QString& party, const QString& type, const QString& date)
+{
+    Transaction tx;
+    double s = getSqlNumber(QStringLiteral("select fp_ljje from jxc_fpdjb where fp_check<>0 and fp_type=? and "
+                                           "fp_ghskh=? and fp_rq<? order by fp_rq desc,id desc limit 1"),
+                            {type, party, date});
+    std::vector<std::pair<qint64, double>> rows;
+    {
+        QSqlQuery q = prepareSql(QStringLiteral(
+            "select id,coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0) from jxc_fpdjb where "
+            "fp_check<>0 and fp_type=? and fp_ghskh=? and fp_rq>=? order by fp_rq,id"));
+        execPrepared(q, {type, party, date});
+        while (q.next())
+            rows.emplace_back(q.value(0).toLongLong(), q.value(1).toDouble());
+    }
+    QSqlQuery upd = prepareSql(QStringLiteral("update jxc_fpdjb set fp_ljje=? where id=?"));
+    for (const auto& [id, d] : rows) {
+        s += d;
+        execPrepared(upd, {s, id});
+    }
+    tx.commit();
+}
+
+QString getHyLevel(double points)
+{
+    const QString v =
+        getSqlValue(QStringLiteral("select hl_sn from jxc_hyfl where hl_jfxx<=? and hl_jfsx>=? order by id limit 1"),
+                    {points, points});
+    return v.isEmpty() ? QStringLiteral("100001") : v;
+}
+
+void updateHyYe(const QString& hySn)
+{
+    if (!isParaOn(gJfYelj))
+        return;
+    const QString per = gJfMfje.trimmed();
+    if (per.isEmpty() || per == QLatin1String("0"))
+        return;
+    const qint64 unit = static_cast<qint64>(std::trunc(textNum(per)));
+    if (unit == 0)
+        return; // a fraction below one point's worth has no remainder to keep
+    const qint64 total = static_cast<qint64>(
+        std::trunc(getSqlNumber(QStringLiteral("select hy_zje from jxc_hyxx where hy_sn=?"), {hySn})));
+    execSql(QStringLiteral("update jxc_hyxx set hy_ye=? where hy_sn=?"), {static_cast<double>(total % unit), hySn});
+}
+
+void postHyxf(const QString& djh, const QString& hySn, const QString& mode)
+{
+    if (mode != QLatin1String("unXS") && mode != QLatin1String("unXT"))
+        return;
+    Transaction tx;
+    QSqlQuery q = prepareSql(QStringLiteral("select pos_czk,pos_yfje,pos_xsrq,pos_jfye,pos_bcjf from jxc_posxsd "
+                                            "where gl_djh=?"));
+    execPrepared(q, {djh});
+    double C = 0, Y = 0, J = 0, E = 0;
+    QString saleDate;
+    if (q.next()) {
+        auto n = [&](int i) { return q.value(i).isNull() ? 0.0 : textNum(q.value(i).toString()); };
+        C = n(0);
+        Y = n(1);
+        saleDate = q.value(2).toString();
+        J = n(3);
+        E = std::trunc(n(4));
+    }
+    q.finish();
+
+    if (mode == QLatin1String("unXS")) {
+        execSql(QStringLiteral("update jxc_hyxx set hy_zjf=coalesce(hy_zjf,0)-?,hy_jf=coalesce(hy_jf,0)-?,"
+                               "hy_zje=coalesce(hy_zje,0)-?,hy_cs=coalesce(hy_cs,0)-1,"
+                               "hy_zhje=coalesce(hy_zhje,0)+?-? where hy_sn=?"),
+                {E, E, Y, C, J, hySn});
+        const QDate sale = QDate::fromString(saleDate.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate today = QDate::currentDate();
+        // Monthly (-2) and daily (-4) consumption gifts of the sale's period
+        // are taken back when this was the member's only sale in it.
+        struct Plan {
+            int gift, plan;
+            QString unit;
+            QString period;
+            bool current;
+            QString back;
+        };
+        const Plan plans[] = {
+            {-2, 2, QStringLiteral("m"), saleDate.left(7), sale.isValid() && sale.year() == today.year()
+                                                                 && sale.month() == today.month(),
+             dateText(today.addMonths(-1))},
+            {-4, 4, QStringLiteral("d"), saleDate.left(10), sale.isValid() && sale == today, dateText(today.addDays(-1))},
+        };
+        for (const Plan& p : plans) {
+            const QString giftId = getSqlValue(
+                QStringLiteral("select id from jxc_hyxf where hs_zsfs=? and substr(xf_zsrq,1,%1)=? and hy_sn=? order by id "
+                               "limit 1")
+                    .arg(p.unit == QLatin1String("m") ? 7 : 10),
+                {p.gift, p.period, hySn});
+            if (giftId.isEmpty())
+                continue;
+            const QString count = getSqlValue(
+                QStringLiteral("select count(*) from jxc_posxsd where datediff(?,pos_xsrq,?)=0 and hy_sn=?"),
+                {p.unit, saleDate, hySn});
+            if (count != QLatin1String("1"))
+                continue;
+            const double je = getSqlNumber(QStringLiteral("select xf_je from jxc_hyxf where id=?"), {giftId.toLongLong()});
+            execSql(QStringLiteral("delete from jxc_hyxf where id=?"), {giftId.toLongLong()});
+            execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)-? where hy_sn=?"), {je, hySn});
+            if (p.current)
+                execSql(QStringLiteral("update jxc_hyxf set xf_zsrq=?,hs_zsje=coalesce(hs_zsje,0)+coalesce(hs_myje,0) "
+                                       "where hs_zsfs=? and datediff(?,xf_zsrq,?)=0 and hy_sn=?"),
+                        {p.back, p.plan, p.unit, saleDate, hySn});
+        }
+    } else {
+        execSql(QStringLiteral("update jxc_hyxx set hy_zjf=coalesce(hy_zjf,0)-?,hy_jf=coalesce(hy_jf,0)-?,"
+                               "hy_zje=coalesce(hy_zje,0)-?,hy_cs=coalesce(hy_cs,0)+1,"
+                               "hy_zhje=coalesce(hy_zhje,0)+?-? where hy_sn=?"),
+                {E, E, Y, C, J, hySn});
+    }
+
+    const double points = std::trunc(getSqlNumber(QStringLiteral("select hy_zjf from jxc_hyxx where hy_sn=?"), {hySn}));
+    if (points != 0)
+        execSql(QStringLiteral("update jxc_hyxx set hl_sn=? where hy_sn=?"), {getHyLevel(points), hySn});
+    updateHyYe(hySn);
+    tx.commit();
+}
+
+namespace {
+
+// One plan of periodic gifts: plan 1 monthly, plan 3 daily.
+void bookPeriodGifts(int plan, const QString& unit, const QString& T, const QString& X, const QString& noteText,
+                     const QString& noteUnit, const QString& state, int* k0Out)
+{
+    const int k0 = static_cast<int>(getSqlNumber(
+        QStringLiteral("select max(datediff(?,xf_zsrq,?)) from jxc_hyxf where hs_zsfs=? and hs_zsje>=hs_myje and "
+                       "datediff(?,xf_zsrq,?)>=1"),
+        {unit, T, plan, unit, T}));
+    if (k0Out)
+        *k0Out = k0;
+    for (int k = k0; k >= 1; --k) {
+        const QString note = noteText + QString::number(k) + noteUnit;
+        execSql(QStringLiteral("insert into jxc_hyxf (gl_djh,hy_sn,xf_rq,xf_je,xf_yhje,xf_djq,xf_czk,xf_xj,xf_xyk,"
+                               "xf_wxje,xf_zfbje,xf_zlje,a_name,xf_note,xf_zt,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) "
+                               "select ?,hy_sn,?,?*hs_myje,0,0,0,0,0,0,0,0,?,gl_djh||?,?,?,?,0,0 from jxc_hyxf "
+                               "where hs_zsfs=? and hs_zsje>=hs_myje*? and datediff(?,xf_zsrq,?)>=?"),
+                {X, T, k, gOperatorName, note, state, T, -plan, plan, k, unit, T, k});
+        execSql(QStringLiteral("update jxc_hyxf set xf_zsrq=?,hs_zsje=hs_zsje-hs_myje*? where hs_zsfs=? and "
+                               "hs_zsje>=hs_myje*? and datediff(?,xf_zsrq,?)>=?"),
+                {T, k, plan, k, unit, T, k});
+    }
+}
+
+// Plans 2 and 4 forfeit the periods without a purchase, up to `until`.
+void forfeitPeriods(int plan, const QString& unit, const QString& until)
+{
+    execSql(QStringLiteral("update jxc_hyxf set hs_zsje=hs_zsje-hs_myje*datediff(?,xf_zsrq,?),xf_zsrq=? where "
+                           "hs_zsfs=? and hs_zsje>=hs_myje and datediff(?,xf_zsrq,?)>=1"),
+            {unit, until, until, plan, unit, until});
+    execSql(QStringLiteral("update jxc_hyxf set hs_zsje=0 where hs_zsfs=? and hs_zsje<0"), {plan});
+}
+
+} // namespace
+
+void postHyPeriodGift()
+{
+    try {
+        Transaction tx;
+        const QDate today = QDate::currentDate();
+        const QString T = dateText(today);
+        const QString X = getNewDjhByDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), T);
+        if (today.day() >= 10)
+            bookPeriodGifts(1, QStringLiteral("m"), T, X, QStringLiteral("该单据充值按月赠送，本次赠送："),
+                            QStringLiteral("个月"), QStringLiteral("按月到账"), nullptr);
+        forfeitPeriods(2, QStringLiteral("m"), dateText(today.addMonths(-1)));
+        int k0 = 0;
+        bookPeriodGifts(3, QStringLiteral("d"), T, X, QStringLiteral("该单据充值按天赠送，本次赠送："),
+                        QStringLiteral("天"), QStringLiteral("按天到账"), &k0);
+        if (k0 >= 1)
+            forfeitPeriods(4, QStringLiteral("d"), dateText(today.addDays(-1)));
+        execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+(select sum(f.xf_je) from jxc_hyxf f "
+                               "where f.hy_sn=jxc_hyxx.hy_sn and (f.hs_zsfs=-1 or f.hs_zsfs=-3) and f.gl_djh=?) "
+                               "where hy_sn in (select hy_sn from jxc_hyxf where (hs_zsfs=-1 or hs_zsfs=-3) and "
+                               "gl_djh=?)"),
+                {X, X});
+        tx.commit();
+    } catch (...) {
+        // A login never fails on the member gifts.
+    }
+}
+
+} // namespace velko

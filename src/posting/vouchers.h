@@ -1,0 +1,40 @@
+#pragma once
+// Receipt and payment vouchers, the running balances of the cash and bank
+// book (jxc_xjyh.xj_ljje) and of the invoice register (jxc_fpdjb.fp_ljje),
+// and the member postings.
+#include <QString>
+
+namespace velko {
+
+// Approves a customer receipt voucher (SK) / supplier payment voucher (FK)
+// of jxc_ysyfk_dj into jxc_ysyfk, jxc_xjyh (and, with a round-off, a second
+// ledger row and a pseudo-goods stock-ledger row). One transaction.
+void postYskSk(const QString& djh);
+void postYfkFk(const QString& djh);
+
+// Balance of cash or bank account `account`: xj_ljje of its newest counted
+// row (xj_chk '1'); 0 when there is none.
+double getXjLjje(const QString& account);
+// Re-chains xj_ljje of the account's counted rows from `date` on.
+void updateXjLjje(const QString& account, const QString& date);
+
+// Invoice balance of party P of type T ('kh' or 'ghs'): with id empty or
+// "0" the newest counted row dated up to `date`; otherwise the newest such
+// row with an id below `id`. 0 when there is none.
+double getFpLjje(const QString& party, const QString& type, const QString& id,
+                 const QString& date);
+// Re-chains fp_ljje of the party's counted rows from `date` on.
+void updateFpLjje(const QString& party, const QString& type, const QString& date);
+
+// Reverses the member side of a sale ("unXS") or sales return ("unXT")
+// with member code hySn being un-approved.
+void postHyxf(const QString& djh, const QString& hySn, const QString& mode);
+// Books the due periodic recharge gifts; swallows every error.
+void postHyPeriodGift();
+// Level code of jxc_hyfl whose point range holds `points`; "100001" when none.
+QString getHyLevel(double points);
+// Recomputes hy_ye (consumption remainder) of member hySn when the
+// remainder carry-over setting is on.
+void updateHyYe(const QString& hySn);
+
+} // namespace velko

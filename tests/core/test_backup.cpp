@@ -1,0 +1,254 @@
+#include "core/backup.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "fixture.h"
+#include "platform/appdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace velko;
+
+namespace {
+
+class BackupTest : public test::BooksTest {
+protected:
+    void setBackupRow(int autoOn, int hours, const QVariant& days, const QString& folder, int exitOn)
+    {
+        execSql(QStringLiteral("delete from jxc_backup"));
+        execSql(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) "
+                               "values (?,?,?,?,?)"),
+                {autoOn, hours, days, folder, exitOn});
+    }
+    QStringList filesIn(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // Reads one value from a database file with a connection of its own.
+    static QString valueIn(const QString& file, const QString& sql)
+    {
+        QString out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup_check"));
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(sql) && q.next())
+                    out = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("backup_check"));
+        return out;
+    }
+    static void touch(const QString& file, const QDateTime& when)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+        f.close();
+    }
+};
+
+TEST(BackupNaming, NameTimeStampAndCleanedSetName)
+{
+    const QDateTime when(QDate(2023, 11, 19), QTime(14, 5, 9));
+    struct Case {
+        const char* setName;
+        const char* expected;
+    } cases[] = {
+        {"默认帐套", "默认帐套23_11_19_14_05_09.DAT"},
+        {"分店/二号", "分店_二号23_11_19_14_05_09.DAT"},
+        {"../../etc/x", "___.._etc_x23_11_19_14_05_09.DAT"},
+        {"C:\\帐套*?", "C__帐套__23_11_19_14_05_09.DAT"},
+        {".隐藏", "_隐藏23_11_19_14_05_09.DAT"},
+    };
+    for (const Case& c : cases) {
+        const QString name = backupFileName(QString::fromUtf8(c.setName), when);
+        EXPECT_EQ(name, QString::fromUtf8(c.expected)) << c.setName;
+        EXPECT_FALSE(name.contains(QLatin1Char('/')));
+        EXPECT_TRUE(isBackupFileName(name));
+    }
+    // Afternoon hours are 24-hour hours.
+    EXPECT_EQ(backupFileName(QStringLiteral("A"), QDateTime(QDate(2024, 1, 2), QTime(23, 59, 58))),
+              QStringLiteral("A24_01_02_23_59_58.DAT"));
+}
+
+TEST(BackupNaming, OwnNamingOnly)
+{
+    EXPECT_TRUE(isBackupFileName(QStringLiteral("默认帐套23_11_19_14_05_09.DAT")));
+    EXPECT_TRUE(isBackupFileName(QStringLiteral("默认帐套(数据结算)23_11_19_14_05_09.DAT")));
+    EXPECT_TRUE(isBackupFileName(QStringLiteral("x23_11_19_14_05_09.dat")));
+    EXPECT_FALSE(isBackupFileName(QStringLiteral("notes.DAT")));
+    EXPECT_FALSE(isBackupFileName(QStringLiteral("默认帐套23_11_19_14_05_09.DAT.part")));
+    EXPECT_FALSE(isBackupFileName(QStringLiteral("默认帐套23_11_19_14_05_09.mdb")));
+}
+
+TEST(BackupNaming, DevelopmentFolders)
+{
+    EXPECT_TRUE(isDevelopmentFolder(QStringLiteral("/opt/Release/数据备份/")));
+    EXPECT_TRUE(isDevelopmentFolder(QStringLiteral("/home/a/DEBUG/数据备份/")));
+    EXPECT_TRUE(isDevelopmentFolder(QStringLiteral("/x/ZZInstall/y/")));
+    EXPECT_FALSE(isDevelopmentFolder(QStringLiteral("/opt/velko/数据备份/")));
+}
+
+TEST_F(BackupTest, WithoutSettingsWritesDefaultsAndBacksUp)
+{
+    const QDateTime when(QDate(2023, 11, 19), QTime(14, 5, 9));
+    const BackupResult r = backupDatabase(QStringLiteral("0"), QStringLiteral("0"), when);
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+
+    const QString folder = path(QStringLiteral("数据备份")) + QLatin1Char('/');
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_backup")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select back_auto || ',' || back_sj || ',' || back_days || ',' || back_exit "
+                                         "from jxc_backup")),
+              QStringLiteral("0,12,15,1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select back_path from jxc_backup")), folder);
+
+    EXPECT_EQ(r.file, folder + QStringLiteral("默认帐套23_11_19_14_05_09.DAT"));
+    ASSERT_TRUE(QFile::exists(r.file));
+    // A real, whole database: the tables and the row written just before.
+    EXPECT_EQ(valueIn(r.file, QStringLiteral("select a_name from jxc_admin where a_sn='100001'")), QStringLiteral("admin"));
+    EXPECT_EQ(valueIn(r.file, QStringLiteral("select back_days from jxc_backup")), QStringLiteral("15"));
+    EXPECT_EQ(valueIn(r.file, QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("默认帐套23_11_19_14_05_09.DAT")});
+}
+
+TEST_F(BackupTest, DevelopmentFolderWritesNothing)
+{
+    const QString dev = path(QStringLiteral("build/Release"));
+    QDir().mkpath(dev);
+    setProgramDir(dev);
+    const BackupResult r = backupDatabase(QString(), QString());
+    EXPECT_EQ(r.status, BackupResult::Skipped);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_backup")), QStringLiteral("0"));
+    EXPECT_FALSE(QDir(dev + QStringLiteral("/数据备份")).exists());
+}
+
+TEST_F(BackupTest, ConfiguredFolderGetsTrailingSeparator)
+{
+    const QString folder = path(QStringLiteral("bk"));
+    setBackupRow(0, 12, 15, folder, 1);
+    const BackupResult r = backupDatabase(QStringLiteral("1"), QStringLiteral("0"));
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    EXPECT_TRUE(r.file.startsWith(folder + QLatin1Char('/')));
+    EXPECT_EQ(filesIn(folder).size(), 1);
+    // The settings row was the operator's and stays so.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select back_path from jxc_backup")), folder);
+}
+
+TEST_F(BackupTest, EmptyFolderSettingMeansNoBackup)
+{
+    setBackupRow(1, 12, 15, QString(), 1);
+    const BackupResult r = backupDatabase(QStringLiteral("1"), QStringLiteral("1"));
+    EXPECT_EQ(r.status, BackupResult::NoFolder);
+    EXPECT_FALSE(QDir(path(QStringLiteral("数据备份"))).exists());
+}
+
+TEST_F(BackupTest, SetNameCannotLeaveTheFolder)
+{
+    const QString folder = path(QStringLiteral("bk/inner"));
+    setBackupRow(0, 12, 0, folder + QLatin1Char('/'), 1);
+    gZtName = QStringLiteral("../../逃逸");
+    const BackupResult r = backupDatabase(QStringLiteral("1"), QString());
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    EXPECT_EQ(QFileInfo(r.file).absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(filesIn(folder).size(), 1);
+    EXPECT_TRUE(filesIn(path(QStringLiteral("bk"))).isEmpty());
+}
+
+TEST_F(BackupTest, FailedCopyIsReportedAndKeepsOldBackups)
+{
+    // The folder cannot be made: a plain file sits where it should be.
+    touch(path(QStringLiteral("blocker")), QDateTime::currentDateTime());
+    const QString folder = path(QStringLiteral("blocker/sub/"));
+    setBackupRow(0, 12, 1, folder, 1);
+    const BackupResult r = backupDatabase(QStringLiteral("1"), QString());
+    EXPECT_EQ(r.status, BackupResult::Failed);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.error.isEmpty());
+
+    // Old backups are not cleaned up after a failed one: here a folder holds
+    // the name the new backup needs.
+    const QDateTime when(QDate(2023, 11, 19), QTime(14, 5, 9));
+    const QString real = path(QStringLiteral("bk2/"));
+    QDir().mkpath(real + QStringLiteral("默认帐套23_11_19_14_05_09.DAT/inside"));
+    touch(real + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), QDateTime::currentDateTime().addDays(-30));
+    setBackupRow(0, 12, 1, real, 1);
+    const BackupResult r2 = backupDatabase(QStringLiteral("1"), QString(), when);
+    EXPECT_EQ(r2.status, BackupResult::Failed);
+    EXPECT_TRUE(QFile::exists(real + QStringLiteral("默认帐套20_01_01_00_00_00.DAT")));
+    EXPECT_FALSE(QFile::exists(real + QStringLiteral("默认帐套23_11_19_14_05_09.DAT.part")));
+}
+
+TEST_F(BackupTest, CopyHoldsOnlyCommittedRows)
+{
+    execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2024-01-01 10:00:00','admin','已提交')"));
+    const QString target = path(QStringLiteral("copy/a23_11_19_14_05_09.DAT"));
+    {
+        Transaction tx;
+        execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2024-01-01 10:00:01','admin','未提交')"));
+        QString why;
+        ASSERT_TRUE(copyDatabaseTo(target, &why)) << why.toStdString();
+    }
+    EXPECT_EQ(valueIn(target, QStringLiteral("select count(*) from jxc_log where log_note='已提交'")), QStringLiteral("1"));
+    EXPECT_EQ(valueIn(target, QStringLiteral("select count(*) from jxc_log where log_note='未提交'")), QStringLiteral("0"));
+    // The copy is one self-contained file.
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
+    // A second copy of the same name replaces the first.
+    QString why;
+    ASSERT_TRUE(copyDatabaseTo(target, &why)) << why.toStdString();
+    EXPECT_EQ(filesIn(path(QStringLiteral("copy"))).size(), 1);
+}
+
+TEST_F(BackupTest, RetentionDeletesOnlyOwnOldBackups)
+{
+    const QString folder = path(QStringLiteral("keep/"));
+    QDir().mkpath(folder);
+    const QDateTime now(QDate(2024, 3, 20), QTime(9, 30));
+    const QDate today = now.date();
+    struct File {
+        const char* name;
+        int daysAgo;
+        bool deleted;
+    } files[] = {
+        {"默认帐套24_03_04_10_00_00.DAT", 16, true},  // 15.6 days before midnight
+        {"默认帐套24_03_05_10_00_00.DAT", 15, false}, // 14.6 days
+        {"默认帐套(数据结算)24_01_01_10_00_00.DAT", 79, true},
+        {"lower24_01_01_10_00_00.dat", 79, true},
+        {"notes.DAT", 79, false},
+        {"默认帐套24_01_01_10_00_00.txt", 79, false},
+        {"today24_03_20_08_00_00.DAT", 0, false},
+    };
+    for (const File& f : files)
+        touch(folder + QString::fromUtf8(f.name), QDateTime(today.addDays(-f.daysAgo), QTime(10, 0)));
+
+    setBackupRow(0, 12, 15, folder, 1);
+    EXPECT_EQ(deleteBackupFiles(folder, now), 3);
+    for (const File& f : files)
+        EXPECT_EQ(QFile::exists(folder + QString::fromUtf8(f.name)), !f.deleted) << f.name;
+}
+
+TEST_F(BackupTest, RetentionOffKeepsEverything)
+{
+    const QString folder = path(QStringLiteral("keep/"));
+    QDir().mkpath(folder);
+    touch(folder + QStringLiteral("a20_01_01_00_00_00.DAT"), QDateTime::currentDateTime().addDays(-400));
+    for (const QVariant& days : {QVariant(0), QVariant()}) {
+        setBackupRow(0, 12, days, folder, 1);
+        EXPECT_EQ(deleteBackupFiles(folder), 0);
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a20_01_01_00_00_00.DAT")));
+    }
+    execSql(QStringLiteral("delete from jxc_backup"));
+    EXPECT_EQ(deleteBackupFiles(folder), 0);
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "fixture.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "platform/workbook.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace velko;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Goods rows: code (text), name, quantity and amount (numbers), a remark.
+void fillGoods(QStandardItemModel& m)
+{
+    const QStringList fields{"g_sn", "g_name", "gl_sl", "gl_je", "g_bz"};
+    const QStringList captions{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
+                               QStringLiteral("金额"), QStringLiteral("备注")};
+    m.clear();
+    m.setColumnCount(int(fields.size()));
+    for (int c = 0; c < fields.size(); ++c) {
+        m.setHeaderData(c, Qt::Horizontal, captions[c]);
+        m.setHeaderData(c, Qt::Horizontal, fields[c], kFieldNameRole);
+    }
+    struct R {
+        const char* sn;
+        QString name;
+        double sl;
+        double je;
+        QString bz;
+    };
+    const QList<R> rows{{"0009", QStringLiteral("红富士苹果"), 9, 1234.5, "Fresh"},
+                        {"0010", QStringLiteral("香蕉"), 10, 20.25, QStringLiteral("进口")},
+                        {"0100", QStringLiteral("苹果汁"), -2.5, -3, QString()},
+                        {"A001", "Apple Pie", 100, 0.125, QStringLiteral("苹果")}};
+    for (const R& r : rows) {
+        QList<QStandardItem*> items;
+        items << new QStandardItem(QString::fromLatin1(r.sn)) << new QStandardItem(r.name);
+        auto* sl = new QStandardItem;
+        sl->setData(r.sl, Qt::DisplayRole);
+        auto* je = new QStandardItem;
+        je->setData(r.je, Qt::DisplayRole);
+        items << sl << je << new QStandardItem(r.bz);
+        m.appendRow(items);
+    }
+}
+
+class GridTest : public velko::test::ProgramDirTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDirTest::SetUp();
+        fillGoods(m_model);
+        m_grid.setModel(&m_model);
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        ProgramDirTest::TearDown();
+    }
+    QStringList shownCodes() const
+    {
+        QStringList out;
+        for (int r = 0; r < m_grid.rowCount(); ++r)
+            out << m_grid.cellText(r, "g_sn");
+        return out;
+    }
+    QStandardItemModel m_model;
+    Grid m_grid;
+};
+
+} // namespace
+
+TEST_F(GridTest, QuickFilterMatchesTrimmedTextInAnyChosenColumn)
+{
+    m_grid.setFilterFields({"g_sn", "g_name", "g_bz"});
+    struct Case {
+        QString text;
+        QStringList codes;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("  苹果 "), {"0009", "0100", "A001"}}, // name or remark, trimmed
+        {"apple", {"A001"}},                                    // letter case ignored
+        {"FRESH", {"0009"}},
+        {"01", {"0010", "0100", "A001"}},                      // anywhere in the code
+        {"1234", {}},                                          // amount is not a filtered column
+        {"%", {}},                                             // no pattern characters
+        {"", {"0009", "0010", "0100", "A001"}},
+    };
+    for (const Case& c : cases) {
+        m_grid.setFilterText(c.text);
+        EXPECT_EQ(shownCodes(), c.codes) << c.text.toStdString();
+    }
+    m_grid.setFilterFields({});
+    m_grid.setFilterText("1234");
+    EXPECT_EQ(shownCodes(), QStringList{"0009"}); // no chosen columns: all of them
+}
+
+TEST_F(GridTest, FooterSumsCountsAndTextsFollowTheShownRows)
+{
+    EXPECT_FALSE(m_grid.isFooterVisible());
+    m_grid.setFooterText("g_sn", QStringLiteral("商品合计:"));
+    EXPECT_TRUE(m_grid.isFooterVisible());
+    m_grid.setFooterCount("g_name", QStringLiteral("记录数："));
+    m_grid.setFooterSum("gl_sl", "#,0.00;-#,0.00");
+    m_grid.setFooterSum("gl_je");
+    m_grid.setColumnMask("gl_je", "#,0.00;-#,0.00");
+
+    EXPECT_EQ(m_grid.footerText("g_sn"), QStringLiteral("商品合计:"));
+    EXPECT_EQ(m_grid.footerText("g_name"), QStringLiteral("记录数：4"));
+    EXPECT_EQ(m_grid.footerText("gl_sl"), "116.50");
+    EXPECT_EQ(m_grid.footerText("gl_je"), "1,251.88"); // the column's mask when the footer has none
+    EXPECT_DOUBLE_EQ(m_grid.footerValue("gl_je"), 1251.875);
+    EXPECT_TRUE(m_grid.isFooterRed("gl_sl"));
+    EXPECT_EQ(m_grid.footerText("g_bz"), "");
+
+    m_grid.setFilterFields({"g_name"});
+    m_grid.setFilterText(QStringLiteral("苹果"));
+    EXPECT_EQ(m_grid.footerText("g_name"), QStringLiteral("记录数：2"));
+    EXPECT_EQ(m_grid.footerText("gl_sl"), "6.50");
+    EXPECT_EQ(m_grid.footerText("gl_je"), "1,231.50");
+
+    // New rows in the model count at once.
+    m_model.appendRow({new QStandardItem("B"), new QStandardItem(QStringLiteral("苹果干"))});
+    EXPECT_EQ(m_grid.footerText("g_name"), QStringLiteral("记录数：3"));
+
+    m_grid.setFooterRed("gl_sl", false);
+    EXPECT_FALSE(m_grid.isFooterRed("gl_sl"));
+    m_grid.clearFooter("gl_sl");
+    EXPECT_EQ(m_grid.footerText("gl_sl"), "");
+}
+
+TEST_F(GridTest, MaskedColumnsShowFormattedNumbersAndSortByValue)
+{
+    m_grid.setColumnMask("gl_je", "#,0.00;-#,0.00");
+    EXPECT_EQ(m_grid.cellText(0, "gl_je"), "1,234.50");
+    EXPECT_EQ(m_grid.view()->model()->index(2, 3).data().toString(), "-3.00");
+
+    m_grid.sortBy("gl_sl", Qt::AscendingOrder); // numbers, not texts: -2.5, 9, 10, 100
+    EXPECT_EQ(shownCodes(), (QStringList{"0100", "0009", "0010", "A001"}));
+    m_grid.sortBy("g_name", Qt::DescendingOrder);
+    EXPECT_EQ(m_grid.cellText(0, "g_name"), QStringLiteral("香蕉"));
+
+    // A handler that sorts elsewhere leaves the model's order.
+    QString askedField;
+    Qt::SortOrder askedOrder = Qt::AscendingOrder;
+    m_grid.setSortHandler([&](const QString& f, Qt::SortOrder o) {
+        askedField = f;
+        askedOrder = o;
+        return true;
+    });
+    m_grid.sortBy("GL_JE", Qt::DescendingOrder);
+    EXPECT_EQ(askedField, "gl_je");
+    EXPECT_EQ(askedOrder, Qt::DescendingOrder);
+    EXPECT_EQ(shownCodes(), (QStringList{"0009", "0010", "0100", "A001"}));
+}
+
+TEST_F(GridTest, ColumnVisibilityCaptionsAndExportRows)
+{
+    m_grid.hideColumns({"g_bz"});
+    m_grid.setCaption("gl_sl", QStringLiteral("入库数量"));
+    m_grid.moveColumn("g_name", 0);
+    m_grid.setColumnMask("gl_je", "#,0.00;-#,0.00");
+    EXPECT_FALSE(m_grid.isColumnVisible("g_bz"));
+    EXPECT_TRUE(m_grid.isColumnVisible("G_NAME"));
+    EXPECT_EQ(m_grid.visibleFields(), (QStringList{"g_name", "g_sn", "gl_sl", "gl_je"}));
+    EXPECT_EQ(m_grid.exportHeader(),
+              (QStringList{QStringLiteral("商品名称"), QStringLiteral("商品编号"), QStringLiteral("入库数量"), QStringLiteral("金额")}));
+    const QList<QVariantList> rows = m_grid.exportRows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], (QVariantList{QStringLiteral("红富士苹果"), "0009", 9.0, 1234.5}));
+    EXPECT_EQ(rows[3][3].toDouble(), 0.13); // the value the cell shows
+    EXPECT_EQ(rows[3][1].typeId(), QMetaType::QString);
+
+    m_grid.setColumnVisible("g_bz", true);
+    EXPECT_EQ(m_grid.visibleFields().size(), 5);
+}
+
+TEST_F(GridTest, ExportThenReadBackBothFormats)
+{
+    m_grid.hideColumns({"g_bz"});
+    m_grid.setColumnMask("gl_je", "#,0.00;-#,0.00");
+    m_grid.setFilterFields({"g_name"});
+    m_grid.setFilterText(QStringLiteral("苹果"));
+    for (const char* suffix : {"xlsx", "xls"}) {
+        const QString file = path(QStringLiteral("导出.") + QLatin1String(suffix));
+        QString error;
+        ASSERT_TRUE(m_grid.exportToFile(file, &error)) << error.toStdString();
+        SheetData s;
+        ASSERT_TRUE(readWorkbookSheet(file, s, &error)) << error.toStdString();
+        EXPECT_EQ(s.header, (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
+                                         QStringLiteral("金额")}));
+        ASSERT_EQ(s.rows.size(), 2) << suffix;
+        EXPECT_EQ(s.rows[0], (QStringList{"0009", QStringLiteral("红富士苹果"), "9", "1234.5"}));
+        EXPECT_EQ(s.rows[1], (QStringList{"0100", QStringLiteral("苹果汁"), "-2.5", "-3"}));
+    }
+}
+
+TEST_F(GridTest, ExportDialogAddsTheSuffixOfTheChosenFilter)
+{
+    setModalHandler([this](QDialog& d) {
+        auto& fd = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(fd.nameFilters(), (QStringList{"(*.xlsx)", "(*.xls)"}));
+        fd.selectNameFilter("(*.xls)");
+        fd.selectFile(path("list"));
+        return int(QDialog::Accepted);
+    });
+    const QString written = m_grid.exportToExcel();
+    EXPECT_EQ(written, path("list.xls"));
+    SheetData s;
+    EXPECT_TRUE(readWorkbookSheet(written, s));
+    EXPECT_EQ(s.rows.size(), 4);
+}
+
+TEST_F(GridTest, LayoutRoundTripThroughTheIniFile)
+{
+    m_grid.setColumnVisible("g_bz", false);
+    m_grid.setColumnWidth("g_name", 217);
+    m_grid.moveColumn("gl_je", 0);
+    m_grid.sortBy("gl_sl", Qt::DescendingOrder);
+    QString error;
+    ASSERT_TRUE(saveGridLayoutFile("spxxgl", m_grid, &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(path("Layout/spxxgl.ini")));
+
+    Grid other;
+    other.setModel(&m_model);
+    ASSERT_TRUE(loadGridLayoutFile("spxxgl", other));
+    EXPECT_FALSE(other.autoColumnWidth());
+    EXPECT_FALSE(other.isColumnVisible("g_bz"));
+    EXPECT_EQ(other.columnWidth("g_name"), 217);
+    EXPECT_EQ(other.visibleFields(), (QStringList{"gl_je", "g_sn", "g_name", "gl_sl"}));
+    EXPECT_EQ(other.cellText(0, "g_sn"), "A001");
+
+    // Saving again replaces the file: a column shown again stays shown.
+    m_grid.setColumnVisible("g_bz", true);
+    ASSERT_TRUE(saveGridLayoutFile("spxxgl", m_grid));
+    Grid third;
+    third.setModel(&m_model);
+    ASSERT_TRUE(loadGridLayoutFile("spxxgl", third));
+    EXPECT_TRUE(third.isColumnVisible("g_bz"));
+}
+
+TEST_F(GridTest, LoadWithoutASavedLayoutKeepsTheDesign)
+{
+    m_grid.setColumnVisible("g_bz", false);
+    EXPECT_FALSE(loadGridLayoutFile("nosuchgrid", m_grid));
+    EXPECT_TRUE(m_grid.autoColumnWidth());
+    EXPECT_FALSE(m_grid.isColumnVisible("g_bz"));
+    // Path characters in a name stay inside the Layout folder.
+    EXPECT_EQ(gridLayoutPath("../x"), path("Layout/__x.ini"));
+}
+
+TEST_F(GridTest, TipsDialogReportsOkAndAlwaysStopsAutomaticWidths)
+{
+    for (const bool ok : {false, true}) {
+        Grid g;
+        g.setModel(&m_model);
+        ASSERT_TRUE(g.autoColumnWidth());
+        setModalHandler([ok](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("列表信息界面布局调整操作提示"));
+            auto* btn = d.findChild<QPushButton*>(ok ? "btnOK" : "btnExit");
+            EXPECT_NE(btn, nullptr);
+            btn->click();
+            return d.result();
+        });
+        EXPECT_EQ(runGridMsg(g), ok);
+        EXPECT_FALSE(g.autoColumnWidth());
+    }
+    EXPECT_EQ(&F_GridMsg(), &F_GridMsg());
+}
+
+TEST_F(GridTest, MultiSelectReturnsSourceRows)
+{
+    m_grid.setMultiSelect(true);
+    m_grid.sortBy("gl_sl", Qt::DescendingOrder); // A001, 0010, 0009, 0100
+    EXPECT_EQ(m_grid.selectedRows(), QList<int>{});
+    auto* sm = m_grid.view()->selectionModel();
+    auto* pm = m_grid.view()->model();
+    sm->select(pm->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sm->select(pm->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(m_grid.selectedRows(), (QList<int>{2, 3}));
+    m_grid.setCurrentRow(1);
+    EXPECT_EQ(m_grid.currentRow(), 1);
+    EXPECT_EQ(m_grid.selectedRows(), QList<int>{1});
+}
+
+// Renders a grid with data and footer; VELKO_SCREENSHOT_DIR keeps the picture for a look by eye.
+TEST_F(GridTest, Screenshot)
+{
+    QFont f(QStringLiteral("WenQuanYi Micro Hei"));
+    f.setPointSize(10);
+    m_grid.setFont(f);
+    m_grid.setFooterText("g_sn", QStringLiteral("合计:"));
+    m_grid.setFooterCount("g_name", QStringLiteral("记录数："));
+    m_grid.setFooterSum("gl_sl", "#,0.00;-#,0.00");
+    m_grid.setFooterSum("gl_je", "#,0.00;-#,0.00");
+    m_grid.setColumnMask("gl_sl", "#,0.00;-#,0.00");
+    m_grid.setColumnMask("gl_je", "#,0.00;-#,0.00");
+    m_grid.resize(560, 200);
+    m_grid.fitColumns();
+    m_grid.setCurrentRow(1);
+    m_grid.show();
+    QApplication::processEvents();
+    const QImage img = m_grid.grab().toImage();
+    const QString dir = qEnvironmentVariable("VELKO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        EXPECT_TRUE(img.save(dir + "/velko-grid.png"));
+    // Footer totals are painted in red.
+    bool red = false;
+    for (int y = img.height() - 30; y < img.height() && !red; ++y)
+        for (int x = 0; x < img.width() && !red; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_TRUE(red);
+}
+
+TEST_F(GridTest, EditingInPlaceOnlyInEditableColumnsAndTotalsFollow)
+{
+    m_grid.setFooterSum("gl_sl");
+    QAbstractItemModel* shown = m_grid.view()->model();
+    EXPECT_FALSE(shown->flags(shown->index(0, 2)) & Qt::ItemIsEditable); // the model allows it, the grid not
+    m_grid.setColumnEditable("gl_sl");
+    EXPECT_TRUE(shown->flags(shown->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(shown->flags(shown->index(0, 1)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(shown->setData(shown->index(0, 2), 19.0));
+    EXPECT_EQ(m_grid.footerText("gl_sl"), "126.5");
+}
+
+TEST_F(GridTest, CellStylerAndRowNumbers)
+{
+    m_grid.setCellStyler([](int row, const QString& field, int role) -> QVariant {
+        if (role == Qt::ForegroundRole && field == "g_name" && row == 2)
+            return QColor(Qt::red);
+        return {};
+    });
+    m_grid.sortBy("gl_sl"); // the source row, not the shown one, decides
+    QAbstractItemModel* shown = m_grid.view()->model();
+    EXPECT_EQ(shown->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(shown->index(1, 1).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(shown->index(0, 0).data(Qt::ForegroundRole).isValid());
+    m_grid.setRowNumbersVisible(true);
+    EXPECT_EQ(shown->headerData(0, Qt::Vertical).toInt(), 1);
+    EXPECT_EQ(shown->headerData(3, Qt::Vertical).toInt(), 4);
+}

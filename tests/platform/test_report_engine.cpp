@@ -1,0 +1,257 @@
+#include "platform/barcode.h"
+#include "platform/report_engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velko::report;
+
+namespace {
+
+ReportObject textObj(double x, double w, const QString& text, double h = 6)
+{
+    ReportObject o;
+    o.rect = QRectF(x, 0, w, h);
+    o.text = text;
+    return o;
+}
+
+ReportBand band(BandType t, double h, QVector<ReportObject> objs, const QString& ds = {})
+{
+    ReportBand b;
+    b.type = t;
+    b.height = h;
+    b.dataset = ds;
+    b.objects = std::move(objs);
+    return b;
+}
+
+// A small page: 100 mm high with 10 mm margins leaves room for a few rows.
+ReportTemplate smallList()
+{
+    ReportTemplate t;
+    t.title = QStringLiteral("测试单");
+    t.pageWidth = 150;
+    t.pageHeight = 100;
+    t.bands << band(BandType::Title, 10, {textObj(0, 130, QStringLiteral("[comName]采购单"))});
+    t.bands << band(BandType::PageHeader, 6, {textObj(0, 130, QStringLiteral("单号:[djh]"))});
+    t.bands << band(BandType::ColumnHeader, 6, {textObj(0, 40, QStringLiteral("名称")), textObj(40, 30, QStringLiteral("金额"))});
+    t.bands << band(BandType::Detail, 6,
+                    {textObj(0, 10, QStringLiteral("[Line#]")), textObj(10, 30, QStringLiteral("[Q.g_name]")),
+                     textObj(40, 30, QStringLiteral("[Q.je|#,0.00]"))},
+                    QStringLiteral("Q"));
+    t.bands << band(BandType::Summary, 6, {textObj(0, 130, QStringLiteral("合计:[SUM(Q.je)|#,0.00] 共[COUNT(Q)]行"))});
+    t.bands << band(BandType::PageFooter, 6, {textObj(0, 130, QStringLiteral("第[Page#]页/共[TotalPages#]页"))});
+    return t;
+}
+
+ReportTable goods(int n)
+{
+    ReportTable d({QStringLiteral("g_name"), QStringLiteral("je")});
+    for (int i = 1; i <= n; ++i)
+        d.addRow({QStringLiteral("商品%1").arg(i), 1000.5 * i});
+    return d;
+}
+
+} // namespace
+
+TEST(ReportEngine, VariablesPrintAsTypedNotAsExpressions)
+{
+    Report r;
+    ReportTemplate t = smallList();
+    r.setTemplate(t);
+    ReportTable d = goods(1);
+    r.setDataSet(QStringLiteral("Q"), &d);
+    r.setVariable(QStringLiteral("comName"), QStringLiteral("O'Brien \"百货\" [djh]"));
+    r.setVariable(QStringLiteral("DJH"), QStringLiteral("CJ26121510001"));
+    const QString text = r.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("O'Brien \"百货\" [djh]采购单"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("单号:CJ26121510001")));
+    EXPECT_EQ(r.variable(QStringLiteral("djh")), QStringLiteral("CJ26121510001"));
+}
+
+TEST(ReportEngine, RowsBreakIntoPagesWithHeadersFootersAndTotals)
+{
+    Report r;
+    r.setTemplate(smallList());
+    ReportTable d = goods(20);
+    r.setDataSet(QStringLiteral("Q"), &d);
+    const RenderedReport out = r.render();
+    // First page: 80 mm of room minus title, headers and footer: 8 rows.
+    ASSERT_EQ(out.pages.size(), 3);
+    const QStringList pages = out.toText().split(QStringLiteral("\n\f\n"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("采购单")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("采购单")));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("名称\t金额")));
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第%1页/共3页").arg(i + 1))) << pages[i].toStdString();
+    }
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("1\t商品1\t1,000.50")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("20\t商品20\t20,010.00")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("合计:210,105.00 共20行")));
+    // Every row printed exactly once.
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(out.toText().count(QStringLiteral("\t商品%1\t").arg(i)), 1) << i;
+}
+
+TEST(ReportEngine, BlankRowsCarryNoLineNumber)
+{
+    Report r;
+    r.setTemplate(smallList());
+    ReportTable d = goods(2);
+    d.addRow({QVariant(), QVariant()});
+    r.setDataSet(QStringLiteral("Q"), &d);
+    const QString text = r.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("2\t商品2\t2,001.00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\n3\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("共3行")));
+}
+
+TEST(ReportEngine, EmptyDatasetAndMissingValues)
+{
+    Report r;
+    r.setTemplate(smallList());
+    ReportTable d = goods(0);
+    r.setDataSet(QStringLiteral("Q"), &d);
+    const RenderedReport out = r.render();
+    ASSERT_EQ(out.pages.size(), 1);
+    EXPECT_TRUE(out.toText().contains(QStringLiteral("合计:0.00 共0行")));
+    EXPECT_TRUE(out.toText().contains(QStringLiteral("单号:\n")) || out.toText().contains(QStringLiteral("单号:")));
+}
+
+TEST(ReportEngine, MasksZerosAndFallbacks)
+{
+    ReportTemplate t;
+    ReportObject a = textObj(0, 50, QStringLiteral("[n]"));
+    a.mask = QStringLiteral("0.00");
+    ReportObject b = textObj(0, 50, QStringLiteral("<[z]>"));
+    b.rect.moveTop(10);
+    b.hideZeros = true;
+    ReportObject c = textObj(0, 50, QStringLiteral("[bTitle??默认标题]"));
+    c.rect.moveTop(20);
+    ReportObject e = textObj(0, 50, QStringLiteral("[word|0.00]"));
+    e.rect.moveTop(30);
+    t.bands << band(BandType::Title, 40, {a, b, c, e});
+    Report r;
+    r.setTemplate(t);
+    r.setVariable(QStringLiteral("n"), QStringLiteral("2.675"));
+    r.setVariable(QStringLiteral("z"), QStringLiteral("0"));
+    r.setVariable(QStringLiteral("word"), QStringLiteral("壹佰元整"));
+    EXPECT_EQ(r.text(), QStringLiteral("2.68\n<>\n默认标题\n壹佰元整"));
+    r.setVariable(QStringLiteral("bTitle"), QStringLiteral("供货商采购业务单据表"));
+    EXPECT_TRUE(r.text().contains(QStringLiteral("供货商采购业务单据表")));
+    // A chain of fallbacks: the first variable that is not empty.
+    ReportTemplate chain;
+    chain.bands << band(BandType::Title, 10, {textObj(0, 50, QStringLiteral("[bTitle??title??表]"))});
+    Report rc;
+    rc.setTemplate(chain);
+    EXPECT_EQ(rc.text(), QStringLiteral("表"));
+    rc.setVariable(QStringLiteral("title"), QStringLiteral("商品信息表"));
+    EXPECT_EQ(rc.text(), QStringLiteral("商品信息表"));
+}
+
+TEST(ReportEngine, AutoColumnsUseCaptionsAndSkipUncaptionedFields)
+{
+    ReportTemplate t;
+    ReportBand b;
+    b.type = BandType::Detail;
+    b.dataset = QStringLiteral("list");
+    b.autoColumns = true;
+    t.bands << b;
+    ReportTable d({QStringLiteral("id"), QStringLiteral("g_name"), QStringLiteral("sl")},
+                  {QString(), QStringLiteral("商品名称"), QStringLiteral("数量")});
+    d.addRow({7, QStringLiteral("螺丝"), 2.5});
+    d.addRow({8, QStringLiteral("螺母"), 3.0});
+    Report r;
+    r.setTemplate(t);
+    r.setDataSet(QStringLiteral("other name"), &d); // single dataset: used whatever its name
+    EXPECT_EQ(r.text(), QStringLiteral("商品名称\t数量\n螺丝\t2.50\n螺母\t3.00"));
+}
+
+TEST(ReportEngine, TemplateFilesRoundTripAndErrors)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.fr3"));
+    saveTemplateFile(smallList(), file);
+    Report a, b;
+    a.setTemplate(smallList());
+    b.loadFromFile(file);
+    ReportTable d = goods(12);
+    a.setDataSet(QStringLiteral("Q"), &d);
+    b.setDataSet(QStringLiteral("Q"), &d);
+    const QDateTime when(QDate(2026, 12, 15), QTime(8, 0));
+    a.setPrintTime(when);
+    b.setPrintTime(when);
+    EXPECT_EQ(a.text(), b.text());
+    EXPECT_EQ(b.reportTemplate().pageHeight, 100);
+
+    Report c;
+    try {
+        c.loadFromFile(dir.filePath(QStringLiteral("missing.fr3")));
+        FAIL() << "no error for a missing template";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("missing.fr3")));
+    }
+    EXPECT_THROW(parseTemplate("{\"format\":\"other\"}"), ReportError);
+    EXPECT_THROW(parseTemplate("not json"), ReportError);
+    EXPECT_THROW(parseTemplate("{\"format\":\"velko-report\",\"bands\":[{\"type\":\"nope\"}]}"), ReportError);
+    EXPECT_THROW(c.render(), ReportError);
+}
+
+TEST(ReportEngine, PdfHoldsTheTextsAndPages)
+{
+    QTemporaryDir dir;
+    Report r;
+    ReportTemplate t = smallList();
+    ReportObject bc;
+    bc.kind = ObjectKind::Barcode;
+    bc.rect = QRectF(80, 0, 50, 10);
+    bc.text = QStringLiteral("[djh]");
+    t.bands[1].objects << bc;
+    r.setTemplate(t);
+    ReportTable d = goods(20);
+    r.setDataSet(QStringLiteral("Q"), &d);
+    r.setVariable(QStringLiteral("comName"), QStringLiteral("维克商贸"));
+    r.setVariable(QStringLiteral("djh"), QStringLiteral("CJ26121510001"));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    r.exportPdf(pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("维克商贸采购单"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("210,105.00")));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 3);
+    EXPECT_THROW(r.exportPdf(dir.filePath(QStringLiteral("no/such/dir/x.pdf"))), ReportError);
+}
+
+TEST(ReportEngine, OutputHookReplacesPreviewAndPrinter)
+{
+    Report r;
+    r.setTemplate(smallList());
+    QVector<OutputKind> seen;
+    const OutputHook old = Report::setOutputHook([&](const Report& rep, OutputKind k) {
+        EXPECT_EQ(&rep, &r);
+        seen << k;
+        return k != OutputKind::PrintDialog;
+    });
+    r.preview();
+    EXPECT_TRUE(r.print(false));
+    EXPECT_FALSE(r.print(true));
+    Report::setOutputHook(old);
+    EXPECT_EQ(seen, (QVector<OutputKind>{OutputKind::Preview, OutputKind::Print, OutputKind::PrintDialog}));
+}
+
+TEST(Barcode, EncodesAndRejects)
+{
+    const velko::BarcodeBars ok = velko::encodeBarcode(QStringLiteral("code128"), QStringLiteral("6901234567892"));
+    EXPECT_TRUE(ok.ok());
+    EXPECT_GT(ok.bars.size(), 10);
+    EXPECT_TRUE(velko::encodeBarcode(QStringLiteral("ean13"), QStringLiteral("6901234567892")).ok());
+    EXPECT_FALSE(velko::encodeBarcode(QStringLiteral("ean13"), QStringLiteral("ABC")).ok());
+    EXPECT_FALSE(velko::encodeBarcode(QStringLiteral("code128"), QString()).ok());
+}

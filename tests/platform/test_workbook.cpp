@@ -1,0 +1,183 @@
+#include "platform/workbook.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace velko;
+
+// Readable failure output for texts.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class WorkbookTest : public ::testing::TestWithParam<const char*> {
+protected:
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+// Writes a zip with the given entries (a hand-made xlsx).
+void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    std::vector<QByteArray> keep;
+    for (const auto& [name, data] : entries) {
+        keep.push_back(data);
+        zip_source_t* src = zip_source_buffer(z, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        ASSERT_GE(zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+} // namespace
+
+TEST_P(WorkbookTest, WritesAndReadsBackTextsAndNumbers)
+{
+    const QString path = file(QStringLiteral("out.") + QLatin1String(GetParam()));
+    const QStringList header{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
+                             QStringLiteral("金额")};
+    const QList<QVariantList> rows{
+        {QStringLiteral("00012"), QStringLiteral("红富士苹果"), 12.5, 1234.56},
+        {QStringLiteral("A-2"), QString(), -3, 0.1},
+        {QStringLiteral("重复"), QStringLiteral("重复"), 1e10, QStringLiteral("1,234.00")},
+    };
+    QString error;
+    ASSERT_TRUE(writeWorkbook(path, header, rows, &error)) << error.toStdString();
+
+    EXPECT_EQ(workbookSheetNames(path), QStringList{QStringLiteral("Sheet1")});
+    SheetData sheet;
+    ASSERT_TRUE(readWorkbookSheet(path, sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.header, header);
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(sheet.rows[0], (QStringList{"00012", QStringLiteral("红富士苹果"), "12.5", "1234.56"}));
+    EXPECT_EQ(sheet.rows[1], (QStringList{"A-2", "", "-3", "0.1"}));
+    EXPECT_EQ(sheet.rows[2], (QStringList{QStringLiteral("重复"), QStringLiteral("重复"), "10000000000", "1,234.00"}));
+    EXPECT_EQ(sheet.cell(0, QStringLiteral(" 商品名称 ")), QStringLiteral("红富士苹果"));
+    EXPECT_EQ(sheet.column(QStringLiteral("没有")), -1);
+}
+
+TEST_P(WorkbookTest, ManyRowsAndLongStrings)
+{
+    // Enough distinct strings to overflow one record of the shared string table.
+    const QString path = file(QStringLiteral("big.") + QLatin1String(GetParam()));
+    QList<QVariantList> rows;
+    const QString longText = QString(5000, QChar(0x6C49)); // 汉 x 5000 spans records
+    for (int i = 0; i < 3000; ++i)
+        rows << QVariantList{QStringLiteral("商品%1").arg(i), double(i) / 4, i == 1500 ? longText : QString()};
+    QString error;
+    ASSERT_TRUE(writeWorkbook(path, {"a", "b", "c"}, rows, &error)) << error.toStdString();
+    SheetData sheet;
+    ASSERT_TRUE(readWorkbookSheet(path, sheet, &error)) << error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 3000);
+    EXPECT_EQ(sheet.rows[2999][0], QStringLiteral("商品2999"));
+    EXPECT_EQ(sheet.rows[2999][1], QStringLiteral("749.75"));
+    EXPECT_EQ(sheet.rows[1500][2], longText);
+    EXPECT_EQ(sheet.rows[1501][0], QStringLiteral("商品1501"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WorkbookTest, ::testing::Values("xlsx", "xls"));
+
+TEST(WorkbookXls, RefusesTooManyRows)
+{
+    QTemporaryDir dir;
+    QList<QVariantList> rows(65536, QVariantList{1});
+    QString error;
+    EXPECT_FALSE(writeXls(dir.filePath("x.xls"), {"a"}, rows, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("65536")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.xls")));
+}
+
+TEST(WorkbookXlsx, ReadsSharedInlineAndDateCells)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hand.xlsx");
+    const QByteArray workbook =
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+        R"(<sheet name="说明" sheetId="1" r:id="rId2"/><sheet name="数据" sheetId="2" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="x" Target="worksheets/sheet2.xml"/>)"
+        R"(<Relationship Id="rId2" Type="x" Target="/xl/worksheets/sheet1.xml"/></Relationships>)";
+    const QByteArray shared = QStringLiteral(
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">)"
+        R"(<si><t>编号</t></si><si><r><t>商品</t></r><r><rPr><b/></rPr><t>名称</t></r><rPh><t>ミョウ</t></rPh></si>)"
+        R"(<si><t xml:space="preserve"> 苹果_x000D_ </t></si></sst>)").toUtf8();
+    const QByteArray styles =
+        R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<numFmts count="1"><numFmt numFmtId="176" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; h:mm"/></numFmts>)"
+        R"(<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="176"/><xf numFmtId="2"/></cellXfs></styleSheet>)";
+    const QByteArray sheet2 = QStringLiteral(
+        R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c><c r="D1" t="inlineStr"><is><t>日期</t></is></c></row>)"
+        R"(<row r="2"><c r="A2"><v>7</v></c><c r="C2" t="s"><v>2</v></c><c r="D2" s="1"><v>45046</v></c><c r="E2" s="3"><v>2.5</v></c></row>)"
+        R"(<row r="4"><c r="A4" t="str"><f>A2&amp;""</f><v>7</v></c><c r="D4" s="2"><v>45046.5</v></c><c r="B4" t="b"><v>1</v></c></row>)"
+        R"(<row r="5"><c r="A5" s="1"/></row>)"
+        R"(</sheetData></worksheet>)").toUtf8();
+    const QByteArray sheet1 =
+        R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row><c t="inlineStr"><is><t>only</t></is></c></row></sheetData></worksheet>)";
+    writeZip(path, {{"xl/workbook.xml", workbook},
+                    {"xl/_rels/workbook.xml.rels", rels},
+                    {"xl/sharedStrings.xml", shared},
+                    {"xl/styles.xml", styles},
+                    {"xl/worksheets/sheet1.xml", sheet1},
+                    {"xl/worksheets/sheet2.xml", sheet2}});
+
+    EXPECT_EQ(workbookSheetNames(path), (QStringList{QStringLiteral("说明"), QStringLiteral("数据")}));
+    SheetData s;
+    QString error;
+    ASSERT_TRUE(readWorkbookSheet(path, s, &error, 1)) << error.toStdString();
+    EXPECT_EQ(s.header, (QStringList{QStringLiteral("编号"), "", QStringLiteral("商品名称"), QStringLiteral("日期"), ""}));
+    ASSERT_EQ(s.rows.size(), 3); // the empty fifth row is dropped, the empty third kept
+    EXPECT_EQ(s.rows[0], (QStringList{"7", "", QStringLiteral(" 苹果\r "), "2023-04-30", "2.5"}));
+    EXPECT_EQ(s.rows[1], (QStringList{"", "", "", "", ""}));
+    EXPECT_EQ(s.rows[2], (QStringList{"7", "TRUE", "", "2023-04-30 12:00:00", ""}));
+
+    ASSERT_TRUE(readWorkbookSheet(path, s, &error, 0));
+    EXPECT_EQ(s.header, QStringList{"only"});
+    EXPECT_FALSE(readWorkbookSheet(path, s, &error, 2));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Workbook, RejectsFilesThatAreNotWorkbooks)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("just text");
+    f.close();
+    SheetData s;
+    QString error;
+    EXPECT_FALSE(readWorkbookSheet(f.fileName(), s, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(readWorkbookSheet(dir.filePath("missing.xls"), s, &error));
+    EXPECT_TRUE(workbookSheetNames(dir.filePath("missing.xls")).isEmpty());
+}
+
+TEST(Workbook, NumberText)
+{
+    const QList<QPair<double, QString>> cases{{12, "12"}, {0.1, "0.1"}, {-3.25, "-3.25"}, {1234567.891, "1234567.891"},
+                                              {1e-5, "0.00001"}, {123456789012345.0, "123456789012345"}};
+    for (const auto& [v, text] : cases)
+        EXPECT_EQ(sheetNumberText(v), text) << v;
+}
+
+TEST(Workbook, WriteErrorsAreReportedAndReplacingWorks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.xlsx");
+    ASSERT_TRUE(writeXlsx(path, {"old"}, {}));
+    QString error;
+    EXPECT_FALSE(writeXlsx(dir.filePath("no/such/folder/x.xlsx"), {"a"}, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(writeXls(dir.filePath("no/such/folder/x.xls"), {"a"}, {}, &error));
+    ASSERT_TRUE(writeXlsx(path, {"new"}, {}));
+    SheetData s;
+    ASSERT_TRUE(readWorkbookSheet(path, s));
+    EXPECT_EQ(s.header, QStringList{"new"});
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+}

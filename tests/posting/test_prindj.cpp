@@ -1,0 +1,212 @@
+#include "fixture.h"
+#include "postfixture.h"
+
+#include "core/dxje.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "posting/postdoc.h"
+#include "posting/prindj.h"
+#include "posting/prinvars.h"
+#include "platform/report_install.h"
+
+#include <QProcess>
+
+using namespace velko;
+using namespace velko::test;
+
+namespace {
+
+class PrinTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        execSql(QStringLiteral("update jxc_company set c_name=?,c_tele=?,c_lxr=?,c_address=?,c_note=?"),
+                {QStringLiteral("维克商贸有限公司"), QStringLiteral("0574-88886666"), QStringLiteral("王经理"),
+                 QStringLiteral("宁波市天童南路588号"), QStringLiteral("诚信")});
+        loadXtcs();
+        report::installReportTemplates();
+        addGoods(GoodsSpec{QStringLiteral("100101"), QStringLiteral("保温杯"), 10});
+        addGoods(GoodsSpec{QStringLiteral("100102"), QStringLiteral("复印纸"), 20});
+        // The print statements join the goods' class.
+        execSql(QStringLiteral("update jxc_goods set gc_sn='1000' where gc_cid=2"));
+        // A party name with quotes prints as typed.
+        addSupplier(QStringLiteral("200001"), QStringLiteral("O'Neil \"华宇\"供货"));
+        addCustomer(QStringLiteral("300001"), QStringLiteral("百联'超市\""));
+    }
+
+    int logCount(const QString& text)
+    {
+        return int(getSqlNumber(QStringLiteral("select count(*) from jxc_log where log_note=?"), {text}));
+    }
+
+    // Receipt of n lines of one goods each.
+    void receipt(const QString& djh, int n, int status = 1)
+    {
+        std::vector<Line> lines;
+        for (int i = 0; i < n; ++i)
+            lines.push_back({i % 2 ? QStringLiteral("100102") : QStringLiteral("100101"), 1.0 + i, 10});
+        Head h{djh, QStringLiteral("2026-12-15 10:00"), QStringLiteral("200001")};
+        writeCgjh(h, lines);
+        if (status == 0) execSql(QStringLiteral("update jxc_jhd set j_status=0 where gl_djh=?"), {djh});
+    }
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+// Every kind the posting routines produce prints its number, party, lines
+// and total in figures and words, to the engine's text and to a PDF.
+TEST_F(PrinTest, ApprovedDocumentsPrintCompletely)
+{
+    struct Case {
+        QString prefix, word, file, party;
+        void (*write)(const Head&, const std::vector<Line>&);
+        void (*post)(const QString&);
+        QString words; // amount whose words the print carries
+    };
+    const QString supplier = QStringLiteral("O'Neil \"华宇\"供货");
+    const QString customer = QStringLiteral("百联'超市\"");
+    const std::vector<Case> cases = {
+        {QStringLiteral("CJ"), QStringLiteral("cgjh"), QStringLiteral("cgjh.fr3"), supplier, writeCgjh, postCgjh,
+         QStringLiteral("150")},
+        {QStringLiteral("CT"), QStringLiteral("cgth"), QStringLiteral("cgth.fr3"), supplier, writeCgth, postCgth,
+         QStringLiteral("-150")},
+        {QStringLiteral("XS"), QStringLiteral("spxs"), QStringLiteral("spxs.fr3"), customer, writeSpxs, postSpxs,
+         QStringLiteral("150")},
+        {QStringLiteral("XT"), QStringLiteral("xsth"), QStringLiteral("xsth.fr3"), customer, writeXsth, postXsth,
+         QStringLiteral("150")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix.toStdString());
+        const QString djh = c.prefix + QStringLiteral("2612151000") + QString::number(&c - &cases[0] + 1);
+        const QString party = c.party == supplier ? QStringLiteral("200001") : QStringLiteral("300001");
+        Head h{djh, QStringLiteral("2026-12-15 10:00"), party};
+        h.note = QStringLiteral("备注'含引号\"");
+        c.write(h, {{QStringLiteral("100101"), 5, 10, 8}, {QStringLiteral("100102"), 4, 25, 20}});
+        c.post(djh);
+
+        report::Report r;
+        DataSetReportData lines(Q_GoodsPrin);
+        prepareDocumentPrint(r, lines, c.file, djh, c.prefix, c.word);
+        ASSERT_EQ(Q_GoodsPrin.rowCount(), 2);
+        const QString text = r.text();
+        EXPECT_TRUE(text.contains(djh)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.party)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("维克商贸有限公司")));
+        EXPECT_TRUE(text.contains(QStringLiteral("保温杯")));
+        EXPECT_TRUE(text.contains(QStringLiteral("复印纸")));
+        EXPECT_TRUE(text.contains(QStringLiteral("150.00"))) << text.toStdString();
+        const QString words = getDxJe(c.words);
+        ASSERT_FALSE(words.isEmpty());
+        EXPECT_TRUE(text.contains(words)) << words.toStdString() << "\n" << text.toStdString();
+        if (c.prefix != QLatin1String("CT") && c.prefix != QLatin1String("XT"))
+            EXPECT_TRUE(text.contains(QStringLiteral("备注'含引号\"")));
+
+        const QString pdf = path(c.prefix + QStringLiteral(".pdf"));
+        r.exportPdf(pdf);
+        const QString fromPdf = pdfText(pdf);
+        EXPECT_TRUE(fromPdf.contains(djh));
+        EXPECT_TRUE(fromPdf.contains(words)) << fromPdf.toStdString();
+        EXPECT_TRUE(fromPdf.contains(QStringLiteral("保温杯")));
+    }
+    EXPECT_EQ(logCount(QStringLiteral("打印采购进货单")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("打印销售退货单")), 1);
+}
+
+TEST_F(PrinTest, LastPageFilledWithBlankRows)
+{
+    struct Case { QString pageLen; int lines; int rows; };
+    const std::vector<Case> cases = {{"5", 7, 10}, {"5", 10, 10}, {"0", 7, 7}, {"", 7, 7}, {"-3", 7, 7},
+                                     {"5", 0, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.pageLen + QStringLiteral("/") + QString::number(c.lines)).toStdString());
+        const QString djh = QStringLiteral("CJ26121520%1").arg(++n, 3, 10, QLatin1Char('0'));
+        receipt(djh, c.lines);
+        setXtcs(QStringLiteral("cs_cs006"), c.pageLen);
+        setXtcs(QStringLiteral("cs_dysx"), QStringLiteral("0"));
+        const PrinSql s = getPrinSpSql(djh, QStringLiteral("CJ"));
+        openQuerySql(Q_GoodsPrin, s.sql, s.params);
+        EXPECT_EQ(Q_GoodsPrin.rowCount(), c.rows);
+        // Entry order with the blank rows last.
+        for (int i = 0; i < Q_GoodsPrin.rowCount(); ++i)
+            EXPECT_EQ(Q_GoodsPrin.textAt(i, QStringLiteral("g_sn")).isEmpty(), i >= c.lines) << i;
+    }
+}
+
+TEST_F(PrinTest, BlankRowsSortFirstByCodeAndNotWithOtherOperators)
+{
+    receipt(QStringLiteral("CJ26121530001"), 3);
+    setXtcs(QStringLiteral("cs_cs006"), QStringLiteral("4"));
+    setXtcs(QStringLiteral("cs_dysx"), QStringLiteral("1"));
+    // Another operator's rows stay out of this print and are kept.
+    execSql(QStringLiteral("insert into jxc_tempspxf (rid,a_name) values (0,'other')"));
+    const PrinSql s = getPrinSpSql(QStringLiteral("CJ26121530001"), QStringLiteral("CJ"));
+    openQuerySql(Q_GoodsPrin, s.sql, s.params);
+    ASSERT_EQ(Q_GoodsPrin.rowCount(), 4);
+    EXPECT_TRUE(Q_GoodsPrin.textAt(0, QStringLiteral("g_sn")).isEmpty());
+    EXPECT_EQ(Q_GoodsPrin.textAt(1, QStringLiteral("g_sn")), QStringLiteral("100101"));
+    EXPECT_EQ(Q_GoodsPrin.textAt(3, QStringLiteral("g_sn")), QStringLiteral("100102"));
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from jxc_tempspxf where a_name='other'")), 1);
+}
+
+TEST_F(PrinTest, SaleFillingAndItsZeroDiscountLine)
+{
+    Head h{QStringLiteral("XS26121540001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("300001")};
+    writeSpxs(h, {{QStringLiteral("100101"), 2, 10}, {QStringLiteral("100102"), 1, 10}});
+    execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=0,g_tmbz=NULL where g_sn='100102'"));
+    execSql(QStringLiteral("update jxc_lsxssp set g_tmbz=NULL,t_zp=NULL where g_sn='100101'"));
+    setXtcs(QStringLiteral("cs_dysx"), QStringLiteral("0"));
+    setXtcs(QStringLiteral("cs_cs005"), QString());
+    PrinSql s = getPrinSpSql(h.djh, QStringLiteral("XS"));
+    openQuerySql(Q_GoodsPrin, s.sql, s.params);
+    ASSERT_EQ(Q_GoodsPrin.rowCount(), 1); // the zero-discount line is left out
+    // A missing note does not blank the goods name.
+    EXPECT_EQ(Q_GoodsPrin.textAt(0, QStringLiteral("g_name")), QStringLiteral("保温杯"));
+    setXtcs(QStringLiteral("cs_cs005"), QStringLiteral("3"));
+    s = getPrinSpSql(h.djh, QStringLiteral("XS"));
+    openQuerySql(Q_GoodsPrin, s.sql, s.params);
+    ASSERT_EQ(Q_GoodsPrin.rowCount(), 3); // 2 print rows + 1 blank; the left-out line prints blank
+    EXPECT_TRUE(Q_GoodsPrin.textAt(1, QStringLiteral("g_name")).isEmpty());
+}
+
+TEST_F(PrinTest, BadPageLengthFailsWithoutWriting)
+{
+    receipt(QStringLiteral("CJ26121550001"), 2);
+    setXtcs(QStringLiteral("cs_cs006"), QStringLiteral("abc"));
+    const int logs = logCount(QStringLiteral("打印采购进货单"));
+    EXPECT_THROW(getPrinSpSql(QStringLiteral("CJ26121550001"), QStringLiteral("CJ")), DbError);
+    EXPECT_EQ(logCount(QStringLiteral("打印采购进货单")), logs);
+}
+
+TEST_F(PrinTest, KindsWithoutLinesStillLog)
+{
+    EXPECT_TRUE(getPrinSpSql(QStringLiteral("JG26121510001"), QStringLiteral("JG")).isEmpty());
+    EXPECT_TRUE(getPrinSpSql(QStringLiteral("ZZ26121510001"), QStringLiteral("ZZ")).isEmpty());
+    EXPECT_EQ(logCount(QStringLiteral("打印产品加工单")), 1);
+    const PrinSql pd = getPrinSpSql(QStringLiteral("PD26121510001"), QStringLiteral("PD"));
+    EXPECT_TRUE(pd.sql.contains(QStringLiteral("cysl")));
+    EXPECT_TRUE(pd.sql.endsWith(QStringLiteral("order by a.id desc")));
+}
+
+TEST_F(PrinTest, StocktakeNewestFirstWithDifference)
+{
+    execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje) values "
+                           "('PD26121510001','100101',8,10,10,-20)"));
+    execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje) values "
+                           "('PD26121510001','100102',5,3,20,40)"));
+    const PrinSql s = getPrinSpSql(QStringLiteral("PD26121510001"), QStringLiteral("PD"));
+    openQuerySql(Q_GoodsPrin, s.sql, s.params);
+    ASSERT_EQ(Q_GoodsPrin.rowCount(), 2);
+    EXPECT_EQ(Q_GoodsPrin.textAt(0, QStringLiteral("g_sn")), QStringLiteral("100102"));
+    EXPECT_EQ(Q_GoodsPrin.textAt(0, QStringLiteral("cysl")), QStringLiteral("2"));
+    EXPECT_EQ(Q_GoodsPrin.textAt(1, QStringLiteral("cysl")), QStringLiteral("-2"));
+}

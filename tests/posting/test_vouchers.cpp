@@ -1,0 +1,226 @@
+// Receipt and payment vouchers, cash and invoice balances, member postings.
+#include "postfixture.h"
+
+#include "core/params.h"
+#include "fixture.h"
+#include "posting/vouchers.h"
+
+#include <QDate>
+
+using namespace velko;
+using namespace velko::test;
+
+namespace {
+
+class VoucherTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        loadXtcs();
+        addSupplier("200001", "甲供货商");
+        addCustomer("300001", "乙客户");
+    }
+
+    // An unapproved SK or FK voucher.
+    void addVoucher(const QString& djh, const QString& kind, const QString& party, const QString& date, double paid,
+                    double roundOff, const QString& account = "现金")
+    {
+        const bool sk = kind == "SK";
+        execSql("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje,k_mlje,k_flag,k_type,"
+                "k_djlx,k_djtxt,gl_djh2,k_note,k_check,u_sn,a_name,k_ghskh) "
+                "values (?,?,?,0,?,0,0,0,?,1,?,?,?,'',?,0,'100001','admin',?)",
+                {djh, date, account, paid, roundOff, sk ? "kh" : "ghs", kind, sk ? "收款单" : "付款单", "备注",
+                 party});
+    }
+    // An opening receivable or payable already in the ledger.
+    void addOpening(const QString& party, const QString& type, const QString& date, double amount)
+    {
+        execSql("insert into jxc_ysyfk (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje,k_flag,k_type,k_ghskh) "
+                "values ('QC',?,'期初',?,0,0,0,?,1,?,?)",
+                {date, amount, amount, type, party});
+    }
+};
+
+double num(const QString& sql, const SqlParams& p = {}) { return getSqlNumber(sql, p); }
+
+} // namespace
+
+TEST_F(VoucherTest, ReceiptWithoutRoundOff)
+{
+    addOpening("300001", "kh", "2026-01-01", 500);
+    addVoucher("SK1", "SK", "300001", "2026-01-05 10:00", 200, 0, "工行帐号");
+    postYskSk("SK1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_ysyfk where gl_djh='SK1'"), "1");
+    EXPECT_NEAR(num("select k_ljje from jxc_ysyfk where gl_djh='SK1'"), 300, 1e-9);
+    EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn='300001'"), 300, 1e-9);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goodslist"), "0");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where gl_djh='SK1'"), "1");
+    EXPECT_NEAR(num("select xj_je from jxc_xjyh where gl_djh='SK1'"), 200, 1e-9);
+    EXPECT_NEAR(getXjLjje("工行帐号"), 200, 1e-9);
+    EXPECT_EQ(getSqlValue("select xj_dlx||ghs_name||xj_kmmc from jxc_xjyh where gl_djh='SK1'"), "收款单乙客户工行帐号");
+    EXPECT_EQ(getSqlValue("select k_check from jxc_ysyfk_dj where gl_djh='SK1'"), "True");
+    EXPECT_EQ(getSqlValue("select k_checker from jxc_ysyfk_dj where gl_djh='SK1'"), gOperatorName);
+    EXPECT_EQ(getSqlValue("select log_note from jxc_log order by id desc limit 1"), "审核收款，客户：乙客户，金额：200");
+}
+
+TEST_F(VoucherTest, RoundOffBooksSecondRowAndPseudoGoods)
+{
+    addVoucher("SK1", "SK", "300001", "2026-01-05 10:00", 99.5, 0.5);
+    postYskSk("SK1");
+    const QString ys = getSqlValue("select gl_djh from jxc_ysyfk where gl_djh2='SK1'");
+    EXPECT_EQ(ys, "YS26010510001");
+    EXPECT_NEAR(num("select k_yfje from jxc_ysyfk where gl_djh=?", {ys}), -0.5, 1e-9);
+    EXPECT_EQ(getSqlValue("select k_djtxt||k_fkfs||k_note from jxc_ysyfk where gl_djh=?", {ys}),
+              "增加应收款(抹零)应收款收款单抹零登记：SK1");
+    EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn='300001'"), -100, 1e-9);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goodslist"), "1");
+    EXPECT_EQ(getSqlValue("select gl_flag||g_sn||gl_djh from jxc_goodslist"), "xs00000000" + ys);
+    EXPECT_NEAR(num("select gl_je from jxc_goodslist"), -0.5, 1e-9);
+    EXPECT_NEAR(num("select gl_lr from jxc_goodslist"), -0.5, 1e-9);
+    EXPECT_EQ(getSqlValue("select ck_sn||ghs_name from jxc_goodslist"), "100001乙客户");
+    // The round-off does not reach the cash book.
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where gl_djh like 'SK1' or gl_djh=?", {ys}), "1");
+    EXPECT_NEAR(getXjLjje("现金"), 99.5, 1e-9);
+
+    addVoucher("FK1", "FK", "200001", "2026-01-06 10:00", 80, 2);
+    postYfkFk("FK1");
+    const QString yf = getSqlValue("select gl_djh from jxc_ysyfk where gl_djh2='FK1'");
+    EXPECT_TRUE(yf.startsWith("YF260106"));
+    EXPECT_EQ(getSqlValue("select gl_flag from jxc_goodslist where gl_djh=?", {yf}), "cj");
+    EXPECT_NEAR(num("select gl_lr from jxc_goodslist where gl_djh=?", {yf}), 0, 1e-9);
+    EXPECT_NEAR(num("select gl_je from jxc_goodslist where gl_djh=?", {yf}), -2, 1e-9);
+    EXPECT_NEAR(num("select xj_je from jxc_xjyh where gl_djh='FK1'"), -80, 1e-9);
+    EXPECT_EQ(getSqlValue("select xj_dlx from jxc_xjyh where gl_djh='FK1'"), "付款单");
+    EXPECT_NEAR(getXjLjje("现金"), 19.5, 1e-9);
+    EXPECT_NEAR(num("select ghs_lwje from jxc_ghsxx where ghs_sn='200001'"), -82, 1e-9);
+    EXPECT_EQ(getSqlValue("select log_note from jxc_log order by id desc limit 1"), "审核付款，供货商：甲供货商，金额：80");
+}
+
+TEST_F(VoucherTest, VoucherFailureLeavesNothing)
+{
+    addVoucher("SK1", "SK", "300001", "2026-01-05 10:00", 10, 1);
+    execSql("create trigger t_fail before insert on jxc_xjyh begin select raise(abort,'boom'); end");
+    QString before;
+    for (const char* t : {"jxc_ysyfk", "jxc_ysyfk_dj", "jxc_goodslist", "jxc_khxx", "jxc_log"})
+        before += tableFingerprint(t);
+    EXPECT_THROW(postYskSk("SK1"), DbError);
+    QString after;
+    for (const char* t : {"jxc_ysyfk", "jxc_ysyfk_dj", "jxc_goodslist", "jxc_khxx", "jxc_log"})
+        after += tableFingerprint(t);
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(VoucherTest, CashChainSkipsUncountedRows)
+{
+    auto cash = [](const QString& rq, double je, const QString& chk, double ljje = 0) {
+        execSql("insert into jxc_xjyh (xj_rq,gl_djh,xj_je,xj_ljje,xj_chk,xj_kmmc) values (?,'X',?,?,?,'现金')",
+                {rq, je, ljje, chk});
+        return lastInsertId();
+    };
+    const qint64 a = cash("2026-01-01 08:00", 100, "1", 100);
+    const qint64 b = cash("2026-01-02 08:00", 50, "0", 777);
+    const qint64 c = cash("2026-01-02 08:00", -30, "1");
+    const qint64 d = cash("2026-01-03 08:00", 5, "1");
+    updateXjLjje("现金", "2026-01-02");
+    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {a}), 100, 1e-9);
+    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {b}), 777, 1e-9);
+    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {c}), 70, 1e-9);
+    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {d}), 75, 1e-9);
+    EXPECT_NEAR(getXjLjje("现金"), 75, 1e-9);
+    EXPECT_NEAR(getXjLjje("建行帐号"), 0, 1e-9);
+}
+
+TEST_F(VoucherTest, InvoiceBalanceChainAndLookups)
+{
+    auto fp = [](const QString& rq, double qc, double yf, double kp, int check) {
+        execSql("insert into jxc_fpdjb (fp_ghskh,fp_type,fp_rq,fp_qcje,fp_yfje,fp_kpje,fp_check,fp_ljje) "
+                "values ('300001','kh',?,?,?,?,?,0)",
+                {rq, qc, yf, kp, check});
+        return lastInsertId();
+    };
+    const qint64 a = fp("2026-01-01", 10, 0, 0, 1);
+    const qint64 b = fp("2026-01-02", 0, 100, 40, 1);
+    fp("2026-01-02", 0, 999, 0, 0); // not counted
+    const qint64 d = fp("2026-01-03", 0, 0, 60, 1);
+    updateFpLjje("300001", "kh", "2026-01-01");
+    EXPECT_NEAR(num("select fp_ljje from jxc_fpdjb where id=?", {a}), 10, 1e-9);
+    EXPECT_NEAR(num("select fp_ljje from jxc_fpdjb where id=?", {b}), 70, 1e-9);
+    EXPECT_NEAR(num("select fp_ljje from jxc_fpdjb where id=?", {d}), 10, 1e-9);
+    EXPECT_NEAR(getFpLjje("300001", "kh", "0", "2026-01-02"), 70, 1e-9);
+    EXPECT_NEAR(getFpLjje("300001", "kh", "", "2026-01-09"), 10, 1e-9);
+    EXPECT_NEAR(getFpLjje("300001", "kh", QString::number(d), "2026-01-09"), 70, 1e-9);
+    EXPECT_NEAR(getFpLjje("300001", "kh", QString::number(b), "2026-01-09"), 10, 1e-9);
+    EXPECT_NEAR(getFpLjje("300001", "ghs", "0", "2026-01-09"), 0, 1e-9);
+}
+
+TEST_F(VoucherTest, MemberLevelRemainderAndSaleReversal)
+{
+    EXPECT_EQ(getHyLevel(5), "100002");
+    EXPECT_EQ(getHyLevel(-3), "100001");
+    EXPECT_EQ(getHyLevel(2000000), "100001");
+
+    execSql("insert into jxc_hyxx (hy_sn,hy_name,hl_sn,hy_zjf,hy_jf,hy_zje,hy_cs,hy_zhje,hy_ye) "
+            "values ('H1','会员',  '100002',50,40,123.9,3,20,0)");
+    execSql("update jxc_jfsz set jf_yelj=1,jf_mfje=10");
+    loadXtcs();
+    updateHyYe("H1");
+    EXPECT_NEAR(num("select hy_ye from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
+    execSql("update jxc_jfsz set jf_mfje=0");
+    loadXtcs();
+    execSql("update jxc_hyxx set hy_ye=99 where hy_sn='H1'");
+    updateHyYe("H1");
+    EXPECT_NEAR(num("select hy_ye from jxc_hyxx where hy_sn='H1'"), 99, 1e-9);
+    execSql("update jxc_jfsz set jf_mfje=10");
+    loadXtcs();
+
+    // Un-approving a member sale takes its points, amount and count back and
+    // refunds the stored value it used.
+    execSql("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,pos_czk,pos_yfje,pos_jfye,pos_bcjf) "
+            "values ('XS1','H1','2025-03-04 10:00',15,30,2,12.7)");
+    postHyxf("XS1", "H1", "unXS");
+    EXPECT_NEAR(num("select hy_zjf from jxc_hyxx where hy_sn='H1'"), 38, 1e-9);
+    EXPECT_NEAR(num("select hy_jf from jxc_hyxx where hy_sn='H1'"), 28, 1e-9);
+    EXPECT_NEAR(num("select hy_zje from jxc_hyxx where hy_sn='H1'"), 93.9, 1e-9);
+    EXPECT_NEAR(num("select hy_cs from jxc_hyxx where hy_sn='H1'"), 2, 1e-9);
+    EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20 + 15 - 2, 1e-9);
+    EXPECT_NEAR(num("select hy_ye from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
+
+    // A monthly consumption gift of that month goes when this was the only sale.
+    execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs) values ('XF1','H1',5,'2025-03-10',-2)");
+    postHyxf("XS1", "H1", "unXT");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-2"), "1"); // unXT takes no gift back
+    EXPECT_NEAR(num("select hy_cs from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
+    postHyxf("XS1", "H1", "unXS");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-2"), "0");
+    EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 33 + 13 + 13 - 5, 1e-9);
+}
+
+TEST_F(VoucherTest, PeriodGiftsBookDueMonthsOnlyFromTheTenth)
+{
+    const QDate today = QDate::currentDate();
+    const QString twoMonthsAgo = today.addMonths(-2).toString("yyyy-MM-dd");
+    execSql("insert into jxc_hyxx (hy_sn,hy_name,hy_zhje) values ('H1','会员',0)");
+    execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) "
+            "values ('CZ1','H1',100,?,1,10,100)",
+            {twoMonthsAgo});
+    postHyPeriodGift();
+    const QString gifts = getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1");
+    if (today.day() >= 10) {
+        EXPECT_EQ(gifts, "1");
+        EXPECT_NEAR(num("select xf_je from jxc_hyxf where hs_zsfs=-1"), 20, 1e-9);
+        EXPECT_EQ(getSqlValue("select xf_note from jxc_hyxf where hs_zsfs=-1"), "CZ1该单据充值按月赠送，本次赠送：2个月");
+        EXPECT_NEAR(num("select hs_zsje from jxc_hyxf where gl_djh='CZ1'"), 80, 1e-9);
+        EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
+        // Booking again the same day gives nothing more.
+        postHyPeriodGift();
+        EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1"), "1");
+        EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
+    } else {
+        EXPECT_EQ(gifts, "0");
+        EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 0, 1e-9);
+    }
+    // Errors are swallowed.
+    execSql("drop table jxc_hyxf");
+    EXPECT_NO_THROW(postHyPeriodGift());
+}

@@ -85,6 +85,8 @@ void openNamed(const char* name, const QString& path, bool create)
         throw DbError(QStringLiteral("数据库格式不可识别 %1：%2").arg(QDir::toNativeSeparators(path), err));
     }
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Large approvals re-walk many ledger pages; the default 2 MB cache is too small for a few years of books.
+    q.exec(QStringLiteral("PRAGMA cache_size=-32000"));
     registerSqlFunctions(db);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace velko {
@@ -11,31 +12,47 @@ QWidget* activeParent()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
 }
 
+// Boxes are built by hand so their buttons read in Chinese whether or not
+// Qt's own translations are installed.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    QMessageBox box(icon, caption, text, buttons, activeParent());
+    static const struct {
+        QMessageBox::StandardButton b;
+        const char* label;
+    } labels[] = {{QMessageBox::Ok, "确定"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"},
+                  {QMessageBox::Cancel, "取消"}};
+    for (const auto& l : labels)
+        if (QAbstractButton* btn = box.button(l.b))
+            btn->setText(QString::fromUtf8(l.label));
+    box.setDefaultButton(def);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 class WidgetPrompt final : public Prompt {
 public:
     void information(const QString& caption, const QString& text) override
     {
-        QMessageBox::information(activeParent(), caption, text);
+        showBox(QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
     }
     void warning(const QString& caption, const QString& text) override
     {
-        QMessageBox::warning(activeParent(), caption, text);
+        showBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok);
     }
     void error(const QString& caption, const QString& text) override
     {
-        QMessageBox::critical(activeParent(), caption, text);
+        showBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
     }
     bool question(const QString& caption, const QString& text) override
     {
-        return QMessageBox::question(activeParent(), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+        return showBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }
     Answer questionYesNoCancel(const QString& caption, const QString& text) override
     {
-        const auto b = QMessageBox::question(activeParent(), caption, text,
-                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                             QMessageBox::Cancel);
+        const auto b = showBox(QMessageBox::Question, caption, text,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
         return b == QMessageBox::Yes ? Answer::Yes : b == QMessageBox::No ? Answer::No : Answer::Cancel;
     }
 };

@@ -17,14 +17,6 @@ namespace velko {
 
 namespace {
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.data());
-}
-
 QString sqliteError(sqlite3* db, int rc)
 {
     if (db)
@@ -141,7 +133,7 @@ bool copyDatabaseTo(const QString& target, QString* error)
     // not reach a backup: read through a connection of our own then, which
     // sees only what is committed.
     OwnedDb privateSource;
-    sqlite3* source = inTransaction(main) ? nullptr : handleOf(main);
+    sqlite3* source = inTransaction(main) ? nullptr : sqliteHandle(main);
     if (!source) {
         const int rc = sqlite3_open_v2(sourcePath.toUtf8().constData(), &privateSource.db, SQLITE_OPEN_READONLY,
                                        nullptr);

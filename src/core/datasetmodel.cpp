@@ -1,4 +1,5 @@
 #include "core/datasetmodel.h"
+#include "platform/variantnum.h"
 
 #include <QPointer>
 
@@ -69,15 +70,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
             return {};
         if (bit)
             return v.toBool() ? 1.0 : 0.0;
-        switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: return v.toDouble();
-        default: return m_ds.textAt(r, c);
-        }
+        return isNumericVariant(v) ? QVariant(v.toDouble()) : QVariant(m_ds.textAt(r, c));
     }
     case Qt::TextAlignmentRole: {
         const QVariant v = m_ds.valueAt(r, c);

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace velko {
 
 using SqlParams = QVariantList;
@@ -88,6 +90,10 @@ double roundRule(double v, int d);
 // mid, val, roundrule); registered on every connection. left/right are
 // SQLite keywords: write substr(x,1,n) and substr(x,-n).
 void registerSqlFunctions(QSqlDatabase db);
+
+// The SQLite handle beneath a connection (for the backup API and tight
+// loops); nullptr on another engine.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
 
 // One business operation: begins on construction, rolls back unless
 // committed. Guards nest: an inner guard joins the outer one, and an inner

@@ -145,14 +145,19 @@ const Fn kFunctions[] = {
 
 } // namespace
 
-void registerSqlFunctions(QSqlDatabase db)
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return; // another engine brings its own functions
-    auto* handle = *static_cast<sqlite3* const*>(h.data());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+
+void registerSqlFunctions(QSqlDatabase db)
+{
+    sqlite3* handle = sqliteHandle(db);
     if (!handle)
-        return;
+        return; // another engine brings its own functions
     for (const Fn& f : kFunctions) {
         const int rc = sqlite3_create_function_v2(handle, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                                   nullptr, f.fn, nullptr, nullptr, nullptr);

@@ -1,4 +1,5 @@
 #include "platform/grid.h"
+#include "platform/variantnum.h"
 
 #include "platform/appdir.h"
 #include "platform/formatfloat.h"
@@ -29,26 +30,11 @@ namespace {
 
 QString key(const QString& field) { return field.toLower(); }
 
-bool isNumericType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
-    }
-}
-
 // A number from a cell value: numbers as they are, texts when they read as one
 // (thousands separators allowed).
 bool toNumber(const QVariant& v, double& out)
 {
-    if (isNumericType(v)) {
+    if (isNumericVariant(v)) {
         out = v.toDouble();
         return true;
     }
@@ -114,7 +100,7 @@ public:
             if (cs.isValid())
                 return cs.toInt() == Qt::Checked ? QStringLiteral("√") : QString();
         }
-        if (isNumericType(d))
+        if (isNumericVariant(d))
             return generalNumber(d.toDouble());
         return d.toString();
     }
@@ -185,7 +171,7 @@ protected:
         const bool nb = vb.isNull() || (vb.typeId() == QMetaType::QString && vb.toString().isEmpty());
         if (na || nb)
             return na && !nb;
-        if ((isNumericType(va) || va.typeId() == QMetaType::Bool) && (isNumericType(vb) || vb.typeId() == QMetaType::Bool))
+        if ((isNumericVariant(va) || va.typeId() == QMetaType::Bool) && (isNumericVariant(vb) || vb.typeId() == QMetaType::Bool))
             return va.toDouble() < vb.toDouble();
         if (va.typeId() == QMetaType::QDate || va.typeId() == QMetaType::QDateTime)
             return va.toDateTime() < vb.toDateTime();
@@ -918,7 +904,7 @@ QList<QVariantList> Grid::exportRows() const
             const QString text = m_proxy->cellText(src);
             // Numbers go out as numbers, with the value the cell shows.
             double v = 0;
-            if (isNumericType(m_proxy->rawValue(src)) && toNumber(text, v))
+            if (isNumericVariant(m_proxy->rawValue(src)) && toNumber(text, v))
                 line << v;
             else
                 line << text;

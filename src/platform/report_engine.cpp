@@ -1,4 +1,5 @@
 #include "platform/report_engine.h"
+#include "platform/variantnum.h"
 #include "platform/appdir.h"
 #include "platform/barcode.h"
 #include "platform/formatfloat.h"
@@ -53,17 +54,6 @@ QString valueText(const QVariant& v)
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
         return v.toString();
-    }
-}
-
-bool isNumberValue(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
-    case QMetaType::UInt: case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -167,7 +157,7 @@ private:
                 const int row = ctx.rows.value(d, 0);
                 if (f >= 0 && row < d->rowCount()) {
                     value = d->value(row, f);
-                    number = isNumberValue(value);
+                    number = isNumericVariant(value);
                 }
             } else {
                 value = m_report.variable(core);
@@ -284,7 +274,7 @@ QVector<AutoColumn> autoColumns(const ReportData& d, double width)
             const QString s = valueText(v);
             wmax = std::max(wmax, textWidth(s));
             if (!s.isEmpty()) {
-                if (!isNumberValue(v)) allNumbers = false;
+                if (!isNumericVariant(v)) allNumbers = false;
                 else if (std::fabs(v.toDouble() - std::round(v.toDouble())) > 1e-9) c.decimals = true;
             }
         }

@@ -1,4 +1,5 @@
 #include "platform/workbook.h"
+#include "platform/variantnum.h"
 
 #include <QFile>
 #include <QHash>
@@ -547,21 +548,6 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
     return true;
 }
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
-    }
-}
-
 // A sheet name Excel accepts: at most 31 characters, none of []:*?/\ .
 QString cleanSheetName(const QString& name)
 {
@@ -632,7 +618,7 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
 
     QVector<int> widths(header.size());
     auto writeCell = [&](lxw_row_t r, lxw_col_t c, const QVariant& v, lxw_format* fmt) {
-        if (isNumber(v)) {
+        if (isNumericVariant(v)) {
             worksheet_write_number(ws, r, c, v.toDouble(), fmt);
             return sheetNumberText(v.toDouble());
         }

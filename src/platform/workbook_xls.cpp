@@ -1,6 +1,7 @@
 // A small writer of the old Excel binary format (BIFF8 in a compound file):
 // one sheet of text and number cells, strings in the shared string table.
 #include "platform/workbook.h"
+#include "platform/variantnum.h"
 
 #include <QFile>
 #include <QHash>
@@ -265,21 +266,6 @@ QByteArray compoundFile(QByteArray stream)
     return file;
 }
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 bool writeXls(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
@@ -307,7 +293,7 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
         b.u16(quint16(r));
         b.u16(quint16(c));
         b.u16(xfIndex);
-        if (isNumber(v)) {
+        if (isNumericVariant(v)) {
             b.f64(v.toDouble());
             record(cells, 0x0203, b);
             return;

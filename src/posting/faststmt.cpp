@@ -8,16 +8,6 @@
 
 namespace velko {
 
-namespace {
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.data());
-}
-} // namespace
-
 FastStmt::FastStmt(const QString& sql) : m_sql(sql)
 {
     QSqlDatabase db = mainDb();

@@ -749,12 +749,17 @@ void unCheckKhhh(const QString& djh)
     r.done();
 }
 
-void unCheckScrk(const QString& djh)
+namespace {
+// Production receipts and returns share their reversal; only a receipt must
+// find its goods still in stock before they leave again.
+void unCheckProduction(const QString& djh, const Kind& kind, bool checkStock)
 {
-    Run r(djh, kSc);
+    Run r(djh, kind);
     if (!stockChecks(r))
         return;
-    if (!Run::stockOk(checkKcSl(djh, r.ck(), QStringLiteral("SC"))) || !r.ask())
+    if (checkStock && !Run::stockOk(checkKcSl(djh, r.ck(), QStringLiteral("SC"))))
+        return;
+    if (!r.ask())
         return;
     Transaction tx;
     r.deleteTwin();
@@ -767,23 +772,11 @@ void unCheckScrk(const QString& djh)
     tx.commit();
     r.done();
 }
+} // namespace
 
-void unCheckSctk(const QString& djh)
-{
-    Run r(djh, kSt);
-    if (!stockChecks(r) || !r.ask())
-        return;
-    Transaction tx;
-    r.deleteTwin();
-    r.log();
-    for (const auto& row : allRows(djh, false))
-        reverseRecost(row, row.sl, 0);
-    r.resetHead();
-    r.deleteLedger();
-    initYhspKcsp(r.date().left(7));
-    tx.commit();
-    r.done();
-}
+void unCheckScrk(const QString& djh) { unCheckProduction(djh, kSc, true); }
+
+void unCheckSctk(const QString& djh) { unCheckProduction(djh, kSt, false); }
 
 void unCheckBmly(const QString& djh)
 {

@@ -114,12 +114,15 @@ def document(title, head, cols, totals, signs, width=241, height=140, title_expr
         x += w
     xs[-1] = (xs[-1][0], round(cw - xs[-1][0], 2))
 
+    # The number: the variable of a saved document's print, else the lines'
+    # own number (an entry form printing from its controls).
+    djh = f'[djh??{dataset}.gl_djh??]'
     title_band = {'type': 'title', 'height': 19, 'objects': [
         text(0, 0, cw, 8, '[comName]', size=15, bold=True, align='center'),
         text(0, 8, cw, 8, title_expr or title, size=14, bold=True, align='center'),
         line(cw / 2 - 22, 16.3, 44, 0, 0.4), line(cw / 2 - 22, 17.1, 44, 0, 0.2),
-        barcode(cw - 48, 1, 48, 9, '[djh]', show=False),
-        text(cw - 48, 10, 48, 5, 'No. [djh]', size=9, align='right'),
+        barcode(cw - 48, 1, 48, 9, djh, show=False),
+        text(cw - 48, 10, 48, 5, f'No. {djh}', size=9, align='right'),
     ]}
     rows = []
     for r, fields in enumerate(head):
@@ -184,7 +187,7 @@ def list_report(title, landscape=True, subtitle='[date1]  至  [date2]', var='bT
     bands = [
         {'type': 'title', 'height': 17, 'objects': [
             text(0, 0, cw, 8, f'[{var}??{other}??{title}]', size=15, bold=True, align='center'),
-            text(0, 8, cw, 5.5, f'[comName]    {subtitle}', align='center'),
+            text(0, 8, cw, 5.5, f'[comName]    {subtitle}'.rstrip(), align='center'),
             line(0, 15.5, cw, 0, 0.4),
         ]},
         {'type': 'detail', 'dataset': dataset, 'height': 6, 'auto': True, 'objects': []},
@@ -294,11 +297,13 @@ add('xsd2', document('销售订单', xsd_head, goods_cols() + [qty('ls_sl'), not
 # Inventory documents.
 db_head = [[('调出仓库', '[ckOut]'), ('调入仓库', '[ckIn]'), ('日期', '[jhDate]')],
            [('经手人', '[uName]'), ('备注', '[Note]')]]
+# The line amount is the price of the transfer-price parameter times the
+# quantity: the cost (or purchase) price here, the preset sales price in kcdbd2.
 add('kcdbd', document('库存调拨单', db_head,
-                      goods_cols() + [qty('db_sl'), price('db_dj', '成本价'), amount('db_zje')],
+                      goods_cols() + [qty('db_sl'), price('db_dj'), amount('db_zje')],
                       [['合计金额(按预设售价)：[yf]']], SIGN_INNER))
 add('kcdbd2', document('库存调拨单', db_head,
-                       goods_cols() + [qty('db_sl'), price('db_sj', '预设售价')],
+                       goods_cols() + [qty('db_sl'), price('db_sj', '预设售价'), amount('db_zje')],
                        [['合计金额(按预设售价)：[yf]']], SIGN_INNER))
 bs_head = [[('仓库', '[ckName]'), ('日期', '[jhDate]'), ('经手人', '[uName]')], [('备注', '[dNote]')]]
 add('bsby', document('商品报损报溢单', bs_head,
@@ -442,8 +447,11 @@ LISTS = {
     # master data
     'spxxgl': '商品信息表', 'ghsgl': '供货商信息表', 'khgl': '客户信息表', 'user': '员工信息表', 'ckgl': '仓库信息表',
 }
+# Lists of master data and of the stock on hand cover no date range.
+UNDATED = ('spxxgl', 'ghsgl', 'khgl', 'user', 'ckgl', 'kccx', 'sjtxkc')
 for name, title in LISTS.items():
-    add(name, list_report(title, landscape=name not in ('ckgl', 'user')))
+    add(name, list_report(title, landscape=name not in ('ckgl', 'user'),
+                          subtitle='' if name in UNDATED else '[date1]  至  [date2]'))
 
 # Single vouchers and entries of the finance windows.
 for name, title in (('yskdj', '应收款单'), ('yfkdj', '应付款单'), ('ysyfysk', '应收款单'), ('ysyfyfk', '应付款单'),

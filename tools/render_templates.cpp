@@ -15,13 +15,47 @@ using namespace velko::report;
 
 namespace {
 
-QVariant sampleValue(const QString& field, int row)
+// The number prefix of the documents a template prints, so that each print
+// shows a number of its own kind. The first matching start of the file name.
+QString docPrefix(const QString& name)
+{
+    static const QList<QPair<QString, QString>> prefixes = {
+        {"cgjh", "CJ"}, {"rktjb", "CJ"}, {"jthcx", "CJ"}, {"jthmx", "CJ"}, {"cgth", "CT"}, {"thtjb", "CT"},
+        {"cgd", "CD"}, {"spxs", "XS"}, {"posxsd", "XS"}, {"cktjb", "XS"}, {"xsdjcx", "XS"}, {"fh", "XS"},
+        {"xsml", "XS"}, {"ywy", "XS"}, {"xsth", "XT"}, {"tktjb", "XT"}, {"xshh", "XH"}, {"xsd", "XD"},
+        {"kcdb", "DB"}, {"bsby", "BS"}, {"kcpd", "PD"}, {"cfd", "CF"}, {"kbd", "KB"}, {"khjh", "JH"},
+        {"scrk", "SC"}, {"sctk", "ST"}, {"bmly", "LY"}, {"bmth", "LT"}, {"bmbf", "LF"}, {"cpjgd", "JG"},
+        {"wfjgd", "WF"}, {"shdzd", "CJ"}, {"ysyfysk", "YS"}, {"ysk", "SK"}, {"ysyfskd", "SK"},
+        {"yskdj", "YS"}, {"ysyfyfk", "YF"}, {"yfkdj", "YF"}, {"yfk", "FK"}, {"ysyffkd", "FK"},
+        {"xjyh", "XJ"}, {"fy", "FY"},
+    };
+    // Longer starts first, so that "ysyfysk" is not read as "ysk".
+    QString best;
+    int bestLen = 0;
+    for (const auto& [start, prefix] : prefixes)
+        if (name.startsWith(start) && start.size() > bestLen) {
+            best = prefix;
+            bestLen = int(start.size());
+        }
+    return best.isEmpty() ? QStringLiteral("DJ") : best;
+}
+
+QString number(const QString& prefix, int serial)
+{
+    return prefix + QStringLiteral("261215") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
+}
+
+double qtyOf(int row) { return 2.0 * (row + 1) + (row % 3 == 0 ? 0.5 : 0); }
+double priceOf(int row) { return 12.5 * (row + 1); }
+
+// Sample values that agree with each other: amount = quantity x price.
+QVariant sampleValue(const QString& field, int row, const QString& prefix)
 {
     const QString f = field.toLower();
-    const double k = row + 1;
     static const QStringList names = {QStringLiteral("不锈钢保温杯 500ml"), QStringLiteral("A4复印纸 70g"),
                                       QStringLiteral("得力中性笔 0.5mm 黑色"), QStringLiteral("无线鼠标 M220"),
                                       QStringLiteral("LED台灯 护眼款"), QStringLiteral("收纳箱 大号")};
+    const double q = qtyOf(row), p = priceOf(row);
     if (f == QLatin1String("g_name")) return names.at(row % names.size());
     if (f == QLatin1String("g_sn")) return QStringLiteral("1000%1").arg(row + 21, 2, 10, QLatin1Char('0'));
     if (f == QLatin1String("gg_name")) return QStringLiteral("标准");
@@ -32,52 +66,62 @@ QVariant sampleValue(const QString& field, int row)
     if (f == QLatin1String("company")) return QStringLiteral("维克商贸");
     if (f == QLatin1String("g_sptm") || f == QLatin1String("tm_code"))
         return QStringLiteral("69012345678%1").arg(row % 10) + QStringLiteral("2");
-    if (f == QLatin1String("gl_djh")) return QStringLiteral("XS26121510001");
-    if (f.endsWith(QLatin1String("_sl")) || f == QLatin1String("sl") || f == QLatin1String("cysl")
-        || f.endsWith(QLatin1String("hhsl")))
-        return 2 * k + (row % 3 == 0 ? 0.5 : 0);
-    if (f.endsWith(QLatin1String("dj")) || f == QLatin1String("sj") || f.endsWith(QLatin1String("lsj"))
-        || f == QLatin1String("g_sj"))
-        return 12.5 * k;
-    if (f.endsWith(QLatin1String("je")) || f.endsWith(QLatin1String("zje")))
-        return 25.0 * k * k;
+    if (f == QLatin1String("gl_djh")) return number(prefix, 12);
+    // A stocktake: book quantity, counted quantity and their difference.
+    if (f == QLatin1String("kc_sl")) return q + (row % 2 ? 1 : 0);
+    if (f == QLatin1String("cysl")) return row % 2 ? -1.0 : 0.0;
+    if (f == QLatin1String("pd_zje")) return row % 2 ? -p : 0.0;
+    if (f.endsWith(QLatin1String("hhsl"))) return row % 2 ? q : 0.0;
+    if (f.endsWith(QLatin1String("_sl")) || f == QLatin1String("sl")) return q;
+    if (f.endsWith(QLatin1String("lsj"))) return p * 1.2;
+    if (f.endsWith(QLatin1String("dj")) || f == QLatin1String("sj") || f.endsWith(QLatin1String("_sj"))
+        || f.endsWith(QLatin1String("cbj")))
+        return p;
+    if (f.endsWith(QLatin1String("je"))) return q * p;
     if (f.endsWith(QLatin1String("bz")) || f.contains(QLatin1String("note"))) return row == 1 ? QStringLiteral("加急") : QString();
     return QStringLiteral("%1").arg(field);
 }
 
-ReportTable sampleFor(const QSet<QString>& fields, int rows)
+ReportTable sampleFor(const QSet<QString>& fields, int rows, const QString& prefix)
 {
     QStringList names(fields.begin(), fields.end());
     names.sort();
     ReportTable t(names);
     for (int r = 0; r < rows; ++r) {
         QVector<QVariant> row;
-        for (const QString& f : names) row << sampleValue(f, r);
+        for (const QString& f : names) row << sampleValue(f, r, prefix);
         t.addRow(row);
     }
     return t;
 }
 
-ReportTable sampleList()
+// The rows of a window's grid, with the footer the grid shows.
+ReportTable sampleList(const QString& prefix, int rows)
 {
     ReportTable t({QStringLiteral("gl_djh"), QStringLiteral("rq"), QStringLiteral("name"), QStringLiteral("g_name"),
                    QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("note")},
                   {QStringLiteral("单据编号"), QStringLiteral("日期"), QStringLiteral("往来单位"),
                    QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("备注")});
-    for (int r = 0; r < 45; ++r)
-        t.addRow({QStringLiteral("CJ2612%1100%2").arg(10 + r % 18).arg(r + 1, 2, 10, QLatin1Char('0')),
-                  QStringLiteral("2026-12-%1").arg(1 + r % 28, 2, 10, QLatin1Char('0')),
-                  QStringLiteral("宁波华宇制造有限公司"), sampleValue(QStringLiteral("g_name"), r), 3.0 * (r + 1),
-                  118.75 * (r + 1), r % 5 == 0 ? QStringLiteral("月结") : QString()});
+    double sl = 0, je = 0;
+    for (int r = 0; r < rows; ++r) {
+        const double q = 3.0 * (r + 1), a = 118.75 * (r + 1);
+        sl += q;
+        je += a;
+        t.addRow({number(prefix, r + 1), QStringLiteral("2026-12-%1").arg(1 + r % 15, 2, 10, QLatin1Char('0')),
+                  QStringLiteral("宁波华宇制造有限公司"), sampleValue(QStringLiteral("g_name"), r, prefix), q, a,
+                  r % 5 == 0 ? QStringLiteral("月结") : QString()});
+    }
+    t.setFooters({QStringLiteral("合计：%1").arg(rows), QString(), QString(), QString(), QString::number(sl),
+                  QString::number(je, 'f', 2), QString()});
     return t;
 }
 
-void sampleVariables(Report& r)
+void sampleVariables(Report& r, const QString& djh)
 {
     const QMap<QString, QString> v = {
         {"comName", "维克商贸有限公司"}, {"comTele", "0574-88886666"}, {"comLxr", "王经理"},
         {"comNote", "诚信经营"}, {"comAddress", "浙江省宁波市鄞州区天童南路 588 号"},
-        {"djh", "CJ26121510001"}, {"ckName", "总仓"}, {"jhDate", "2026-12-15"}, {"uName", "李明"},
+        {"ckName", "总仓"}, {"jhDate", "2026-12-15"}, {"uName", "李明"},
         {"uTele", "13800001111"}, {"Kmmc", "现金"}, {"Note", "月底前付清"}, {"gldjh2", ""},
         {"yunfei", "20"}, {"baozfei", "0"}, {"fpno", "No.0012345"}, {"checker", "admin"},
         {"chkrq", "2026-12-15"}, {"xxyh", "10"}, {"xxyf", "1260.5"}, {"xxsf", "1000"}, {"aName", "admin"},
@@ -93,6 +137,7 @@ void sampleVariables(Report& r)
         {"hyjf", "320"}, {"hymobile", "13912345678"},
     };
     for (auto it = v.begin(); it != v.end(); ++it) r.setVariable(it.key(), it.value());
+    r.setVariable(QStringLiteral("djh"), djh);
 }
 
 } // namespace
@@ -114,7 +159,8 @@ int main(int argc, char** argv)
         try {
             Report r;
             r.loadFromFile(src + QLatin1Char('/') + name);
-            sampleVariables(r);
+            const QString prefix = docPrefix(name);
+            sampleVariables(r, number(prefix, 12));
             QMap<QString, QSet<QString>> fields;
             bool autoBand = false;
             for (const ReportBand& b : r.reportTemplate().bands) {
@@ -131,13 +177,15 @@ int main(int argc, char** argv)
             QVector<ReportTable> tables;
             tables.reserve(fields.size() + 1);
             if (autoBand) {
-                tables << sampleList();
+                // A document whose window hands its own lines has a few; a list has pages.
+                const bool document = r.reportTemplate().pageWidth < 250 && r.reportTemplate().pageHeight < 200;
+                tables << sampleList(prefix, document ? 8 : 45);
                 for (const ReportBand& b : r.reportTemplate().bands)
                     if (b.autoColumns) r.setDataSet(b.dataset, &tables.last());
             } else {
                 const bool labels = name == QLatin1String("txm.fr3") || name == QLatin1String("goodsprice.fr3");
                 for (auto it = fields.begin(); it != fields.end(); ++it) {
-                    tables << sampleFor(it.value(), labels ? 14 : 6);
+                    tables << sampleFor(it.value(), labels ? 14 : 6, prefix);
                     r.setDataSet(it.key(), &tables.last());
                 }
             }

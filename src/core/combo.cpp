@@ -53,16 +53,6 @@ QString selectAll(const QString& table, const QString& whereClause, const QStrin
     return sql + QStringLiteral(" order by ") + orderBy;
 }
 
-// The warehouse binding of employee, supplier and customer lists, with the
-// operator's code as the one bound value.
-QString bindingClause(const QString& alias = {})
-{
-    return QStringLiteral("(") + alias + QStringLiteral("ck_sn='-1' or ") + alias +
-           QStringLiteral("ck_sn in (select ck_sn from jxc_ckxx where ck_asn like ?))");
-}
-
-QString bindingValue() { return QStringLiteral("%") + gOperatorSn + QStringLiteral("%"); }
-
 // A filled list starts with nothing chosen; the caller picks the item it wants.
 void noSelection(ComboTarget& combo) { combo.setCurrentIndex(-1); }
 
@@ -257,6 +247,14 @@ void fillComJsfs(ComboRef combo, const QString& kind)
 
 bool warehouseBindingOn() { return isParaOn(gCsShtc) && gRoleSn != QLatin1String("100001"); }
 
+QString warehouseBindingClause(const QString& alias)
+{
+    return QStringLiteral("(") + alias + QStringLiteral("ck_sn='-1' or ") + alias +
+           QStringLiteral("ck_sn in (select ck_sn from jxc_ckxx where ck_asn like ?))");
+}
+
+QString warehouseBindingValue() { return QStringLiteral("%") + gOperatorSn + QStringLiteral("%"); }
+
 void fillComUser(ComboRef combo, const QString& flagColumn, const QString& firstItemText)
 {
     combo->clear();
@@ -266,8 +264,8 @@ void fillComUser(ComboRef combo, const QString& flagColumn, const QString& first
     QString sql = QStringLiteral("select * from jxc_user where u_jy=0");
     SqlParams params;
     if (bound) {
-        sql += QStringLiteral(" and ") + bindingClause();
-        params << bindingValue();
+        sql += QStringLiteral(" and ") + warehouseBindingClause();
+        params << warehouseBindingValue();
     }
     if (!flagColumn.isEmpty())
         sql += QStringLiteral(" and ") + flagColumn + QStringLiteral("<>0");
@@ -288,7 +286,7 @@ void fillComYwy(ComboRef combo, const QString& textField, const QString& codeFie
     if (list.isNull())
         list = QStringLiteral("");
     const bool bound = warehouseBindingOn();
-    const QString bind = bound ? QStringLiteral(" and ") + bindingClause() : QString();
+    const QString bind = bound ? QStringLiteral(" and ") + warehouseBindingClause() : QString();
     const QString sql =
         QStringLiteral("select u_sn,u_name,1 as dsort from jxc_user where u_jy=0 and u_xs<>0 and instr(?,u_sn)>0") +
         bind +
@@ -297,10 +295,10 @@ void fillComYwy(ComboRef combo, const QString& textField, const QString& codeFie
         bind + QStringLiteral(" order by dsort,u_sn");
     SqlParams params{list};
     if (bound)
-        params << bindingValue();
+        params << warehouseBindingValue();
     params << list;
     if (bound)
-        params << bindingValue();
+        params << warehouseBindingValue();
     addRows(*combo, sql, params, textField, codeField);
     if (!lastItemText.isEmpty())
         combo->addItem(lastItemText, kAllCode);

@@ -155,5 +155,10 @@ void fillComYwy(ComboRef combo, const QString& textField = QStringLiteral("u_nam
 // True when the warehouse binding of lists applies: cs_shtc on and a role
 // other than "100001".
 bool warehouseBindingOn();
+// The binding's condition: ck_sn (of `alias`, such as "a.") is "-1" or a
+// warehouse whose ck_asn holds the operator's code; its one "?" takes
+// warehouseBindingValue().
+QString warehouseBindingClause(const QString& alias = {});
+QString warehouseBindingValue();
 
 } // namespace velko

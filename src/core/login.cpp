@@ -1,5 +1,6 @@
 #include "core/login.h"
 
+#include "core/datamodule.h"
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/globals.h"
@@ -127,6 +128,8 @@ bool operatorHasEmptyPassword(const QString& operatorName)
 
 bool connectAccountSet(const QString& dbName)
 {
+    // The shared datasets hold rows of the books they were opened on.
+    closeAllDataSets();
     // The catalogue names a file of the data folder, nothing outside it.
     if (dbName.isEmpty() || dbName.contains(QLatin1Char('/')) || dbName.contains(QLatin1Char('\\'))
         || dbName == QLatin1String("..") || dbName == QLatin1String(".")) {
@@ -211,6 +214,7 @@ void cancelLogin()
     const QString current = currentDatabasePath();
     if (!current.isEmpty() && QFileInfo(current).absoluteFilePath() == wanted)
         return;
+    closeAllDataSets();
     openDatabase(gZtDbName);
 }
 

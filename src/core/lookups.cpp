@@ -7,9 +7,6 @@
 
 namespace velko {
 
-DataSet Q_Ghsxx;
-DataSet Q_Khxx;
-
 namespace {
 
 // The first query, or the fallback when it gives the empty text.
@@ -69,8 +66,6 @@ int totalDecimals()
     const int d = gCsJews.toInt(&ok);
     return ok && d >= 0 && d <= 8 ? d : 2;
 }
-
-QString bindingValue() { return QStringLiteral("%") + gOperatorSn + QStringLiteral("%"); }
 
 QString direction(const QString& sort) { return sort == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc"); }
 
@@ -257,43 +252,29 @@ void setGoodsDw2(const QString& gSn)
 
 void openGhsList(const QString& sort)
 {
+    const QString order = QStringLiteral(" order by id ") + direction(sort);
     if (warehouseBindingOn())
-        Q_Ghsxx.open(QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 and (ck_sn='-1' or ck_sn in "
-                                    "(select ck_sn from jxc_ckxx where ck_asn like ?)) order by id ") +
-                         direction(sort),
-                     {bindingValue()});
+        Q_Ghsxx.open(QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 and ") + warehouseBindingClause() +
+                         order,
+                     {warehouseBindingValue()});
     else
-        Q_Ghsxx.open(QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id ") + direction(sort));
+        Q_Ghsxx.open(QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0") + order);
 }
 
 void openKhList(const QString& sort)
 {
     const QString head = QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a,jxc_khtype b where "
                                         "a.kt_sn=b.kt_sn and a.kh_forbid=0");
+    const QString order = QStringLiteral(" order by a.id ") + direction(sort);
     if (warehouseBindingOn())
-        Q_Khxx.open(head +
-                        QStringLiteral(" and (a.ck_sn='-1' or a.ck_sn in (select ck_sn from jxc_ckxx where ck_asn "
-                                       "like ?)) order by a.id ") +
-                        direction(sort),
-                    {bindingValue()});
+        Q_Khxx.open(head + QStringLiteral(" and ") + warehouseBindingClause(QStringLiteral("a.")) + order,
+                    {warehouseBindingValue()});
     else
-        Q_Khxx.open(head + QStringLiteral(" order by a.id ") + direction(sort));
+        Q_Khxx.open(head + order);
 }
 
-void openGhsQuery()
-{
-    if (Q_Ghsxx.sql().isEmpty())
-        openGhsList({});
-    else
-        Q_Ghsxx.requery();
-}
+void openGhsQuery() { Q_Ghsxx.open(); }
 
-void openKhQuery()
-{
-    if (Q_Khxx.sql().isEmpty())
-        openKhList({});
-    else
-        Q_Khxx.requery();
-}
+void openKhQuery() { Q_Khxx.open(); }
 
 } // namespace velko

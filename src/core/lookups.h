@@ -3,7 +3,7 @@
 // balances, and the small maintenance routines that keep derived rows in
 // step. Values are bound parameters; table and column names are the code's
 // own (checked, DbError otherwise). Database errors propagate.
-#include "core/dataset.h"
+#include "core/datamodule.h"
 
 #include <QString>
 
@@ -61,14 +61,12 @@ void clearTempSpxf();
 // g_zhxs of the goods, or the base unit with factor 1 when it has none.
 void setGoodsDw2(const QString& gSn);
 
-// The shared supplier and customer lists of the data module.
-extern DataSet Q_Ghsxx; // suppliers not forbidden
-extern DataSet Q_Khxx;  // customers not forbidden, with their type name ktname
+// The shared supplier and customer lists Q_Ghsxx and Q_Khxx (datamodule.h).
 // Re-points Q_Ghsxx / Q_Khxx at the list ordered by id ("1": descending, else
 // ascending), under the warehouse binding, and opens it.
 void openGhsList(const QString& sort);
 void openKhList(const QString& sort);
-// Reopens Q_Ghsxx / Q_Khxx with the SQL they hold.
+// Reopens Q_Ghsxx / Q_Khxx with the SQL they hold (at first their design SQL).
 void openGhsQuery();
 void openKhQuery();
 

@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "core/skinstore.h"
 #include "platform/appdir.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
@@ -35,6 +36,8 @@
 namespace velko {
 
 namespace {
+
+TF_MainForm* g_mainForm = nullptr;
 
 // Picture of a function button: a coloured tile with one character.
 QPixmap tileIcon(const QString& glyph, const QColor& color, int size)
@@ -274,6 +277,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
 {
     // FormCreate.
     setObjectName(QStringLiteral("F_MainForm"));
+    g_mainForm = this;
     setSoftInfo();
     m_bg = backgroundTile();
     setStyleSheet(QString::fromUtf8(kMainStyle));
@@ -318,6 +322,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
 
 TF_MainForm::~TF_MainForm()
 {
+    if (g_mainForm == this)
+        g_mainForm = nullptr;
     // Kept windows are children of this one: let the registry forget them first.
     releaseKeptForms();
 }
@@ -572,7 +578,7 @@ bool TF_MainForm::FormShow()
     setWindowTitle(gBrand + QStringLiteral("Velko管理系统 ") + gVersionLabel);
     RzStatusPane_Rj->setText(gBrand + QStringLiteral("软件"));
     // The skin window lives for the run; every start applies "iMaginary".
-    F_Skin().setResetStoredSkins([] { execSql(QStringLiteral("update jxc_skin set skin_name='iMaginary'")); });
+    installSkinStore();
     applyStartSkin();
 
     gOpenMode = QStringLiteral("hb");
@@ -598,8 +604,9 @@ void TF_MainForm::FormActivate()
     gClosing.clear();
     initYhspKcsp(QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
     setWindowTitle(gBrand + QStringLiteral("Velko管理系统 [") + gCJc + QStringLiteral("] ") + gVersionLabel);
+    // Hours to milliseconds; 0 hours never fires.
     if (gBackAuto == QLatin1String("1"))
-        startBackupTimer();
+        setBackupInterval(qint64(gBackSj) * 3600000);
     if (!isVisible()) {
         // Without a window manager to maximise it, fill the screen ourselves.
         if (QScreen* s = screen())
@@ -608,10 +615,9 @@ void TF_MainForm::FormActivate()
     }
 }
 
-void TF_MainForm::startBackupTimer()
+void TF_MainForm::setBackupInterval(qint64 ms)
 {
-    // Hours to milliseconds, within what a timer can count; 0 hours never fires.
-    const qint64 ms = qint64(gBackSj) * 3600000;
+    // Within what a timer can count.
     if (ms <= 0)
         return;
     const int interval = int(qMin<qint64>(ms, INT_MAX));
@@ -620,15 +626,16 @@ void TF_MainForm::startBackupTimer()
     TimerBackUp->start(interval);
 }
 
+int TF_MainForm::deleteBackupFiles(const QString& folder) { return velko::deleteBackupFiles(folder); }
+
 void TF_MainForm::Timer1Timer()
 {
     Timer1->stop();
     // The tip of the day and the reminders open when their windows are there.
     bool shown = false;
-    const bool reminders = isParaOn(gCsTx);
     if (isParaOn(gCsMryt) && isFormRegistered(QStringLiteral("TF_Mryt")))
         shown = openForm(QStringLiteral("TF_Mryt"), this);
-    if (reminders && isFormRegistered(QStringLiteral("TF_Sjtx")))
+    if (isParaOn(gCsTx) && isFormRegistered(QStringLiteral("TF_Sjtx")))
         shown = openForm(QStringLiteral("TF_Sjtx"), this) || shown;
     if (shown)
         FormActivate();
@@ -734,6 +741,8 @@ void TF_MainForm::navClick(const QString& name)
         FormActivate();
     }
 }
+
+TF_MainForm* F_MainForm() { return g_mainForm; }
 
 void ensureHelpPages()
 {

@@ -31,6 +31,11 @@ public:
     void Timer1Timer();
     // The automatic backup.
     void TimerBackUpTimer();
+    // Runs TimerBackUp every `ms` milliseconds (the backup window sets it too).
+    // A running timer of the same interval keeps its count; 0 or less changes nothing.
+    void setBackupInterval(qint64 ms);
+    // The clean-up of old backups, also called by the backup window after its backups.
+    static int deleteBackupFiles(const QString& folder);
     // Asks "是否要退出系统？"; on Yes logs, backs up as configured and
     // ends the program. False when the window stays open.
     bool FormClose();
@@ -66,7 +71,6 @@ private:
     QWidget* buildPanels();
     QWidget* buildPanel(int n, const QString& title, const QString& subtitle);
     void updateStatusPanes(bool withLoginTime);
-    void startBackupTimer();
 
     QHash<QString, QToolButton*> m_buttons;
     QHash<int, QWidget*> m_panels;
@@ -75,6 +79,9 @@ private:
     int m_panel = 1;
     bool m_closed = false;
 };
+
+// The main window of the run; nullptr while there is none.
+TF_MainForm* F_MainForm();
 
 // Copies the help pages readme.htm and readme2.htm into the program folder
 // where they are missing, so the default program can open them.

@@ -31,13 +31,8 @@ NavButton right(const char* name, int panel, const QString& label, const char* g
 
 NavButton open(const char* name, int panel, const QString& label, const char* form, bool keep)
 {
-    NavButton b;
-    b.name = QString::fromLatin1(name);
-    b.panel = panel;
-    b.label = label;
+    NavButton b = right(name, panel, label, "", {}, form, keep);
     b.access = NavAccess::Open;
-    b.form = QString::fromLatin1(form);
-    b.keep = keep;
     return b;
 }
 
@@ -93,13 +88,8 @@ QVector<NavButton> buildTable()
       << right("btn_Menu6_Btn5", 6, QStringLiteral("系统设置"), "qtcz", {7}, "TF_Xtcs", freed)
       << right("btn_Menu6_Btn6", 6, QStringLiteral("操作员设置"), "qtcz", {6}, "TF_Admin", freed);
     {
-        NavButton role;
-        role.name = QStringLiteral("btn_Menu6_Btn7");
-        role.panel = 6;
-        role.label = QStringLiteral("角色管理");
+        NavButton role = right("btn_Menu6_Btn7", 6, QStringLiteral("角色管理"), "", {}, "TF_Role", freed);
         role.access = NavAccess::AdminOnly;
-        role.form = QStringLiteral("TF_Role");
-        role.keep = freed;
         t << role;
     }
     t << right("btn_Menu6_Btn8", 6, QStringLiteral("仓库设置"), "qtcz", {5}, "TF_Ckgl", freed)
@@ -199,7 +189,13 @@ void registerForm(const QString& key, FormFactory factory, bool keepAlive)
     if (r.kept)
         delete r.kept.data();
     r.factory = std::move(factory);
+    // The main window's table decides the lifetime of the windows it opens.
     r.keep = keepAlive;
+    for (const NavButton& b : navButtons())
+        if (b.form == key) {
+            r.keep = b.keep;
+            break;
+        }
 }
 
 bool isFormRegistered(const QString& key) { return registry().contains(key) && bool(registry()[key].factory); }
@@ -262,14 +258,16 @@ bool runNavButton(const QString& name, QWidget* parent)
         return false;
     if (!checkNavAccess(*b))
         return false;
-    auto target = [parent](const char* form, const QString& label) {
-        const NavButton* t = nullptr;
+    // A window handed a whole document opens without a further right test.
+    auto target = [parent](const char* form) {
+        const QString key = QString::fromLatin1(form);
+        QString label = key;
         for (const NavButton& x : navButtons())
-            if (x.form == QLatin1String(form)) {
-                t = &x;
+            if (x.form == key) {
+                label = x.label;
                 break;
             }
-        openForm(QString::fromLatin1(form), parent, t ? t->label : label);
+        openForm(key, parent, label);
     };
     switch (b->chain) {
     case NavChain::Cgjh:
@@ -295,21 +293,17 @@ bool runNavButton(const QString& name, QWidget* parent)
     switch (b->chain) {
     case NavChain::Cgjh:
         if (!gZdthDjh.isEmpty())
-            target("TF_Cgth", QStringLiteral("采购退货"));
-        if (!gZdlyDjh.isEmpty())
-            target("TF_Bmly", QStringLiteral("部门领用"));
-        if (!gZdxsDjh.isEmpty())
-            target("TF_Spxs", QStringLiteral("商品销售"));
-        break;
+            target("TF_Cgth");
+        [[fallthrough]];
     case NavChain::Scrk:
         if (!gZdlyDjh.isEmpty())
-            target("TF_Bmly", QStringLiteral("部门领用"));
+            target("TF_Bmly");
         if (!gZdxsDjh.isEmpty())
-            target("TF_Spxs", QStringLiteral("商品销售"));
+            target("TF_Spxs");
         break;
     case NavChain::Spxs:
         if (!gZdthDjh.isEmpty())
-            target("TF_Xsth", QStringLiteral("销售退货"));
+            target("TF_Xsth");
         gZdthDjh.clear();
         break;
     default:

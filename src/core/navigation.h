@@ -55,7 +55,9 @@ bool checkNavAccess(const NavButton& b);
 
 // ---- Window registry ---------------------------------------------------------
 // A subsystem registers each window once at start-up under its class name
-// ("TF_Cgjh"). The factory makes the window as a child of `parent`.
+// ("TF_Cgjh"). The factory makes the window as a child of `parent`. A window
+// that a button of the table opens lives as the table says (kept or freed);
+// `keepAlive` holds for the others.
 using FormFactory = std::function<QDialog*(QWidget* parent)>;
 void registerForm(const QString& key, FormFactory factory, bool keepAlive);
 bool isFormRegistered(const QString& key);

@@ -548,35 +548,21 @@ void Grid::showColumnChooser()
 void Grid::setFooterVisible(bool on) { m_footer->setVisible(on); }
 bool Grid::isFooterVisible() const { return !m_footer->isHidden(); }
 
-void Grid::setFooterSum(const QString& field, const QString& mask)
+void Grid::setFooter(const QString& field, FooterKind kind, const QString& arg)
 {
     Column& c = col(field);
-    c.footer = FooterKind::Sum;
-    c.footerArg = mask;
+    c.footer = kind;
+    c.footerArg = arg;
     c.footerRed = true;
     m_footer->show();
     refreshFooter();
 }
 
-void Grid::setFooterCount(const QString& field, const QString& prefix)
-{
-    Column& c = col(field);
-    c.footer = FooterKind::Count;
-    c.footerArg = prefix;
-    c.footerRed = true;
-    m_footer->show();
-    refreshFooter();
-}
+void Grid::setFooterSum(const QString& field, const QString& mask) { setFooter(field, FooterKind::Sum, mask); }
 
-void Grid::setFooterText(const QString& field, const QString& text)
-{
-    Column& c = col(field);
-    c.footer = FooterKind::Text;
-    c.footerArg = text;
-    c.footerRed = true;
-    m_footer->show();
-    refreshFooter();
-}
+void Grid::setFooterCount(const QString& field, const QString& prefix) { setFooter(field, FooterKind::Count, prefix); }
+
+void Grid::setFooterText(const QString& field, const QString& text) { setFooter(field, FooterKind::Text, text); }
 
 void Grid::setFooterMask(const QString& field, const QString& mask)
 {

@@ -150,6 +150,8 @@ private:
     const Column* findCol(const QString& field) const;
     int proxyColumn(const QString& field) const { return sourceColumn(field); }
     void applyColumns();
+    // A footer cell of `kind`: the mask of a sum, the prefix of a count or the text; red.
+    void setFooter(const QString& field, FooterKind kind, const QString& arg);
     void refreshFooter();
     void onModelReset();
     void onHeaderClicked(int section);

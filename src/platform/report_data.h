@@ -18,6 +18,9 @@ public:
     virtual QVariant value(int row, int field) const = 0;
     // Column captions for an automatic table; empty means "use the field names".
     virtual QStringList captions() const { return {}; }
+    // Texts of the totals row under an automatic table, one per field, as a
+    // grid's footer shows them; no row when all are empty.
+    virtual QStringList footers() const { return {}; }
 
     // Field position by name, without letter case; -1 when absent.
     int fieldIndex(const QString& name) const;
@@ -31,14 +34,17 @@ public:
         : m_fields(std::move(fields)), m_captions(std::move(captions)) {}
     void addRow(const QVector<QVariant>& row) { m_rows.push_back(row); }
     void setCaptions(const QStringList& c) { m_captions = c; }
+    void setFooters(const QStringList& f) { m_footers = f; }
     QStringList fieldNames() const override { return m_fields; }
     int rowCount() const override { return int(m_rows.size()); }
     QVariant value(int row, int field) const override;
     QStringList captions() const override { return m_captions; }
+    QStringList footers() const override { return m_footers; }
 
 private:
     QStringList m_fields;
     QStringList m_captions;
+    QStringList m_footers;
     QVector<QVector<QVariant>> m_rows;
 };
 

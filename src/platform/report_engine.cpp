@@ -57,9 +57,19 @@ QString valueText(const QVariant& v)
     }
 }
 
+// Every field of the row is empty: a blank row that fills a page.
+bool isBlankRow(const ReportData& d, int row)
+{
+    const int fields = int(d.fieldNames().size());
+    for (int f = 0; f < fields; ++f)
+        if (!valueText(d.value(row, f)).isEmpty()) return false;
+    return fields > 0;
+}
+
 struct Context {
     const Report* report = nullptr;
     QMap<const ReportData*, int> rows; // current row per dataset
+    QMap<const ReportData*, int> headRows; // the row shown before the rows print
     int page = 1;
     int line = 0;
     bool blankRow = false; // every field of the current row is empty
@@ -108,7 +118,6 @@ private:
             }
             return literal;
         }
-        const QString fallback;
         QString mask = obj.mask;
         const int bar = tok.indexOf(QLatin1Char('|'));
         if (bar >= 0) { mask = tok.mid(bar + 1).trimmed(); tok = tok.left(bar); }
@@ -154,7 +163,7 @@ private:
             const ReportData* d = dot > 0 ? m_lookup(core.left(dot)) : nullptr;
             if (d) {
                 const int f = d->fieldIndex(core.mid(dot + 1));
-                const int row = ctx.rows.value(d, 0);
+                const int row = ctx.rows.contains(d) ? ctx.rows.value(d) : headRow(*d, ctx);
                 if (f >= 0 && row < d->rowCount()) {
                     value = d->value(row, f);
                     number = isNumericVariant(value);
@@ -175,8 +184,19 @@ private:
                 else if (!mask.isEmpty()) s = formatFloat(mask, v);
             }
         }
-        if (s.isEmpty() && !fallback.isEmpty()) s = fallback;
         return s;
+    }
+
+    // Before its rows print, a dataset shows its first row that is not blank
+    // (blank rows that fill a page may sort first).
+    static int headRow(const ReportData& d, Context& ctx)
+    {
+        auto it = ctx.headRows.constFind(&d);
+        if (it != ctx.headRows.constEnd()) return it.value();
+        int found = 0;
+        while (found < d.rowCount() - 1 && isBlankRow(d, found)) ++found;
+        ctx.headRows.insert(&d, found);
+        return found;
     }
 
     const Report& m_report;
@@ -360,16 +380,23 @@ RenderedReport Report::render() const
         const ReportData* d = band->dataset.isEmpty() ? nullptr : dataSet(band->dataset);
         const int rows = band->dataset.isEmpty() ? 1 : (d ? d->rowCount() : 0);
         QVector<AutoColumn> cols;
-        ReportBand autoHeader, autoRow;
+        ReportBand autoHeader, autoRow, autoTotals;
+        // Captions and footers are plain texts, not expressions.
+        auto plain = [](QString t) {
+            t.replace(QLatin1Char('['), QLatin1Char('('));
+            t.replace(QLatin1Char(']'), QLatin1Char(')'));
+            return t;
+        };
         if (band->autoColumns && d) {
             cols = autoColumns(*d, m_tmpl.contentWidth());
-            autoHeader.height = autoRow.height = band->height;
+            autoHeader.height = autoRow.height = autoTotals.height = band->height;
+            const QStringList footers = d->footers();
+            const bool totals = std::any_of(footers.begin(), footers.end(),
+                                            [](const QString& f) { return !f.trimmed().isEmpty(); });
             for (const AutoColumn& c : cols) {
                 ReportObject h;
                 h.rect = QRectF(c.x, 0, c.w, band->height);
-                h.text = c.caption;
-                h.text.replace(QLatin1Char('['), QLatin1Char('('));
-                h.text.replace(QLatin1Char(']'), QLatin1Char(')'));
+                h.text = plain(c.caption);
                 h.bold = true;
                 h.align = Qt::AlignCenter;
                 h.borders = QStringLiteral("all");
@@ -384,6 +411,15 @@ RenderedReport Report::render() const
                     cell.mask = c.decimals ? QStringLiteral("#,0.00") : QStringLiteral("0");
                 }
                 autoRow.objects << cell;
+                if (totals) {
+                    ReportObject f;
+                    f.rect = h.rect;
+                    f.text = plain(footers.value(c.field));
+                    f.bold = true;
+                    f.borders = QStringLiteral("all");
+                    f.align = c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+                    autoTotals.objects << f;
+                }
             }
         }
         const ReportBand& rowBand = band->autoColumns && d ? autoRow : *band;
@@ -392,6 +428,7 @@ RenderedReport Report::render() const
             place(autoHeader);
         }
         const int across = band->autoColumns ? 1 : band->columns;
+        int lineNo = 0;
         const double colWidth = m_tmpl.contentWidth() / across;
         for (int r = 0; r < rows; ++r) {
             const int col = r % across;
@@ -400,14 +437,19 @@ RenderedReport Report::render() const
                 if (band->autoColumns && d) place(autoHeader);
             }
             if (d) ctx.rows[d] = r;
-            ctx.line = r + 1;
-            ctx.blankRow = false;
-            if (d && d->fieldNames().size() > 0) {
-                ctx.blankRow = true;
-                for (int f = 0; f < d->fieldNames().size() && ctx.blankRow; ++f)
-                    if (!valueText(d->value(r, f)).isEmpty()) ctx.blankRow = false;
-            }
+            ctx.blankRow = d && isBlankRow(*d, r);
+            // Blank rows (sorted first or last) are not counted: the lines keep 1, 2, 3 ...
+            if (!ctx.blankRow) ++lineNo;
+            ctx.line = lineNo;
             place(rowBand, col * colWidth, col == across - 1 || r == rows - 1);
+        }
+        if (!autoTotals.objects.isEmpty()) {
+            if (y + autoTotals.height > limit + 1e-6) {
+                startPage(true);
+                place(autoHeader);
+            }
+            ctx.blankRow = false;
+            place(autoTotals);
         }
     }
     ctx.blankRow = false;

@@ -209,6 +209,20 @@ ReportTemplate loadTemplateFile(const QString& path)
     return parseTemplate(f.readAll(), QFileInfo(path).fileName());
 }
 
+ReportTemplate loadTemplateForDesign(const QString& path, bool* read)
+{
+    if (read) *read = false;
+    try {
+        ReportTemplate t = loadTemplateFile(path);
+        if (read) *read = true;
+        return t;
+    } catch (const ReportError&) {
+        ReportTemplate t;
+        t.title = QFileInfo(path).completeBaseName();
+        return t;
+    }
+}
+
 QByteArray templateToJson(const ReportTemplate& t)
 {
     QJsonObject root;

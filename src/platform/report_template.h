@@ -95,6 +95,10 @@ struct ReportTemplate {
 
 // Reads a template file; throws ReportError when it is missing or malformed.
 ReportTemplate loadTemplateFile(const QString& path);
+// For the designer: the template in `path`, or an empty page titled after
+// the file when it is missing or cannot be read, so that the designer opens
+// all the same and saves over it. `read` tells whether the file was read.
+ReportTemplate loadTemplateForDesign(const QString& path, bool* read = nullptr);
 // Parses template text; throws ReportError with `origin` in the message.
 ReportTemplate parseTemplate(const QByteArray& json, const QString& origin = {});
 // The JSON form of a template (the designer saves it).

@@ -67,6 +67,23 @@ struct WalkRow {
     bool oldNull;
 };
 
+// Both walks end a row alike: with stock and value positive the price is
+// value over quantity; with either negative (or the value gone) it is
+// averaged over the absolute amounts before and of the row, and the value
+// follows the price. Both may apply; the second decides.
+void settlePrice(double Q, double A, double a, double B, double b, double& P, double& V)
+{
+    if (Q > 0 && V >= 0)
+        P = std::fabs(V / Q);
+    if (Q != 0 && (Q < 0 || V <= 0)) {
+        A = std::fabs(A) + std::fabs(a);
+        B = std::fabs(B) + std::fabs(b);
+        if (A != 0)
+            P = std::fabs(B / A);
+        V = P * Q;
+    }
+}
+
 // The running state of one goods in one warehouse.
 struct Running {
     double q = 0, p = 0, v = 0;
@@ -184,15 +201,7 @@ void LedgerWalker::walk(qint64 id, bool excludeOwnDoc)
             V -= r.zcb;
         else
             V += r.je;
-        if (Q > 0 && V >= 0)
-            P = std::fabs(V / Q);
-        if (Q != 0 && (Q < 0 || V <= 0)) {
-            A = std::fabs(A) + std::fabs(a);
-            B = std::fabs(B) + std::fabs(b);
-            if (A != 0)
-                P = std::fabs(B / A);
-            V = P * Q;
-        }
+        settlePrice(Q, A, a, B, b, P, V);
         if (Q == 0)
             V = 0;
         V = roundRule(V, m_totalDec);
@@ -211,6 +220,34 @@ void updateGlistPjjj(qint64 id, const QString& mode)
     walker.walk(id, mode == QLatin1String("1"));
     tx.commit();
 }
+
+namespace {
+// The document lines that follow a re-priced adjustment row: price and
+// amount columns, matched by number and goods.
+struct LineRewrite {
+    const char* flag;
+    const char* table;
+    const char* price;
+    const char* amount;
+    const char* goods;
+};
+
+const LineRewrite* lineRewrite(const QString& flag)
+{
+    static const LineRewrite rewrites[] = {
+        {"ly", "jxc_bmlysp", "ly_dj", "ly_zje", "g_sn"},      {"lt", "jxc_bmlysp", "ly_dj", "ly_zje", "g_sn"},
+        {"bs", "jxc_bssp", "bs_dj", "bs_zje", "g_sn"},        {"by", "jxc_bysp", "by_dj", "by_zje", "g_sn"},
+        {"pd", "jxc_kcpdsp", "pd_dj", "pd_zje", "g_sn"},      {"pl", "jxc_scjgdpl", "pl_dj", "pl_zcb", "pl_gsn"},
+        {"wp", "jxc_wfjgdpl", "pl_dj", "pl_zcb", "pl_gsn"},
+    };
+    for (const LineRewrite& r : rewrites)
+        if (flag == QLatin1String(r.flag))
+            return &r;
+    return nullptr;
+}
+
+QString S(const char* s) { return QString::fromLatin1(s); }
+} // namespace
 
 void updateGlistCbj(qint64 id, const QString& rewriteDocs)
 {
@@ -287,15 +324,7 @@ void updateGlistCbj(qint64 id, const QString& rewriteDocs)
             B = std::fabs(V);
         }
         Q = roundRule(Q, qtyDec);
-        if (Q > 0 && V >= 0)
-            P = std::fabs(V / Q);
-        if (Q != 0 && (Q < 0 || V <= 0)) {
-            A = std::fabs(A) + std::fabs(a);
-            B = std::fabs(B) + std::fabs(b);
-            if (A != 0)
-                P = std::fabs(B / A);
-            V = P * Q;
-        }
+        settlePrice(Q, A, a, B, b, P, V);
         P = roundRule(P, priceDec);
         double c = r.qty * P0;
         V = Q == 0 ? 0 : roundRule(V, totalDec);
@@ -334,23 +363,9 @@ void updateGlistCbj(qint64 id, const QString& rewriteDocs)
                 const double lr = getSqlNumber(
                     QStringLiteral("select sum(th_zcb-th_je) from jxc_xsthsp where gl_djh=?"), {r.djh});
                 execSql(QStringLiteral("update jxc_xsthd set th_lr=? where gl_djh=?"), {lr, r.djh});
-            } else if (r.flag == QLatin1String("ly") || r.flag == QLatin1String("lt")) {
-                execSql(QStringLiteral("update jxc_bmlysp set ly_dj=?,ly_zje=? where gl_djh=? and g_sn=?"),
-                        {P0, lineC, r.djh, gSn});
-            } else if (r.flag == QLatin1String("bs")) {
-                execSql(QStringLiteral("update jxc_bssp set bs_dj=?,bs_zje=? where gl_djh=? and g_sn=?"),
-                        {P0, lineC, r.djh, gSn});
-            } else if (r.flag == QLatin1String("by")) {
-                execSql(QStringLiteral("update jxc_bysp set by_dj=?,by_zje=? where gl_djh=? and g_sn=?"),
-                        {P0, lineC, r.djh, gSn});
-            } else if (r.flag == QLatin1String("pd")) {
-                execSql(QStringLiteral("update jxc_kcpdsp set pd_dj=?,pd_zje=? where gl_djh=? and g_sn=?"),
-                        {P0, lineC, r.djh, gSn});
-            } else if (r.flag == QLatin1String("pl")) {
-                execSql(QStringLiteral("update jxc_scjgdpl set pl_dj=?,pl_zcb=? where gl_djh=? and pl_gsn=?"),
-                        {P0, lineC, r.djh, gSn});
-            } else if (r.flag == QLatin1String("wp")) {
-                execSql(QStringLiteral("update jxc_wfjgdpl set pl_dj=?,pl_zcb=? where gl_djh=? and pl_gsn=?"),
+            } else if (const LineRewrite* lr = lineRewrite(r.flag)) {
+                execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=? and %4=?")
+                            .arg(S(lr->table), S(lr->price), S(lr->amount), S(lr->goods)),
                         {P0, lineC, r.djh, gSn});
             }
         }

@@ -272,7 +272,7 @@ struct StockRow {
 };
 
 // Step 8: stock rows, running values and goods totals; returns the number
-// of ledger rows handled.
+// of ledger rows handled (the pseudo goods is never among them).
 int postStock(const DocDef& d, const Head& h)
 {
     QString sql;
@@ -290,8 +290,10 @@ int postStock(const DocDef& d, const Head& h)
                              "order by a.id");
         break;
     default:
+        // The pseudo goods holds no stock: its balancing line of a return moves
+        // nothing, as its un-approval does not either.
         sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,a.gl_sl from jxc_goodslist a "
-                             "where a.gl_djh=? and a.gl_flag='%1' order by a.id")
+                             "where a.gl_djh=? and a.gl_flag='%1' and a.g_sn<>'00000000' order by a.id")
                   .arg(S(d.flag));
         break;
     }
@@ -422,7 +424,10 @@ void postDocument(DocKind kind, const QString& djh)
     if (kind == DocKind::Spxs)
         execSql(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn='00000000' and gl_djh=?"), {djh});
 
-    const int n = postStock(d, h);
+    int n = postStock(d, h);
+    // A return's log counts every ledger row it wrote.
+    if (kind == DocKind::Cgth || kind == DocKind::Xsth)
+        n = int(getSqlNumber(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {djh}));
     writeLog(d.logStart + djh + QStringLiteral("，共") + QString::number(n) + QStringLiteral("种商品"));
     initYhspKcsp(h.date.left(7));
     if (kind == DocKind::Cgjh)

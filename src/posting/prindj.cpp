@@ -12,76 +12,73 @@
 
 namespace velko {
 
-DataSet Q_GoodsPrin;
-
 namespace {
 
-// The line statement of each kind; "?" is the document number. `filled`
-// kinds are those with blank print rows.
+// The line statement of each kind; "?" is the document number.
 struct KindSql {
     const char* kind;
     const char* select;   // whole statement up to its order clause
-    const char* order;    // fixed order; empty: by gCsDysx (see `byDysx`)
-    bool byDysx;
+    const char* order;    // fixed order clause; empty: by gCsDysx
     const char* log;
 };
+
+// Production receipts and returns share their lines, as do requisitions and
+// department returns.
+const char* const kScrkSelect =
+    "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,c.gc_name "
+    "from jxc_scrksp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ";
+const char* const kBmlySelect =
+    "select a.*,b.g_name,b.gg_name,b.color_name,b.hj_name,b.g_bz,c.gc_name from jxc_bmlysp a,jxc_goods b,"
+    "jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ";
+#define SPLIT_LINES(table) \
+    "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from " table " a,jxc_goods b," \
+    "jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.gl_djh=? "
 
 // Access joined texts with "+"; here "||", with empty text for a missing
 // part so that a line without a note still prints its goods name.
 const KindSql kKinds[] = {
     {"CJ", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name,b.g_zhxs as gzhxs "
            "from jxc_jhsp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.g_sn<>'' "
-           "and a.gl_djh=? ", "", true, "打印采购进货单"},
+           "and a.gl_djh=? ", "", "打印采购进货单"},
     {"CT", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name from jxc_thsp a,"
            "jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ",
-     "order by a.id", false, "打印采购退货单"},
+     "order by a.id", "打印采购退货单"},
     {"XS", "select a.*,(coalesce(b.g_name,'')||coalesce(a.g_tmbz,'')||coalesce(a.t_zp,'')) as g_name,b.gg_name,"
            "b.color_name,a.ls_taxdj*a.ls_dzl as sj,b.g_bz,b.g_sccs,c.gc_name,b.hj_name,b.dw_name2,"
            "b.g_zhxs as gzhxs from jxc_lsxssp a,jxc_goods b,jxc_goodsclass c where a.ls_dzl>0 and a.g_sn=b.g_sn "
-           "and b.gc_sn=c.gc_sn and a.gl_djh=? ", "", true, "打印商品销售单"},
+           "and b.gc_sn=c.gc_sn and a.gl_djh=? ", "", "打印商品销售单"},
     {"XT", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name from jxc_xsthsp a,"
            "jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ",
-     "order by a.id", false, "打印销售退货单"},
+     "order by a.id", "打印销售退货单"},
     {"XH", "select a.*,b.g_name,b.gg_name,b.color_name,b.dw_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name,b.g_sptm "
            "from jxc_xshhsp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn "
-           "and a.gl_djh=? ", "order by a.id", false, "打印商品换货单"},
+           "and a.gl_djh=? ", "order by a.id", "打印商品换货单"},
     {"CD", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,b.hj_name from jxc_cgsp a,jxc_goods b "
-           "where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? ", "", true, "打印采购订单"},
+           "where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? ", "", "打印采购订单"},
     {"XD", "select a.*,b.g_name,b.gg_name,b.color_name,a.ls_taxdj*a.ls_dzl as sj,b.g_bz,b.g_sccs,b.hj_name "
-           "from jxc_xssp a,jxc_goods b where a.ls_dzl>0 and a.g_sn=b.g_sn and a.gl_djh=? ", "", true,
+           "from jxc_xssp a,jxc_goods b where a.ls_dzl>0 and a.g_sn=b.g_sn and a.gl_djh=? ", "",
      "打印销售订单"},
     {"DB", "select b.*,a.g_name,a.gg_name,a.color_name,a.hj_name from jxc_goods a,jxc_dbsp b "
-           "where a.g_sn=b.g_sn and b.gl_djh=? ", "order by b.id", false, "打印库存调拨单"},
+           "where a.g_sn=b.g_sn and b.gl_djh=? ", "order by b.id", "打印库存调拨单"},
     {"BS", "select a.bs_sl as sl,a.bs_dj as dj,a.bs_zje as zje,a.bs_note as dnote,a.gl_djh,b.g_name,b.dw_name,"
            "b.gg_name,b.color_name,a.g_sn,b.hj_name from jxc_bssp a,jxc_goods b where a.g_sn=b.g_sn "
-           "and a.gl_djh=? ", "order by a.id", false, "打印商品报损单"},
+           "and a.gl_djh=? ", "order by a.id", "打印商品报损单"},
     {"BY", "select a.by_sl as sl,a.by_dj as dj,a.by_zje as zje,a.by_note as dnote,a.gl_djh,b.g_name,b.dw_name,"
            "b.gg_name,b.color_name,a.g_sn,b.hj_name from jxc_bysp a,jxc_goods b where a.g_sn=b.g_sn "
-           "and a.gl_djh=? ", "order by a.id", false, "打印商品报溢单"},
-    {"CF", "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_cfsp a,jxc_goods b,"
-           "jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.gl_djh=? ", "order by a.id", false,
-     "打印商品拆分单"},
-    {"KB", "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_kbsp a,jxc_goods b,"
-           "jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.gl_djh=? ", "order by a.id", false,
-     "打印商品捆绑单"},
+           "and a.gl_djh=? ", "order by a.id", "打印商品报溢单"},
+    {"CF", SPLIT_LINES("jxc_cfsp"), "order by a.id", "打印商品拆分单"},
+    {"KB", SPLIT_LINES("jxc_kbsp"), "order by a.id", "打印商品捆绑单"},
     {"PD", "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl,b.g_sptm "
-           "from jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? ", "order by a.id desc", false,
+           "from jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? ", "order by a.id desc",
      "打印库存盘点单"},
     {"khjh", "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_khjhsp a,jxc_goods b "
-             "where a.g_sn=b.g_sn and a.gl_djh=? ", "order by a.id", false, "打印客户借货单"},
-    {"SC", "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,c.gc_name "
-           "from jxc_scrksp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn "
-           "and a.gl_djh=? ", "order by a.id", false, "打印生产入库单"},
-    {"ST", "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,c.gc_name "
-           "from jxc_scrksp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn "
-           "and a.gl_djh=? ", "order by a.id", false, "打印生产退回单"},
-    {"LY", "select a.*,b.g_name,b.gg_name,b.color_name,b.hj_name,b.g_bz,c.gc_name from jxc_bmlysp a,jxc_goods b,"
-           "jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ", "order by a.id", false,
-     "打印部门领用单"},
-    {"LT", "select a.*,b.g_name,b.gg_name,b.color_name,b.hj_name,b.g_bz,c.gc_name from jxc_bmlysp a,jxc_goods b,"
-           "jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ", "order by a.id", false,
-     "打印部门退回单"},
+             "where a.g_sn=b.g_sn and a.gl_djh=? ", "order by a.id", "打印客户借货单"},
+    {"SC", kScrkSelect, "order by a.id", "打印生产入库单"},
+    {"ST", kScrkSelect, "order by a.id", "打印生产退回单"},
+    {"LY", kBmlySelect, "order by a.id", "打印部门领用单"},
+    {"LT", kBmlySelect, "order by a.id", "打印部门退回单"},
 };
+#undef SPLIT_LINES
 
 // Kinds without a line statement still write their log entry.
 const QHash<QString, QString>& otherKindLogs()
@@ -93,13 +90,15 @@ const QHash<QString, QString>& otherKindLogs()
     return logs;
 }
 
-// Order of the lines chosen by the parameter; another value: no order.
-QString dysxOrder()
+// Order of the lines chosen by the parameter (entry order, goods code, goods
+// name, each with the alias of its statement); another value: no order.
+QString dysxOrder(const char* id = "a.id", const char* sn = "a.g_sn", const char* name = "b.g_name")
 {
-    if (gCsDysx == QLatin1String("0")) return QStringLiteral(" order by a.id");
-    if (gCsDysx == QLatin1String("1")) return QStringLiteral(" order by a.g_sn");
-    if (gCsDysx == QLatin1String("2")) return QStringLiteral(" order by b.g_name");
-    return {};
+    const char* by = gCsDysx == QLatin1String("0")   ? id
+                     : gCsDysx == QLatin1String("1") ? sn
+                     : gCsDysx == QLatin1String("2") ? name
+                                                     : nullptr;
+    return by ? QStringLiteral(" order by ") + QLatin1String(by) : QString();
 }
 
 // Page length of the filled kinds as a whole number; empty or "0" is none.
@@ -131,11 +130,7 @@ PrinSql getPrinSpSql(const QString& djh, const QString& kind)
         log = QString::fromUtf8(k->log);
         const QString base = QString::fromUtf8(k->select);
         out.params = {djh};
-        if (!k->byDysx) {
-            out.sql = base + QString::fromUtf8(k->order);
-        } else {
-            out.sql = base + dysxOrder();
-        }
+        out.sql = base + (*k->order ? QString::fromUtf8(k->order) : dysxOrder());
         const bool receipt = kind == QLatin1String("CJ");
         const bool sale = kind == QLatin1String("XS");
         if (receipt || sale) {
@@ -158,9 +153,7 @@ PrinSql getPrinSpSql(const QString& djh, const QString& kind)
                 out.sql = QStringLiteral("select y.* from jxc_tempspxf x left join (") + inner
                           + QStringLiteral(") y on x.rid=y.id where x.a_name=? ");
                 out.params = {djh, gOperatorName};
-                if (gCsDysx == QLatin1String("0")) out.sql += QStringLiteral(" order by x.id");
-                else if (gCsDysx == QLatin1String("1")) out.sql += QStringLiteral(" order by y.g_sn");
-                else if (gCsDysx == QLatin1String("2")) out.sql += QStringLiteral(" order by y.g_name");
+                out.sql += dysxOrder("x.id", "y.g_sn", "y.g_name");
             }
         }
     }

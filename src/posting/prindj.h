@@ -2,6 +2,7 @@
 // Document printing: the lines of a document for its report template, the
 // per-operator print rows that fill the last page of receipts and sales, and
 // the POS receipt.
+#include "core/datamodule.h"
 #include "core/dataset.h"
 #include "platform/report_engine.h"
 
@@ -9,9 +10,8 @@
 
 namespace velko {
 
-// The print dataset of the data module: the line band of every document
-// template reads it (as "Q_GoodsPrin").
-extern DataSet Q_GoodsPrin;
+// The line band of every document template reads the data module's
+// Q_GoodsPrin under this name.
 inline const QString kPrinDataSetName = QStringLiteral("Q_GoodsPrin");
 
 // A line statement with its bound values; empty for a kind without lines.
@@ -39,10 +39,13 @@ public:
     QVariant value(int row, int field) const override;
     QStringList captions() const override { return m_captions; }
     void setCaptions(const QStringList& c) { m_captions = c; }
+    QStringList footers() const override { return m_footers; }
+    void setFooters(const QStringList& f) { m_footers = f; }
 
 private:
     const DataSet& m_ds;
     QStringList m_captions;
+    QStringList m_footers;
 };
 
 // The path of a template in the report folder: programDir()/report/<file>.

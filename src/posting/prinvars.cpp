@@ -6,38 +6,135 @@
 #include "core/params.h"
 #include "platform/formatfloat.h"
 
+#include <vector>
+
 namespace velko {
 
 namespace {
 
-struct Vars {
-    report::Report& r;
-    const DataSet& head;
-    void set(const QString& name, const QString& value) { r.setVariable(name, value); }
-    // A column of the head row; empty when the head query found no row.
-    QString col(const QString& field) const
-    {
-        if (head.isEmpty() || !head.hasField(field)) return {};
-        return head.text(field);
-    }
-    void fromCol(const QString& name, const QString& field) { set(name, col(field)); }
-    // Amount in words of a head column; empty without a head row.
-    void words(const QString& name, const QString& field, bool negate = false)
-    {
-        if (head.isEmpty()) { set(name, QString()); return; }
-        const QString t = col(field);
-        set(name, getDxJe(negate ? numText(-textNum(t)) : t));
-    }
+enum class Company { Full, NoLxrNote };
+enum class Party { None, Supplier, Customer };
+// Balance variables: none, the rules before/after the document, or the
+// current balance in both.
+enum class Balance { None, BeforeAfter, Current };
+
+struct VarCol {
+    const char* var;
+    const char* col;
 };
 
-void companyVars(report::Report& r, bool full = true)
+// What one kind word sets. Columns are those of the head query's row.
+struct KindVars {
+    const char* word;
+    const char* headSql;        // "?" is the document number
+    bool clear;                 // remove the template's variables first
+    Company company;
+    std::vector<VarCol> cols;
+    Party party = Party::None;
+    bool partyNote = false;     // the party's note as well ("khNote")
+    Balance balance = Balance::None;
+    const char* p = "";         // prefix of the amount, status and mode columns
+    const char* yf = nullptr;   // amount due in words ("yf"), paid ("sf")
+    const char* sf = nullptr;
+    bool negate = false;        // words of the negated amounts
+};
+
+#define HEAD3(table, extra) \
+    "select a.*,b.ck_name,c.u_name" extra " from " table " a,jxc_ckxx b,jxc_user c " \
+    "where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.gl_djh=?"
+#define SPLIT(p) \
+    "select a.*,b.g_name,b.g_jm,c.ck_name,b.dw_name,b.gg_name,b.color_name,a." p "_cbj*a." p "_sl as zje," \
+    "d.u_name,b.g_sccs from jxc_" p "d a,jxc_goods b,jxc_ckxx c,jxc_user d where a.g_sn=b.g_sn and " \
+    "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=? order by a.id desc"
+#define LOSS(p) \
+    "select a." p "_" p "rq as rq,a." p "_note as dnote,a.a_name,b.ck_name,c.u_name from jxc_" p "d a," \
+    "jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.gl_djh=?"
+#define DEPT(table) \
+    "select a.*,b.ck_name,c.de_name,d.u_name from " table " a,jxc_ckxx b,jxc_dept c,jxc_user d " \
+    "where a.ck_sn=b.ck_sn and a.de_sn=c.de_sn and a.u_sn=d.u_sn and a.gl_djh=?"
+
+const std::vector<KindVars>& kindTable()
 {
-    r.setVariable(QStringLiteral("comName"), gCName);
-    r.setVariable(QStringLiteral("comTele"), gCTele);
-    if (full) r.setVariable(QStringLiteral("comLxr"), gCLxr);
-    if (full) r.setVariable(QStringLiteral("comNote"), gCNote);
-    r.setVariable(QStringLiteral("comAddress"), gCAddress);
+    static const std::vector<KindVars> kinds = {
+        {"cgjh", HEAD3("jxc_jhd", ""), true, Company::Full,
+         {{"ckName", "ck_name"}, {"jhDate", "j_jhrq"}, {"uName", "u_name"}, {"Kmmc", "j_kmmc"}, {"Note", "j_note"},
+          {"gldjh2", "gl_djh2"}, {"yunfei", "j_yf"}, {"baozfei", "j_bzf"}, {"fpno", "j_fpno"},
+          {"checker", "j_checker"}, {"chkrq", "j_chkrq"}, {"xxyh", "j_yhje"}, {"xxyf", "j_yfje"},
+          {"xxsf", "j_sfje"}, {"aName", "a_name"}},
+         Party::Supplier, false, Balance::BeforeAfter, "j_", "j_yfje", "j_sfje"},
+        {"cgth", HEAD3("jxc_thd", ""), true, Company::Full,
+         {{"ckName", "ck_name"}, {"jhDate", "th_thrq"}, {"uName", "u_name"}, {"Kmmc", "th_kmmc"},
+          {"Note", "th_note"}, {"checker", "th_checker"}, {"chkrq", "th_chkrq"}},
+         Party::Supplier, false, Balance::None, "th_", "th_yfje", "th_sfje"},
+        {"cgd", HEAD3("jxc_cgd", ",c.u_tele"), true, Company::Full,
+         {{"ckName", "ck_name"}, {"jhDate", "j_jhrq"}, {"uName", "u_name"}, {"uTele", "u_tele"},
+          {"Kmmc", "j_kmmc"}, {"Note", "j_note"}, {"checker", "j_checker"}, {"chkrq", "j_chkrq"},
+          {"xxyf", "j_yfje"}, {"xxsf", "j_sfje"}, {"aName", "a_name"}, {"gldjh2", "gl_djh2"},
+          {"ghsBh", "ghs_sn"}},
+         Party::Supplier, false, Balance::None, "j_", "j_yfje", "j_sfje"},
+        {"spxs", HEAD3("jxc_lsxsd", ""), true, Company::Full,
+         {{"ckName", "ck_name"}, {"jhDate", "ls_xsrq"}, {"Note", "ls_note"}, {"gldjh2", "gl_djh2"},
+          {"yunfei", "ls_yf"}, {"baozfei", "ls_bzf"}, {"fpje", "ls_fpje"}, {"fpno", "ls_fpno"},
+          {"checker", "ls_checker"}, {"chkrq", "ls_chkrq"}, {"uName", "u_name"}, {"Kmmc", "ls_kmmc"},
+          {"xxyh", "ls_yhje"}, {"xxyf", "ls_yfje"}, {"xxsf", "ls_sfje"}, {"aName", "a_name"}},
+         Party::Customer, true, Balance::BeforeAfter, "ls_", "ls_yfje", "ls_sfje"},
+        {"xsth", HEAD3("jxc_xsthd", ""), true, Company::Full,
+         {{"ckName", "ck_name"}, {"jhDate", "th_xsrq"}, {"Note", "th_note"}, {"uName", "u_name"},
+          {"Kmmc", "th_kmmc"}, {"checker", "th_checker"}, {"chkrq", "th_chkrq"}},
+         Party::Customer, false, Balance::BeforeAfter, "th_", "th_yfje", "th_sfje", true},
+        {"xshh", HEAD3("jxc_xshhd", ""), true, Company::Full,
+         {{"ckName", "ck_name"}, {"jhDate", "ls_xsrq"}, {"Note", "ls_note"}, {"gldjh2", "gl_djh2"},
+          {"uName", "u_name"}, {"checker", "ls_checker"}, {"chkrq", "ls_chkrq"}, {"xxyf", "ls_yfje"},
+          {"xxsf", "ls_sfje"}, {"aName", "a_name"}},
+         Party::Customer, true, Balance::BeforeAfter, "ls_", "ls_yfje", "ls_sfje"},
+        {"spdd", HEAD3("jxc_xsd", ""), true, Company::Full,
+         {{"ckName", "ck_name"}, {"jhDate", "ls_xsrq"}, {"Note", "ls_note"}, {"checker", "ls_checker"},
+          {"chkrq", "ls_chkrq"}, {"uName", "u_name"}, {"Kmmc", "ls_kmmc"}, {"xxyf", "ls_yfje"},
+          {"xxsf", "ls_sfje"}, {"aName", "a_name"}, {"gldjh2", "gl_djh2"}},
+         Party::Customer, true, Balance::Current, "ls_", "ls_yfje", "ls_sfje"},
+        {"kcdb",
+         "select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.* from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,"
+         "jxc_user d where a.ck_out=b.ck_sn and a.ck_in=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=?",
+         false, Company::Full,
+         {{"jhDate", "db_dbrq"}, {"uName", "u_name"}, {"ckOut", "dcck"}, {"ckIn", "drck"}, {"Note", "db_note"}}},
+        {"spcf", SPLIT("cf"), false, Company::Full,
+         {{"jhDate", "cf_cfrq"}, {"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"},
+          {"gName", "g_name"}, {"gSn", "g_sn"}, {"dwName", "dw_name"}, {"ggName", "gg_name"},
+          {"colorName", "color_name"}, {"cfCbj", "cf_cbj"}, {"cfSl", "cf_sl"}, {"cfZje", "zje"},
+          {"cfNote", "cf_note"}}},
+        {"spkb", SPLIT("kb"), false, Company::Full,
+         {{"jhDate", "kb_kbrq"}, {"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"},
+          {"gName", "g_name"}, {"gSn", "g_sn"}, {"dwName", "dw_name"}, {"ggName", "gg_name"},
+          {"colorName", "color_name"}, {"cfCbj", "kb_cbj"}, {"cfSl", "kb_sl"}, {"cfZje", "zje"},
+          {"cfNote", "kb_note"}}},
+        {"spbs", LOSS("bs"), false, Company::Full,
+         {{"jhDate", "rq"}, {"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"}, {"dNote", "dnote"}}},
+        {"spby", LOSS("by"), false, Company::Full,
+         {{"jhDate", "rq"}, {"aName", "a_name"}, {"ckName", "ck_name"}, {"uName", "u_name"}, {"dNote", "dnote"}}},
+        {"kcpd", "select a.*,b.ck_name from jxc_kcpd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh=?", false,
+         Company::Full, {{"ckName", "ck_name"}, {"jhDate", "pd_rq"}, {"Note", "pd_note"}}},
+        {"khjh",
+         "select a.*,b.ck_name as ckname,c.u_name,d.* from jxc_khjh a,jxc_ckxx b,jxc_user c,jxc_khxx d "
+         "where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.kh_sn=d.kh_sn and a.gl_djh=?",
+         true, Company::Full,
+         {{"ckName", "ckname"}, {"jhDate", "jh_rq"}, {"Note", "jh_note"}, {"uName", "u_name"},
+          {"khName", "kh_name"}, {"khLxr", "kh_lxr"}, {"khTele", "kh_tele"}, {"khAddress", "kh_address"}}},
+        {"SC", DEPT("jxc_scrkd"), false, Company::NoLxrNote,
+         {{"ckName", "ck_name"}, {"uName", "u_name"}, {"jhDate", "sc_rq"}, {"deName", "de_name"},
+          {"checker", "sc_checker"}, {"chkrq", "sc_chkrq"}, {"Note", "sc_note"}}},
+        {"LY", DEPT("jxc_bmlyd"), false, Company::Full,
+         {{"ckName", "ck_name"}, {"uName", "u_name"}, {"jhDate", "ly_rq"}, {"deName", "de_name"},
+          {"checker", "ly_checker"}, {"chkrq", "ly_chkrq"}, {"Note", "ly_note"}}},
+    };
+    return kinds;
 }
+
+#undef HEAD3
+#undef SPLIT
+#undef LOSS
+#undef DEPT
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
 
 bool isOne(const QString& s)
 {
@@ -49,15 +146,23 @@ bool isZero(const QString& s)
     return s == QLatin1String("0") || s == QLatin1String("False");
 }
 
-DataSet partyRow(const QString& kind, const QString& code)
+void companyVars(report::Report& r, Company c)
 {
-    return kind == QLatin1String("ghs")
-               ? openQuerySelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=?"), {code})
-               : openQuerySelect(QStringLiteral("select * from jxc_khxx where kh_sn=?"), {code});
+    r.setVariable(QStringLiteral("comName"), gCName);
+    r.setVariable(QStringLiteral("comTele"), gCTele);
+    if (c == Company::Full) {
+        r.setVariable(QStringLiteral("comLxr"), gCLxr);
+        r.setVariable(QStringLiteral("comNote"), gCNote);
+    }
+    r.setVariable(QStringLiteral("comAddress"), gCAddress);
 }
 
-void partyVars(report::Report& r, const DataSet& party, const QString& prefix, bool withNote)
+void partyVars(report::Report& r, Party kind, const QString& code, bool withNote)
 {
+    const bool ghs = kind == Party::Supplier;
+    const QString prefix = ghs ? QStringLiteral("ghs") : QStringLiteral("kh");
+    const DataSet party = ghs ? openQuerySelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=?"), {code})
+                              : openQuerySelect(QStringLiteral("select * from jxc_khxx where kh_sn=?"), {code});
     auto v = [&](const QString& f) { return party.isEmpty() ? QString() : party.text(prefix + f); };
     r.setVariable(prefix + QStringLiteral("Name"), v(QStringLiteral("_name")));
     r.setVariable(prefix + QStringLiteral("Lxr"), v(QStringLiteral("_lxr")));
@@ -65,19 +170,6 @@ void partyVars(report::Report& r, const DataSet& party, const QString& prefix, b
     r.setVariable(prefix + QStringLiteral("Address"), v(QStringLiteral("_address")));
     if (withNote) r.setVariable(prefix + QStringLiteral("Note"), v(QStringLiteral("_note")));
 }
-
-// khqk and ljqkje of a receipt or sale (cgjh on the supplier, the sales on the customer).
-void balanceVars(Vars& v, const QString& partyKind, const QString& partyCol, const QString& dueCol,
-                 const QString& paidCol, const QString& statusCol, const QString& modeCol)
-{
-    const QString b = getLjje(v.col(partyCol), partyKind);
-    const double due = textNum(v.col(dueCol)), paid = textNum(v.col(paidCol));
-    const QString status = v.col(statusCol), mode = v.col(modeCol);
-    v.set(QStringLiteral("khqk"), balanceBefore(b, due, paid, status, mode));
-    v.set(QStringLiteral("ljqkje"), balanceAfter(b, due, paid, status, mode));
-}
-
-const QString kHeadCond = QStringLiteral(" where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.gl_djh=?");
 
 } // namespace
 
@@ -97,251 +189,62 @@ QString balanceAfter(const QString& balance, double due, double paid, const QStr
 
 void setPrinVars(report::Report& report, const QString& djh, const QString& kindWord)
 {
-    const QString& k = kindWord;
-    auto S = [](const char* s) { return QString::fromUtf8(s); };
+    const KindVars* k = nullptr;
+    for (const KindVars& entry : kindTable())
+        if (kindWord == QLatin1String(entry.word)) k = &entry;
+    if (!k) return;
 
-    if (k == QLatin1String("cgjh") || k == QLatin1String("cgth") || k == QLatin1String("cgd")) {
-        const QString table = k == QLatin1String("cgjh") ? S("jxc_jhd") : k == QLatin1String("cgth") ? S("jxc_thd") : S("jxc_cgd");
-        const QString extra = k == QLatin1String("cgd") ? S(",c.u_tele") : QString();
-        const DataSet head = openQuerySelect(S("select a.*,b.ck_name,c.u_name") + extra + S(" from ") + table
-                                                 + S(" a,jxc_ckxx b,jxc_user c") + kHeadCond,
-                                             {djh});
-        report.clearVariables();
-        report.setVariable(S("djh"), djh);
-        Vars v{report, head};
-        companyVars(report);
-        v.fromCol(S("ckName"), S("ck_name"));
-        if (k == QLatin1String("cgth")) {
-            v.fromCol(S("jhDate"), S("th_thrq"));
-            v.fromCol(S("uName"), S("u_name"));
-            v.fromCol(S("Kmmc"), S("th_kmmc"));
-            v.fromCol(S("Note"), S("th_note"));
-            v.fromCol(S("checker"), S("th_checker"));
-            v.fromCol(S("chkrq"), S("th_chkrq"));
-            partyVars(report, partyRow(S("ghs"), v.col(S("ghs_sn"))), S("ghs"), false);
-            v.words(S("yf"), S("th_yfje"));
-            v.words(S("sf"), S("th_sfje"));
-            return;
-        }
-        v.fromCol(S("jhDate"), S("j_jhrq"));
-        v.fromCol(S("uName"), S("u_name"));
-        if (k == QLatin1String("cgd")) v.fromCol(S("uTele"), S("u_tele"));
-        v.fromCol(S("Kmmc"), S("j_kmmc"));
-        v.fromCol(S("Note"), S("j_note"));
-        if (k == QLatin1String("cgjh")) {
-            v.fromCol(S("gldjh2"), S("gl_djh2"));
-            v.fromCol(S("yunfei"), S("j_yf"));
-            v.fromCol(S("baozfei"), S("j_bzf"));
-            v.fromCol(S("fpno"), S("j_fpno"));
-        }
-        v.fromCol(S("checker"), S("j_checker"));
-        v.fromCol(S("chkrq"), S("j_chkrq"));
-        if (k == QLatin1String("cgjh")) v.fromCol(S("xxyh"), S("j_yhje"));
-        v.fromCol(S("xxyf"), S("j_yfje"));
-        v.fromCol(S("xxsf"), S("j_sfje"));
-        v.fromCol(S("aName"), S("a_name"));
-        if (k == QLatin1String("cgjh")) {
-            balanceVars(v, S("ghs"), S("ghs_sn"), S("j_yfje"), S("j_sfje"), S("j_status"), S("j_jsfs"));
+    const DataSet head = openQuerySelect(u8(k->headSql), {djh});
+    // A column of the head row; empty when the head query found no row.
+    auto col = [&head](const QString& field) {
+        return head.isEmpty() || !head.hasField(field) ? QString() : head.text(field);
+    };
+    auto words = [&](const char* field) {
+        if (head.isEmpty()) return QString();
+        const QString t = col(u8(field));
+        return getDxJe(k->negate ? numText(-textNum(t)) : t);
+    };
+    auto set = [&report](const QString& name, const QString& value) { report.setVariable(name, value); };
+
+    if (k->clear) report.clearVariables();
+    set(QStringLiteral("djh"), djh);
+    companyVars(report, k->company);
+    for (const VarCol& vc : k->cols) set(u8(vc.var), col(u8(vc.col)));
+
+    const QString partyCode = col(k->party == Party::Supplier ? QStringLiteral("ghs_sn") : QStringLiteral("kh_sn"));
+    if (k->balance != Balance::None) {
+        const QString b = getLjje(partyCode, k->party == Party::Supplier ? QStringLiteral("ghs") : QStringLiteral("kh"));
+        if (k->balance == Balance::Current) {
+            set(QStringLiteral("khqk"), b);
+            set(QStringLiteral("ljqkje"), b);
         } else {
-            v.fromCol(S("gldjh2"), S("gl_djh2"));
-            v.fromCol(S("ghsBh"), S("ghs_sn"));
+            const QString p = u8(k->p);
+            const double due = textNum(col(p + QStringLiteral("yfje")));
+            const double paid = textNum(col(p + QStringLiteral("sfje")));
+            const QString status = col(p + QStringLiteral("status")), mode = col(p + QStringLiteral("jsfs"));
+            set(QStringLiteral("khqk"), balanceBefore(b, due, paid, status, mode));
+            set(QStringLiteral("ljqkje"), balanceAfter(b, due, paid, status, mode));
         }
-        partyVars(report, partyRow(S("ghs"), v.col(S("ghs_sn"))), S("ghs"), false);
-        v.words(S("yf"), S("j_yfje"));
-        v.words(S("sf"), S("j_sfje"));
-        return;
     }
+    if (k->party != Party::None) partyVars(report, k->party, partyCode, k->partyNote);
+    if (k->yf) set(QStringLiteral("yf"), words(k->yf));
+    if (k->sf) set(QStringLiteral("sf"), words(k->sf));
 
-    if (k == QLatin1String("spxs") || k == QLatin1String("xshh") || k == QLatin1String("spdd")) {
-        const QString table = k == QLatin1String("spxs") ? S("jxc_lsxsd") : k == QLatin1String("xshh") ? S("jxc_xshhd") : S("jxc_xsd");
-        const DataSet head = openQuerySelect(S("select a.*,b.ck_name,c.u_name from ") + table
-                                                 + S(" a,jxc_ckxx b,jxc_user c") + kHeadCond,
-                                             {djh});
-        report.clearVariables();
-        report.setVariable(S("djh"), djh);
-        Vars v{report, head};
-        companyVars(report);
-        v.fromCol(S("ckName"), S("ck_name"));
-        v.fromCol(S("jhDate"), S("ls_xsrq"));
-        v.fromCol(S("Note"), S("ls_note"));
-        if (k != QLatin1String("spdd")) v.fromCol(S("gldjh2"), S("gl_djh2"));
-        if (k == QLatin1String("spxs")) {
-            v.fromCol(S("yunfei"), S("ls_yf"));
-            v.fromCol(S("baozfei"), S("ls_bzf"));
-            v.fromCol(S("fpje"), S("ls_fpje"));
-            v.fromCol(S("fpno"), S("ls_fpno"));
-        }
-        if (k == QLatin1String("xshh")) v.fromCol(S("uName"), S("u_name"));
-        v.fromCol(S("checker"), S("ls_checker"));
-        v.fromCol(S("chkrq"), S("ls_chkrq"));
-        if (k != QLatin1String("xshh")) {
-            v.fromCol(S("uName"), S("u_name"));
-            v.fromCol(S("Kmmc"), S("ls_kmmc"));
-        }
-        if (k == QLatin1String("spxs")) v.fromCol(S("xxyh"), S("ls_yhje"));
-        v.fromCol(S("xxyf"), S("ls_yfje"));
-        v.fromCol(S("xxsf"), S("ls_sfje"));
-        v.fromCol(S("aName"), S("a_name"));
-        if (k == QLatin1String("spdd")) {
-            v.fromCol(S("gldjh2"), S("gl_djh2"));
-            const QString b = getLjje(v.col(S("kh_sn")), S("kh"));
-            v.set(S("khqk"), b);
-            v.set(S("ljqkje"), b);
-        } else {
-            balanceVars(v, S("kh"), S("kh_sn"), S("ls_yfje"), S("ls_sfje"), S("ls_status"), S("ls_jsfs"));
-        }
-        partyVars(report, partyRow(S("kh"), v.col(S("kh_sn"))), S("kh"), true);
-        v.words(S("yf"), S("ls_yfje"));
-        if (k == QLatin1String("spxs")) {
-            QString sum = getSqlValue(S("select sum(ls_je) as je from jxc_lsxssp where gl_djh=?"), {djh});
-            if (sum.isEmpty()) sum = S("0");
-            v.set(S("yf2"), getDxJe(formatFloat(S("#.00"), textNum(sum))));
-        }
-        v.words(S("sf"), S("ls_sfje"));
-        return;
-    }
-
-    if (k == QLatin1String("xsth")) {
-        const DataSet head = openQuerySelect(S("select a.*,b.ck_name,c.u_name from jxc_xsthd a,jxc_ckxx b,jxc_user c")
-                                                 + kHeadCond,
-                                             {djh});
-        report.clearVariables();
-        report.setVariable(S("djh"), djh);
-        Vars v{report, head};
-        companyVars(report);
-        v.fromCol(S("ckName"), S("ck_name"));
-        v.fromCol(S("jhDate"), S("th_xsrq"));
-        v.fromCol(S("Note"), S("th_note"));
-        v.fromCol(S("uName"), S("u_name"));
-        v.fromCol(S("Kmmc"), S("th_kmmc"));
-        v.fromCol(S("checker"), S("th_checker"));
-        v.fromCol(S("chkrq"), S("th_chkrq"));
-        balanceVars(v, S("kh"), S("kh_sn"), S("th_yfje"), S("th_sfje"), S("th_status"), S("th_jsfs"));
-        partyVars(report, partyRow(S("kh"), v.col(S("kh_sn"))), S("kh"), false);
-        v.words(S("yf"), S("th_yfje"), true);
-        v.words(S("sf"), S("th_sfje"), true);
-        return;
-    }
-
-    if (k == QLatin1String("kcdb")) {
-        const DataSet head = openQuerySelect(S("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.* from "
-                                               "jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d where a.ck_out=b.ck_sn "
-                                               "and a.ck_in=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=?"),
-                                             {djh});
-        Vars v{report, head};
-        report.setVariable(S("djh"), djh);
-        v.set(S("yf"), getDxJe(getSqlValue(S("select sum(a.db_sl*b.g_sj) as zje from jxc_dbsp a,jxc_goods b "
-                                             "where a.g_sn=b.g_sn and a.gl_djh=?"),
-                                           {djh})));
-        v.fromCol(S("jhDate"), S("db_dbrq"));
-        v.fromCol(S("uName"), S("u_name"));
-        v.fromCol(S("ckOut"), S("dcck"));
-        v.fromCol(S("ckIn"), S("drck"));
-        v.fromCol(S("Note"), S("db_note"));
-        companyVars(report);
-        return;
-    }
-
-    if (k == QLatin1String("spcf") || k == QLatin1String("spkb")) {
-        const bool cf = k == QLatin1String("spcf");
-        const QString p = cf ? S("cf") : S("kb");
-        const DataSet head = openQuerySelect(
-            S("select a.*,b.g_name,b.g_jm,c.ck_name,b.dw_name,b.gg_name,b.color_name,a.") + p + S("_cbj*a.") + p
-                + S("_sl as zje,d.u_name,b.g_sccs from jxc_") + p + S("d a,jxc_goods b,jxc_ckxx c,jxc_user d "
-                  "where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=? order by a.id desc"),
-            {djh});
-        Vars v{report, head};
-        report.setVariable(S("djh"), djh);
-        companyVars(report);
-        v.fromCol(S("jhDate"), p + (cf ? S("_cfrq") : S("_kbrq")));
-        v.fromCol(S("aName"), S("a_name"));
-        v.fromCol(S("ckName"), S("ck_name"));
-        v.fromCol(S("uName"), S("u_name"));
-        v.fromCol(S("gName"), S("g_name"));
-        v.fromCol(S("gSn"), S("g_sn"));
-        v.fromCol(S("dwName"), S("dw_name"));
-        v.fromCol(S("ggName"), S("gg_name"));
-        v.fromCol(S("colorName"), S("color_name"));
-        v.fromCol(S("cfCbj"), p + S("_cbj"));
-        v.fromCol(S("cfSl"), p + S("_sl"));
-        v.fromCol(S("cfZje"), S("zje"));
-        v.fromCol(S("cfNote"), p + S("_note"));
-        return;
-    }
-
-    if (k == QLatin1String("spbs") || k == QLatin1String("spby")) {
-        const bool bs = k == QLatin1String("spbs");
-        const QString p = bs ? S("bs") : S("by");
-        const DataSet head = openQuerySelect(S("select a.") + p + S("_") + p + S("rq as rq,a.") + p
-                                                 + S("_note as dnote,a.a_name,b.ck_name,c.u_name from jxc_") + p
-                                                 + S("d a,jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and "
-                                                     "a.u_sn=c.u_sn and a.gl_djh=?"),
-                                             {djh});
-        Vars v{report, head};
-        report.setVariable(S("djh"), djh);
-        v.set(S("title"), bs ? S("商品报损单") : S("商品报溢单"));
-        v.fromCol(S("jhDate"), S("rq"));
-        v.fromCol(S("aName"), S("a_name"));
-        v.fromCol(S("ckName"), S("ck_name"));
-        v.fromCol(S("uName"), S("u_name"));
-        v.fromCol(S("dNote"), S("dnote"));
-        companyVars(report);
-        return;
-    }
-
-    if (k == QLatin1String("kcpd")) {
-        const DataSet head = openQuerySelect(S("select a.*,b.ck_name from jxc_kcpd a,jxc_ckxx b where "
-                                               "a.ck_sn=b.ck_sn and a.gl_djh=?"),
-                                             {djh});
-        Vars v{report, head};
-        report.setVariable(S("djh"), djh);
-        v.fromCol(S("ckName"), S("ck_name"));
-        v.fromCol(S("jhDate"), S("pd_rq"));
-        v.fromCol(S("Note"), S("pd_note"));
-        companyVars(report);
-        return;
-    }
-
-    if (k == QLatin1String("khjh")) {
-        const DataSet head = openQuerySelect(S("select a.*,b.ck_name as ckname,c.u_name,d.* from jxc_khjh a,"
-                                               "jxc_ckxx b,jxc_user c,jxc_khxx d where a.ck_sn=b.ck_sn and "
-                                               "a.u_sn=c.u_sn and a.kh_sn=d.kh_sn and a.gl_djh=?"),
-                                             {djh});
-        report.clearVariables();
-        report.setVariable(S("djh"), djh);
-        Vars v{report, head};
-        companyVars(report);
-        v.set(S("djName"), djh.startsWith(QLatin1String("HH")) ? S("还货") : S("借货"));
-        v.fromCol(S("ckName"), S("ckname"));
-        v.fromCol(S("jhDate"), S("jh_rq"));
-        v.fromCol(S("Note"), S("jh_note"));
-        v.fromCol(S("uName"), S("u_name"));
-        v.fromCol(S("khName"), S("kh_name"));
-        v.fromCol(S("khLxr"), S("kh_lxr"));
-        v.fromCol(S("khTele"), S("kh_tele"));
-        v.fromCol(S("khAddress"), S("kh_address"));
-        return;
-    }
-
-    if (k == QLatin1String("SC") || k == QLatin1String("LY")) {
-        const bool sc = k == QLatin1String("SC");
-        const QString p = sc ? S("sc") : S("ly");
-        const DataSet head = openQuerySelect(S("select a.*,b.ck_name,c.de_name,d.u_name from ")
-                                                 + (sc ? S("jxc_scrkd") : S("jxc_bmlyd"))
-                                                 + S(" a,jxc_ckxx b,jxc_dept c,jxc_user d where a.ck_sn=b.ck_sn and "
-                                                     "a.de_sn=c.de_sn and a.u_sn=d.u_sn and a.gl_djh=?"),
-                                             {djh});
-        Vars v{report, head};
-        report.setVariable(S("djh"), djh);
-        companyVars(report, !sc);
-        v.fromCol(S("ckName"), S("ck_name"));
-        v.fromCol(S("uName"), S("u_name"));
-        v.fromCol(S("jhDate"), p + S("_rq"));
-        v.fromCol(S("deName"), S("de_name"));
-        v.fromCol(S("checker"), p + S("_checker"));
-        v.fromCol(S("chkrq"), p + S("_chkrq"));
-        v.fromCol(S("Note"), p + S("_note"));
-        return;
+    if (kindWord == QLatin1String("spxs")) {
+        QString sum = getSqlValue(QStringLiteral("select sum(ls_je) as je from jxc_lsxssp where gl_djh=?"), {djh});
+        if (sum.isEmpty()) sum = QStringLiteral("0");
+        set(QStringLiteral("yf2"), getDxJe(formatFloat(QStringLiteral("#.00"), textNum(sum))));
+    } else if (kindWord == QLatin1String("kcdb")) {
+        // The transfer's value at the goods' retail price.
+        set(QStringLiteral("yf"), getDxJe(getSqlValue(QStringLiteral("select sum(a.db_sl*b.g_sj) as zje from "
+                                                                     "jxc_dbsp a,jxc_goods b where a.g_sn=b.g_sn "
+                                                                     "and a.gl_djh=?"),
+                                                      {djh})));
+    } else if (kindWord == QLatin1String("spbs") || kindWord == QLatin1String("spby")) {
+        set(QStringLiteral("title"),
+            kindWord == QLatin1String("spbs") ? QStringLiteral("商品报损单") : QStringLiteral("商品报溢单"));
+    } else if (kindWord == QLatin1String("khjh")) {
+        set(QStringLiteral("djName"), djh.startsWith(QLatin1String("HH")) ? QStringLiteral("还货") : QStringLiteral("借货"));
     }
 }
 

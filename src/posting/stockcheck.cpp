@@ -134,46 +134,39 @@ QString checkKcPcSl(const QString& djh, const QString& ckSn, const QString& pref
                            {djh});
         verb = QStringLiteral("出库");
     } else {
-        struct Summed {
+        // Summed per goods against all its batches in the warehouse, or (returns
+        // and production receipts) per source line against that line's batch.
+        struct Batched {
             const char* prefix;
             const char* table;
             const char* qty;
             const char* verb;
+            bool bySource;
         };
-        static const Summed summed[] = {
-            {"CT", "jxc_thsp", "th_zsl", "退货"},   {"XS", "jxc_lsxssp", "ls_zsl", "销售"},
-            {"DB", "jxc_dbsp", "db_zsl", "出库"},   {"BS", "jxc_bssp", "bs_sl", "出库"},
-            {"LY", "jxc_bmlysp", "ly_zsl", "出库"}, {"ST", "jxc_scrksp", "sc_sl", "退货"},
+        static const Batched batched[] = {
+            {"CT", "jxc_thsp", "th_zsl", "退货", false},   {"XS", "jxc_lsxssp", "ls_zsl", "销售", false},
+            {"DB", "jxc_dbsp", "db_zsl", "出库", false},   {"BS", "jxc_bssp", "bs_sl", "出库", false},
+            {"LY", "jxc_bmlysp", "ly_zsl", "出库", false}, {"ST", "jxc_scrksp", "sc_sl", "退货", false},
+            {"XT", "jxc_xsthsp", "th_zsl", "退货", true},  {"LT", "jxc_bmlysp", "ly_zsl", "出库", true},
+            {"SC", "jxc_scrksp", "sc_sl", "出库", true},
         };
-        static const Summed bySource[] = {
-            {"XT", "jxc_xsthsp", "th_zsl", "退货"},
-            {"LT", "jxc_bmlysp", "ly_zsl", "出库"},
-            {"SC", "jxc_scrksp", "sc_sl", "出库"},
-        };
-        for (const auto& s : summed) {
+        for (const auto& s : batched) {
             if (p != QLatin1String(s.prefix))
                 continue;
-            code = getSqlValue(
-                QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2"
-                               " where gl_djh=? and g_sn<>'00000000' group by g_sn) a,"
-                               " (select g_sn,sum(gl_sysl) as sysl from jxc_rklist"
-                               " where gl_sysl<>0 and ck_sn=? group by g_sn) b"
-                               " where a.g_sn=b.g_sn and a.sl-b.sysl>%3 order by a.g_sn limit 1")
-                    .arg(QLatin1String(s.qty), QLatin1String(s.table), QLatin1String(kEps)),
-                {djh, ckSn});
+            const QString sql = s.bySource
+                ? QStringLiteral("select a.g_sn from (select g_sn,idck,gl_djh2,sum(%1) as sl from %2"
+                                 " where gl_djh=? and g_sn<>'00000000' group by g_sn,idck,gl_djh2) a,"
+                                 " jxc_rklist b where b.gl_djh=a.gl_djh2 and b.id2=a.idck"
+                                 " and b.ck_sn=? and a.sl-b.gl_sysl>%3 order by a.g_sn limit 1")
+                : QStringLiteral("select a.g_sn from (select g_sn,sum(%1) as sl from %2"
+                                 " where gl_djh=? and g_sn<>'00000000' group by g_sn) a,"
+                                 " (select g_sn,sum(gl_sysl) as sysl from jxc_rklist"
+                                 " where gl_sysl<>0 and ck_sn=? group by g_sn) b"
+                                 " where a.g_sn=b.g_sn and a.sl-b.sysl>%3 order by a.g_sn limit 1");
+            code = getSqlValue(sql.arg(QLatin1String(s.qty), QLatin1String(s.table), QLatin1String(kEps)),
+                               {djh, ckSn});
             verb = QString::fromUtf8(s.verb);
-        }
-        for (const auto& s : bySource) {
-            if (p != QLatin1String(s.prefix))
-                continue;
-            code = getSqlValue(
-                QStringLiteral("select a.g_sn from (select g_sn,idck,gl_djh2,sum(%1) as sl from %2"
-                               " where gl_djh=? and g_sn<>'00000000' group by g_sn,idck,gl_djh2) a,"
-                               " jxc_rklist b where b.gl_djh=a.gl_djh2 and b.id2=a.idck"
-                               " and b.ck_sn=? and a.sl-b.gl_sysl>%3 order by a.g_sn limit 1")
-                    .arg(QLatin1String(s.qty), QLatin1String(s.table), QLatin1String(kEps)),
-                {djh, ckSn});
-            verb = QString::fromUtf8(s.verb);
+            break;
         }
         if (verb.isEmpty())
             return {};

@@ -12,10 +12,11 @@
 #include "posting/stockcheck.h"
 #include "posting/vouchers.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QHash>
 #include <QVector>
+#include <functional>
 
 namespace velko {
 
@@ -68,13 +69,9 @@ struct LedgerRow {
 
 QVector<LedgerRow> readRows(const QString& sql, const QString& djh, const QString& qField = {})
 {
-    QSqlQuery qr(mainDb());
+    QSqlQuery qr = prepareSql(sql);
     qr.setForwardOnly(true);
-    if (!qr.prepare(sql))
-        throw DbError(QStringLiteral("un-approval: ") + qr.lastError().text());
-    qr.addBindValue(djh);
-    if (!qr.exec())
-        throw DbError(QStringLiteral("un-approval: ") + qr.lastError().text());
+    execPrepared(qr, {djh});
     const QSqlRecord rec = qr.record();
     auto has = [&](const char* f) { return rec.indexOf(QLatin1String(f)) >= 0; };
     QVector<LedgerRow> rows;
@@ -105,13 +102,16 @@ QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
                     djh);
 }
 
+// The three reversal patterns of one ledger row. Each re-walks the row's
+// goods and warehouse without the document's own rows.
+
 // Re-costing: stock out again, re-walk, goods total and warehouse-weighted cost.
-void reverseRecost(const LedgerRow& r, double q, int cgplDelta)
+void reverseRecost(LedgerWalker& w, const LedgerRow& r, double q, int cgplDelta)
 {
     execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
                            " where ck_sn=? and g_sn=?"),
             {q, r.sl, r.ckSn, r.gSn});
-    updateGlistPjjj(r.id, QStringLiteral("1"));
+    w.walk(r.id, true);
     QString cost = getSqlValue(
         QStringLiteral("select case when sum(kc_zsl)<>0 then abs(roundrule(sum(kc_cbj*kc_zsl)/sum(kc_zsl),%1))"
                        " else -1 end from jxc_kcsp where g_sn=?")
@@ -132,24 +132,23 @@ void reverseRecost(const LedgerRow& r, double q, int cgplDelta)
 }
 
 // Sales: the goods come back into stock and off the sold quantity.
-void reverseSales(const LedgerRow& r, double q, bool xspl)
+void reverseSales(LedgerWalker& w, const LedgerRow& r, double q)
 {
-    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?)")
-                + (xspl ? QStringLiteral(",g_xspl=coalesce(g_xspl,0)-1") : QString())
-                + QStringLiteral(" where g_sn=?"),
+    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?),g_xspl=coalesce(g_xspl,0)-1"
+                           " where g_sn=?"),
             {q, r.gSn});
     execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?),"
                            "kc_xssl=coalesce(kc_xssl,0)-(?) where ck_sn=? and g_sn=?"),
             {q, r.sl, r.sl, r.ckSn, r.gSn});
-    updateGlistPjjj(r.id, QStringLiteral("1"));
+    w.walk(r.id, true);
 }
 
 // Plain: stock (and the goods total) move back by the row's quantity;
 // sign -1 for inbound kinds, +1 for outbound ones.
-void reversePlain(const LedgerRow& r, int sign, bool goods)
+void reversePlain(LedgerWalker& w, const LedgerRow& r, int sign, bool goods)
 {
     const double d = sign * r.sl;
-    updateGlistPjjj(r.id, QStringLiteral("1"));
+    w.walk(r.id, true);
     execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?)"
                            " where ck_sn=? and g_sn=?"),
             {d, d, r.ckSn, r.gSn});
@@ -235,12 +234,9 @@ public:
         if (jthcx())
             return true;
         QStringList numbers;
-        QSqlQuery q(mainDb());
-        q.prepare(QStringLiteral("select distinct gl_djh from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>? order by gl_djh"));
-        q.addBindValue(m_djh);
-        q.addBindValue(m_djh);
-        if (!q.exec())
-            throw DbError(QStringLiteral("un-approval: ") + q.lastError().text());
+        QSqlQuery q = prepareSql(
+            QStringLiteral("select distinct gl_djh from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>? order by gl_djh"));
+        execPrepared(q, {m_djh, m_djh});
         while (q.next())
             numbers << q.value(0).toString();
         if (numbers.isEmpty())
@@ -367,24 +363,17 @@ private:
     QString m_date, m_ck, m_party, m_approver, m_account;
 };
 
-// The checks every approver-checked kind (CJ CT XS XT XH) runs before it asks.
-bool purchaseSalesChecks(Run& r, bool skipRight, int inOut /* 0 none, 1 receipt, 2 sale */, bool vouchers)
-{
-    if (!skipRight && !r.right())
-        return false;
-    if (!r.approvedHead())
-        return false;
-    if (inOut && !r.noInOutDocs(inOut == 1))
-        return false;
-    if (vouchers && !r.noVouchers())
-        return false;
-    return r.approverOk() && r.canUnCheck();
-}
 
-// Kinds without approver: right, approved head, canUnCheckDj.
-bool stockChecks(Run& r)
+using RowWalk = std::function<void(Run&, LedgerWalker&)>;
+
+// Every ledger row of the document (the pseudo goods left out or not),
+// reversed by `each`.
+RowWalk eachRow(bool skipPseudo, std::function<void(LedgerWalker&, const LedgerRow&)> each)
 {
-    return r.right() && r.approvedHead() && r.canUnCheck();
+    return [skipPseudo, each](Run& r, LedgerWalker& w) {
+        for (const LedgerRow& row : allRows(r.djh(), skipPseudo))
+            each(w, row);
+    };
 }
 
 // Member totals and POS rows of a sale or sales return, before the head reset.
@@ -408,16 +397,12 @@ void reverseMembers(const QString& djh, bool sale)
 // Order links: the order lines the document's lines came from are open again.
 void reverseOrderLinks(const QString& djh, bool receipt)
 {
-    const QString sel = receipt
+    QSqlQuery q = prepareSql(receipt
         ? QStringLiteral("select a.id2,c.jh_sl from jxc_cgsp a,jxc_jhsp c where a.id2=c.id3 and a.g_sn=c.g_sn"
                          " and c.gl_djh=? order by a.id")
         : QStringLiteral("select a.id2,c.ls_sl from jxc_xssp a,jxc_lsxssp c where a.id2=c.id3 and a.g_sn=c.g_sn"
-                         " and c.gl_djh=? order by a.id");
-    QSqlQuery q(mainDb());
-    q.prepare(sel);
-    q.addBindValue(djh);
-    if (!q.exec())
-        throw DbError(QStringLiteral("un-approval: ") + q.lastError().text());
+                         " and c.gl_djh=? order by a.id"));
+    execPrepared(q, {djh});
     QVector<QPair<qint64, double>> links;
     while (q.next())
         links.append({q.value(0).toLongLong(), q.value(1).toDouble()});
@@ -430,6 +415,108 @@ void reverseOrderLinks(const QString& djh, bool receipt)
             execSql(QStringLiteral("update jxc_xssp set ls_cksl=0 where ls_cksl<=0 and id=?"), {id2});
         }
     }
+}
+
+// The purchase and sales kinds (CJ CT XS XT XH): approver check, money rows,
+// cash account and a head that a header-change run keeps approved.
+struct TradeFlow {
+    const Kind& kind;
+    int inOut = 0;                // stock-in (1, receipts) or stock-out (2, sales) documents refuse
+    bool vouchers = true;         // refuse while vouchers were raised against the document
+    bool rightWaivable = false;   // a header-change run skips the right
+    QString stockPrefix;          // the goods must leave again: checkKcSl of the head warehouse
+    RowWalk walk;
+    std::function<void(Run&)> beforeReset;
+    QString resetExtra;           // further head columns the reset clears
+    bool headChangeKeepsHead = true;
+    std::function<void(Run&)> deletes;
+    std::function<void(Run&)> after;
+    bool placeholders = true;
+};
+
+void unCheckTrade(const QString& djh, const TradeFlow& f)
+{
+    Run r(djh, f.kind);
+    if (!(f.rightWaivable && r.jthcx()) && !r.right())
+        return;
+    if (!r.approvedHead())
+        return;
+    if (f.inOut && !r.noInOutDocs(f.inOut == 1))
+        return;
+    if (f.vouchers && !r.noVouchers())
+        return;
+    if (!r.approverOk() || !r.canUnCheck() || !r.ask())
+        return;
+    if (!f.stockPrefix.isEmpty() && !Run::stockOk(checkKcSl(djh, r.ck(), f.stockPrefix)))
+        return;
+    Transaction tx;
+    r.log();
+    r.readCashAccount();
+    r.deleteTwin();
+    LedgerWalker walker;
+    f.walk(r, walker);
+    if (f.beforeReset)
+        f.beforeReset(r);
+    if (!(f.headChangeKeepsHead && r.jthcx()))
+        r.resetHead(f.resetExtra);
+    f.deletes(r);
+    if (f.after)
+        f.after(r);
+    if (f.placeholders)
+        initYhspKcsp(r.date().left(7));
+    r.rechainCash();
+    tx.commit();
+    r.done();
+}
+
+// The stock kinds (DB CF KB BS BY JH HH SC ST LY LT/LF): no approver check
+// and no money rows.
+struct StockFlow {
+    const Kind& kind;
+    enum Check { NoCheck, Stock, Batch } check = NoCheck;
+    QString prefix;
+    bool checkFirst = false;         // the check comes before the question
+    bool receivingWarehouse = false; // a transfer checks its receiving warehouse
+    RowWalk walk;
+    bool placeholders = false;
+    bool resetHead = true;
+    std::function<void(Run&)> deletes; // beyond the ledger rows
+    enum Yyfy { NoYyfy, ByNumber, ByNumberOrNote } yyfy = NoYyfy;
+};
+
+void unCheckStockKind(const QString& djh, const StockFlow& f)
+{
+    Run r(djh, f.kind);
+    if (!r.right() || !r.approvedHead() || !r.canUnCheck())
+        return;
+    auto stockOk = [&] {
+        if (f.check == StockFlow::NoCheck)
+            return true;
+        const QString ck = f.receivingWarehouse ? r.head().text(QStringLiteral("ck_in")) : r.ck();
+        return Run::stockOk(f.check == StockFlow::Stock ? checkKcSl(djh, ck, f.prefix) : checkKcPcSl(djh, ck, f.prefix));
+    };
+    if (f.checkFirst && !stockOk())
+        return;
+    if (!r.ask())
+        return;
+    if (!f.checkFirst && !stockOk())
+        return;
+    Transaction tx;
+    r.deleteTwin();
+    r.log();
+    LedgerWalker walker;
+    f.walk(r, walker);
+    if (f.placeholders)
+        initYhspKcsp(r.date().left(7));
+    if (f.resetHead)
+        r.resetHead();
+    r.deleteLedger();
+    if (f.deletes)
+        f.deletes(r);
+    if (f.yyfy != StockFlow::NoYyfy)
+        r.deleteYyfy(f.yyfy == StockFlow::ByNumberOrNote);
+    tx.commit();
+    r.done();
 }
 
 // Stocktake, both windows.
@@ -459,6 +546,7 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
     const bool fifo = fromLedger && gCsCs032 == QLatin1String("1");
     Transaction tx;
     r.deleteTwin();
+    LedgerWalker walker;
     const auto rows = readRows(
         QStringLiteral("select a.id,a.g_sn,a.ck_sn,a.gl_sl,a.gl_dj,a.gl_zje,a.gl_kdrq,a.id2,"
                        "b.kc_sl as book_sl,b.kc_zsl as book_zsl from jxc_goodslist a,jxc_kcpdsp b"
@@ -477,7 +565,7 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
             execSql(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)-(?),js_zje=coalesce(js_zje,0)-(?)"
                                    " where js_rq=? and ck_sn=?"),
                     {row.sl, row.zje, row.kdrq.left(7), row.ckSn});
-        updateGlistPjjj(row.id, QStringLiteral("1"));
+        walker.walk(row.id, true);
     }
     r.resetHead();
     r.deleteLedger();
@@ -494,333 +582,258 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
     r.done();
 }
 
-// Loss, gain, lending, split, bundle: right, canUnCheckDj, question, then writes.
-template <typename Walk>
-void unCheckSimple(const QString& djh, const Kind& k, Walk walk, bool yyfy, const QString& stockPrefix = {})
+// Re-costing of every row (bundle, production receipt and return).
+RowWalk recostAll()
 {
-    Run r(djh, k);
-    if (!stockChecks(r) || !r.ask())
-        return;
-    if (!stockPrefix.isEmpty() && !Run::stockOk(checkKcPcSl(djh, r.ck(), stockPrefix)))
-        return;
-    Transaction tx;
-    r.deleteTwin();
-    r.log();
-    walk(r);
-    r.resetHead();
-    r.deleteLedger();
-    if (yyfy)
-        r.deleteYyfy(true);
-    tx.commit();
-    r.done();
+    return eachRow(false, [](LedgerWalker& w, const LedgerRow& row) { reverseRecost(w, row, row.sl, 0); });
+}
+
+// Plain reversal of every row; sign -1 for inbound kinds, +1 for outbound ones.
+RowWalk plainAll(int sign, bool goods = true)
+{
+    return eachRow(false, [sign, goods](LedgerWalker& w, const LedgerRow& row) { reversePlain(w, row, sign, goods); });
 }
 
 } // namespace
 
 void unCheckCgjh(const QString& djh)
 {
-    Run r(djh, kCj);
-    if (!purchaseSalesChecks(r, false, 1, true) || !r.ask())
-        return;
-    if (!Run::stockOk(checkKcSl(djh, r.ck(), QStringLiteral("CJ"))))
-        return;
-    Transaction tx;
-    r.log();
-    r.readCashAccount();
-    r.deleteTwin();
-    const auto rows = readRows(
-        QStringLiteral("select a.*,case when b.jh_rksl=0 then b.jh_rksl else b.jh_zsl end as q_rk"
-                       " from jxc_goodslist a,jxc_jhsp b where a.gl_djh=b.gl_djh and a.id2=b.id2 and a.g_sn=b.g_sn"
-                       " and a.g_sn<>'00000000' and a.gl_djh=? order by a.id"),
-        djh, QStringLiteral("q_rk"));
-    for (const auto& row : rows)
-        reverseRecost(row, row.q, -1);
-    if (!r.jthcx())
-        r.resetHead(QStringLiteral("j_hkje=0,"));
-    r.deleteLedger();
-    r.deleteMoney(QStringLiteral("ghs"), true);
-    if (isParaOn(gCsCs007))
-        reverseOrderLinks(djh, true);
-    initYhspKcsp(r.date().left(7));
-    r.rechainCash();
-    tx.commit();
-    r.done();
+    TradeFlow f{kCj};
+    f.inOut = 1;
+    f.stockPrefix = QStringLiteral("CJ");
+    // Each row with its receipt line: a line never received moved no stock on hand.
+    f.walk = [](Run& r, LedgerWalker& w) {
+        const auto rows = readRows(
+            QStringLiteral("select a.*,case when b.jh_rksl=0 then b.jh_rksl else b.jh_zsl end as q_rk"
+                           " from jxc_goodslist a,jxc_jhsp b where a.gl_djh=b.gl_djh and a.id2=b.id2 and a.g_sn=b.g_sn"
+                           " and a.g_sn<>'00000000' and a.gl_djh=? order by a.id"),
+            r.djh(), QStringLiteral("q_rk"));
+        for (const auto& row : rows)
+            reverseRecost(w, row, row.q, -1);
+    };
+    f.resetExtra = QStringLiteral("j_hkje=0,");
+    f.deletes = [](Run& r) {
+        r.deleteLedger();
+        r.deleteMoney(QStringLiteral("ghs"), true);
+    };
+    f.after = [](Run& r) {
+        if (isParaOn(gCsCs007))
+            reverseOrderLinks(r.djh(), true);
+    };
+    unCheckTrade(djh, f);
 }
 
 void unCheckCgth(const QString& djh)
 {
-    Run r(djh, kCt);
+    TradeFlow f{kCt};
     // The header-change dialog rewrites a return it was allowed to open.
-    if (!purchaseSalesChecks(r, r.jthcx(), 0, true) || !r.ask())
-        return;
-    Transaction tx;
-    r.log();
-    r.readCashAccount();
-    r.deleteTwin();
-    for (const auto& row : allRows(djh, true))
-        reverseRecost(row, row.sl, +1);
-    if (!r.jthcx())
-        r.resetHead(QStringLiteral("th_hkje=0,"));
-    r.deleteLedger();
-    r.deleteMoney(QStringLiteral("ghs"));
-    initYhspKcsp(r.date().left(7));
-    r.rechainCash();
-    tx.commit();
-    r.done();
+    f.rightWaivable = true;
+    f.walk = eachRow(true, [](LedgerWalker& w, const LedgerRow& row) { reverseRecost(w, row, row.sl, +1); });
+    f.resetExtra = QStringLiteral("th_hkje=0,");
+    f.deletes = [](Run& r) {
+        r.deleteLedger();
+        r.deleteMoney(QStringLiteral("ghs"));
+    };
+    unCheckTrade(djh, f);
 }
 
 void unCheckSpxs(const QString& djh)
 {
-    Run r(djh, kXs);
-    if (!purchaseSalesChecks(r, false, 2, true) || !r.ask())
-        return;
-    Transaction tx;
-    r.log();
-    r.readCashAccount();
-    r.deleteTwin();
-    const auto rows = readRows(
-        QStringLiteral("select distinct a.id,a.gl_sl,a.g_sn,a.g_name,a.ck_sn,a.gl_dj,"
-                       "case when b.ls_cksl=0 then b.ls_cksl else b.ls_zsl end as q_ck"
-                       " from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=b.gl_djh and a.id2=b.id2"
-                       " and a.g_sn<>'00000000' and a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-        djh, QStringLiteral("q_ck"));
-    for (const auto& row : rows)
-        reverseSales(row, row.q, true);
-    reverseMembers(djh, true);
-    if (!r.jthcx())
-        r.resetHead(QStringLiteral("ls_dhbz=0,ls_hkje=0,"));
-    execSql(QStringLiteral("delete from jxc_yyfy where fy_note like ?"), {likeNumber(djh)});
-    r.deleteLedger();
-    r.deleteMoney(QStringLiteral("kh"));
-    if (isParaOn(gCsCs008))
-        reverseOrderLinks(djh, false);
-    initYhspKcsp(r.date().left(7));
-    r.rechainCash();
-    tx.commit();
-    r.done();
+    TradeFlow f{kXs};
+    f.inOut = 2;
+    // Each row with its sale line: a line never shipped moved no stock on hand.
+    f.walk = [](Run& r, LedgerWalker& w) {
+        const auto rows = readRows(
+            QStringLiteral("select distinct a.id,a.gl_sl,a.g_sn,a.g_name,a.ck_sn,a.gl_dj,"
+                           "case when b.ls_cksl=0 then b.ls_cksl else b.ls_zsl end as q_ck"
+                           " from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=b.gl_djh and a.id2=b.id2"
+                           " and a.g_sn<>'00000000' and a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
+            r.djh(), QStringLiteral("q_ck"));
+        for (const auto& row : rows)
+            reverseSales(w, row, row.q);
+    };
+    f.beforeReset = [](Run& r) { reverseMembers(r.djh(), true); };
+    f.resetExtra = QStringLiteral("ls_dhbz=0,ls_hkje=0,");
+    f.deletes = [](Run& r) {
+        // The freight and packing rows name the sale in their note.
+        execSql(QStringLiteral("delete from jxc_yyfy where fy_note like ?"), {likeNumber(r.djh())});
+        r.deleteLedger();
+        r.deleteMoney(QStringLiteral("kh"));
+    };
+    f.after = [](Run& r) {
+        if (isParaOn(gCsCs008))
+            reverseOrderLinks(r.djh(), false);
+    };
+    unCheckTrade(djh, f);
 }
 
 void unCheckXsth(const QString& djh)
 {
-    Run r(djh, kXt);
-    if (!purchaseSalesChecks(r, false, 0, true) || !r.ask())
-        return;
-    if (!Run::stockOk(checkKcSl(djh, r.ck(), QStringLiteral("XT"))))
-        return;
-    Transaction tx;
-    r.log();
-    r.readCashAccount();
-    r.deleteTwin();
+    TradeFlow f{kXt};
+    f.stockPrefix = QStringLiteral("XT");
     // The approval counted the return as a sale of the goods; so does its reversal.
-    for (const auto& row : allRows(djh, true))
-        reverseSales(row, row.sl, true);
-    reverseMembers(djh, false);
-    if (!r.jthcx())
-        r.resetHead(QStringLiteral("th_qk=0,th_hkje=0,"));
-    r.deleteLedger();
-    r.deleteMoney(QStringLiteral("kh"));
-    initYhspKcsp(r.date().left(7));
-    r.rechainCash();
-    tx.commit();
-    r.done();
+    f.walk = eachRow(true, [](LedgerWalker& w, const LedgerRow& row) { reverseSales(w, row, row.sl); });
+    f.beforeReset = [](Run& r) { reverseMembers(r.djh(), false); };
+    f.resetExtra = QStringLiteral("th_qk=0,th_hkje=0,");
+    f.deletes = [](Run& r) {
+        r.deleteLedger();
+        r.deleteMoney(QStringLiteral("kh"));
+    };
+    unCheckTrade(djh, f);
 }
 
 void unCheckXshh(const QString& djh)
 {
-    Run r(djh, kXh);
-    if (!purchaseSalesChecks(r, false, 0, false) || !r.ask())
-        return;
-    Transaction tx;
-    r.log();
-    r.readCashAccount();
-    r.deleteTwin();
-    for (const auto& row : allRows(djh, true))
-        reverseSales(row, row.sl, true);
-    r.resetHead();
-    r.deleteLedger();
-    // The sale generated under the exchange's number goes with it.
-    execSql(QStringLiteral("delete from jxc_lsxsd where gl_djh=?"), {djh});
-    execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {djh});
-    execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {djh});
-    updateLjje(r.party(), QStringLiteral("kh"), r.date());
-    execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {djh});
-    r.rechainCash();
-    tx.commit();
-    r.done();
+    TradeFlow f{kXh};
+    f.vouchers = false;
+    f.walk = eachRow(true, [](LedgerWalker& w, const LedgerRow& row) { reverseSales(w, row, row.sl); });
+    f.headChangeKeepsHead = false;
+    f.deletes = [](Run& r) {
+        r.deleteLedger();
+        // The sale generated under the exchange's number goes with it.
+        execSql(QStringLiteral("delete from jxc_lsxsd where gl_djh=?"), {r.djh()});
+        execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {r.djh()});
+        execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {r.djh()});
+        updateLjje(r.party(), QStringLiteral("kh"), r.date());
+        execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {r.djh()});
+    };
+    f.placeholders = false;
+    unCheckTrade(djh, f);
 }
 
 void unCheckKcdb(const QString& djh)
 {
-    Run r(djh, kDb);
-    if (!stockChecks(r) || !r.ask())
-        return;
-    if (!Run::stockOk(checkKcSl(djh, r.head().text(QStringLiteral("ck_in")), QStringLiteral("DB"))))
-        return;
-    Transaction tx;
-    r.log();
-    r.deleteTwin();
+    StockFlow f{kDb};
+    f.check = StockFlow::Stock;
+    f.prefix = QStringLiteral("DB");
+    f.receivingWarehouse = true;
     // Both rows of each line; the goods total does not change.
-    for (const auto& row : allRows(djh, false))
-        reversePlain(row, -1, false);
-    r.resetHead();
-    r.deleteLedger();
-    tx.commit();
-    r.done();
+    f.walk = plainAll(-1, false);
+    unCheckStockKind(djh, f);
 }
 
-void unCheckKcpd(const QString& djh)
-{
-    unCheckStocktake(djh, false);
-}
+void unCheckKcpd(const QString& djh) { unCheckStocktake(djh, false); }
 
-void unCheckKcpdPc(const QString& djh)
-{
-    unCheckStocktake(djh, true);
-}
+void unCheckKcpdPc(const QString& djh) { unCheckStocktake(djh, true); }
 
 void unCheckSpcf(const QString& djh)
 {
-    unCheckSimple(djh, kCf, [&](Run&) {
-        for (const auto& row : allRows(djh, false)) {
-            if (row.sl > 0)
-                reverseRecost(row, row.sl, 0); // the product comes out again
-            else
-                reversePlain(row, -1, true); // the components go back in
-        }
-    }, true);
+    StockFlow f{kCf};
+    f.walk = eachRow(false, [](LedgerWalker& w, const LedgerRow& row) {
+        if (row.sl > 0)
+            reverseRecost(w, row, row.sl, 0); // the product comes out again
+        else
+            reversePlain(w, row, -1, true); // the components go back in
+    });
+    f.yyfy = StockFlow::ByNumberOrNote;
+    unCheckStockKind(djh, f);
 }
 
 void unCheckSpkb(const QString& djh)
 {
-    unCheckSimple(djh, kKb, [&](Run&) {
-        for (const auto& row : allRows(djh, false))
-            reverseRecost(row, row.sl, 0);
-    }, true);
+    StockFlow f{kKb};
+    f.walk = recostAll();
+    f.yyfy = StockFlow::ByNumberOrNote;
+    unCheckStockKind(djh, f);
 }
 
 void unCheckBs(const QString& djh)
 {
-    unCheckSimple(djh, kBs, [&](Run&) {
-        for (const auto& row : allRows(djh, false))
-            reversePlain(row, -1, true);
-    }, true);
+    StockFlow f{kBs};
+    f.walk = plainAll(-1);
+    f.yyfy = StockFlow::ByNumberOrNote;
+    unCheckStockKind(djh, f);
 }
 
 void unCheckBy(const QString& djh)
 {
-    unCheckSimple(djh, kBy, [&](Run&) {
-        for (const auto& row : allRows(djh, false))
-            reversePlain(row, -1, true);
-    }, true, QStringLiteral("BY"));
+    StockFlow f{kBy};
+    f.check = StockFlow::Batch;
+    f.prefix = QStringLiteral("BY");
+    f.walk = plainAll(-1);
+    f.yyfy = StockFlow::ByNumberOrNote;
+    unCheckStockKind(djh, f);
 }
 
 void unCheckKhjh(const QString& djh)
 {
-    unCheckSimple(djh, kJh, [&](Run&) {
-        for (const auto& row : allRows(djh, false))
-            reversePlain(row, +1, true);
-    }, false);
+    StockFlow f{kJh};
+    f.walk = plainAll(+1);
+    unCheckStockKind(djh, f);
 }
 
 void unCheckKhhh(const QString& djh)
 {
-    Run r(djh, kHh);
-    if (!stockChecks(r) || !r.ask())
-        return;
-    Transaction tx;
-    r.deleteTwin();
-    r.log();
-    for (const auto& row : allRows(djh, false)) {
-        reversePlain(row, -1, true);
+    StockFlow f{kHh};
+    f.walk = eachRow(false, [](LedgerWalker& w, const LedgerRow& row) {
+        reversePlain(w, row, -1, true);
+        // The lending line gets back what this row returned ("hh") or sold ("xs").
         const QString col = row.fdmc == QLatin1String("hh") ? QStringLiteral("jh_hhsl")
                           : row.fdmc == QLatin1String("xs") ? QStringLiteral("jh_xssl")
                                                             : QString();
         if (col.isEmpty())
-            continue;
+            return;
         execSql(QStringLiteral("update jxc_khjhsp set %1=coalesce(%1,0)-(?) where id=?").arg(col), {row.sl, row.id2});
         execSql(QStringLiteral("update jxc_khjhsp set %1=0 where %1<0 and id=?").arg(col), {row.id2});
-    }
-    r.deleteLedger();
+    });
     // A return of lent goods is not kept pending: it is removed.
-    execSql(QStringLiteral("delete from jxc_khjh where gl_djh=?"), {djh});
-    execSql(QStringLiteral("delete from jxc_khjhsp where gl_djh=?"), {djh});
-    r.deleteYyfy(false);
-    tx.commit();
-    r.done();
+    f.resetHead = false;
+    f.deletes = [](Run& r) {
+        execSql(QStringLiteral("delete from jxc_khjh where gl_djh=?"), {r.djh()});
+        execSql(QStringLiteral("delete from jxc_khjhsp where gl_djh=?"), {r.djh()});
+    };
+    f.yyfy = StockFlow::ByNumber;
+    unCheckStockKind(djh, f);
 }
 
-namespace {
-// Production receipts and returns share their reversal; only a receipt must
-// find its goods still in stock before they leave again.
-void unCheckProduction(const QString& djh, const Kind& kind, bool checkStock)
+void unCheckScrk(const QString& djh)
 {
-    Run r(djh, kind);
-    if (!stockChecks(r))
-        return;
-    if (checkStock && !Run::stockOk(checkKcSl(djh, r.ck(), QStringLiteral("SC"))))
-        return;
-    if (!r.ask())
-        return;
-    Transaction tx;
-    r.deleteTwin();
-    r.log();
-    for (const auto& row : allRows(djh, false))
-        reverseRecost(row, row.sl, 0);
-    r.resetHead();
-    r.deleteLedger();
-    initYhspKcsp(r.date().left(7));
-    tx.commit();
-    r.done();
+    StockFlow f{kSc};
+    // The received goods must still be there to leave again.
+    f.check = StockFlow::Stock;
+    f.prefix = QStringLiteral("SC");
+    f.checkFirst = true;
+    f.walk = recostAll();
+    f.placeholders = true;
+    unCheckStockKind(djh, f);
 }
-} // namespace
 
-void unCheckScrk(const QString& djh) { unCheckProduction(djh, kSc, true); }
-
-void unCheckSctk(const QString& djh) { unCheckProduction(djh, kSt, false); }
+void unCheckSctk(const QString& djh)
+{
+    StockFlow f{kSt};
+    f.walk = recostAll();
+    f.placeholders = true;
+    unCheckStockKind(djh, f);
+}
 
 void unCheckBmly(const QString& djh)
 {
-    Run r(djh, kLy);
-    if (!stockChecks(r) || !r.ask())
-        return;
-    Transaction tx;
-    r.deleteTwin();
-    r.log();
-    for (const auto& row : allRows(djh, false))
-        reversePlain(row, +1, true);
-    initYhspKcsp(r.date().left(7));
-    r.resetHead();
-    r.deleteLedger();
-    r.deleteYyfy(true);
-    tx.commit();
-    r.done();
+    StockFlow f{kLy};
+    f.walk = plainAll(+1);
+    f.placeholders = true;
+    f.yyfy = StockFlow::ByNumberOrNote;
+    unCheckStockKind(djh, f);
 }
 
 void unCheckBmth(const QString& djh)
 {
-    Run r(djh, kLt);
-    if (!stockChecks(r))
-        return;
-    // A scrap report (LF) moved no stock, so there is nothing to take out again.
+    // A scrap report (LF) moved no stock: nothing is taken out again, no
+    // stock check, and the issue lines stay as they are.
     const bool scrap = djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive);
-    if (!scrap && !Run::stockOk(checkKcSl(djh, r.ck(), QStringLiteral("LT"))))
-        return;
-    if (!r.ask())
-        return;
-    Transaction tx;
-    r.deleteTwin();
-    r.log();
-    for (const auto& row : allRows(djh, false)) {
-        reversePlain(row, +1, true);
+    StockFlow f{kLt};
+    if (!scrap) {
+        f.check = StockFlow::Stock;
+        f.prefix = QStringLiteral("LT");
+        f.checkFirst = true;
+    }
+    f.walk = eachRow(false, [scrap](LedgerWalker& w, const LedgerRow& row) {
+        reversePlain(w, row, +1, true);
         if (!scrap)
             execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)+(?) where id=?"), {row.sl, row.id2});
-    }
-    initYhspKcsp(r.date().left(7));
-    r.resetHead();
-    r.deleteLedger();
-    r.deleteYyfy(true);
-    tx.commit();
-    r.done();
+    });
+    f.placeholders = true;
+    f.yyfy = StockFlow::ByNumberOrNote;
+    unCheckStockKind(djh, f);
 }
 
 bool unCheckByPrefix(const QString& djh)

@@ -34,13 +34,41 @@ TF_PrinSele::TF_PrinSele(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnExit);
     lay->addLayout(buttons);
-    // The choice is made by the click itself; both buttons only close.
+    // The choice is made by the click itself; the buttons close.
     connect(rPrin1, &QRadioButton::clicked, this, &TF_PrinSele::rPrin1Click);
     connect(rPrin2, &QRadioButton::clicked, this, &TF_PrinSele::rPrin2Click);
     connect(rPrin3, &QRadioButton::clicked, this, &TF_PrinSele::rPrin3Click);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    // 确定 also tells the caller that the operator confirmed (gFileSn "1").
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        gFileSn = QStringLiteral("1");
+        accept();
+    });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+namespace {
+
+// The styles of each kind: captions and template files of rPrin1..rPrin3
+// (no third for receipts) and the global that holds the choice.
+struct PrintStyles {
+    const char* type;
+    const char* captions[3];
+    const char* files[3];
+    QString* chosen;
+};
+
+const PrintStyles* stylesOf(const QString& type)
+{
+    static const PrintStyles styles[] = {
+        {"spxs", {"销售单", "销售单(不含售价)", "销售单(含零售价)"}, {"spxs.fr3", "spxs4.fr3", "spxs2.fr3"}, &gPrinSpxs},
+        {"cgjh", {"采购进货单", "采购进货单(无进价)", nullptr}, {"cgjh.fr3", "cgjh2.fr3", nullptr}, &gPrinCgjh},
+    };
+    for (const PrintStyles& s : styles)
+        if (type == QLatin1String(s.type)) return &s;
+    return nullptr;
+}
+
+} // namespace
 
 void TF_PrinSele::FormActivate()
 {
@@ -50,41 +78,27 @@ void TF_PrinSele::FormActivate()
         f.setPointSize(gFontSize);
         setFont(f);
     }
-    if (gPrinType == QLatin1String("spxs")) {
-        rPrin1->setText(QStringLiteral("销售单"));
-        rPrin2->setText(QStringLiteral("销售单(不含售价)"));
-        rPrin3->setText(QStringLiteral("销售单(含零售价)"));
-        rPrin3->setVisible(true);
-        if (gPrinSpxs.isEmpty()) gPrinSpxs = QStringLiteral("spxs.fr3");
-        if (gPrinSpxs == QLatin1String("spxs.fr3")) rPrin1->setChecked(true);
-        else if (gPrinSpxs == QLatin1String("spxs4.fr3")) rPrin2->setChecked(true);
-        else if (gPrinSpxs == QLatin1String("spxs2.fr3")) rPrin3->setChecked(true);
-    } else if (gPrinType == QLatin1String("cgjh")) {
-        rPrin1->setText(QStringLiteral("采购进货单"));
-        rPrin2->setText(QStringLiteral("采购进货单(无进价)"));
-        rPrin3->setVisible(false);
-        if (gPrinCgjh.isEmpty()) gPrinCgjh = QStringLiteral("cgjh.fr3");
-        if (gPrinCgjh == QLatin1String("cgjh.fr3")) rPrin1->setChecked(true);
-        else if (gPrinCgjh == QLatin1String("cgjh2.fr3")) rPrin2->setChecked(true);
+    const PrintStyles* st = stylesOf(gPrinType);
+    if (!st) return;
+    QRadioButton* buttons[3] = {rPrin1, rPrin2, rPrin3};
+    if (st->chosen->isEmpty()) *st->chosen = QString::fromUtf8(st->files[0]);
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setVisible(st->files[i] != nullptr);
+        if (!st->files[i]) continue;
+        buttons[i]->setText(QString::fromUtf8(st->captions[i]));
+        if (*st->chosen == QLatin1String(st->files[i])) buttons[i]->setChecked(true);
     }
 }
 
-void TF_PrinSele::rPrin1Click()
+void TF_PrinSele::choose(int index)
 {
-    if (gPrinType == QLatin1String("spxs")) gPrinSpxs = QStringLiteral("spxs.fr3");
-    else if (gPrinType == QLatin1String("cgjh")) gPrinCgjh = QStringLiteral("cgjh.fr3");
+    const PrintStyles* st = stylesOf(gPrinType);
+    if (st && st->files[index]) *st->chosen = QString::fromUtf8(st->files[index]);
 }
 
-void TF_PrinSele::rPrin2Click()
-{
-    if (gPrinType == QLatin1String("spxs")) gPrinSpxs = QStringLiteral("spxs4.fr3");
-    else if (gPrinType == QLatin1String("cgjh")) gPrinCgjh = QStringLiteral("cgjh2.fr3");
-}
-
-void TF_PrinSele::rPrin3Click()
-{
-    if (gPrinType == QLatin1String("spxs")) gPrinSpxs = QStringLiteral("spxs2.fr3");
-}
+void TF_PrinSele::rPrin1Click() { choose(0); }
+void TF_PrinSele::rPrin2Click() { choose(1); }
+void TF_PrinSele::rPrin3Click() { choose(2); }
 
 void TF_PrinSele::showEvent(QShowEvent* e)
 {

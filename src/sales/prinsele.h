@@ -33,6 +33,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The template of button `index` (0..2) becomes the kind's choice.
+    void choose(int index);
+
     QLabel* m_label = nullptr;
     bool m_activated = false;
 };

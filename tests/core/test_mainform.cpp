@@ -176,6 +176,12 @@ TEST_F(MainFormTest, BackupTimerFollowsSettings)
     f.TimerBackUpTimer();
     EXPECT_EQ(filesIn(path(QStringLiteral("bk/"))), 1);
 
+    // The backup window reaches the timer through the main window of the run.
+    ASSERT_EQ(F_MainForm(), &f);
+    F_MainForm()->setBackupInterval(3600000);
+    EXPECT_TRUE(f.TimerBackUp->isActive());
+    EXPECT_EQ(f.TimerBackUp->interval(), 3600000);
+
     // A very long interval stays a positive timer.
     execSql(QStringLiteral("update jxc_backup set back_sj=1000"));
     f.FormActivate();
@@ -250,15 +256,28 @@ TEST_F(MainFormTest, ReturningFromAWindowActivatesAgain)
 {
     int opened = 0;
     registerForm(QStringLiteral("TF_Kcdb"), [](QWidget* p) { return new QDialog(p); }, true);
+    // While the window is open the parameters change and the placeholder stock rows go.
     setModalHandler([&](QDialog&) {
         ++opened;
+        execSql(QStringLiteral("update jxc_xtcs set cs_cs007=1"));
+        execSql(QStringLiteral("delete from jxc_kcsp where g_sn='00000000'"));
+        gClosing = QStringLiteral("1");
         return int(QDialog::Accepted);
     });
     TF_MainForm f;
+    ASSERT_FALSE(isParaOn(gCsCs007));
     f.showPanel(3);
     f.navClick(QStringLiteral("btn_Menu3_Btn1"));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(f.currentPanel(), 1);
+    EXPECT_TRUE(isParaOn(gCsCs007));
+    EXPECT_FALSE(f.button(QStringLiteral("btn_Menu1_Btn7"))->isHidden());
+    EXPECT_TRUE(f.button(QStringLiteral("btn_Menu1_Btn1"))->isHidden());
+    EXPECT_TRUE(gClosing.isEmpty());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_ckxx where ck_sn not in "
+                                         "(select ck_sn from jxc_kcsp where g_sn='00000000')")),
+              QStringLiteral("0"));
+    EXPECT_NE(getSqlValue(QStringLiteral("select count(*) from jxc_ckxx")), QStringLiteral("0"));
     // A refusal opens nothing and leaves the panel.
     execSql(QStringLiteral("update jxc_role set kcgl=? where r_sn='100001'"), {QString(60, QLatin1Char('0'))});
     f.showPanel(3);

@@ -210,8 +210,9 @@ TEST_F(NavigationTest, WindowNotThereYetSaysSo)
 
 TEST_F(NavigationTest, KeptWindowsAreReusedFreedOnesAreNot)
 {
+    // The table's lifetimes hold whatever the registration asks for.
     QPointer<QDialog> freed;
-    registerForm(QStringLiteral("TF_Kcdb"), makeFactory(QStringLiteral("TF_Kcdb")), true);
+    registerForm(QStringLiteral("TF_Kcdb"), makeFactory(QStringLiteral("TF_Kcdb")), false);
     registerForm(QStringLiteral("TF_Kcbj"),
                  [&](QWidget* parent) {
                      ++made[QStringLiteral("TF_Kcbj")];
@@ -219,7 +220,7 @@ TEST_F(NavigationTest, KeptWindowsAreReusedFreedOnesAreNot)
                      freed->setObjectName(QStringLiteral("TF_Kcbj"));
                      return freed.data();
                  },
-                 false);
+                 true);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(runNavButton(QStringLiteral("btn_Menu3_Btn1")));
         EXPECT_TRUE(runNavButton(QStringLiteral("btn_Menu3_Btn6")));

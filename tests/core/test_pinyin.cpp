@@ -19,6 +19,9 @@ TEST(Pinyin, MixedText)
         {"商品a1", "SPA1"},
         {"张三 (Z-3)", "ZS (Z-3)"},
         {"中国银行2024年", "ZGYX2024N"},
+        // the common reading of a character with several comes first
+        {"长城", "CC"},
+        {"傀儡", "KL"},
         {"abcXYZ_09 ,.;'", "ABCXYZ_09 ,.;'"},
         {"", ""},
         // outside the table: full-width signs and letters, 〇, Latin-1, beyond U+9FA5
@@ -39,6 +42,7 @@ TEST(Pinyin, CharPyAllReadings)
     EXPECT_EQ(getCharPy(u("乐"), true), u("l"));
     EXPECT_EQ(getCharPy(u("乐"), false), u("ly"));
     EXPECT_EQ(getCharPy(u("重"), false), u("zct"));
+    EXPECT_EQ(getCharPy(u("长"), false), u("cz")); // cháng before zhǎng
     EXPECT_EQ(getCharPy(u("商"), false), u("s"));
     EXPECT_EQ(getCharPy(u("商品"), true), u("s")); // only the first character counts
     EXPECT_EQ(getCharPy(u("一"), true), u("y"));   // first entry of the table

@@ -109,6 +109,14 @@ TEST(ReportEngine, BlankRowsCarryNoLineNumber)
     EXPECT_TRUE(text.contains(QStringLiteral("2\t商品2\t2,001.00")));
     EXPECT_FALSE(text.contains(QStringLiteral("\n3\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("共3行")));
+
+    // Blank rows sorted before the lines leave the lines numbered from 1.
+    ReportTable first({QStringLiteral("g_name"), QStringLiteral("je")});
+    first.addRow({QVariant(), QVariant()});
+    first.addRow({QVariant(), QVariant()});
+    first.addRow({QStringLiteral("商品7"), 5.0});
+    r.setDataSet(QStringLiteral("Q"), &first);
+    EXPECT_TRUE(r.text().contains(QStringLiteral("\n1\t商品7\t5.00"))) << r.text().toStdString();
 }
 
 TEST(ReportEngine, EmptyDatasetAndMissingValues)
@@ -170,6 +178,15 @@ TEST(ReportEngine, AutoColumnsUseCaptionsAndSkipUncaptionedFields)
     r.setTemplate(t);
     r.setDataSet(QStringLiteral("other name"), &d); // single dataset: used whatever its name
     EXPECT_EQ(r.text(), QStringLiteral("商品名称\t数量\n螺丝\t2.50\n螺母\t3.00"));
+
+    // The grid's footer becomes a totals row under the last row, its texts
+    // printed as they stand; a row on its own page repeats the column heads.
+    d.setFooters({QStringLiteral("9"), QStringLiteral("合计[2]"), QStringLiteral("5.50")});
+    EXPECT_EQ(r.text(), QStringLiteral("商品名称\t数量\n螺丝\t2.50\n螺母\t3.00\n合计(2)\t5.50"));
+    ReportTemplate shortPage = t;
+    shortPage.pageHeight = shortPage.marginTop + shortPage.marginBottom + 3 * b.height;
+    r.setTemplate(shortPage);
+    EXPECT_EQ(r.text(), QStringLiteral("商品名称\t数量\n螺丝\t2.50\n螺母\t3.00\n\f\n商品名称\t数量\n合计(2)\t5.50"));
 }
 
 TEST(ReportEngine, TemplateFilesRoundTripAndErrors)
@@ -200,6 +217,24 @@ TEST(ReportEngine, TemplateFilesRoundTripAndErrors)
     EXPECT_THROW(parseTemplate("not json"), ReportError);
     EXPECT_THROW(parseTemplate("{\"format\":\"velko-report\",\"bands\":[{\"type\":\"nope\"}]}"), ReportError);
     EXPECT_THROW(c.render(), ReportError);
+
+    // The designer opens a missing or broken file as an empty page and
+    // saves over it; a good file it opens as it is.
+    bool read = true;
+    const ReportTemplate empty = loadTemplateForDesign(dir.filePath(QStringLiteral("missing.fr3")), &read);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(empty.bands.isEmpty());
+    EXPECT_EQ(empty.title, QStringLiteral("missing"));
+    const QString broken = dir.filePath(QStringLiteral("broken.fr3"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not a template");
+    }
+    loadTemplateForDesign(broken, &read);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(loadTemplateForDesign(file, &read).bands.size(), smallList().bands.size());
+    EXPECT_TRUE(read);
 }
 
 TEST(ReportEngine, PdfHoldsTheTextsAndPages)

@@ -30,6 +30,28 @@ TEST_F(ReportInstallTest, BuiltinTemplatesInstallAndRender)
     }
 }
 
+// Every object of a built-in template lies inside the printable width of
+// its page and inside its band; the bands that repeat on each page leave
+// room for rows.
+TEST_F(ReportInstallTest, BuiltinTemplatesFitTheirPages)
+{
+    for (const QString& n : builtinReportTemplates()) {
+        SCOPED_TRACE(n.toStdString());
+        const ReportTemplate t = loadTemplateFile(QStringLiteral(":/report/") + n);
+        double fixed = 0;
+        for (const ReportBand& b : t.bands) {
+            if (b.type != BandType::Detail && b.type != BandType::Summary) fixed += b.height;
+            for (const ReportObject& o : b.objects) {
+                EXPECT_GE(o.rect.left(), 0) << o.text.toStdString();
+                EXPECT_LE(o.rect.right(), t.contentWidth() + 0.05) << o.text.toStdString();
+                EXPECT_GE(o.rect.top(), 0) << o.text.toStdString();
+                EXPECT_LE(o.rect.bottom(), b.height + 0.05) << o.text.toStdString();
+            }
+        }
+        EXPECT_LT(fixed, (t.pageHeight - t.marginTop - t.marginBottom) * 0.6);
+    }
+}
+
 TEST_F(ReportInstallTest, EditedTemplatesAreKeptAndPathsStayInside)
 {
     installReportTemplates();

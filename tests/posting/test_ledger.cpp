@@ -159,6 +159,18 @@ TEST_F(LedgerTest, MovementKindsFollowTheirAveragingRules)
         {"requisition", "ly", 10, 100, 4, 0, 0, 44, 56.0 / 6.0, 6, 56},
         // An unknown kind moves only the value.
         {"unknown", "zz", 10, 100, 5, 20, 0, 0, 12, 10, 120},
+        // A purchase return to zero takes its own unit price (both sets).
+        {"purchase return to zero", "ct", 4, 40, -4, -48, 12, 0, 12, 0, 0},
+        // Split and "bh" rows: the unit price only for incoming quantities.
+        {"split component out to zero", "cf", 4, 40, -4, -40, 99, 0, 10, 0, 0},
+        {"split product in to zero", "cf", -3, -30, 3, 36, 12, 0, 12, 0, 0},
+        {"bh out to zero", "bh", 4, 40, -4, -40, 99, 0, 10, 0, 0},
+        // Return of lent goods: no averaging at all.
+        {"return of lent goods to zero", "hh", -3, -30, 3, 36, 12, 0, 10, 0, 0},
+        // A sales return comes back at its (negative) cost amount.
+        {"sales return", "xt", 10, 100, -2, -24, 12, -20, 10, 12, 120},
+        // Lending out ("dh") leaves with its own amount, not a cost amount.
+        {"lending out", "dh", 10, 100, 4, -44, 0, 99, 56.0 / 6.0, 6, 56},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -184,6 +196,27 @@ TEST_F(LedgerTest, MovementKindsFollowTheirAveragingRules)
         EXPECT_NEAR(s.kc, c.q, 1e-9);
         EXPECT_NEAR(s.kczje, c.v, 1e-9);
     }
+}
+
+TEST_F(LedgerTest, RepricingRewritesLossAndRequisitionLines)
+{
+    const qint64 first = receive("CJ1", "2026-01-01 09:00", 10, 10);
+    // A loss entered at 15 and a requisition at 9: both leave at the running cost.
+    const qint64 loss = addLedgerRow("bs", "BS1", "2026-01-02 09:00", "G1", "100001", -2, -30, 15);
+    execSql("insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje) values ('BS1','G1',2,15,30)");
+    const qint64 issue = addLedgerRow("ly", "LY1", "2026-01-03 09:00", "G1", "100001", 3, 27, 9, 27);
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje) values ('LY1','G1',3,9,27)");
+    updateGlistCbj(first, "1");
+
+    expectState(loss, 10, 100, 8.75, 8, 70);
+    EXPECT_NEAR(getSqlNumber("select gl_dj from jxc_goodslist where id=?", {loss}), 10, 1e-9);
+    EXPECT_NEAR(getSqlNumber("select gl_je from jxc_goodslist where id=?", {loss}), -20, 1e-9);
+    EXPECT_NEAR(getSqlNumber("select bs_dj from jxc_bssp"), 10, 1e-9);
+    EXPECT_NEAR(getSqlNumber("select bs_zje from jxc_bssp"), 20, 1e-9); // the line keeps its positive sign
+    expectState(issue, 8, 70, 8.75, 5, 43.75);
+    EXPECT_NEAR(getSqlNumber("select gl_zje from jxc_goodslist where id=?", {issue}), 26.25, 1e-9);
+    EXPECT_NEAR(getSqlNumber("select ly_dj from jxc_bmlysp"), 8.75, 1e-9);
+    EXPECT_NEAR(getSqlNumber("select ly_zje from jxc_bmlysp"), 26.25, 1e-9);
 }
 
 TEST_F(LedgerTest, TransferBetweenWarehousesMovesCostAndStock)

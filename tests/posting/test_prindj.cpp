@@ -210,3 +210,121 @@ TEST_F(PrinTest, StocktakeNewestFirstWithDifference)
     EXPECT_EQ(Q_GoodsPrin.textAt(0, QStringLiteral("cysl")), QStringLiteral("2"));
     EXPECT_EQ(Q_GoodsPrin.textAt(1, QStringLiteral("cysl")), QStringLiteral("-2"));
 }
+
+// Every kind's line statement runs on its own line table, joins the goods
+// (and warehouse where it names one), and logs the kind's own text.
+TEST_F(PrinTest, EveryKindPrintsItsLines)
+{
+    setXtcs(QStringLiteral("cs_dysx"), QStringLiteral("2"));
+    setXtcs(QStringLiteral("cs_cs006"), QString());
+    setXtcs(QStringLiteral("cs_cs005"), QString());
+    struct Case { QString kind, table, cols, values, log, field, value; };
+    const std::vector<Case> cases = {
+        {"CJ", "jxc_jhsp", "jh_sl", "2", "打印采购进货单", "gzhxs", "1"},
+        {"CT", "jxc_thsp", "th_sl", "2", "打印采购退货单", "g_name", "保温杯"},
+        {"XS", "jxc_lsxssp", "ls_sl,ls_dzl,ls_taxdj", "2,0.5,8", "打印商品销售单", "sj", "4"},
+        {"XT", "jxc_xsthsp", "th_sl", "2", "打印销售退货单", "g_name", "保温杯"},
+        {"XH", "jxc_xshhsp", "ls_sl", "2", "打印商品换货单", "dw_name", "个"},
+        {"CD", "jxc_cgsp", "jh_sl", "2", "打印采购订单", "g_name", "保温杯"},
+        {"XD", "jxc_xssp", "ls_sl,ls_dzl,ls_taxdj", "2,1,6", "打印销售订单", "sj", "6"},
+        {"DB", "jxc_dbsp", "db_sl", "2", "打印库存调拨单", "g_name", "保温杯"},
+        {"BS", "jxc_bssp", "bs_sl,bs_note", "2,'碎'", "打印商品报损单", "dnote", "碎"},
+        {"BY", "jxc_bysp", "by_sl,by_dj", "2,3", "打印商品报溢单", "dj", "3"},
+        {"CF", "jxc_cfsp", "cf_sl,ck_sn", "2,'100001'", "打印商品拆分单", "ck_name", ""},
+        {"KB", "jxc_kbsp", "kb_sl,ck_sn", "2,'100001'", "打印商品捆绑单", "ck_name", ""},
+        {"khjh", "jxc_khjhsp", "jh_sl", "2", "打印客户借货单", "dw_name", "个"},
+        {"SC", "jxc_scrksp", "sc_sl", "2", "打印生产入库单", "gc_name", ""},
+        {"ST", "jxc_scrksp", "sc_sl", "2", "打印生产退回单", "g_name", "保温杯"},
+        {"LY", "jxc_bmlysp", "ly_sl", "2", "打印部门领用单", "g_name", "保温杯"},
+        {"LT", "jxc_bmlysp", "ly_sl", "2", "打印部门退回单", "g_name", "保温杯"},
+    };
+    const QString ck = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='100001'"));
+    const QString gc = getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where gc_sn='1000'"));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        const QString djh = QStringLiteral("%1261215%2").arg(c.kind.left(2).toUpper()).arg(++n, 5, 10, QLatin1Char('0'));
+        execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,%2) values (?,'100101',%3)").arg(c.table, c.cols, c.values),
+                {djh});
+        const PrinSql s = getPrinSpSql(djh, c.kind);
+        ASSERT_FALSE(s.isEmpty());
+        openQuerySql(Q_GoodsPrin, s.sql, s.params);
+        ASSERT_EQ(Q_GoodsPrin.rowCount(), 1);
+        const QString want = c.field == QLatin1String("ck_name") ? ck
+                             : c.field == QLatin1String("gc_name") ? gc : c.value;
+        EXPECT_EQ(Q_GoodsPrin.textAt(0, c.field), want) << c.field.toStdString();
+        EXPECT_EQ(logCount(c.log), 1);
+    }
+}
+
+// The POS receipt: title by the number's prefix, member fields empty without
+// a member, the lines with their discounted price, no log row.
+TEST_F(PrinTest, PosReceiptTitleMemberAndLines)
+{
+    execSql(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_zhje,hy_zjf,hy_mobile) values "
+                           "('000009','VIP9','张三',150,320,'13912345678')"));
+    struct Case { QString djh, member, title, hybh; };
+    const std::vector<Case> cases = {
+        {"XS26121560001", "", "POS销售单", ""},
+        {"XT26121560002", "000009", "POS退货单", "VIP9"},
+        {"ZZ26121560003", "", "", ""},
+    };
+    const int logs = int(getSqlNumber(QStringLiteral("select count(*) from jxc_log")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.djh.toStdString());
+        execSql(QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_yfje,pos_sfje) values (?,?,36,40)"),
+                {c.djh, c.member});
+        execSql(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_dzl,pos_sl,pos_zje) values "
+                               "(?,'100101',10,0.9,4,36)"),
+                {c.djh});
+        report::Report r;
+        DataSetReportData lines(Q_GoodsPrin);
+        preparePosPrint(r, lines, c.djh);
+        EXPECT_EQ(r.variable(QStringLiteral("sTitle")), c.title);
+        EXPECT_EQ(r.variable(QStringLiteral("hybh")), c.hybh);
+        EXPECT_EQ(r.variable(QStringLiteral("hyname")), c.member.isEmpty() ? QString() : QStringLiteral("张三"));
+        EXPECT_EQ(r.variable(QStringLiteral("yf")), getDxJe(QStringLiteral("36")));
+        EXPECT_EQ(r.variable(QStringLiteral("sf")), getDxJe(QStringLiteral("40")));
+        ASSERT_EQ(Q_GoodsPrin.rowCount(), 1);
+        EXPECT_EQ(Q_GoodsPrin.textAt(0, QStringLiteral("zhdj")), QStringLiteral("9"));
+        const QString text = r.text();
+        EXPECT_TRUE(text.contains(QStringLiteral("保温杯"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.djh)) << text.toStdString();
+    }
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from jxc_log")), logs);
+}
+
+// An entry form that prints from its own controls sets no "djh": the
+// document templates then take the number from the lines.
+TEST_F(PrinTest, TemplateNumberFallsBackToTheLines)
+{
+    receipt(QStringLiteral("CJ26121570001"), 2, 0);
+    // Plain, and filled with the blank rows sorted before the lines.
+    struct Case { QString pageLen, dysx, file; };
+    for (const Case& c : {Case{"", "0", "cgjh.fr3"}, Case{"4", "1", "cgjh2.fr3"}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        setXtcs(QStringLiteral("cs_cs006"), c.pageLen);
+        setXtcs(QStringLiteral("cs_dysx"), c.dysx);
+        const PrinSql s = getPrinSpSql(QStringLiteral("CJ26121570001"), QStringLiteral("CJ"));
+        openQuerySql(Q_GoodsPrin, s.sql, s.params);
+        report::Report r;
+        r.loadFromFile(reportFile(c.file));
+        DataSetReportData lines(Q_GoodsPrin);
+        r.setDataSet(kPrinDataSetName, &lines);
+        r.setVariable(QStringLiteral("ghsName"), QStringLiteral("窗口里的供货商"));
+        const QString text = r.text();
+        EXPECT_TRUE(text.contains(QStringLiteral("No. CJ26121570001"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("窗口里的供货商")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\n1\t100101\t"))) << text.toStdString(); // lines numbered from 1
+    }
+}
+
+// The report-design catalogue names only templates that are built in.
+TEST_F(PrinTest, CatalogueTemplatesAreBuiltIn)
+{
+    const QStringList builtin = report::builtinReportTemplates();
+    const DataSet rows = openQuerySelect(QStringLiteral("select b_file from jxc_bbgl order by id"));
+    ASSERT_EQ(rows.rowCount(), 96);
+    for (int i = 0; i < rows.rowCount(); ++i)
+        EXPECT_TRUE(builtin.contains(rows.textAt(i, QStringLiteral("b_file")))) << rows.textAt(i, QStringLiteral("b_file")).toStdString();
+}

@@ -160,3 +160,63 @@ TEST_F(PrinVarsTest, LendingTitleFromNumber)
         EXPECT_EQ(r.variable(QStringLiteral("khName")), QStringLiteral("百联"));
     }
 }
+
+// Each kind reads its own head table and hands its columns to the names the
+// templates use.
+TEST_F(PrinVarsTest, EveryKindReadsItsHead)
+{
+    addWarehouse(QStringLiteral("100002"), QStringLiteral("门店仓"));
+    execSql(QStringLiteral("update jxc_user set u_tele='13800001111' where u_sn='100001'"));
+    execSql(QStringLiteral("update jxc_khxx set kh_note='月结客户' where kh_sn='300001'"));
+    setBalance(QStringLiteral("300001"), QStringLiteral("kh"), 700);
+    const QString ck = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='100001'"));
+    const QString user = getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn='100001'"));
+    ASSERT_FALSE(ck.isEmpty());
+    ASSERT_FALSE(user.isEmpty());
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_sj,gc_sn,g_jy,dw_name) "
+                           "values ('100105','礼盒',7,'1000',0,'盒')"));
+
+    struct Case {
+        QString word, insert;
+        std::vector<std::pair<QString, QString>> expect;
+    };
+    const std::vector<Case> cases = {
+        {"cgth", "insert into jxc_thd (gl_djh,ghs_sn,ck_sn,u_sn,th_thrq,th_yfje,th_sfje,th_note) values "
+                 "('N1','200001','100001','100001','2026-12-14',80,0,'退回')",
+         {{"ghsName", "华宇"}, {"jhDate", "2026-12-14"}, {"Note", "退回"}, {"ckName", ck}, {"yf", getDxJe("80")}}},
+        {"cgd", "insert into jxc_cgd (gl_djh,ghs_sn,ck_sn,u_sn,j_jhrq,j_yfje,j_sfje) values "
+                "('N1','200001','100001','100001','2026-12-13',60,10)",
+         {{"uTele", "13800001111"}, {"ghsBh", "200001"}, {"xxyf", "60"}, {"sf", getDxJe("10")}, {"uName", user}}},
+        {"xshh", "insert into jxc_xshhd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_yfje,ls_sfje,ls_status,ls_jsfs) "
+                 "values ('N1','300001','100001','100001','2026-12-12',50,20,0,'1')",
+         {{"khName", "百联"}, {"khNote", "月结客户"}, {"khqk", "700"}, {"ljqkje", "730"}, {"xxsf", "20"}}},
+        {"spdd", "insert into jxc_xsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_yfje,ls_sfje,ls_status,ls_jsfs) "
+                 "values ('N1','300001','100001','100001','2026-12-11',50,20,0,'1')",
+         {{"khqk", "700"}, {"ljqkje", "700"}, {"jhDate", "2026-12-11"}, {"yf", getDxJe("50")}}},
+        {"kcdb", "insert into jxc_kcdbd (gl_djh,ck_out,ck_in,u_sn,db_dbrq,db_note) values "
+                 "('N1','100001','100002','100001','2026-12-10','补货')",
+         {{"ckOut", ck}, {"ckIn", "门店仓"}, {"Note", "补货"}, {"yf", getDxJe("21")}}},
+        {"spcf", "insert into jxc_cfd (gl_djh,g_sn,ck_sn,u_sn,cf_cbj,cf_sl,cf_cfrq,cf_note) values "
+                 "('N1','100105','100001','100001',4,5,'2026-12-09','拆')",
+         {{"gName", "礼盒"}, {"dwName", "盒"}, {"cfZje", "20"}, {"cfNote", "拆"}, {"jhDate", "2026-12-09"}}},
+        {"spkb", "insert into jxc_kbd (gl_djh,g_sn,ck_sn,u_sn,kb_cbj,kb_sl,kb_kbrq,kb_note) values "
+                 "('N1','100105','100001','100001',3,2,'2026-12-08','捆')",
+         {{"cfCbj", "3"}, {"cfSl", "2"}, {"cfZje", "6"}, {"cfNote", "捆"}}},
+        {"spby", "insert into jxc_byd (gl_djh,ck_sn,u_sn,by_byrq,by_note,a_name) values "
+                 "('N1','100001','100001','2026-12-07','盘盈','admin')",
+         {{"title", "商品报溢单"}, {"dNote", "盘盈"}, {"jhDate", "2026-12-07"}, {"aName", "admin"}}},
+        {"kcpd", "insert into jxc_kcpd (gl_djh,ck_sn,pd_rq,pd_note) values ('N1','100001','2026-12-06','月盘')",
+         {{"ckName", ck}, {"jhDate", "2026-12-06"}, {"Note", "月盘"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        execSql(c.insert);
+        if (c.word == QLatin1String("kcdb"))
+            execSql(QStringLiteral("insert into jxc_dbsp (gl_djh,g_sn,db_sl) values ('N1','100105',3)"));
+        report::Report r = loaded();
+        setPrinVars(r, QStringLiteral("N1"), c.word);
+        for (const auto& [name, value] : c.expect)
+            EXPECT_EQ(r.variable(name), value) << name.toStdString();
+        EXPECT_EQ(r.variable(QStringLiteral("comName")), gCName);
+    }
+}

@@ -102,9 +102,12 @@ TEST_F(UnCheckPostedTest, ReturnsRoundTrip)
     {
         Head h{QStringLiteral("CT26121510001"), QStringLiteral("2026-12-15 12:00")};
         h.paid = 6;
-        writeCgth(h, {{QStringLiteral("G001"), 2, 6}});
+        // A balancing line of the pseudo goods moves no stock either way.
+        writeCgth(h, {{QStringLiteral("G001"), 2, 6}, {QStringLiteral("00000000"), 0, 0}});
         const Snapshot before = snapshot();
         postCgth(h.djh);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),
+                  QStringLiteral("增加采购退货单") + h.djh + QStringLiteral("，共2种商品"));
         m_prompt.answerYes();
         unCheckCgth(h.djh);
         EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
@@ -115,7 +118,7 @@ TEST_F(UnCheckPostedTest, ReturnsRoundTrip)
     {
         Head h{QStringLiteral("XT26121510001"), QStringLiteral("2026-12-15 13:00")};
         h.paid = 9;
-        writeXsth(h, {{QStringLiteral("G002"), 1, 12, 8}});
+        writeXsth(h, {{QStringLiteral("G002"), 1, 12, 8}, {QStringLiteral("00000000"), 0, 0}});
         const Snapshot before = snapshot();
         postXsth(h.djh);
         m_prompt.answerYes();
@@ -123,6 +126,40 @@ TEST_F(UnCheckPostedTest, ReturnsRoundTrip)
         EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
         expectSame(before, snapshot());
         EXPECT_EQ(headState(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), h.djh), QStringLiteral("0//"));
+    }
+}
+
+// Freight and packing paid by us (expense rows, cash rows named by their
+// note), settlement at the amount paid and lines not yet received or
+// shipped: the reversal gives all of it back too.
+TEST_F(UnCheckPostedTest, FreightSettlementAndUnmovedLinesRoundTrip)
+{
+    const struct {
+        const char* name;
+        bool sale;
+    } kinds[] = {{"receipt", false}, {"sale", true}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        gUnChkResult.clear();
+        Head h{k.sale ? QStringLiteral("XS26121610001") : QStringLiteral("CJ26121610001"),
+               QStringLiteral("2026-12-16 10:00")};
+        h.paid = 25;
+        h.jsfs = 0;
+        h.freight = 4;
+        h.packing = 1.5;
+        h.yffs = QStringLiteral("我方付运费");
+        if (k.sale)
+            writeSpxs(h, {{QStringLiteral("G001"), 2, 9, 5}, {QStringLiteral("G002"), 1, 12, 8, 1, false}});
+        else
+            writeCgjh(h, {{QStringLiteral("G001"), 2, 6}, {QStringLiteral("G002"), 1, 9, 0, 1, false}});
+        const Snapshot before = snapshot();
+        k.sale ? postSpxs(h.djh) : postCgjh(h.djh);
+        ASSERT_EQ(num("select count(*) from jxc_yyfy where gl_djh=?", {h.djh}), 2);
+        ASSERT_EQ(num("select count(*) from jxc_xjyh where gl_djh=?", {h.djh}), 3);
+        m_prompt.answerYes();
+        k.sale ? unCheckSpxs(h.djh) : unCheckCgjh(h.djh);
+        EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
+        expectSame(before, snapshot());
     }
 }
 

@@ -191,6 +191,41 @@ TEST_F(UnCheckStockTest, ProductionReceiptRecostsAndChecksFirst)
     expectSame(before, snapshot());
 }
 
+// Production returns and bundles re-cost like receipts: stock, goods total
+// and the warehouse-weighted average come back as they were.
+TEST_F(UnCheckStockTest, ProductionReturnAndBundleRoundTrip)
+{
+    const QString st = QStringLiteral("ST26121510001");
+    head(QStringLiteral("jxc_scrkd"), QStringLiteral("sc"), st, QStringLiteral(",ck_sn,sc_rq"), {kMain, QStringLiteral("2026-12-15")});
+    const Snapshot before = snapshot();
+    post(QStringLiteral("st"), st, kMain, -3, 5, -3);
+    m_prompt.answerYes();
+    unCheckSctk(st);
+    EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
+    expectSame(before, snapshot());
+    EXPECT_EQ(num("select sc_status from jxc_scrkd where gl_djh=?", {st}), 0);
+
+    // A bundle: two of G001 go into one G002, which has stock of its own.
+    addGoods(QStringLiteral("G002"), 2);
+    Head r{QStringLiteral("CJ26121410002"), QStringLiteral("2026-12-14 09:30")};
+    writeCgjh(r, {{QStringLiteral("G002"), 4, 2}});
+    postCgjh(r.djh);
+    const QString kb = QStringLiteral("KB26121510001");
+    head(QStringLiteral("jxc_kbd"), QStringLiteral("kb"), kb, QStringLiteral(",ck_sn,g_sn"), {kMain, QStringLiteral("G002")});
+    gUnChkResult.clear();
+    const Snapshot beforeKb = snapshot();
+    post(QStringLiteral("kb"), kb, kMain, -2, 5.5, -2);
+    const qint64 in = addLedgerRow(QStringLiteral("kb"), kb, QStringLiteral("2026-12-15 10:00"), QStringLiteral("G002"), kMain, 1, 11, 11);
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+1,kc_zsl=kc_zsl+1 where g_sn='G002' and ck_sn=?"), {kMain});
+    execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+1 where g_sn='G002'"));
+    updateGlistPjjj(in, QStringLiteral("0"));
+    ASSERT_NEAR(stockState(QStringLiteral("G002"), kMain).cbj, 19.0 / 5.0, 1e-9);
+    m_prompt.answerYes();
+    unCheckSpkb(kb);
+    EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
+    expectSame(beforeKb, snapshot());
+}
+
 TEST_F(UnCheckStockTest, StocktakeRestoresBookQuantitiesAndRefusesAfterLaterBusiness)
 {
     const QString pd = QStringLiteral("PD26121510001");

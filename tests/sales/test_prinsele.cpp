@@ -6,6 +6,7 @@
 #include "platform/modal.h"
 #include "sales/prinsele.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace velko;
@@ -18,6 +19,7 @@ protected:
     {
         setModalHandler({});
         gPrinType.clear();
+        gFileSn.clear();
         test::BooksTest::TearDown();
     }
 };
@@ -47,6 +49,7 @@ TEST_F(PrinSeleTest, OpensOnTheCurrentTemplate)
 
 TEST_F(PrinSeleTest, ClickChoosesEvenWhenLeftWithEsc)
 {
+    gFileSn.clear();
     gPrinCgjh = QStringLiteral("cgjh.fr3");
     setModalHandler([](QDialog& d) {
         auto& dlg = static_cast<TF_PrinSele&>(d);
@@ -57,12 +60,17 @@ TEST_F(PrinSeleTest, ClickChoosesEvenWhenLeftWithEsc)
     EXPECT_EQ(gPrinCgjh, QStringLiteral("cgjh2.fr3"));
     EXPECT_TRUE(gPrinType.isEmpty());
 
+    EXPECT_TRUE(gFileSn.isEmpty()); // 退出 does not confirm
+
     gPrinSpxs = QStringLiteral("spxs.fr3");
     setModalHandler([](QDialog& d) {
-        static_cast<TF_PrinSele&>(d).rPrin3->click();
-        return int(QDialog::Accepted);
+        auto& dlg = static_cast<TF_PrinSele&>(d);
+        dlg.rPrin3->click();
+        dlg.btnOK->click();
+        return dlg.result();
     });
     EXPECT_EQ(choosePrintStyle(QStringLiteral("spxs")), QStringLiteral("spxs2.fr3"));
+    EXPECT_EQ(gFileSn, QStringLiteral("1"));
 }
 
 TEST_F(PrinSeleTest, RetailPriceParameterStartsOnRetailStyle)

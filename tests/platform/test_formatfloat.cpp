@@ -12,6 +12,8 @@ struct Case {
     const char* expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.mask << " " << c.value; }
+
 class FormatFloatCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FormatFloatCases, Formats)

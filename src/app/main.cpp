@@ -89,9 +89,10 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("velko"));
 
     if (app.arguments().contains(QStringLiteral("--init-only"))) {
-        const bool ok = velko::guarded([] { velko::ensureProgramData(); });
+        bool started = false;
+        const bool ok = velko::guarded([&] { started = velko::startProgramData(); });
         velko::closeDatabase();
-        return ok ? 0 : 1;
+        return ok && started ? 0 : 1;
     }
 
     // A second copy ends at once, without a word.
@@ -110,12 +111,16 @@ int main(int argc, char** argv)
         velko::runModal(splash);
     }
 
-    bool ok = velko::guarded([] {
-        velko::ensureProgramData();
+    // A file that is there but cannot be used is named, and the program ends.
+    bool dataReady = false;
+    bool ok = velko::guarded([&] {
+        dataReady = velko::startProgramData();
+        if (!dataReady)
+            return;
         velko::ensureHelpPages();
         velko::report::installReportTemplates();
     });
-    if (!ok)
+    if (!ok || !dataReady)
         return 1;
 
     velko::setAfterLoginHook([] { velko::postHyPeriodGift(); });

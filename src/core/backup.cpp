@@ -1,6 +1,7 @@
 #include "core/backup.h"
 
 #include "core/db.h"
+#include "core/firststart.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "platform/appdir.h"
@@ -60,6 +61,25 @@ QString pragmaResult(sqlite3* db, const char* sql)
     return out;
 }
 
+// Makes the backup folder; one the program makes is its owner's alone.
+bool makeBackupFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    restrictToOwner(folder);
+    return true;
+}
+
+// An empty file readable by its owner only, for SQLite to fill: a backup
+// holds the password hashes of the books.
+bool createOwnerOnlyFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 QString defaultBackupFolder() { return programPath(QStringLiteral("数据备份")) + QLatin1Char('/'); }
@@ -76,12 +96,12 @@ bool writeDefaultBackupSettings()
     const QString folder = defaultBackupFolder();
     if (isDevelopmentFolder(folder))
         return false;
-    QDir().mkpath(folder);
+    makeBackupFolder(folder);
     Transaction tx;
     execSql(QStringLiteral("delete from jxc_backup"));
     execSql(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) "
                            "values (0,12,15,?,1)"),
-            {folder});
+            {storedBackupFolder(folder)});
     tx.commit();
     return true;
 }
@@ -107,11 +127,79 @@ QString backupFileName(const QString& ztName, const QDateTime& when)
     return cleanFileNamePart(ztName) + when.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".DAT");
 }
 
-bool isBackupFileName(const QString& fileName)
+bool isBackupFileName(const QString& fileName, const QStringList& setNames)
 {
-    static const QRegularExpression re(QStringLiteral("^.*\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.dat$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(fileName).hasMatch();
+    // name + "yy_MM_dd_HH_mm_ss" + ".DAT": the time is the 17 characters before the extension.
+    constexpr qsizetype kStamp = 17;
+    if (fileName.size() <= kStamp + 4 || !fileName.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+        return false;
+    const QString stamp = fileName.mid(fileName.size() - 4 - kStamp, kStamp);
+    static const QRegularExpression shape(QStringLiteral("^\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}$"));
+    if (!shape.match(stamp).hasMatch()
+        || !QDateTime::fromString(stamp, QStringLiteral("yy_MM_dd_HH_mm_ss")).isValid())
+        return false;
+    QString prefix = fileName.left(fileName.size() - 4 - kStamp);
+    const QString closing = QStringLiteral("(数据结算)");
+    for (const QString& name : setNames) {
+        const QString own = cleanFileNamePart(name);
+        if (own.isEmpty())
+            continue;
+        if (prefix.compare(own, Qt::CaseInsensitive) == 0 || prefix.compare(own + closing, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QStringList backupSetNames()
+{
+    QStringList names;
+    if (!gZtName.isEmpty())
+        names << gZtName;
+    // The catalogue names the other sets whose backups may share the folder.
+    const bool wasOpen = [] {
+        try {
+            ztDb();
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }();
+    try {
+        if (!wasOpen)
+            openZtDatabase();
+        QSqlQuery q(ztDb());
+        if (q.exec(QStringLiteral("select zt_name from jxc_xtzt")))
+            while (q.next())
+                if (!names.contains(q.value(0).toString()))
+                    names << q.value(0).toString();
+    } catch (const DbError&) {
+        // Without the catalogue only the set in use is known.
+    }
+    if (!wasOpen)
+        closeZtDatabase();
+    return names;
+}
+
+QString storedBackupFolder(const QString& folder)
+{
+    const QString abs = withSlash(QFileInfo(folder).absoluteFilePath());
+    const QString home = withSlash(QDir(programDir()).absolutePath());
+    if (abs.startsWith(home) && abs.size() > home.size())
+        return abs.mid(home.size());
+    return withSlash(folder);
+}
+
+QString resolveBackupFolder(const QString& stored)
+{
+    if (stored.trimmed().isEmpty())
+        return {};
+    QString s = stored;
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A drive letter ("D:/备份/") is an absolute folder of the old platform.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
+    if (QDir::isRelativePath(s) && !drive.match(s).hasMatch())
+        s = programDir() + QLatin1Char('/') + s;
+    return withSlash(s);
 }
 
 bool copyDatabaseTo(const QString& target, QString* error)
@@ -144,10 +232,12 @@ bool copyDatabaseTo(const QString& target, QString* error)
     }
 
     const QFileInfo fi(target);
-    if (!QDir().mkpath(fi.absolutePath()))
+    if (!makeBackupFolder(fi.absolutePath()))
         return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
+    if (!createOwnerOnlyFile(part))
+        return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part)));
 
     {
         OwnedDb dest;
@@ -217,7 +307,7 @@ BackupResult backupDatabase(const QString& backExit, const QString& backAuto, co
         r.status = BackupResult::NoFolder;
         return r;
     }
-    const QString folder = withSlash(stored);
+    const QString folder = resolveBackupFolder(stored);
     r.file = folder + backupFileName(gZtName, now);
     QString why;
     if (!copyDatabaseTo(r.file, &why)) {
@@ -239,13 +329,14 @@ int deleteBackupFiles(const QString& folder, const QDateTime& now)
     if (days <= 0)
         return 0;
     const QDateTime midnight(now.date(), QTime(0, 0));
-    QDir dir(withSlash(folder));
-    if (!dir.exists())
+    QDir dir(resolveBackupFolder(folder));
+    if (folder.trimmed().isEmpty() || !dir.exists())
         return 0;
+    const QStringList names = backupSetNames();
     int deleted = 0;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& f : files) {
-        if (f.isSymLink() || !isBackupFileName(f.fileName()))
+        if (f.isSymLink() || !isBackupFileName(f.fileName(), names))
             continue;
         const double ageDays = double(f.lastModified().msecsTo(midnight)) / 86400000.0;
         if (ageDays > days && QFile::remove(f.absoluteFilePath()))

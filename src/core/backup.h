@@ -3,6 +3,7 @@
 // main window and the clean-up of old backup files.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace velko {
 
@@ -35,9 +36,23 @@ bool writeDefaultBackupSettings();
 QString cleanFileNamePart(const QString& name);
 // The backup file name of an account set at a time: name + "yy_MM_dd_HH_mm_ss" + ".DAT".
 QString backupFileName(const QString& ztName, const QDateTime& when);
-// True for a file name of the program's own backup naming (also the
-// year-end closing's "(数据结算)" form), extension .DAT in any case.
-bool isBackupFileName(const QString& fileName);
+// True for a file name the program writes: one of the account-set names
+// `setNames` (cleaned as backupFileName cleans it, letter case aside), the
+// year-end closing's "(数据结算)" or nothing, a valid time
+// "yy_MM_dd_HH_mm_ss" and the extension .DAT in any case. A user's
+// "重要合同2024_01_01_10_00_00.dat" is none of these.
+bool isBackupFileName(const QString& fileName, const QStringList& setNames);
+// The account-set names whose backups the clean-up may delete: the set in
+// use and every set of the catalogue (when it can be read).
+QStringList backupSetNames();
+
+// The backup folder as stored in jxc_backup: relative to the program folder
+// ("数据备份/") when it lies inside it, so moving the program folder keeps
+// the backups with it; otherwise as given. Ends in "/".
+QString storedBackupFolder(const QString& folder);
+// The folder a stored back_path means: a relative one lies in the program
+// folder. Ends in "/"; empty for an empty setting.
+QString resolveBackupFolder(const QString& stored);
 
 // Copies the open account-set database to `target` with SQLite's online
 // backup, checks the copy and only then puts it in place (replacing a file of
@@ -53,9 +68,10 @@ BackupResult backupDatabase(const QString& backExit, const QString& backAuto, co
 // Same with the loaded globals gBackExit and gBackAuto.
 BackupResult backupDatabase();
 
-// Deletes the program's own .DAT backups in `folder` that are more than
-// back_days days older than today's midnight; back_days empty or 0 keeps all.
-// Returns the number of files deleted.
+// Deletes the program's own .DAT backups (isBackupFileName with
+// backupSetNames) in `folder` (resolved as resolveBackupFolder does) that
+// are more than back_days days older than today's midnight; back_days empty
+// or 0 keeps all. Returns the number of files deleted.
 int deleteBackupFiles(const QString& folder, const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace velko

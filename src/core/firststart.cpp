@@ -1,17 +1,183 @@
 #include "core/firststart.h"
 
-#include "core/db.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QTemporaryFile>
+#include <sqlite3.h>
 
 namespace velko {
 
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+
+QString nativePath(const QString& p) { return QDir::toNativeSeparators(QFileInfo(p).absoluteFilePath()); }
+
+// True when a file can be made in `folder` (SQLite keeps its -wal and -shm
+// files beside the database); the probe file is gone again at once.
+bool folderWritable(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.velko_probe_XXXXXX"));
+    return probe.open();
+}
+
+// True when the file opens for writing; nothing is written.
+bool fileWritable(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+// True when `path` starts with SQLite's header and its schema lists `table`.
+bool holdsTable(const QString& path, const char* table)
+{
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        static const QByteArray header("SQLite format 3\0", 16);
+        if (f.read(16) != header)
+            return false;
+    }
+    sqlite3* db = nullptr;
+    // Read and write, never create: a read-only open of a WAL database
+    // would need the -shm file to exist already.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    bool found = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 8000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table' and lower(name)=?", -1,
+                               &st, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+            found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
+// Builds the account-set database at `target` through a side file that is
+// moved in place only when complete, so an interrupted first start never
+// leaves a half-built file behind. The side file is the owner's alone
+// before SQLite writes its first page.
+void buildBuiltinDatabase(const QString& target)
+{
+    const QString part = target + QStringLiteral(".new");
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-wal"));
+    QFile::remove(part + QStringLiteral("-shm"));
+    {
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile))
+            throw ProgramFileError({FileProblem::NotWritable, target, DbFileKind::AccountSet});
+    }
+    openDatabasePath(part, true);
+    try {
+        createAllTables();
+    } catch (...) {
+        closeDatabase();
+        QFile::remove(part);
+        throw;
+    }
+    closeDatabase();
+    QFile::remove(part + QStringLiteral("-wal"));
+    QFile::remove(part + QStringLiteral("-shm"));
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("无法创建数据库文件 %1").arg(nativePath(target)));
+    }
+}
+
+} // namespace
+
+// ---- Checks ------------------------------------------------------------------
+
+QString FileProblem::message() const
+{
+    const QString file = nativePath(path);
+    const QString restore = fileKind == DbFileKind::Catalogue
+        ? QStringLiteral("帐套目录不含业务数据：把它移到别处后重新启动，系统会重建只含默认帐套的帐套目录"
+                         "（其他帐套需在“帐套管理”中重新登记）。")
+        : QStringLiteral("请从数据备份恢复：把备份文件夹（默认为程序文件夹中的“数据备份”）里最近的 .DAT "
+                         "备份文件复制到这里，并改名为 %1。")
+              .arg(QFileInfo(path).fileName());
+    switch (kind) {
+    case None:
+        return {};
+    case Missing:
+        return QStringLiteral("找不到数据库文件：\r\n%1\r\n\r\n").arg(file) + restore;
+    case NotWritable:
+        if (QFileInfo(path).isDir())
+            return QStringLiteral("数据文件夹不能写入：\r\n%1\r\n\r\n"
+                                  "该文件夹是只读的，或当前用户没有写入权限。请修改权限后再启动系统。")
+                .arg(file);
+        return QStringLiteral("数据库文件不能写入：\r\n%1\r\n\r\n"
+                              "该文件或它所在的文件夹是只读的，或当前用户没有写入权限。"
+                              "请修改权限后再启动系统。")
+            .arg(file);
+    case NotOurs:
+        return QStringLiteral("数据库格式不可识别！\r\n\r\n%1\r\n不是本系统的数据库（文件为空、已损坏或属于其他程序）。\r\n\r\n")
+                   .arg(file)
+            + restore;
+    }
+    return {};
+}
+
+FileProblem checkDatabaseFile(const QString& path, DbFileKind kind)
+{
+    const QFileInfo fi(path);
+    FileProblem p{FileProblem::None, path, kind};
+    if (!fi.exists()) {
+        p.kind = FileProblem::Missing;
+        return p;
+    }
+    if (!fi.isFile()) {
+        p.kind = FileProblem::NotOurs;
+        return p;
+    }
+    // A read-only database cannot take a single posting: made writable as
+    // the program always did, where the file is ours to change.
+    if (!(fi.permissions() & QFileDevice::WriteOwner))
+        QFile::setPermissions(path, fi.permissions() | QFileDevice::WriteOwner);
+    if (!fileWritable(path) || !folderWritable(fi.absolutePath())) {
+        p.kind = FileProblem::NotWritable;
+        return p;
+    }
+    if (fi.size() == 0 || !holdsTable(path, kind == DbFileKind::Catalogue ? "jxc_xtzt" : "jxc_admin"))
+        p.kind = FileProblem::NotOurs;
+    return p;
+}
+
+ProgramFileError::ProgramFileError(FileProblem p) : DbError(p.message()), m_problem(std::move(p)) {}
+
+void restrictToOwner(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isSymLink())
+        return;
+    QFile::setPermissions(path, fi.isDir() ? kOwnerFolder : kOwnerFile);
+}
+
+// ---- First start ---------------------------------------------------------------
+
 void createCatalogue(const QString& path)
 {
+    {
+        // The file exists with owner-only rights before SQLite fills it.
+        QFile f(path);
+        if (!f.exists() && !f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile))
+            throw ProgramFileError({FileProblem::NotWritable, path, DbFileKind::Catalogue});
+    }
     const QString conn = QStringLiteral("velko_catalogue_build");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
@@ -43,35 +209,54 @@ bool ensureProgramData()
 {
     bool made = false;
     const QString dataDir = programPath(QStringLiteral("data"));
-    QDir().mkpath(dataDir);
-    const QString catalogue = dataDir + QStringLiteral("/codeinfo.dll");
-    if (!QFile::exists(catalogue)) {
+    if (!QFileInfo::exists(dataDir)) {
+        if (!QDir().mkpath(dataDir))
+            throw ProgramFileError({FileProblem::NotWritable, QFileInfo(dataDir).absolutePath(),
+                                    DbFileKind::AccountSet});
+        restrictToOwner(dataDir);
+    }
+    const QString catalogue = dataDir + QLatin1Char('/') + kCatalogueFile;
+    const QString builtin = dataDir + QLatin1Char('/') + kBuiltinDbFile;
+    const bool hadCatalogue = QFileInfo::exists(catalogue);
+
+    if (QFileInfo::exists(builtin)) {
+        if (const FileProblem p = checkDatabaseFile(builtin, DbFileKind::AccountSet))
+            throw ProgramFileError(p);
+    } else if (hadCatalogue) {
+        // The catalogue is written last at the first start, so the books
+        // were complete once: they are gone, not yet to be made.
+        throw ProgramFileError({FileProblem::Missing, builtin, DbFileKind::AccountSet});
+    } else {
+        if (!folderWritable(dataDir))
+            throw ProgramFileError({FileProblem::NotWritable, dataDir, DbFileKind::AccountSet});
+        buildBuiltinDatabase(builtin);
+        made = true;
+    }
+
+    if (hadCatalogue) {
+        if (const FileProblem p = checkDatabaseFile(catalogue, DbFileKind::Catalogue))
+            throw ProgramFileError(p);
+    } else {
         createCatalogue(catalogue);
         made = true;
     }
-    const QString builtin = dataDir + QLatin1Char('/') + kBuiltinDbFile;
-    if (!QFile::exists(builtin)) {
-        // Build into a side file and move it in place, so an interrupted first
-        // start never leaves a half-built jxc.mdb behind.
-        const QString part = builtin + QStringLiteral(".new");
-        QFile::remove(part);
-        openDatabasePath(part, true);
-        try {
-            createAllTables();
-        } catch (...) {
-            closeDatabase();
-            QFile::remove(part);
-            throw;
-        }
-        closeDatabase();
-        QFile::remove(part + QStringLiteral("-wal"));
-        QFile::remove(part + QStringLiteral("-shm"));
-        if (!QFile::rename(part, builtin))
-            throw DbError(QStringLiteral("无法创建数据库文件 %1").arg(QDir::toNativeSeparators(builtin)));
-        made = true;
-    }
+    // Files of earlier versions were readable by everybody.
+    restrictToOwner(builtin);
+    restrictToOwner(catalogue);
     openDatabase(kBuiltinDbFile);
     return made;
+}
+
+bool startProgramData()
+{
+    try {
+        ensureProgramData();
+        return true;
+    } catch (const ProgramFileError& e) {
+        closeDatabase();
+        prompt().error(kCaptionSystem, e.problem().message() + QStringLiteral("\r\n\r\n系统将退出！"));
+        return false;
+    }
 }
 
 } // namespace velko

@@ -1,6 +1,10 @@
 #pragma once
 // First start: the program makes the built-in account set and the account-set
-// catalogue when its data folder lacks them.
+// catalogue when its data folder lacks them, and checks the files it finds
+// before anything opens them, so a damaged or unusable file is named in
+// plain words instead of being replaced or failing half-way.
+#include "core/db.h"
+
 #include <QString>
 
 namespace velko {
@@ -8,6 +12,49 @@ namespace velko {
 inline const QString kBuiltinZtSn = QStringLiteral("100001");
 inline const QString kBuiltinZtName = QStringLiteral("默认帐套");
 inline const QString kBuiltinDbFile = QStringLiteral("jxc.mdb");
+inline const QString kCatalogueFile = QStringLiteral("codeinfo.dll");
+
+// What a database file is expected to hold.
+enum class DbFileKind {
+    AccountSet, // an account set (jxc.mdb, jxc_<code>.mdb): has jxc_admin
+    Catalogue   // the account-set catalogue (codeinfo.dll): has jxc_xtzt
+};
+
+// Why a database file cannot be used.
+struct FileProblem {
+    enum Kind {
+        None,
+        Missing,     // the file is not there
+        NotWritable, // the file or its folder cannot be written by this user
+        NotOurs      // empty, damaged, or not a database of this program
+    };
+    Kind kind = None;
+    QString path;       // the file (or folder) concerned
+    DbFileKind fileKind = DbFileKind::AccountSet;
+    explicit operator bool() const { return kind != None; }
+    // The Chinese message naming the file and what to do.
+    QString message() const;
+};
+
+// Checks `path` as a database of `kind` without creating or changing it
+// (a file without its owner's write bit gets it back, as the program
+// always did). FileProblem::None when it can be opened and worked on.
+FileProblem checkDatabaseFile(const QString& path, DbFileKind kind);
+
+// A database file of the program that cannot be used.
+class ProgramFileError : public DbError {
+public:
+    explicit ProgramFileError(FileProblem p);
+    const FileProblem& problem() const { return m_problem; }
+
+private:
+    FileProblem m_problem;
+};
+
+// Gives the file (or folder) read and write rights for its owner only: the
+// databases and backups hold password hashes. Quietly does nothing where
+// the file is not ours to change.
+void restrictToOwner(const QString& path);
 
 // Creates the catalogue database (data/codeinfo.dll) with its table jxc_xtzt
 // at `path`, holding the row of the built-in account set.
@@ -16,6 +63,15 @@ void createCatalogue(const QString& path);
 // Makes data/, data/jxc.mdb (every table with its seeds) and
 // data/codeinfo.dll where they are missing; leaves the account-set
 // connection on data/jxc.mdb. Returns true when anything was made.
+// Throws ProgramFileError for a file that is there but cannot be used, and
+// for a missing jxc.mdb beside an existing catalogue (the books were made
+// once and are gone: a fresh empty set would hide that). Never replaces a
+// file that exists.
 bool ensureProgramData();
+
+// The start-up's call: ensureProgramData, with a ProgramFileError shown in
+// a "系统提示" box that ends with "系统将退出！"; false then. Other errors
+// propagate.
+bool startProgramData();
 
 } // namespace velko

@@ -74,7 +74,7 @@ TEST(BackupNaming, NameTimeStampAndCleanedSetName)
         const QString name = backupFileName(QString::fromUtf8(c.setName), when);
         EXPECT_EQ(name, QString::fromUtf8(c.expected)) << c.setName;
         EXPECT_FALSE(name.contains(QLatin1Char('/')));
-        EXPECT_TRUE(isBackupFileName(name));
+        EXPECT_TRUE(isBackupFileName(name, {QString::fromUtf8(c.setName)}));
     }
     // Afternoon hours are 24-hour hours.
     EXPECT_EQ(backupFileName(QStringLiteral("A"), QDateTime(QDate(2024, 1, 2), QTime(23, 59, 58))),
@@ -83,12 +83,31 @@ TEST(BackupNaming, NameTimeStampAndCleanedSetName)
 
 TEST(BackupNaming, OwnNamingOnly)
 {
-    EXPECT_TRUE(isBackupFileName(QStringLiteral("默认帐套23_11_19_14_05_09.DAT")));
-    EXPECT_TRUE(isBackupFileName(QStringLiteral("默认帐套(数据结算)23_11_19_14_05_09.DAT")));
-    EXPECT_TRUE(isBackupFileName(QStringLiteral("x23_11_19_14_05_09.dat")));
-    EXPECT_FALSE(isBackupFileName(QStringLiteral("notes.DAT")));
-    EXPECT_FALSE(isBackupFileName(QStringLiteral("默认帐套23_11_19_14_05_09.DAT.part")));
-    EXPECT_FALSE(isBackupFileName(QStringLiteral("默认帐套23_11_19_14_05_09.mdb")));
+    const QStringList sets{QStringLiteral("默认帐套"), QStringLiteral("分店2"), QStringLiteral("Shop")};
+    struct Case {
+        const char* file;
+        bool own;
+    } cases[] = {
+        {"默认帐套23_11_19_14_05_09.DAT", true},
+        {"默认帐套(数据结算)23_11_19_14_05_09.DAT", true},
+        {"默认帐套23_11_19_14_05_09.dat", true},
+        {"分店223_11_19_14_05_09.DAT", true}, // a name ending in a digit
+        {"shop23_11_19_14_05_09.DAT", true},  // set names compare without letter case
+        // A user's file with a time in its name is not ours.
+        {"重要合同2024_01_01_10_00_00.dat", false},
+        {"默认帐套2024_01_01_10_00_00.DAT", false},
+        {"x23_11_19_14_05_09.dat", false},
+        {"23_11_19_14_05_09.DAT", false},
+        {"notes.DAT", false},
+        {"默认帐套23_13_19_14_05_09.DAT", false}, // no month 13
+        {"默认帐套23_11_19_25_05_09.DAT", false},
+        {"默认帐套23_11_19_14_05_09.DAT.part", false},
+        {"默认帐套23_11_19_14_05_09.mdb", false},
+        {"默认帐套(结算)23_11_19_14_05_09.DAT", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isBackupFileName(QString::fromUtf8(c.file), sets), c.own) << c.file;
+    EXPECT_FALSE(isBackupFileName(QStringLiteral("默认帐套23_11_19_14_05_09.DAT"), {}));
 }
 
 TEST(BackupNaming, DevelopmentFolders)
@@ -110,7 +129,8 @@ TEST_F(BackupTest, WithoutSettingsWritesDefaultsAndBacksUp)
     EXPECT_EQ(getSqlValue(QStringLiteral("select back_auto || ',' || back_sj || ',' || back_days || ',' || back_exit "
                                          "from jxc_backup")),
               QStringLiteral("0,12,15,1"));
-    EXPECT_EQ(getSqlValue(QStringLiteral("select back_path from jxc_backup")), folder);
+    // Stored relative to the program folder, so the backups move with it.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select back_path from jxc_backup")), QStringLiteral("数据备份/"));
 
     EXPECT_EQ(r.file, folder + QStringLiteral("默认帐套23_11_19_14_05_09.DAT"));
     ASSERT_TRUE(QFile::exists(r.file));
@@ -223,16 +243,23 @@ TEST_F(BackupTest, RetentionDeletesOnlyOwnOldBackups)
         {"默认帐套24_03_04_10_00_00.DAT", 16, true},  // 15.6 days before midnight
         {"默认帐套24_03_05_10_00_00.DAT", 15, false}, // 14.6 days
         {"默认帐套(数据结算)24_01_01_10_00_00.DAT", 79, true},
-        {"lower24_01_01_10_00_00.dat", 79, true},
+        {"默认帐套24_01_01_10_00_00.dat", 79, true},
+        {"分店帐套24_01_01_10_00_00.DAT", 79, true}, // another set of the catalogue
+        {"重要合同2024_01_01_10_00_00.dat", 79, false},
+        {"lower24_01_01_10_00_00.dat", 79, false},
         {"notes.DAT", 79, false},
         {"默认帐套24_01_01_10_00_00.txt", 79, false},
-        {"today24_03_20_08_00_00.DAT", 0, false},
+        {"默认帐套24_03_20_08_00_00.DAT", 0, false},
     };
+    openZtDatabase();
+    execSqlOn(ztDb(), QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,"
+                                     "zt_dbpwd) values ('100002','分店帐套',0,0,'','jxc_100002.mdb','')"));
+    closeZtDatabase();
     for (const File& f : files)
         touch(folder + QString::fromUtf8(f.name), QDateTime(today.addDays(-f.daysAgo), QTime(10, 0)));
 
     setBackupRow(0, 12, 15, folder, 1);
-    EXPECT_EQ(deleteBackupFiles(folder, now), 3);
+    EXPECT_EQ(deleteBackupFiles(folder, now), 4);
     for (const File& f : files)
         EXPECT_EQ(QFile::exists(folder + QString::fromUtf8(f.name)), !f.deleted) << f.name;
 }
@@ -241,14 +268,59 @@ TEST_F(BackupTest, RetentionOffKeepsEverything)
 {
     const QString folder = path(QStringLiteral("keep/"));
     QDir().mkpath(folder);
-    touch(folder + QStringLiteral("a20_01_01_00_00_00.DAT"), QDateTime::currentDateTime().addDays(-400));
+    touch(folder + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), QDateTime::currentDateTime().addDays(-400));
     for (const QVariant& days : {QVariant(0), QVariant()}) {
         setBackupRow(0, 12, days, folder, 1);
         EXPECT_EQ(deleteBackupFiles(folder), 0);
-        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a20_01_01_00_00_00.DAT")));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("默认帐套20_01_01_00_00_00.DAT")));
     }
     execSql(QStringLiteral("delete from jxc_backup"));
     EXPECT_EQ(deleteBackupFiles(folder), 0);
+}
+
+TEST_F(BackupTest, FolderInsideTheProgramFolderIsStoredRelative)
+{
+    EXPECT_EQ(storedBackupFolder(path(QStringLiteral("数据备份"))), QStringLiteral("数据备份/"));
+    EXPECT_EQ(storedBackupFolder(path(QStringLiteral("a/b/"))), QStringLiteral("a/b/"));
+    EXPECT_EQ(storedBackupFolder(QStringLiteral("/srv/backup")), QStringLiteral("/srv/backup/"));
+    EXPECT_EQ(resolveBackupFolder(QStringLiteral("数据备份/")), path(QStringLiteral("数据备份/")));
+    EXPECT_EQ(resolveBackupFolder(QStringLiteral("/srv/backup")), QStringLiteral("/srv/backup/"));
+    EXPECT_EQ(resolveBackupFolder(QStringLiteral("D:\\备份\\")), QStringLiteral("D:/备份/"));
+    EXPECT_EQ(resolveBackupFolder(QStringLiteral("  ")), QString());
+
+    // The default settings name the folder relative; the backup lands there,
+    // and still there after the program folder moved.
+    execSql(QStringLiteral("delete from jxc_backup"));
+    BackupResult r = backupDatabase(QStringLiteral("0"), QStringLiteral("0"));
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    EXPECT_EQ(getSqlValue(QStringLiteral("select back_path from jxc_backup")), QStringLiteral("数据备份/"));
+    EXPECT_EQ(filesIn(path(QStringLiteral("数据备份"))).size(), 1);
+
+    closeDatabase();
+    const QString moved = path(QStringLiteral("moved"));
+    QDir().mkpath(moved);
+    ASSERT_TRUE(QDir().rename(path(QStringLiteral("data")), moved + QStringLiteral("/data")));
+    ASSERT_TRUE(QDir().rename(path(QStringLiteral("数据备份")), moved + QStringLiteral("/数据备份")));
+    setProgramDir(moved);
+    openDatabase(QStringLiteral("jxc.mdb"));
+    r = backupDatabase(QStringLiteral("1"), QStringLiteral("0"), QDateTime::currentDateTime().addSecs(5));
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    EXPECT_TRUE(r.file.startsWith(moved + QStringLiteral("/数据备份/")));
+    EXPECT_EQ(filesIn(moved + QStringLiteral("/数据备份")).size(), 2);
+}
+
+TEST_F(BackupTest, BackupsAreTheOwnersAlone)
+{
+    const QString folder = path(QStringLiteral("bk/"));
+    setBackupRow(0, 12, 15, folder, 1);
+    const BackupResult r = backupDatabase(QStringLiteral("1"), QStringLiteral("0"));
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_TRUE(QFileInfo(r.file).permissions() & QFileDevice::ReadOwner);
+    EXPECT_FALSE(QFileInfo(r.file).permissions() & others);
+    // The folder the backup made is closed to others too.
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("bk"))).permissions() & others);
 }
 
 } // namespace

@@ -104,8 +104,9 @@ TEST_F(MainFormTest, CloseBacksUpAsConfigured)
         EXPECT_EQ(gClosing, QStringLiteral("1"));
         const QString where = c.configured ? folder : path(QStringLiteral("数据备份/"));
         EXPECT_EQ(filesIn(where), c.backedUp ? 1 : 0) << c.autoOn << c.exitOn;
+        // The default folder is stored relative to the program folder.
         if (!c.configured)
-            EXPECT_EQ(getSqlValue(QStringLiteral("select back_path from jxc_backup")), where);
+            EXPECT_EQ(getSqlValue(QStringLiteral("select back_path from jxc_backup")), QStringLiteral("数据备份/"));
     }
 }
 

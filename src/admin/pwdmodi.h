@@ -1,0 +1,52 @@
+#pragma once
+// The password change of the operator logged in: the check of the current
+// password and the new hash as a widget-free service, and its window.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velko {
+
+inline const QString kPwdMismatchMsg = QStringLiteral("两次密码输入不一致，不能修改密码！");
+inline const QString kPwdWrongMsg = QStringLiteral("当前密码错误，不能修改密码！");
+inline const QString kPwdDoneMsg = QStringLiteral("密码修改成功！");
+
+enum class PwdChange {
+    Done,         // the new password is stored (as its hash; empty stays empty)
+    Mismatch,     // the new password and its repetition differ (trimmed)
+    WrongCurrent  // the current password does not match the stored one
+};
+
+// Changes the password of the operator `operatorName` of the open account
+// set, checking the current one the way the login does. Nothing is written
+// unless the result is Done; the change is one transaction.
+PwdChange changeOwnPassword(const QString& operatorName, const QString& current, const QString& newPwd,
+                            const QString& newPwd2);
+// The message box text of a result.
+QString pwdChangeMessage(PwdChange r);
+
+// "修改密码": kept after its first opening, emptied at each activation.
+class TF_PwdModi : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PwdModi(QWidget* parent = nullptr);
+
+    void FormActivate();
+    void btnOKClick();
+
+    QLabel* lOperator = nullptr;
+    QLineEdit* tOldPwd = nullptr;
+    QLineEdit* tnewpwd = nullptr;
+    QLineEdit* tnewpwd2 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+} // namespace velko

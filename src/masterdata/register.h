@@ -1,0 +1,15 @@
+#pragma once
+// The master-data windows, registered with the main window's navigation
+// (openForm("TF_Spxxgl") and the like). Each area of master data registers
+// its own windows in one function; add yours to registerMasterdataForms.
+namespace velko {
+
+// Goods list, goods cards, class tree, dictionaries, units, barcodes, photos (goodsforms.cpp).
+void registerGoodsForms();
+
+inline void registerMasterdataForms()
+{
+    registerGoodsForms();
+}
+
+} // namespace velko

@@ -17,7 +17,7 @@
 #include "platform/skin.h"
 
 #include <QApplication>
-#include <QButtonGroup>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -27,6 +27,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -136,8 +137,6 @@ QColor tileColor(const QString& name, QString* glyph)
     return QColor(0x2e86de);
 }
 
-constexpr int kTilesPerRow = 6;
-
 // The panels: title, subtitle and the groups of buttons, each group a row.
 struct PanelGroup {
     QString caption;
@@ -197,37 +196,173 @@ QVector<PanelDef> panelDefs()
     };
 }
 
+// Sizes of the window's parts. Below 1200 logical pixels of width the stock
+// query moves from its column beside the tiles to the right of the panel's
+// title; below 720 of height (1366 x 768 at 125 % and 150 %) everything
+// takes the compact sizes, so that every panel fits without scrolling.
+struct Metrics {
+    bool compact = false;
+    bool stockInHeader = false;
+    int topBar = 68, barIcon = 26, barButtonW = 72, logo = 40, titlePx = 20, subtitlePx = 12, barPx = 13;
+    int menuW = 168, menuButtonH = 46, menuIcon = 24, menuPx = 15;
+    int areaMargin = 22, cardMarginH = 28, cardMarginV = 22, titleSize = 22, subtitleSize = 13, groupPx = 14;
+    int tileW = 112, tileH = 104, tileIcon = 52, tileSpacing = 10, tilePx = 13;
+    int stockSize = 180, stockIcon = 96, stockPx = 15;
+};
+
+Metrics metricsFor(const QSize& available)
+{
+    Metrics m;
+    m.stockInHeader = available.width() < 1200;
+    if (m.stockInHeader) {
+        m.areaMargin = 14;
+        m.cardMarginH = 22;
+        m.cardMarginV = 16;
+        m.stockSize = 48;
+        m.stockIcon = 32;
+    }
+    if (available.height() >= 720)
+        return m;
+    m.compact = true;
+    m.stockInHeader = true;
+    m.topBar = 52;
+    m.barIcon = 20;
+    m.barButtonW = 64;
+    m.logo = 32;
+    m.titlePx = 17;
+    m.subtitlePx = 11;
+    m.barPx = 12;
+    m.menuW = 132;
+    m.menuButtonH = 36;
+    m.menuIcon = 20;
+    m.menuPx = 14;
+    m.areaMargin = 10;
+    m.cardMarginH = 16;
+    m.cardMarginV = 10;
+    m.titleSize = 18;
+    m.subtitleSize = 12;
+    m.groupPx = 13;
+    m.tileW = 100;
+    m.tileH = 74;
+    m.tileIcon = 36;
+    m.tileSpacing = 8;
+    m.tilePx = 12;
+    m.stockSize = 40;
+    m.stockIcon = 26;
+    m.stockPx = 13;
+    return m;
+}
+
 // The window's own look; the skin sets the palette around it.
-const char kMainStyle[] = R"(
+QString mainStyle(const Metrics& m)
+{
+    QString s = QStringLiteral(R"(
 #topBar { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #173f74, stop:1 #2a78c2); }
-#topBar QLabel#appTitle { color: white; font-size: 20px; font-weight: bold; }
-#topBar QLabel#appSubtitle { color: rgba(255,255,255,190); font-size: 12px; }
-#topBar QToolButton { color: white; background: transparent; border: none; border-radius: 6px;
-    padding: 4px 8px; font-size: 13px; }
+#topBar QLabel#appTitle { color: white; font-size: @titlePx@px; font-weight: bold; }
+#topBar QLabel#appSubtitle { color: rgba(255,255,255,190); font-size: @subtitlePx@px; }
+#topBar QToolButton { color: white; background: transparent; border: 1px solid transparent; border-radius: 6px;
+    padding: 3px 8px; font-size: @barPx@px; }
 #topBar QToolButton:hover { background: rgba(255,255,255,40); }
+#topBar QToolButton:focus { background: rgba(255,255,255,48); border: 1px solid rgba(255,255,255,200); }
 #topBar QToolButton:pressed { background: rgba(0,0,0,40); }
 #menuColumn { background: #1f3550; }
 #menuColumn QToolButton { color: #d6e2f0; background: transparent; border: none; border-left: 4px solid transparent;
-    text-align: left; padding: 10px 14px; font-size: 15px; }
+    border-right: 3px solid transparent; text-align: left; padding: 6px 10px; font-size: @menuPx@px; }
 #menuColumn QToolButton:hover { background: #2a4768; color: white; }
 #menuColumn QToolButton:checked { background: #e9eff6; color: #1f3550; border-left: 4px solid #2e86de;
     font-weight: bold; }
-#menuColumn QLabel#menuHeader { color: #8fa7c2; font-size: 12px; padding: 14px 16px 6px 16px; }
+#menuColumn QToolButton:focus { border-right: 3px solid #f5b041; }
+#menuColumn QLabel#menuHeader { color: #8fa7c2; font-size: 12px; padding: 10px 14px 4px 14px; }
 QFrame#panelCard { background: rgba(255,255,255,235); border: 1px solid #d3dde8; border-radius: 10px; }
-QLabel#panelTitle { color: #1f3550; font-size: 22px; font-weight: bold; }
-QLabel#panelSubtitle { color: #6b7f95; font-size: 13px; }
-QLabel#groupCaption { color: #2e86de; font-size: 14px; font-weight: bold; padding-top: 6px; }
+QLabel#panelTitle { color: #1f3550; font-size: @titleSize@px; font-weight: bold; }
+QLabel#panelSubtitle { color: #6b7f95; font-size: @subtitleSize@px; }
+QLabel#groupCaption { color: #2e86de; font-size: @groupPx@px; font-weight: bold; padding-top: 2px; }
 QFrame#groupLine { background: #e1e8f0; max-height: 1px; min-height: 1px; }
-QToolButton#tile { background: transparent; border: 1px solid transparent; border-radius: 10px;
-    color: #2c3e50; font-size: 13px; padding: 6px; }
-QToolButton#tile:hover { background: #eef5fd; border: 1px solid #b9d4f1; }
+QScrollArea#groupsScroll, QWidget#groups { background: transparent; border: none; }
+QToolButton#tile { background: transparent; border: 2px solid transparent; border-radius: 10px;
+    color: #2c3e50; font-size: @tilePx@px; padding: 3px; }
+QToolButton#tile:hover { background: #eef5fd; border: 2px solid #b9d4f1; }
+QToolButton#tile:focus { background: #eef5fd; border: 2px solid #2e86de; }
 QToolButton#tile:pressed { background: #dcebfb; }
 QToolButton#stockTile { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2e86de, stop:1 #1f5fa8);
-    border: none; border-radius: 12px; color: white; font-size: 15px; font-weight: bold; padding: 12px; }
+    border: 3px solid transparent; border-radius: 12px; color: white; font-size: @stockPx@px; font-weight: bold;
+    padding: 6px 10px; }
 QToolButton#stockTile:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b93ea, stop:1 #2468b5); }
+QToolButton#stockTile:focus { border: 3px solid #f5b041; }
 QStatusBar { background: #f3f6fa; border-top: 1px solid #d3dde8; }
 QStatusBar QLabel { color: #34495e; padding: 2px 12px; }
-)";
+)");
+    const std::pair<const char*, int> values[] = {
+        {"@titlePx@", m.titlePx}, {"@subtitlePx@", m.subtitlePx}, {"@barPx@", m.barPx},   {"@menuPx@", m.menuPx},
+        {"@titleSize@", m.titleSize}, {"@subtitleSize@", m.subtitleSize}, {"@groupPx@", m.groupPx},
+        {"@tilePx@", m.tilePx}, {"@stockPx@", m.stockPx},
+    };
+    for (const auto& [key, v] : values)
+        s.replace(QLatin1String(key), QString::number(v));
+    return s;
+}
+
+// Tiles left to right, wrapping into as many rows as the width needs;
+// hidden tiles take no place.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem* item = FlowLayout::takeAt(0))
+            delete item;
+    }
+    void setGap(int gap)
+    {
+        m_gap = gap;
+        invalidate();
+    }
+    void addItem(QLayoutItem* item) override { m_items.push_back(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? m_items.at(i) : nullptr; }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < count() ? m_items.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return place(QRect(0, 0, w, 0), false); }
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                s = s.expandedTo(item->minimumSize());
+        return s;
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    void setGeometry(const QRect& r) override
+    {
+        QLayout::setGeometry(r);
+        place(r, true);
+    }
+
+private:
+    int place(const QRect& r, bool apply) const
+    {
+        int x = r.x(), y = r.y(), rowH = 0;
+        for (QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize s = item->sizeHint();
+            if (x > r.x() && x + s.width() > r.right() + 1) {
+                x = r.x();
+                y += rowH + m_gap;
+                rowH = 0;
+            }
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), s));
+            x += s.width() + m_gap;
+            rowH = qMax(rowH, s.height());
+        }
+        return y + rowH - r.y();
+    }
+
+    QList<QLayoutItem*> m_items;
+    int m_gap = 10;
+};
 
 // The central area: tiles the background picture from the top-left corner.
 class Backdrop : public QWidget {
@@ -280,7 +415,6 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
     g_mainForm = this;
     setSoftInfo();
     m_bg = backgroundTile();
-    setStyleSheet(QString::fromUtf8(kMainStyle));
 
     auto* central = new Backdrop(&m_bg, this);
     auto* v = new QVBoxLayout(central);
@@ -315,8 +449,10 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
     TimerBackUp->setObjectName(QStringLiteral("TimerBackUp"));
     connect(TimerBackUp, &QTimer::timeout, this, [this] { TimerBackUpTimer(); });
 
+    setKeyboardOrder();
     setWindowTitle(gBrand + QStringLiteral("Velko管理系统 ") + gVersionLabel);
-    resize(1200, 760);
+    const QScreen* s = QGuiApplication::primaryScreen();
+    fitTo(s ? s->availableGeometry() : QRect(0, 0, 1366, 768));
     showPanel(1);
 }
 
@@ -328,18 +464,32 @@ TF_MainForm::~TF_MainForm()
     releaseKeptForms();
 }
 
+QToolButton* TF_MainForm::makeButton(QWidget* parent, const QString& name, const QString& objectName)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName.isEmpty() ? name : objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    // Tab and the arrows reach every button; Enter and Space press it.
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->installEventFilter(this);
+    m_buttons.insert(name, b);
+    m_order.push_back(b);
+    return b;
+}
+
 void TF_MainForm::buildTopBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("topBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(68);
     auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(18, 6, 14, 6);
-    h->setSpacing(4);
+    h->setContentsMargins(14, 4, 10, 4);
+    h->setSpacing(2);
 
     auto* logo = new QLabel(bar);
+    logo->setObjectName(QStringLiteral("appLogo"));
     logo->setPixmap(tileIcon(QStringLiteral("V"), QColor(0x2e, 0x86, 0xde), 40));
+    logo->setScaledContents(true);
     h->addWidget(logo);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -364,18 +514,13 @@ void TF_MainForm::buildTopBar()
                         {"btn_Djcx", "单据查询", "查"},  {"btn_Bqjl", "商品管理", "商"},
                         {"btn_Help", "入门操作", "助"},  {"btn_Tcxt", "退出系统", "退"}};
     for (const Top& t : tops) {
-        auto* b = new QToolButton(bar);
         const QString name = QString::fromLatin1(t.name);
-        b->setObjectName(name);
+        QToolButton* b = makeButton(bar, name);
+        b->setProperty("topBar", true);
         b->setText(QString::fromUtf8(t.caption));
         b->setIcon(QIcon(barIcon(QString::fromUtf8(t.glyph), 26)));
-        b->setIconSize(QSize(26, 26));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(72);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
         h->addWidget(b);
-        m_buttons.insert(name, b);
         connect(b, &QToolButton::clicked, this, [this, name] { navClick(name); });
     }
 }
@@ -385,35 +530,26 @@ QWidget* TF_MainForm::buildMenuColumn()
     auto* col = new QWidget(this);
     col->setObjectName(QStringLiteral("menuColumn"));
     col->setAttribute(Qt::WA_StyledBackground);
-    col->setFixedWidth(168);
     auto* v = new QVBoxLayout(col);
-    v->setContentsMargins(0, 0, 0, 12);
+    v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(2);
     auto* header = new QLabel(QStringLiteral("功能菜单"), col);
     header->setObjectName(QStringLiteral("menuHeader"));
     v->addWidget(header);
-    auto* group = new QButtonGroup(col);
-    group->setExclusive(true);
     for (const PanelDef& d : panelDefs()) {
-        auto* b = new QToolButton(col);
-        b->setObjectName(d.menuName);
+        QToolButton* b = makeButton(col, d.menuName);
+        b->setProperty("menuButton", true);
         b->setText(d.menuCaption);
         b->setIcon(QIcon(tileIcon(d.glyph, QColor(0x2e, 0x86, 0xde), 24)));
-        b->setIconSize(QSize(24, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setMinimumHeight(46);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
-        group->addButton(b);
         v->addWidget(b);
-        m_buttons.insert(d.menuName, b);
         const int n = d.n;
         connect(b, &QToolButton::clicked, this, [this, n] { showPanel(n); });
     }
     v->addStretch(1);
-    auto* foot = new QLabel(QStringLiteral("F1 帮助  ·  Esc 退出"), col);
+    auto* foot = new QLabel(QStringLiteral("F1 帮助\nEsc 退出"), col);
     foot->setObjectName(QStringLiteral("menuHeader"));
     v->addWidget(foot);
     return col;
@@ -421,9 +557,9 @@ QWidget* TF_MainForm::buildMenuColumn()
 
 QWidget* TF_MainForm::buildPanels()
 {
-    auto* area = new QWidget(this);
-    auto* stack = new QGridLayout(area);
-    stack->setContentsMargins(24, 22, 24, 22);
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("panelArea"));
+    auto* stack = new QGridLayout(m_area);
     for (const PanelDef& d : panelDefs()) {
         QWidget* p = buildPanel(d.n, d.title, d.subtitle);
         auto* card = static_cast<QVBoxLayout*>(p->findChild<QWidget*>(QStringLiteral("groups"))->layout());
@@ -434,64 +570,39 @@ QWidget* TF_MainForm::buildPanels()
             auto* line = new QFrame(p);
             line->setObjectName(QStringLiteral("groupLine"));
             card->addWidget(line);
-            // Long groups wrap into even rows so the panel fits the screen.
-            const int rows = int((g.buttons.size() + kTilesPerRow - 1) / kTilesPerRow);
-            const int perRow = int((g.buttons.size() + rows - 1) / rows);
-            QHBoxLayout* row = nullptr;
-            int inRow = 0;
+            // The tiles wrap into as many rows as the width needs.
+            auto* row = new QWidget(p);
+            row->setObjectName(QStringLiteral("tileRow"));
+            auto* flow = new FlowLayout(row);
             for (const QString& name : g.buttons) {
-                if (!row || inRow == perRow) {
-                    if (row) {
-                        row->addStretch(1);
-                        card->addLayout(row);
-                    }
-                    row = new QHBoxLayout;
-                    row->setSpacing(10);
-                    inRow = 0;
-                }
-                ++inRow;
                 const NavButton* nb = findNavButton(name);
-                auto* b = new QToolButton(p);
-                b->setObjectName(QStringLiteral("tile"));
+                QToolButton* b = makeButton(row, name, QStringLiteral("tile"));
                 b->setProperty("navName", name);
                 b->setText(nb ? nb->label : name);
                 QString glyph;
                 const QColor c = tileColor(name, &glyph);
                 b->setIcon(QIcon(tileIcon(glyph, c, 52)));
-                b->setIconSize(QSize(52, 52));
                 b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-                b->setFixedSize(112, 104);
-                b->setCursor(Qt::PointingHandCursor);
-                b->setFocusPolicy(Qt::NoFocus);
-                row->addWidget(b);
-                m_buttons.insert(name, b);
+                flow->addWidget(b);
                 connect(b, &QToolButton::clicked, this, [this, name] { navClick(name); });
             }
-            row->addStretch(1);
-            card->addLayout(row);
+            card->addWidget(row);
         }
         card->addStretch(1);
         // The stock query of every panel.
         auto* side = p->findChild<QWidget*>(QStringLiteral("side"));
         const QString stockName = QStringLiteral("img_Menu%1_Cangku").arg(d.n);
-        auto* stock = new QToolButton(side);
-        stock->setObjectName(QStringLiteral("stockTile"));
+        QToolButton* stock = makeButton(side, stockName, QStringLiteral("stockTile"));
         stock->setProperty("navName", stockName);
         stock->setText(QStringLiteral("库存商品变动查询"));
         stock->setIcon(QIcon(warehouseIcon(96)));
-        stock->setIconSize(QSize(96, 96));
-        stock->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        stock->setFixedSize(180, 180);
-        stock->setCursor(Qt::PointingHandCursor);
-        stock->setFocusPolicy(Qt::NoFocus);
-        side->layout()->addWidget(stock);
+        static_cast<QVBoxLayout*>(side->layout())->addWidget(stock);
         static_cast<QVBoxLayout*>(side->layout())->addStretch(1);
-        m_buttons.insert(stockName, stock);
         connect(stock, &QToolButton::clicked, this, [this, stockName] { navClick(stockName); });
         stack->addWidget(p, 0, 0);
         m_panels.insert(d.n, p);
     }
-    return area;
+    return m_area;
 }
 
 QWidget* TF_MainForm::buildPanel(int n, const QString& title, const QString& subtitle)
@@ -500,29 +611,177 @@ QWidget* TF_MainForm::buildPanel(int n, const QString& title, const QString& sub
     p->setObjectName(QStringLiteral("panelCard"));
     p->setProperty("panelName", QStringLiteral("RzPanel_Menu%1").arg(n));
     auto* outer = new QVBoxLayout(p);
-    outer->setContentsMargins(28, 22, 28, 22);
     outer->setSpacing(4);
-    auto* t = new QLabel(title, p);
+    // Title and subtitle; on a small screen the stock query sits at their right.
+    auto* head = new QWidget(p);
+    head->setObjectName(QStringLiteral("panelHeader"));
+    auto* hl = new QHBoxLayout(head);
+    hl->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* t = new QLabel(title, head);
     t->setObjectName(QStringLiteral("panelTitle"));
-    auto* s = new QLabel(subtitle, p);
+    auto* s = new QLabel(subtitle, head);
     s->setObjectName(QStringLiteral("panelSubtitle"));
-    outer->addWidget(t);
-    outer->addWidget(s);
+    texts->addWidget(t);
+    texts->addWidget(s);
+    hl->addLayout(texts, 1);
+    outer->addWidget(head);
+
     auto* body = new QHBoxLayout;
-    body->setSpacing(28);
-    auto* groups = new QWidget(p);
+    body->setSpacing(24);
+    // A safety net for screens smaller than any we size for: the tiles
+    // scroll instead of pushing the window past the screen.
+    auto* scroll = new QScrollArea(p);
+    scroll->setObjectName(QStringLiteral("groupsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* groups = new QWidget(scroll);
     groups->setObjectName(QStringLiteral("groups"));
     auto* gl = new QVBoxLayout(groups);
-    gl->setContentsMargins(0, 8, 0, 0);
-    gl->setSpacing(8);
+    gl->setContentsMargins(0, 4, 0, 0);
+    gl->setSpacing(6);
+    scroll->setWidget(groups);
+    scroll->viewport()->setAutoFillBackground(false);
+    groups->setAutoFillBackground(false);
     auto* side = new QWidget(p);
     side->setObjectName(QStringLiteral("side"));
     auto* sl = new QVBoxLayout(side);
-    sl->setContentsMargins(0, 40, 0, 0);
-    body->addWidget(groups, 1);
+    sl->setContentsMargins(0, 32, 0, 0);
+    body->addWidget(scroll, 1);
     body->addWidget(side);
     outer->addLayout(body, 1);
     return p;
+}
+
+void TF_MainForm::setKeyboardOrder()
+{
+    // Menu column, then the panels' tiles and stock query in reading order,
+    // then the top bar; hidden buttons are passed over.
+    QList<QToolButton*> chain;
+    for (QToolButton* b : m_order)
+        if (b->property("menuButton").toBool())
+            chain << b;
+    for (QToolButton* b : m_order)
+        if (!b->property("menuButton").toBool() && !b->property("topBar").toBool())
+            chain << b;
+    for (QToolButton* b : m_order)
+        if (b->property("topBar").toBool())
+            chain << b;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TF_MainForm::fitTo(const QRect& available)
+{
+    const Metrics m = metricsFor(available.size());
+    m_compact = m.compact;
+    setStyleSheet(mainStyle(m));
+
+    if (auto* bar = findChild<QWidget*>(QStringLiteral("topBar")))
+        bar->setFixedHeight(m.topBar);
+    if (auto* logo = findChild<QLabel*>(QStringLiteral("appLogo")))
+        logo->setFixedSize(m.logo, m.logo);
+    if (auto* col = findChild<QWidget*>(QStringLiteral("menuColumn")))
+        col->setFixedWidth(m.menuW);
+    static_cast<QGridLayout*>(m_area->layout())->setContentsMargins(m.areaMargin + 2, m.areaMargin, m.areaMargin + 2,
+                                                                       m.areaMargin);
+    for (QToolButton* b : m_order) {
+        if (b->property("topBar").toBool()) {
+            b->setIconSize(QSize(m.barIcon, m.barIcon));
+            b->setMinimumWidth(m.barButtonW);
+        } else if (b->property("menuButton").toBool()) {
+            b->setIconSize(QSize(m.menuIcon, m.menuIcon));
+            b->setMinimumHeight(m.menuButtonH);
+        } else if (b->objectName() == QLatin1String("tile")) {
+            b->setFixedSize(m.tileW, m.tileH);
+            b->setIconSize(QSize(m.tileIcon, m.tileIcon));
+        }
+    }
+    for (auto* row : findChildren<QWidget*>(QStringLiteral("tileRow")))
+        static_cast<FlowLayout*>(row->layout())->setGap(m.tileSpacing);
+    for (QWidget* p : m_panels) {
+        p->layout()->setContentsMargins(m.cardMarginH, m.cardMarginV, m.cardMarginH, m.cardMarginV);
+        auto* head = p->findChild<QWidget*>(QStringLiteral("panelHeader"));
+        auto* side = p->findChild<QWidget*>(QStringLiteral("side"));
+        auto* stock = p->findChild<QToolButton*>(QStringLiteral("stockTile"));
+        if (!head || !side || !stock)
+            continue;
+        head->layout()->removeWidget(stock);
+        side->layout()->removeWidget(stock);
+        if (m.stockInHeader) {
+            // A wide button at the right of the title instead of the large tile.
+            stock->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            stock->setIconSize(QSize(m.stockIcon, m.stockIcon));
+            stock->setMinimumSize(0, 0);
+            stock->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            stock->setFixedHeight(m.stockSize);
+            stock->setParent(head);
+            static_cast<QHBoxLayout*>(head->layout())->addWidget(stock, 0, Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            stock->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            stock->setIconSize(QSize(m.stockIcon, m.stockIcon));
+            stock->setFixedSize(m.stockSize, m.stockSize);
+            stock->setParent(side);
+            static_cast<QVBoxLayout*>(side->layout())->insertWidget(0, stock);
+        }
+        stock->show();
+        side->setVisible(!m.stockInHeader);
+    }
+    setKeyboardOrder();
+    // The window never asks for more than the screen it opens on.
+    setMinimumSize(0, 0);
+    setGeometry(available);
+}
+
+// ---- Keyboard ----------------------------------------------------------------
+
+bool TF_MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* b = qobject_cast<QToolButton*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (b && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            b->click();
+            return true;
+        }
+        if (b && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down))
+            return moveFocus(b, key);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TF_MainForm::moveFocus(QWidget* from, int key)
+{
+    // The nearest visible button in the arrow's direction, anywhere in the window.
+    const QPoint c = from->mapTo(this, from->rect().center());
+    QToolButton* best = nullptr;
+    int bestScore = INT_MAX;
+    for (QToolButton* b : m_order) {
+        if (b == from || !b->isVisibleTo(this) || !b->isEnabled())
+            continue;
+        const QPoint d = b->mapTo(this, b->rect().center()) - c;
+        int along = 0, across = 0;
+        switch (key) {
+        case Qt::Key_Right: along = d.x(), across = d.y(); break;
+        case Qt::Key_Left: along = -d.x(), across = d.y(); break;
+        case Qt::Key_Down: along = d.y(), across = d.x(); break;
+        default: along = -d.y(), across = d.x(); break;
+        }
+        if (along <= 0)
+            continue;
+        const int score = along + 3 * qAbs(across);
+        if (score < bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    if (!best)
+        return false;
+    best->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 // ---- Panels ------------------------------------------------------------------
@@ -556,8 +815,10 @@ void TF_MainForm::showPanel(int n)
     for (auto it = m_panels.begin(); it != m_panels.end(); ++it)
         it.value()->setVisible(it.key() == n);
     m_panel = n;
-    if (auto* b = button(QStringLiteral("menu%1_btn").arg(n)))
-        b->setChecked(true);
+    // One menu button is checked; no button group, so that Tab stops at each of them.
+    for (QToolButton* b : m_order)
+        if (b->property("menuButton").toBool())
+            b->setChecked(b->objectName() == QStringLiteral("menu%1_btn").arg(n));
 }
 
 // ---- Life ----------------------------------------------------------------------
@@ -608,10 +869,14 @@ void TF_MainForm::FormActivate()
     if (gBackAuto == QLatin1String("1"))
         setBackupInterval(qint64(gBackSj) * 3600000);
     if (!isVisible()) {
-        // Without a window manager to maximise it, fill the screen ourselves.
+        // Sized for the screen it opens on; without a window manager to
+        // maximise it, the window fills that screen itself.
         if (QScreen* s = screen())
-            setGeometry(s->availableGeometry());
+            fitTo(s->availableGeometry());
         showMaximized();
+        activateWindow();
+        if (auto* first = button(QStringLiteral("menu1_btn")))
+            first->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 
@@ -703,12 +968,7 @@ void TF_MainForm::keyPressEvent(QKeyEvent* e)
     QMainWindow::keyPressEvent(e);
 }
 
-void TF_MainForm::openHelp(const QString& file)
-{
-    const QString path = programPath(file);
-    if (!shellOpen(path))
-        prompt().information(kCaptionSystem, QStringLiteral("无法打开帮助文件 ") + QDir::toNativeSeparators(path));
-}
+void TF_MainForm::openHelp(const QString& file) { openHelpPage(file, this); }
 
 void TF_MainForm::btnLoginClick()
 {

@@ -3,6 +3,7 @@
 // bar, status panes, the login at first show, the timers, the backups and
 // the shut-down.
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -49,8 +50,17 @@ public:
     void navClick(const QString& name);
     // "重新登录".
     void btnLoginClick();
-    // Opens a help page of the program folder with its default program.
+    // Opens a help page of the program folder with the desktop's program
+    // for web pages, or in a window of the program where there is none.
     void openHelp(const QString& file);
+
+    // Sizes the window's parts for the screen area `available` (a compact
+    // set below 1200 x 720) and fills that area with the window.
+    void fitTo(const QRect& available);
+    bool isCompact() const { return m_compact; }
+    // Moves the focus from `from` to the nearest button in the direction of
+    // the arrow `key`; false when there is none.
+    bool moveFocus(QWidget* from, int key);
 
     // Controls by their names (menu1_btn, btn_Menu1_Btn1, ...).
     QToolButton* button(const QString& name) const { return m_buttons.value(name); }
@@ -64,8 +74,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Enter presses a focused button; the arrows move between buttons.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QToolButton* makeButton(QWidget* parent, const QString& name, const QString& objectName = {});
+    void setKeyboardOrder();
     void buildTopBar();
     QWidget* buildMenuColumn();
     QWidget* buildPanels();
@@ -73,7 +87,10 @@ private:
     void updateStatusPanes(bool withLoginTime);
 
     QHash<QString, QToolButton*> m_buttons;
+    QList<QToolButton*> m_order; // every button in the order of creation
     QHash<int, QWidget*> m_panels;
+    QWidget* m_area = nullptr;
+    bool m_compact = false;
     TF_Login* F_Login = nullptr;
     QPixmap m_bg;
     int m_panel = 1;

@@ -2,12 +2,23 @@
 
 #include "core/globals.h"
 #include "core/rights.h"
+#include "platform/appdir.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "platform/shellopen.h"
 
 #include <QDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace velko {
 
@@ -97,7 +108,9 @@ QVector<NavButton> buildTable()
       << right("btn_Menu6_BtnA", 6, QStringLiteral("期初建账"), "qtcz", {12}, "TF_Qcjz", freed)
       << right("btn_Menu6_BtnB", 6, QStringLiteral("备份/恢复数据库"), "qtcz", {9}, "TF_Backup", freed)
       << right("btn_Menu6_BtnC", 6, QStringLiteral("帐套管理"), "qtcz", {13}, "TF_Ztgl", freed)
-      << open("btn_Menu6_BtnD", 6, QStringLiteral("系统维护"), "TF_Xtwh", freed);
+      << open("btn_Menu6_BtnD", 6, QStringLiteral("系统维护"), "TF_Xtwh", freed)
+      // The settings panel shows the stock query too; it does what it does on the other panels.
+      << right("img_Menu6_Cangku", 6, stockQuery, "kcgl", {1}, "TF_Kccx");
     // Panel 8: receivables, payables and money.
     t << right("btn_Menu8_Btn1", 8, QStringLiteral("应收登记"), "wlzk", {1, 7}, "TF_Yskdj")
       << right("btn_Menu8_Btn2", 8, QStringLiteral("收款登记"), "wlzk", {2, 8}, "TF_Ysksk")
@@ -310,6 +323,96 @@ bool runNavButton(const QString& name, QWidget* parent)
         break;
     }
     return true;
+}
+
+// ---- Help pages ----------------------------------------------------------------
+
+namespace {
+
+std::function<bool()>& webPageCheck()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+bool systemOpensWebPages()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // xdg-open hands a page on without telling whether anything took it; ask
+    // first whether any program is named for web pages.
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (mime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    QProcess p;
+    p.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return true;
+#endif
+}
+
+// The page in a window of the program: a reader of the help pages, sized to
+// fit the screen it opens on.
+QDialog* helpWindow(QWidget* parent)
+{
+    const QString name = QStringLiteral("F_Help");
+    if (parent)
+        if (auto* w = parent->findChild<QDialog*>(name, Qt::FindDirectChildrenOnly))
+            return w;
+    auto* dlg = new QDialog(parent);
+    dlg->setObjectName(name);
+    dlg->setWindowTitle(QStringLiteral("帮助"));
+    auto* v = new QVBoxLayout(dlg);
+    v->setContentsMargins(0, 0, 0, 8);
+    auto* browser = new QTextBrowser(dlg);
+    browser->setObjectName(QStringLiteral("helpBrowser"));
+    browser->setOpenExternalLinks(true);
+    browser->setFrameShape(QFrame::NoFrame);
+    v->addWidget(browser, 1);
+    auto* close = new QPushButton(QStringLiteral("关闭(Esc)"), dlg);
+    close->setObjectName(QStringLiteral("btnClose"));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(close);
+    row->addSpacing(12);
+    v->addLayout(row);
+    QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::close);
+    QObject::connect(browser, &QTextBrowser::sourceChanged, dlg,
+                     [dlg, browser] { dlg->setWindowTitle(browser->documentTitle().isEmpty()
+                                                             ? QStringLiteral("帮助")
+                                                             : browser->documentTitle()); });
+    QSize size(860, 640);
+    if (const QScreen* s = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+    dlg->resize(size);
+    return dlg;
+}
+
+} // namespace
+
+bool desktopOpensWebPages() { return webPageCheck() ? webPageCheck()() : systemOpensWebPages(); }
+
+void setDesktopWebPageCheck(std::function<bool()> check) { webPageCheck() = std::move(check); }
+
+QDialog* openHelpPage(const QString& file, QWidget* parent)
+{
+    const QString path = programPath(file);
+    const bool onDisk = QFileInfo(path).isFile();
+    if (onDisk && desktopOpensWebPages() && shellOpen(path))
+        return nullptr;
+    QDialog* dlg = helpWindow(parent);
+    auto* browser = dlg->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+    browser->setSource(onDisk ? QUrl::fromLocalFile(path) : QUrl(QStringLiteral("qrc:/help/") + file));
+    // The reader stays open beside the main window while the operator works.
+    dlg->show();
+    dlg->raise();
+    dlg->activateWindow();
+    return dlg;
 }
 
 } // namespace velko

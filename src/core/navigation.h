@@ -82,4 +82,17 @@ bool runNavButton(const QString& name, QWidget* parent = nullptr);
 // The message of a function whose window is not available yet.
 QString notAvailableMessage(const QString& label);
 
+// ---- Help pages ----------------------------------------------------------------
+// Shows the help page `file` (readme.htm, readme2.htm) of the program folder,
+// or the copy built into the program when the folder lacks it: with the
+// desktop's program for web pages when there is one and it starts, else in
+// a window of the program (one per `parent`, kept and reused). Returns that
+// window when it was used, nullptr when the desktop took the page.
+QDialog* openHelpPage(const QString& file, QWidget* parent);
+// True when the desktop names a program for web pages (on Linux, what
+// xdg-mime gives for text/html). Tests replace the check; an empty one
+// restores it.
+bool desktopOpensWebPages();
+void setDesktopWebPageCheck(std::function<bool()> check);
+
 } // namespace velko

@@ -292,7 +292,7 @@ TEST_F(NavigationTest, TableIsComplete)
     EXPECT_EQ(panelButtons(2).size(), 10);
     EXPECT_EQ(panelButtons(3).size(), 5);
     EXPECT_EQ(panelButtons(4).size(), 8);
-    EXPECT_EQ(panelButtons(6).size(), 13);
+    EXPECT_EQ(panelButtons(6).size(), 14); // with its stock query, as the other panels
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/login.h"
 #include "core/params.h"
+#include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
 #include <QGridLayout>
@@ -80,6 +81,10 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : QDialog(parent)
     tOldPwd = edit("tOldPwd");
     tnewpwd = edit("tnewpwd");
     tnewpwd2 = edit("tnewpwd2");
+    // The new password takes no character the search edits refuse; the
+    // current one is typed as it was set.
+    installKeyFilter(tnewpwd);
+    installKeyFilter(tnewpwd2);
     const QString labels[] = {QStringLiteral("操  作  员："), QStringLiteral("当前密码："), QStringLiteral("新 密  码："),
                               QStringLiteral("再次输入新密码：")};
     QWidget* fields[] = {lOperator, tOldPwd, tnewpwd, tnewpwd2};

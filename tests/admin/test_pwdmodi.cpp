@@ -118,7 +118,12 @@ TEST_F(PwdModiTest, WindowFromTheMainWindowButtonForEveryOperator)
             w->tOldPwd->setFocus();
             QTest::keyClick(w->tOldPwd, Qt::Key_Return);
             EXPECT_EQ(w->focusWidget(), w->tnewpwd);
-            QTest::keyClicks(w->tnewpwd, QStringLiteral("pw1"));
+            // The new-password boxes drop what the key filter refuses; the current one does not.
+            QTest::keyClicks(w->tnewpwd, QStringLiteral("p!w%1"));
+            EXPECT_EQ(w->tnewpwd->text(), QStringLiteral("pw1"));
+            QTest::keyClicks(w->tOldPwd, QStringLiteral("!"));
+            EXPECT_EQ(w->tOldPwd->text(), QStringLiteral("!"));
+            w->tOldPwd->clear();
             QTest::keyClick(w->tnewpwd, Qt::Key_Return);
             EXPECT_EQ(w->focusWidget(), w->tnewpwd2);
             QTest::keyClicks(w->tnewpwd2, QStringLiteral("pw2"));

@@ -1,0 +1,199 @@
+// The goods windows driven through their widgets: list, card, dialogs.
+#include "masterdata/spxxgl.h"
+#include "masterdata/spxxgl_add.h"
+#include "masterdata/spxxgl_dlg.h"
+
+#include "core/classtree.h"
+#include "core/globals.h"
+#include "core/navigation.h"
+#include "core/params.h"
+#include "core/picturestore.h"
+#include "fixture.h"
+#include "masterdata/register.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "platform/report_engine.h"
+#include "platform/report_install.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace velko;
+
+namespace {
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+class GoodsWindowTest : public test::BooksTest {
+protected:
+    void SetUp() override
+    {
+        test::BooksTest::SetUp();
+        loadXtcs();
+        gCsHcj = QStringLiteral("0");
+        registerGoodsForms();
+        report::installReportTemplates();
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        clearFormRegistry();
+        clearHandOffGlobals();
+        test::BooksTest::TearDown();
+    }
+    // Fills the add card as an operator would and saves with F5.
+    static void fillAndSave(TF_Spxxgl_Add& card, const QString& name, const QString& qc)
+    {
+        card.tree->selectNth(1);
+        QTest::mouseClick(card.btnClassOk, Qt::LeftButton);
+        card.tname->setText(name);
+        card.comDw->setCurrentIndex(card.comDw->findText(QStringLiteral("瓶")));
+        card.tjj->setText(QStringLiteral("3"));
+        card.tsj->setText(QStringLiteral("5"));
+        card.tqc->setText(qc);
+        QTest::keyClick(&card, Qt::Key_F5);
+    }
+};
+
+TEST_F(GoodsWindowTest, AddFindModifyAndDisableThroughTheList)
+{
+    TF_Spxxgl list;
+    list.show();
+    EXPECT_EQ(list.dataSet().rowCount(), 0);
+    setModalHandler([&](QDialog& d) {
+        auto* card = qobject_cast<TF_Spxxgl_Add*>(&d);
+        EXPECT_TRUE(card);
+        card->show();
+        EXPECT_TRUE(card->isAdd());
+        fillAndSave(*card, QStringLiteral("红牛饮料"), QStringLiteral("6"));
+        EXPECT_TRUE(card->tname->text().isEmpty()); // stays open for the next goods
+        EXPECT_EQ(card->tgcname->text(), QStringLiteral("默认类别"));
+        QTest::keyClick(card, Qt::Key_Escape);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(list.button(QStringLiteral("add")), Qt::LeftButton);
+    ASSERT_EQ(list.dataSet().rowCount(), 1);
+    EXPECT_EQ(list.dataSet().text("g_sn"), QStringLiteral("20000001"));
+    EXPECT_EQ(list.grid()->footerText(QStringLiteral("g_kc")), QStringLiteral("6.00"));
+
+    typeText(list.searchEdit(), QStringLiteral("hnyl"));
+    EXPECT_EQ(list.dataSet().rowCount(), 1);
+    list.searchEdit()->clear();
+    typeText(list.searchEdit(), QStringLiteral("zz"));
+    EXPECT_EQ(list.dataSet().rowCount(), 0);
+    list.searchEdit()->clear();
+
+    // Double click: the modify card, code locked by the opening stock.
+    setModalHandler([&](QDialog& d) {
+        auto* card = qobject_cast<TF_Spxxgl_Add*>(&d);
+        card->show();
+        EXPECT_FALSE(card->isAdd());
+        EXPECT_FALSE(card->tsn->isEnabled());
+        EXPECT_EQ(card->tname->text(), QStringLiteral("红牛饮料"));
+        card->tname->setText(QStringLiteral("红牛"));
+        QTest::mouseClick(card->btnSave, Qt::LeftButton);
+        return int(card->result());
+    });
+    QTableView* v = list.grid()->view();
+    const QRect r = v->visualRect(v->model()->index(0, 1));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(list.dataSet().text("g_name"), QStringLiteral("红牛"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goodslist where g_sn='20000001'")), QStringLiteral("红牛"));
+
+    // Disabling ticks "显示禁用商品" so the goods stays in view.
+    list.menuAction(QStringLiteral("forbid"))->trigger();
+    EXPECT_TRUE(list.chkJy->isChecked());
+    ASSERT_TRUE(list.locateRow(QStringLiteral("g_sn"), QStringLiteral("20000001")));
+    EXPECT_TRUE(list.dataSet().flag(QStringLiteral("g_jy")));
+    list.chkJy->setChecked(false);
+    EXPECT_FALSE(list.locateRow(QStringLiteral("g_sn"), QStringLiteral("20000001")));
+}
+
+TEST_F(GoodsWindowTest, AddCardOpenedFromASaleHandsTheGoodsBack)
+{
+    gDjMode = QStringLiteral("spxs");
+    gCsKc = QStringLiteral("0");
+    setModalHandler([&](QDialog& d) {
+        auto* card = qobject_cast<TF_Spxxgl_Add*>(&d);
+        card->show();
+        fillAndSave(*card, QStringLiteral("面包"), QStringLiteral("2.5"));
+        return int(card->result());
+    });
+    EXPECT_TRUE(openForm(QStringLiteral("TF_Spxxgl_Add")));
+    EXPECT_EQ(gPickedSn, QStringLiteral("20000001"));
+    EXPECT_EQ(gDlgFlag, QStringLiteral("2.5"));
+}
+
+TEST_F(GoodsWindowTest, PictureChosenOnTheCardIsStoredUnderTheCode)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(path("pic.png")));
+    setModalHandler([&](QDialog& d) {
+        auto* card = qobject_cast<TF_Spxxgl_Add*>(&d);
+        card->show();
+        card->choosePicture(path("pic.png"));
+        fillAndSave(*card, QStringLiteral("图"), QStringLiteral("0"));
+        return int(QDialog::Rejected);
+    });
+    gDjMode = QStringLiteral("spxxgl");
+    openForm(QStringLiteral("TF_Spxxgl_Add"));
+    EXPECT_TRUE(pictureExists(QStringLiteral("20000001.jpg")));
+    // The viewer shows it; a missing file says so.
+    int shown = 0;
+    setModalHandler([&](QDialog& d) {
+        d.show();
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    gFileSn = QStringLiteral("20000001.jpg");
+    openForm(QStringLiteral("TF_Spxxgl_Pic2"));
+    EXPECT_TRUE(m_prompt.texts().isEmpty());
+    gFileSn = QStringLiteral("nope.jpg");
+    openForm(QStringLiteral("TF_Spxxgl_Pic2"));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("图片不存在！"));
+    // Without a camera the photo dialog cannot capture and hands back what is there.
+    TF_Spxxgl_Pic pic;
+    gFileSn = QStringLiteral("20000001");
+    pic.show();
+    EXPECT_FALSE(pic.btnPz->isEnabled());
+    EXPECT_EQ(gZdxsDjh, goodsPicturePath(QStringLiteral("20000001")));
+}
+
+TEST_F(GoodsWindowTest, PriceTagsOfTheSelectedGoodsPrintTheirNames)
+{
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,g_kc) values "
+                           "('A1','牛奶','1000',2,1,0,6.5,'盒',0),('A2','面包','1000',2,1,0,3,'袋',0)"));
+    gCJc = QStringLiteral("维尔科商店");
+    TF_Spxxgl list;
+    list.show();
+    ASSERT_EQ(list.dataSet().rowCount(), 2);
+    list.grid()->setCurrentRow(0);
+    QString text;
+    report::Report r;
+    list.preparePriceTags(r, false, [&](report::Report& rep) { text = rep.text(); });
+    EXPECT_TRUE(text.contains(QStringLiteral("牛奶")));
+    EXPECT_FALSE(text.contains(QStringLiteral("面包")));
+    EXPECT_TRUE(text.contains(QStringLiteral("维尔科商店")));
+    list.preparePriceTags(r, true, [&](report::Report& rep) { text = rep.text(); });
+    EXPECT_TRUE(text.contains(QStringLiteral("面包")));
+}
+
+} // namespace

@@ -98,7 +98,7 @@ void writeReceipt(const QString& djh, int lines, const QString& date)
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_yhje,"
                            "j_yf,j_bzf,j_yffs,j_status,j_jsfs,j_kmmc) values (?,'100001','100001',?,0,0,'100001','',"
-                           "'admin',0,0,0,'',1,1,'现金')"),
+                           "'admin',0,0,0,'',0,1,'现金')"),
             {djh, date});
     QSqlQuery line = prepareSql(QStringLiteral(
         "insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zje,jh_rksl,jh_qxsl,jh_zsl,"

@@ -123,7 +123,8 @@ int main(int argc, char** argv)
     if (!ok || !dataReady)
         return 1;
 
-    velko::setAfterLoginHook([] { velko::postHyPeriodGift(); });
+    // A failing gift booking is shown to the operator; the login goes on.
+    velko::setAfterLoginHook([] { velko::guarded([] { velko::postHyPeriodGift(); }); });
     registerAllForms();
 
     int rc = 0;

@@ -50,6 +50,9 @@ struct DocDef {
     const char* flag;
     QString logStart;
     QString feeNote; // start of the freight and packing notes
+    const char* status;
+    const char* checker;
+    const char* chkrq;
 };
 
 const DocDef& docDef(DocKind k)
@@ -58,17 +61,19 @@ const DocDef& docDef(DocKind k)
         {DocKind::Cgjh, "jxc_jhd", "jxc_jhsp", "jxc_ghsxx", "ghs_sn", "ghs_name", "j_yfje", "j_sfje", "j_fpje",
          "j_fpno", "j_yf", "j_bzf", "j_yffs", "j_kmmc", "j_note", "j_jsfs", "j_jhrq", "ghs", "CJ",
          QStringLiteral("采购进货单"), QStringLiteral("采购进货"), -1, "cj", QStringLiteral("审核采购进货单"),
-         QStringLiteral("采购单")},
+         QStringLiteral("采购单"), "j_status", "j_checker", "j_chkrq"},
         {DocKind::Cgth, "jxc_thd", "jxc_thsp", "jxc_ghsxx", "ghs_sn", "ghs_name", "th_yfje", "th_sfje", "th_fpje",
          "th_fpno", "", "", "", "th_kmmc", "th_note", "th_jsfs", "th_thrq", "ghs", "CT",
-         QStringLiteral("采购退货单"), QStringLiteral("采购退货"), -1, "ct", QStringLiteral("增加采购退货单"), {}},
+         QStringLiteral("采购退货单"), QStringLiteral("采购退货"), -1, "ct", QStringLiteral("增加采购退货单"), {},
+         "th_status", "th_checker", "th_chkrq"},
         {DocKind::Spxs, "jxc_lsxsd", "jxc_lsxssp", "jxc_khxx", "kh_sn", "kh_name", "ls_yfje", "ls_sfje", "ls_fpje",
          "ls_fpno", "ls_yf", "ls_bzf", "ls_yffs", "ls_kmmc", "ls_note", "ls_jsfs", "ls_xsrq", "kh", "XS",
          QStringLiteral("商品销售单"), QStringLiteral("商品销售"), 1, "xs", QStringLiteral("审核销售单"),
-         QStringLiteral("销售单")},
+         QStringLiteral("销售单"), "ls_status", "ls_checker", "ls_chkrq"},
         {DocKind::Xsth, "jxc_xsthd", "jxc_xsthsp", "jxc_khxx", "kh_sn", "kh_name", "th_yfje", "th_sfje", "th_fpje",
          "th_fpno", "", "", "", "th_kmmc", "th_note", "th_jsfs", "th_xsrq", "kh", "XT",
-         QStringLiteral("销售退货单"), QStringLiteral("顾客退货"), 1, "xt", QStringLiteral("审核销售退货单"), {}},
+         QStringLiteral("销售退货单"), QStringLiteral("顾客退货"), 1, "xt", QStringLiteral("审核销售退货单"), {},
+         "th_status", "th_checker", "th_chkrq"},
     };
     return defs[static_cast<int>(k)];
 }
@@ -394,10 +399,41 @@ void postOrderLinks(const DocDef& d, const QString& djh)
     }
 }
 
+// The approval itself, first in the posting's transaction: the (oldest)
+// pending head of the number turns approved, guarded by its old status, so
+// a second posting of the same document (another window, another copy of
+// the program) finds nothing to approve and writes nothing.
+void approveHead(const DocDef& d, const QString& djh)
+{
+    const QString table = S(d.headTable), status = S(d.status);
+    if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(table, status), {djh}) > 0)
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
+    const QString first = getSqlValue(
+        QStringLiteral("select id from %1 where %2=0 and gl_djh=? order by id limit 1").arg(table, status), {djh});
+    if (first.isEmpty())
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("不存在或不是未审核的单据，不能审核！"));
+    const qint64 id = first.toLongLong();
+    // A header-change run re-posts the document under the approver and
+    // date it had; its un-approval left them on the head.
+    const bool keepApprover = gModiDateMode == QLatin1String("jthcx");
+    const QString sql = keepApprover
+        ? QStringLiteral("update %1 set %2=1,%3=case when coalesce(%3,'')='' then ? else %3 end,"
+                         "%4=case when coalesce(%4,'')='' then ? else %4 end where id=? and %2=0")
+        : QStringLiteral("update %1 set %2=1,%3=?,%4=? where id=? and %2=0");
+    const int changed = execSqlRows(sql.arg(table, status, S(d.checker), S(d.chkrq)),
+                                    {gOperatorName, todayText(), id});
+    if (changed != 1)
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
+    // Further pending copies of the number (the approving operator's own,
+    // once the number clashes are settled) go, as approval always did.
+    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(table, status), {djh});
+}
+
 void postDocument(DocKind kind, const QString& djh)
 {
     const DocDef& d = docDef(kind);
     Transaction tx;
+    approveHead(d, djh);
     const Head h = readHead(d, djh);
 
     // Step 1: usage counters that come first.

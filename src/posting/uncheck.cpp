@@ -161,8 +161,12 @@ QString likeNumber(const QString& djh)
     return QLatin1Char('%') + djh + QLatin1Char('%');
 }
 
-// The shared frame of one un-approval run: the checks and questions come
-// first and write nothing; the writes follow in one transaction.
+// The shared frame of one un-approval run. The checks and questions come
+// first and write nothing. The writes follow in one transaction, which
+// first repeats every check that decided the run (another copy of the
+// program may have un-approved, re-approved or moved stock meanwhile) and
+// flips the status guarded by its old value, so of two runs on one
+// document exactly one does the reversal.
 class Run {
 public:
     Run(const QString& djh, const Kind& k) : m_djh(djh), m_k(k) {}
@@ -177,62 +181,52 @@ public:
     QString headTable() const { return QLatin1String(m_k.head); }
     QString status() const { return QLatin1String(m_k.status); }
 
+    // Shows a refusal; true when there is none.
+    static bool pass(const QString& refusal)
+    {
+        if (refusal.isEmpty())
+            return true;
+        prompt().information(kCaptionSystem, refusal);
+        return false;
+    }
+
     // Step 1.
     bool right()
     {
         if (checkRight(QLatin1String(m_k.group), m_k.position))
             return true;
-        prompt().information(kCaptionSystem, QStringLiteral("您没有取消审核") + QString::fromUtf8(m_k.name)
-                                                 + QStringLiteral("的权限！"));
-        return false;
+        return pass(QStringLiteral("您没有取消审核") + QString::fromUtf8(m_k.name) + QStringLiteral("的权限！"));
     }
 
     // The approved head; without one there is nothing to un-approve (and
     // the pending copy must not be taken for a twin and deleted).
     bool approvedHead()
     {
-        m_head.open(QStringLiteral("select * from %1 where %2=1 and gl_djh=? order by id")
-                        .arg(headTable(), status()),
-                    {m_djh});
-        if (m_head.isEmpty()) {
-            prompt().information(kCaptionSystem,
-                                 QStringLiteral("单据") + m_djh + QStringLiteral("不是已审核的单据，不能取消审核！"));
-            return false;
-        }
-        if (*m_k.dateCol)
-            m_date = m_head.text(QLatin1String(m_k.dateCol));
-        if (m_head.hasField(QStringLiteral("ck_sn")))
-            m_ck = m_head.text(QStringLiteral("ck_sn"));
-        if (*m_k.partyCol)
-            m_party = m_head.text(QLatin1String(m_k.partyCol));
-        m_approver = m_head.text(QLatin1String(m_k.checker));
-        return true;
+        return readHead() || pass(QStringLiteral("单据") + m_djh + QStringLiteral("不是已审核的单据，不能取消审核！"));
     }
 
     // Step 2: stock-in (receipt) or stock-out (sale) document lines.
-    bool noInOutDocs(bool receipt)
+    QString inOutRefusal(bool receipt) const
     {
         const QString found = receipt
             ? getSqlValue(QStringLiteral("select gl_djh from jxc_rksp where gl_djh=? limit 1"), {m_djh})
             : getSqlValue(QStringLiteral("select gl_djh2 from jxc_cksp where gl_djh2=? limit 1"), {m_djh});
         if (found.isEmpty())
-            return true;
+            return {};
         const QString what = receipt ? QStringLiteral("入库") : QStringLiteral("出库");
-        prompt().information(kCaptionSystem, QStringLiteral("该单据") + m_djh + QStringLiteral("已有") + what
-                                                 + QStringLiteral("信息，不能取消审核！") + QStringLiteral("\r\n\r\n")
-                                                 + QStringLiteral("请在商品") + what
-                                                 + QStringLiteral("单中删除该单据的所有信息，")
-                                                 + QStringLiteral("\r\n\r\n") + QStringLiteral("然后再取消审核！"));
-        return false;
+        return QStringLiteral("该单据") + m_djh + QStringLiteral("已有") + what + QStringLiteral("信息，不能取消审核！")
+            + QStringLiteral("\r\n\r\n") + QStringLiteral("请在商品") + what
+            + QStringLiteral("单中删除该单据的所有信息，") + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("然后再取消审核！");
     }
 
     // Receipt and payment vouchers raised against the document are other
     // people's records: un-approval refuses rather than delete them. The
     // header-change dialog keeps them instead (see money deletes).
-    bool noVouchers()
+    QString voucherRefusal() const
     {
         if (jthcx())
-            return true;
+            return {};
         QStringList numbers;
         QSqlQuery q = prepareSql(
             QStringLiteral("select distinct gl_djh from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>? order by gl_djh"));
@@ -240,35 +234,28 @@ public:
         while (q.next())
             numbers << q.value(0).toString();
         if (numbers.isEmpty())
-            return true;
-        prompt().information(kCaptionSystem, QStringLiteral("单据") + m_djh + QStringLiteral("已有收付款单：")
-                                                 + numbers.join(QStringLiteral("、"))
-                                                 + QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n")
-                                                 + QStringLiteral("请先删除这些收付款单，然后再取消审核！"));
-        return false;
+            return {};
+        return QStringLiteral("单据") + m_djh + QStringLiteral("已有收付款单：") + numbers.join(QStringLiteral("、"))
+            + QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("请先删除这些收付款单，然后再取消审核！");
     }
 
     // Step 4.
-    bool approverOk()
+    QString approverRefusal() const
     {
         if (gRoleSn == kAdminRole || m_approver == gOperatorName)
-            return true;
+            return {};
         if (checkAdminRight(QLatin1String(m_k.group), m_k.approverPosition, m_approver))
-            return true;
-        prompt().information(kCaptionSystem, QStringLiteral("单据：") + m_djh + QStringLiteral("，的审核人：")
-                                                 + m_approver + QStringLiteral("\r\n\r\n")
-                                                 + QStringLiteral("不允许其他人取消审核！"));
-        return false;
+            return {};
+        return QStringLiteral("单据：") + m_djh + QStringLiteral("，的审核人：") + m_approver
+            + QStringLiteral("\r\n\r\n") + QStringLiteral("不允许其他人取消审核！");
     }
 
     // Step 5.
-    bool canUnCheck()
+    QString canUnCheckRefusal() const
     {
         const QString answer = canUnCheckDj(m_djh);
-        if (answer == QLatin1String("ok"))
-            return true;
-        prompt().information(kCaptionSystem, answer);
-        return false;
+        return answer == QLatin1String("ok") ? QString() : answer;
     }
 
     // Step 6.
@@ -283,15 +270,62 @@ public:
     }
 
     // Step 10: a shortage is a question when negative stock is allowed,
-    // a refusal otherwise.
-    static bool stockOk(const QString& msg)
+    // a refusal otherwise. The shortage the operator accepted is kept, so
+    // that the transaction asks again only when it has changed.
+    bool stockOk(const QString& msg)
     {
         if (msg.isEmpty())
             return true;
-        if (isParaOn(gCsKc))
-            return prompt().question(kCaptionRemind, msg);
-        prompt().information(kCaptionSystem, msg);
-        return false;
+        if (!isParaOn(gCsKc))
+            return pass(msg);
+        if (!prompt().question(kCaptionRemind, msg))
+            return false;
+        m_acceptedShortage = msg;
+        return true;
+    }
+
+    // The checks of a run: refusals that write nothing; an empty text passes.
+    using Check = std::function<QString()>;
+
+    // The transaction of the run: the head is read again and every check
+    // repeated under the write lock, the status flips from 1 to 0 only if
+    // it still is 1, then `writes` run. A refusal found there rolls back and
+    // is shown; a shortage that has changed is asked again and the
+    // transaction retried. Sets gUnChkResult on success.
+    void commit(const Check& checks, const Check& shortage, const std::function<void()>& writes)
+    {
+        for (;;) {
+            QString refusal, question;
+            {
+                Transaction tx;
+                if (!readHead())
+                    refusal = noLongerApproved();
+                if (refusal.isEmpty() && checks)
+                    refusal = checks();
+                if (refusal.isEmpty() && shortage) {
+                    const QString msg = shortage();
+                    if (!msg.isEmpty() && msg != m_acceptedShortage)
+                        (isParaOn(gCsKc) ? question : refusal) = msg;
+                }
+                if (refusal.isEmpty() && question.isEmpty()) {
+                    if (!takeHead())
+                        refusal = noLongerApproved();
+                }
+                if (refusal.isEmpty() && question.isEmpty()) {
+                    writes();
+                    tx.commit();
+                    gUnChkResult = QStringLiteral("ok");
+                    return;
+                }
+            } // rolled back
+            if (!refusal.isEmpty()) {
+                pass(refusal);
+                return;
+            }
+            if (!prompt().question(kCaptionRemind, question))
+                return;
+            m_acceptedShortage = question;
+        }
     }
 
     // Writes, in the order of the frame.
@@ -300,9 +334,11 @@ public:
     {
         m_account = getSqlValue(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=?"), {m_djh});
     }
+    // Pending copies of the number; the head itself is pending already.
     void deleteTwin()
     {
-        execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(headTable(), status()), {m_djh});
+        execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=? and id<>?").arg(headTable(), status()),
+                {m_djh, m_headId});
     }
     void resetHead(const QString& extra = {})
     {
@@ -354,13 +390,46 @@ public:
             updateXjLjje(m_account, m_date);
     }
 
-    void done() { gUnChkResult = QStringLiteral("ok"); }
-
 private:
+    // Reads the approved head (the first by id) and the values the run
+    // takes from it; false when the number has none.
+    bool readHead()
+    {
+        m_head.open(QStringLiteral("select * from %1 where %2=1 and gl_djh=? order by id").arg(headTable(), status()),
+                    {m_djh});
+        if (m_head.isEmpty())
+            return false;
+        m_headId = m_head.value(QStringLiteral("id")).toLongLong();
+        if (*m_k.dateCol)
+            m_date = m_head.text(QLatin1String(m_k.dateCol));
+        if (m_head.hasField(QStringLiteral("ck_sn")))
+            m_ck = m_head.text(QStringLiteral("ck_sn"));
+        if (*m_k.partyCol)
+            m_party = m_head.text(QLatin1String(m_k.partyCol));
+        m_approver = m_head.text(QLatin1String(m_k.checker));
+        return true;
+    }
+
+    // The status flip that decides between two runs on one document. A
+    // header-change run keeps approver and date for the re-posting, which
+    // turns the head approved again.
+    bool takeHead()
+    {
+        return execSqlRows(QStringLiteral("update %1 set %2=0 where id=? and %2=1").arg(headTable(), status()),
+                           {m_headId})
+            == 1;
+    }
+
+    QString noLongerApproved() const
+    {
+        return QStringLiteral("单据") + m_djh + QStringLiteral("已不是已审核的单据（可能已被他人取消审核），不能取消审核！");
+    }
+
     QString m_djh;
     const Kind& m_k;
     DataSet m_head;
-    QString m_date, m_ck, m_party, m_approver, m_account;
+    qint64 m_headId = 0;
+    QString m_date, m_ck, m_party, m_approver, m_account, m_acceptedShortage;
 };
 
 
@@ -441,32 +510,43 @@ void unCheckTrade(const QString& djh, const TradeFlow& f)
         return;
     if (!r.approvedHead())
         return;
-    if (f.inOut && !r.noInOutDocs(f.inOut == 1))
+    // Steps 2, the vouchers, 4 and 5: refusals, asked again in the transaction.
+    const Run::Check checks = [&r, &f]() -> QString {
+        QString refusal;
+        if (f.inOut)
+            refusal = r.inOutRefusal(f.inOut == 1);
+        if (refusal.isEmpty() && f.vouchers)
+            refusal = r.voucherRefusal();
+        if (refusal.isEmpty())
+            refusal = r.approverRefusal();
+        if (refusal.isEmpty())
+            refusal = r.canUnCheckRefusal();
+        return refusal;
+    };
+    const Run::Check shortage = f.stockPrefix.isEmpty()
+        ? Run::Check()
+        : [&r, &f, &djh] { return checkKcSl(djh, r.ck(), f.stockPrefix); };
+    if (!Run::pass(checks()) || !r.ask())
         return;
-    if (f.vouchers && !r.noVouchers())
+    if (shortage && !r.stockOk(shortage()))
         return;
-    if (!r.approverOk() || !r.canUnCheck() || !r.ask())
-        return;
-    if (!f.stockPrefix.isEmpty() && !Run::stockOk(checkKcSl(djh, r.ck(), f.stockPrefix)))
-        return;
-    Transaction tx;
-    r.log();
-    r.readCashAccount();
-    r.deleteTwin();
-    LedgerWalker walker;
-    f.walk(r, walker);
-    if (f.beforeReset)
-        f.beforeReset(r);
-    if (!(f.headChangeKeepsHead && r.jthcx()))
-        r.resetHead(f.resetExtra);
-    f.deletes(r);
-    if (f.after)
-        f.after(r);
-    if (f.placeholders)
-        initYhspKcsp(r.date().left(7));
-    r.rechainCash();
-    tx.commit();
-    r.done();
+    r.commit(checks, shortage, [&] {
+        r.log();
+        r.readCashAccount();
+        r.deleteTwin();
+        LedgerWalker walker;
+        f.walk(r, walker);
+        if (f.beforeReset)
+            f.beforeReset(r);
+        if (!(f.headChangeKeepsHead && r.jthcx()))
+            r.resetHead(f.resetExtra);
+        f.deletes(r);
+        if (f.after)
+            f.after(r);
+        if (f.placeholders)
+            initYhspKcsp(r.date().left(7));
+        r.rechainCash();
+    });
 }
 
 // The stock kinds (DB CF KB BS BY JH HH SC ST LY LT/LF): no approver check
@@ -487,36 +567,36 @@ struct StockFlow {
 void unCheckStockKind(const QString& djh, const StockFlow& f)
 {
     Run r(djh, f.kind);
-    if (!r.right() || !r.approvedHead() || !r.canUnCheck())
+    if (!r.right() || !r.approvedHead())
         return;
-    auto stockOk = [&] {
-        if (f.check == StockFlow::NoCheck)
-            return true;
+    const Run::Check checks = [&r] { return r.canUnCheckRefusal(); };
+    const Run::Check shortage = f.check == StockFlow::NoCheck ? Run::Check() : [&r, &f, &djh] {
         const QString ck = f.receivingWarehouse ? r.head().text(QStringLiteral("ck_in")) : r.ck();
-        return Run::stockOk(f.check == StockFlow::Stock ? checkKcSl(djh, ck, f.prefix) : checkKcPcSl(djh, ck, f.prefix));
+        return f.check == StockFlow::Stock ? checkKcSl(djh, ck, f.prefix) : checkKcPcSl(djh, ck, f.prefix);
     };
-    if (f.checkFirst && !stockOk())
+    if (!Run::pass(checks()))
+        return;
+    if (f.checkFirst && shortage && !r.stockOk(shortage()))
         return;
     if (!r.ask())
         return;
-    if (!f.checkFirst && !stockOk())
+    if (!f.checkFirst && shortage && !r.stockOk(shortage()))
         return;
-    Transaction tx;
-    r.deleteTwin();
-    r.log();
-    LedgerWalker walker;
-    f.walk(r, walker);
-    if (f.placeholders)
-        initYhspKcsp(r.date().left(7));
-    if (f.resetHead)
-        r.resetHead();
-    r.deleteLedger();
-    if (f.deletes)
-        f.deletes(r);
-    if (f.yyfy != StockFlow::NoYyfy)
-        r.deleteYyfy(f.yyfy == StockFlow::ByNumberOrNote);
-    tx.commit();
-    r.done();
+    r.commit(checks, shortage, [&] {
+        r.deleteTwin();
+        r.log();
+        LedgerWalker walker;
+        f.walk(r, walker);
+        if (f.placeholders)
+            initYhspKcsp(r.date().left(7));
+        if (f.resetHead)
+            r.resetHead();
+        r.deleteLedger();
+        if (f.deletes)
+            f.deletes(r);
+        if (f.yyfy != StockFlow::NoYyfy)
+            r.deleteYyfy(f.yyfy == StockFlow::ByNumberOrNote);
+    });
 }
 
 // Stocktake, both windows.
@@ -527,59 +607,61 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
         return;
     if (!r.ask(QStringLiteral("您的操作将取消当前的单据，确认吗？")))
         return;
-    const QString pdRq = r.head().text(QStringLiteral("pd_rq"));
-    const QString ck = r.ck();
-    QString last = getSqlValue(QStringLiteral("select id from jxc_goodslist where gl_djh=? order by id desc limit 1"), {djh});
-    if (last.isEmpty())
-        last = QStringLiteral("0");
-    const QString later = getSqlValue(
-        QStringLiteral("select gl_djh from jxc_goodslist where ck_sn=? and gl_kdrq>=? and id>? and g_sn in"
-                       " (select distinct g_sn from jxc_kcpdsp where gl_djh=?) order by id limit 1"),
-        {ck, pdRq, last.toLongLong(), djh});
-    if (!later.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("在【") + pdRq + QStringLiteral("】日期之后盘点商品已发生业务，")
-                                                 + QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later
-                                                 + QStringLiteral("】，") + QStringLiteral("\r\n\r\n")
-                                                 + QStringLiteral("该盘点单 ") + djh + QStringLiteral(" 不能撤销！"));
+    // Reversible only while no ledger row of a counted goods in its
+    // warehouse, dated on or after the stocktake, was written after its own.
+    const Run::Check laterBusiness = [&r, &djh]() -> QString {
+        const QString pdRq = r.head().text(QStringLiteral("pd_rq"));
+        const qint64 last = getSqlValue(
+            QStringLiteral("select id from jxc_goodslist where gl_djh=? order by id desc limit 1"), {djh}).toLongLong();
+        const QString later = getSqlValue(
+            QStringLiteral("select gl_djh from jxc_goodslist where ck_sn=? and gl_kdrq>=? and id>? and g_sn in"
+                           " (select distinct g_sn from jxc_kcpdsp where gl_djh=?) order by id limit 1"),
+            {r.ck(), pdRq, last, djh});
+        if (later.isEmpty())
+            return {};
+        return QStringLiteral("在【") + pdRq + QStringLiteral("】日期之后盘点商品已发生业务，") + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("单号为：【") + later + QStringLiteral("】，") + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("该盘点单 ") + djh + QStringLiteral(" 不能撤销！");
+    };
+    if (!Run::pass(laterBusiness()))
         return;
-    }
     const bool fifo = fromLedger && gCsCs032 == QLatin1String("1");
-    Transaction tx;
-    r.deleteTwin();
-    LedgerWalker walker;
-    const auto rows = readRows(
-        QStringLiteral("select a.id,a.g_sn,a.ck_sn,a.gl_sl,a.gl_dj,a.gl_zje,a.gl_kdrq,a.id2,"
-                       "b.kc_sl as book_sl,b.kc_zsl as book_zsl from jxc_goodslist a,jxc_kcpdsp b"
-                       " where a.gl_djh=b.gl_djh and a.id2=b.id2 and a.gl_djh=? order by a.id"),
-        djh);
-    for (const auto& row : rows) {
-        if (fifo)
-            execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
-                                   " where g_sn=? and ck_sn=?"),
-                    {row.sl, row.sl, row.gSn, ck});
-        else
-            execSql(QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where g_sn=? and ck_sn=?"),
-                    {row.bookSl, row.bookZsl, row.gSn, row.ckSn});
-        execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-(?) where g_sn=?"), {row.sl, row.gSn});
-        if (!fromLedger)
-            execSql(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)-(?),js_zje=coalesce(js_zje,0)-(?)"
-                                   " where js_rq=? and ck_sn=?"),
-                    {row.sl, row.zje, row.kdrq.left(7), row.ckSn});
-        walker.walk(row.id, true);
-    }
-    r.resetHead();
-    r.deleteLedger();
-    r.deleteYyfy(true);
-    if (fifo) {
-        execSql(QStringLiteral("delete from jxc_rklist where gl_djh=?"), {djh});
-        execSql(QStringLiteral("insert into jxc_rklist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_dj,gl_sl,gl_zje,ck_sn,gl_sysl,"
-                               "gl_dqkc,id2) select 'pd',gl_djh2,pd_rkrq,g_sn,pd_dj,kc_sl,pd_dj*kc_sl,?,kc_sl,0,idck"
-                               " from jxc_kcpdsp where gl_djh=? order by id"),
-                {ck, djh});
-    }
-    r.log();
-    tx.commit();
-    r.done();
+    r.commit(laterBusiness, {}, [&] {
+        const QString ck = r.ck();
+        r.deleteTwin();
+        LedgerWalker walker;
+        const auto rows = readRows(
+            QStringLiteral("select a.id,a.g_sn,a.ck_sn,a.gl_sl,a.gl_dj,a.gl_zje,a.gl_kdrq,a.id2,"
+                           "b.kc_sl as book_sl,b.kc_zsl as book_zsl from jxc_goodslist a,jxc_kcpdsp b"
+                           " where a.gl_djh=b.gl_djh and a.id2=b.id2 and a.gl_djh=? order by a.id"),
+            djh);
+        for (const auto& row : rows) {
+            if (fifo)
+                execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
+                                       " where g_sn=? and ck_sn=?"),
+                        {row.sl, row.sl, row.gSn, ck});
+            else
+                execSql(QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where g_sn=? and ck_sn=?"),
+                        {row.bookSl, row.bookZsl, row.gSn, row.ckSn});
+            execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-(?) where g_sn=?"), {row.sl, row.gSn});
+            if (!fromLedger)
+                execSql(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)-(?),js_zje=coalesce(js_zje,0)-(?)"
+                                       " where js_rq=? and ck_sn=?"),
+                        {row.sl, row.zje, row.kdrq.left(7), row.ckSn});
+            walker.walk(row.id, true);
+        }
+        r.resetHead();
+        r.deleteLedger();
+        r.deleteYyfy(true);
+        if (fifo) {
+            execSql(QStringLiteral("delete from jxc_rklist where gl_djh=?"), {djh});
+            execSql(QStringLiteral("insert into jxc_rklist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_dj,gl_sl,gl_zje,ck_sn,gl_sysl,"
+                                   "gl_dqkc,id2) select 'pd',gl_djh2,pd_rkrq,g_sn,pd_dj,kc_sl,pd_dj*kc_sl,?,kc_sl,0,idck"
+                                   " from jxc_kcpdsp where gl_djh=? order by id"),
+                    {ck, djh});
+        }
+        r.log();
+    });
 }
 
 // Re-costing of every row (bundle, production receipt and return).

@@ -8,11 +8,18 @@
 // "ok" when it ran to its end; a refusal or a No leaves gUnChkResult as the
 // caller left it and changes nothing at all. gDlgResult "kcpd" (bulk) skips
 // the question; gModiDateMode "jthcx" (header-change dialog) keeps the
-// head of a receipt, purchase return, sale or sales return approved, and
-// keeps the receipt and payment vouchers raised against it.
+// approver of a receipt, purchase return, sale or sales return for the
+// re-posting that follows, and keeps the receipt and payment vouchers
+// raised against it.
 //
 // The work runs in one transaction (joining the caller's): a database error
-// leaves nothing behind and propagates as DbError.
+// leaves nothing behind and propagates as DbError. That transaction repeats
+// every check that decided the run and flips the head's status from 1 to 0
+// guarded by the old value, so when two copies of the program un-approve
+// one document at once, one reverses it and the other changes nothing and
+// says the document is no longer approved. In a header-change run the head
+// keeps approver, approval date and later payments; the re-posting makes it
+// approved again.
 #include <QString>
 
 namespace velko {

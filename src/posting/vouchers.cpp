@@ -7,6 +7,7 @@
 #include "core/oplog.h"
 #include "core/params.h"
 #include "posting/postcommon.h"
+#include "posting/postdoc.h"
 
 #include <QDate>
 #include <QSqlRecord>
@@ -65,6 +66,17 @@ const VoucherSide& side(bool customer)
 void postVoucher(const VoucherSide& s, const QString& djh)
 {
     Transaction tx;
+    // Approval first, guarded by the old state: a voucher approved twice
+    // (two windows, two copies of the program) is refused, not paid twice.
+    if (execSqlRows(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?,k_chkrq=? "
+                                   "where gl_djh=? and (k_check=0 or k_check is null)"),
+                    {gOperatorName, todayText(), djh})
+        == 0) {
+        const bool exists =
+            !getSqlValue(QStringLiteral("select gl_djh from jxc_ysyfk_dj where gl_djh=?"), {djh}).isEmpty();
+        throw PostRefused(exists ? QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！")
+                                 : QStringLiteral("单据") + djh + QStringLiteral("不存在，不能审核！"));
+    }
     QSqlQuery q = prepareSql(QStringLiteral("select a.*,b.u_name,c.%1 from jxc_ysyfk_dj a,jxc_user b,%2 c "
                                             "where a.u_sn=b.u_sn and a.k_ghskh=c.%3 and a.gl_djh=?")
                                  .arg(s.partyName, s.partyTable, s.partySn));
@@ -115,8 +127,6 @@ void postVoucher(const VoucherSide& s, const QString& djh)
     }
 
     updateLjje(party, s.type, date);
-    execSql(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?,k_chkrq=? where gl_djh=?"),
-            {gOperatorName, todayText(), djh});
     // The round-off does not reach the cash book.
     execSql(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,"
                            "xj_note,a_name,xj_chk,xj_ljje) values (?,?,?,?,?,?,?,'',?,?,?,'1',0)"),
@@ -336,31 +346,57 @@ void forfeitPeriods(int plan, const QString& unit, const QString& until)
 
 } // namespace
 
+namespace {
+
+// An account set made before the member tables, or before their gift
+// columns, has no gifts to book: that is the one failure a login skips.
+bool hasGiftColumns()
+{
+    static const struct {
+        const char* table;
+        const char* columns;
+    } need[] = {
+        {"jxc_hyxf", "gl_djh,hy_sn,xf_rq,xf_je,xf_yhje,xf_djq,xf_czk,xf_xj,xf_xyk,xf_wxje,xf_zfbje,xf_zlje,a_name,"
+                     "xf_note,xf_zt,xf_zsrq,hs_zsfs,hs_myje,hs_zsje"},
+        {"jxc_hyxx", "hy_sn,hy_zhje"},
+    };
+    const QSqlDatabase db = mainDb();
+    for (const auto& n : need) {
+        const QSqlRecord rec = db.record(QString::fromLatin1(n.table));
+        if (rec.isEmpty())
+            return false;
+        for (const QString& c : QString::fromLatin1(n.columns).split(QLatin1Char(',')))
+            if (!rec.contains(c))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void postHyPeriodGift()
 {
-    try {
-        Transaction tx;
-        const QDate today = QDate::currentDate();
-        const QString T = dateText(today);
-        const QString X = getNewDjhByDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), T);
-        if (today.day() >= 10)
-            bookPeriodGifts(1, QStringLiteral("m"), T, X, QStringLiteral("该单据充值按月赠送，本次赠送："),
-                            QStringLiteral("个月"), QStringLiteral("按月到账"), nullptr);
-        forfeitPeriods(2, QStringLiteral("m"), dateText(today.addMonths(-1)));
-        int k0 = 0;
-        bookPeriodGifts(3, QStringLiteral("d"), T, X, QStringLiteral("该单据充值按天赠送，本次赠送："),
-                        QStringLiteral("天"), QStringLiteral("按天到账"), &k0);
-        if (k0 >= 1)
-            forfeitPeriods(4, QStringLiteral("d"), dateText(today.addDays(-1)));
-        execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+(select sum(f.xf_je) from jxc_hyxf f "
-                               "where f.hy_sn=jxc_hyxx.hy_sn and (f.hs_zsfs=-1 or f.hs_zsfs=-3) and f.gl_djh=?) "
-                               "where hy_sn in (select hy_sn from jxc_hyxf where (hs_zsfs=-1 or hs_zsfs=-3) and "
-                               "gl_djh=?)"),
-                {X, X});
-        tx.commit();
-    } catch (...) {
-        // A login never fails on the member gifts.
-    }
+    if (!hasGiftColumns())
+        return;
+    Transaction tx;
+    const QDate today = QDate::currentDate();
+    const QString T = dateText(today);
+    const QString X = getNewDjhByDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), T);
+    if (today.day() >= 10)
+        bookPeriodGifts(1, QStringLiteral("m"), T, X, QStringLiteral("该单据充值按月赠送，本次赠送："),
+                        QStringLiteral("个月"), QStringLiteral("按月到账"), nullptr);
+    forfeitPeriods(2, QStringLiteral("m"), dateText(today.addMonths(-1)));
+    int k0 = 0;
+    bookPeriodGifts(3, QStringLiteral("d"), T, X, QStringLiteral("该单据充值按天赠送，本次赠送："),
+                    QStringLiteral("天"), QStringLiteral("按天到账"), &k0);
+    if (k0 >= 1)
+        forfeitPeriods(4, QStringLiteral("d"), dateText(today.addDays(-1)));
+    execSql(QStringLiteral("update jxc_hyxx set hy_zhje=coalesce(hy_zhje,0)+(select sum(f.xf_je) from jxc_hyxf f "
+                           "where f.hy_sn=jxc_hyxx.hy_sn and (f.hs_zsfs=-1 or f.hs_zsfs=-3) and f.gl_djh=?) "
+                           "where hy_sn in (select hy_sn from jxc_hyxf where (hs_zsfs=-1 or hs_zsfs=-3) and "
+                           "gl_djh=?)"),
+            {X, X});
+    tx.commit();
 }
 
 } // namespace velko

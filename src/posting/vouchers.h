@@ -8,7 +8,9 @@ namespace velko {
 
 // Approves a customer receipt voucher (SK) / supplier payment voucher (FK)
 // of jxc_ysyfk_dj into jxc_ysyfk, jxc_xjyh (and, with a round-off, a second
-// ledger row and a pseudo-goods stock-ledger row). One transaction.
+// ledger row and a pseudo-goods stock-ledger row). One transaction; the
+// voucher's approval flag is set first, guarded by its old value, so a
+// voucher already approved is refused with PostRefused and nothing written.
 void postYskSk(const QString& djh);
 void postYfkFk(const QString& djh);
 
@@ -29,7 +31,9 @@ void updateFpLjje(const QString& party, const QString& type, const QString& date
 // Reverses the member side of a sale ("unXS") or sales return ("unXT")
 // with member code hySn being un-approved.
 void postHyxf(const QString& djh, const QString& hySn, const QString& mode);
-// Books the due periodic recharge gifts; swallows every error.
+// Books the due periodic recharge gifts (one transaction). An account set
+// without the member tables or their gift columns books nothing; every
+// other error propagates as DbError.
 void postHyPeriodGift();
 // Level code of jxc_hyfl whose point range holds `points`; "100001" when none.
 QString getHyLevel(double points);

@@ -1,5 +1,5 @@
 #pragma once
-// Builders for posting tests: goods, warehouses, parties and approved
+// Builders for posting tests: goods, warehouses, parties and pending
 // documents written straight into a fresh account set (use with BooksTest),
 // and readers for the ledger rows they produce. Header-only, so every test
 // file of this folder can include it.
@@ -101,7 +101,23 @@ struct Head {
     QString yffs = QStringLiteral("对方付运费");
     double fpje = 0;
     QString fpno;
+    bool approved = false;        // written approved, for tests that do not post
 };
+
+// Status, approver and approval date the writers give a head.
+inline SqlParams headStatusParams(const Head& h)
+{
+    if (!h.approved)
+        return {0, QString(), QString()};
+    return {1, gOperatorName, h.date.left(10)};
+}
+
+// The same head written approved.
+inline Head approvedHead(Head h)
+{
+    h.approved = true;
+    return h;
+}
 
 inline double lineSum(const std::vector<Line>& lines)
 {
@@ -111,15 +127,16 @@ inline double lineSum(const std::vector<Line>& lines)
     return s;
 }
 
-// Writes an approved purchase receipt (jxc_jhd + jxc_jhsp).
+// Writes a pending purchase receipt (jxc_jhd + jxc_jhsp); the posting approves it.
 inline void writeCgjh(const Head& h, const std::vector<Line>& lines)
 {
     const double due = h.due < 0 ? lineSum(lines) : h.due;
     execSql(QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_yhje,"
                            "j_fpno,j_fpje,j_yf,j_bzf,j_yffs,j_status,j_checker,j_chkrq,j_jsfs,j_kmmc) "
-                           "values (?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,1,?,?,?,?)"),
-            {h.djh, h.party, h.ckSn, h.date, due, h.paid, h.uSn, h.note, gOperatorName, h.fpno, h.fpje, h.freight,
-             h.packing, h.yffs, gOperatorName, h.date.left(10), h.jsfs, h.kmmc});
+                           "values (?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,?,?,?,?,?)"),
+            SqlParams{h.djh, h.party, h.ckSn, h.date, due, h.paid, h.uSn, h.note, gOperatorName, h.fpno, h.fpje,
+                      h.freight, h.packing, h.yffs}
+                + headStatusParams(h) + SqlParams{h.jsfs, h.kmmc});
     for (const Line& l : lines) {
         const double zsl = l.qty * l.zhxs, je = l.qty * l.price;
         execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zje,"
@@ -128,15 +145,15 @@ inline void writeCgjh(const Head& h, const std::vector<Line>& lines)
     }
 }
 
-// Writes an approved purchase return; due and paid are saved negated, as the form does.
+// Writes a pending purchase return; due and paid are saved negated, as the form does.
 inline void writeCgth(const Head& h, const std::vector<Line>& lines)
 {
     const double due = h.due < 0 ? lineSum(lines) : h.due;
     execSql(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,"
                            "th_checker,th_chkrq,th_jsfs,th_kmmc,th_fpno,th_fpje,a_name) "
-                           "values (?,?,?,?,?,?,?,?,1,?,?,?,?,?,?,?)"),
-            {h.djh, h.party, h.ckSn, h.date, -due, -h.paid, h.uSn, h.note, gOperatorName, h.date.left(10), h.jsfs,
-             h.kmmc, h.fpno, -h.fpje, gOperatorName});
+                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            SqlParams{h.djh, h.party, h.ckSn, h.date, -due, -h.paid, h.uSn, h.note} + headStatusParams(h)
+                + SqlParams{h.jsfs, h.kmmc, h.fpno, -h.fpje, gOperatorName});
     for (const Line& l : lines) {
         const double zsl = l.qty * l.zhxs, je = l.qty * l.price;
         execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_bz,th_je,th_tax,th_taxdj,"
@@ -145,15 +162,15 @@ inline void writeCgth(const Head& h, const std::vector<Line>& lines)
     }
 }
 
-// Writes an approved sale (jxc_lsxsd + jxc_lsxssp); ls_zcb = qty * cost.
+// Writes a pending sale (jxc_lsxsd + jxc_lsxssp); ls_zcb = qty * cost.
 inline void writeSpxs(const Head& h, const std::vector<Line>& lines)
 {
     const double due = h.due < 0 ? lineSum(lines) : h.due;
     execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,"
                            "ls_yhje,ls_status,ls_checker,ls_chkrq,ls_jsfs,ls_kmmc,ls_fpno,ls_fpje,ls_yf,ls_bzf,"
-                           "ls_yffs,ls_lr) values (?,?,?,?,?,?,?,?,?,0,1,?,?,?,?,?,?,?,?,?,0)"),
-            {h.djh, h.party, h.ckSn, h.date, due, h.paid, h.uSn, h.note, gOperatorName, gOperatorName,
-             h.date.left(10), h.jsfs, h.kmmc, h.fpno, h.fpje, h.freight, h.packing, h.yffs});
+                           "ls_yffs,ls_lr) values (?,?,?,?,?,?,?,?,?,0,?,?,?,?,?,?,?,?,?,?,0)"),
+            SqlParams{h.djh, h.party, h.ckSn, h.date, due, h.paid, h.uSn, h.note, gOperatorName} + headStatusParams(h)
+                + SqlParams{h.jsfs, h.kmmc, h.fpno, h.fpje, h.freight, h.packing, h.yffs});
     for (const Line& l : lines) {
         const double zsl = l.qty * l.zhxs, je = l.qty * l.price;
         execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_cbj,ls_zcb,ls_cbj2,ls_tax,"
@@ -164,15 +181,15 @@ inline void writeSpxs(const Head& h, const std::vector<Line>& lines)
     }
 }
 
-// Writes an approved sales return; due and paid are saved negated.
+// Writes a pending sales return; due and paid are saved negated.
 inline void writeXsth(const Head& h, const std::vector<Line>& lines)
 {
     const double due = h.due < 0 ? lineSum(lines) : h.due;
     execSql(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,th_status,"
                            "th_checker,th_chkrq,th_jsfs,th_kmmc,th_fpno,th_fpje,a_name,th_lr) "
-                           "values (?,?,?,?,?,?,?,?,1,?,?,?,?,?,?,?,0)"),
-            {h.djh, h.party, h.ckSn, h.date, -due, -h.paid, h.uSn, h.note, gOperatorName, h.date.left(10), h.jsfs,
-             h.kmmc, h.fpno, -h.fpje, gOperatorName});
+                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"),
+            SqlParams{h.djh, h.party, h.ckSn, h.date, -due, -h.paid, h.uSn, h.note} + headStatusParams(h)
+                + SqlParams{h.jsfs, h.kmmc, h.fpno, -h.fpje, gOperatorName});
     for (const Line& l : lines) {
         const double zsl = l.qty * l.zhxs, je = l.qty * l.price;
         execSql(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_cbj,th_zcb,th_sl,th_je,th_tax,th_taxdj,"

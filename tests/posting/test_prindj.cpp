@@ -47,8 +47,8 @@ protected:
         for (int i = 0; i < n; ++i)
             lines.push_back({i % 2 ? QStringLiteral("100102") : QStringLiteral("100101"), 1.0 + i, 10});
         Head h{djh, QStringLiteral("2026-12-15 10:00"), QStringLiteral("200001")};
+        h.approved = status == 1;
         writeCgjh(h, lines);
-        if (status == 0) execSql(QStringLiteral("update jxc_jhd set j_status=0 where gl_djh=?"), {djh});
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(PrinTest, BlankRowsSortFirstByCodeAndNotWithOtherOperators)
 TEST_F(PrinTest, SaleFillingAndItsZeroDiscountLine)
 {
     Head h{QStringLiteral("XS26121540001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("300001")};
-    writeSpxs(h, {{QStringLiteral("100101"), 2, 10}, {QStringLiteral("100102"), 1, 10}});
+    writeSpxs(approvedHead(h), {{QStringLiteral("100101"), 2, 10}, {QStringLiteral("100102"), 1, 10}});
     execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=0,g_tmbz=NULL where g_sn='100102'"));
     execSql(QStringLiteral("update jxc_lsxssp set g_tmbz=NULL,t_zp=NULL where g_sn='100101'"));
     setXtcs(QStringLiteral("cs_dysx"), QStringLiteral("0"));

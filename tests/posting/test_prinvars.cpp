@@ -58,8 +58,8 @@ TEST(PrinBalance, BeforeAndAfterRules)
 
 TEST_F(PrinVarsTest, ReceiptHeadBalanceAndWords)
 {
-    writeCgjh(Head{QStringLiteral("CJ26121510001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("200001"),
-                   QStringLiteral("100001"), QStringLiteral("100001"), 500, 300, 1},
+    writeCgjh(approvedHead(Head{QStringLiteral("CJ26121510001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("200001"),
+                   QStringLiteral("100001"), QStringLiteral("100001"), 500, 300, 1}),
               {{QStringLiteral("100101"), 50, 10}});
     setBalance(QStringLiteral("200001"), QStringLiteral("ghs"), 1000);
     report::Report r = loaded();
@@ -81,8 +81,8 @@ TEST_F(PrinVarsTest, ReceiptHeadBalanceAndWords)
 
 TEST_F(PrinVarsTest, SalesReturnWordsAreNegated)
 {
-    writeXsth(Head{QStringLiteral("XT26121510001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("300001"),
-                   QStringLiteral("100001"), QStringLiteral("100001"), 100, 40, 2},
+    writeXsth(approvedHead(Head{QStringLiteral("XT26121510001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("300001"),
+                   QStringLiteral("100001"), QStringLiteral("100001"), 100, 40, 2}),
               {{QStringLiteral("100101"), 10, 10}});
     report::Report r = loaded();
     setPrinVars(r, QStringLiteral("XT26121510001"), QStringLiteral("xsth"));
@@ -96,8 +96,8 @@ TEST_F(PrinVarsTest, QuotesInValuesPrintAsTyped)
 {
     const QString odd = QStringLiteral("it's \"new\" [comName] ' or 1=1 --");
     execSql(QStringLiteral("update jxc_khxx set kh_name=?,kh_address=? where kh_sn='300001'"), {odd, odd});
-    writeSpxs(Head{QStringLiteral("XS26121510001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("300001"),
-                   QStringLiteral("100001"), QStringLiteral("100001"), -1, 0, 1, QStringLiteral("现金"), odd},
+    writeSpxs(approvedHead(Head{QStringLiteral("XS26121510001"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("300001"),
+                   QStringLiteral("100001"), QStringLiteral("100001"), -1, 0, 1, QStringLiteral("现金"), odd}),
               {{QStringLiteral("100101"), 3, 10}});
     report::Report r = loaded();
     setPrinVars(r, QStringLiteral("XS26121510001"), QStringLiteral("spxs"));

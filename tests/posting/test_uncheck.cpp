@@ -1,6 +1,7 @@
 // Un-approval of the posted kinds (CJ, CT, XS, XT): approve through the
 // posting engine, un-approve, and compare with the state before approval;
 // refusals change nothing.
+#include "posting/postcommon.h"
 #include "posting/postdoc.h"
 #include "posting/uncheck.h"
 #include "posting/vouchers.h"
@@ -337,16 +338,25 @@ TEST_F(UnCheckRefusalTest, VouchersAgainstTheDocumentAreKept)
     expectUnchanged(s, xs);
 
     gModiDateMode = QStringLiteral("jthcx");
+    const QString approved = headState(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), xs);
+    ASSERT_TRUE(approved.startsWith(QStringLiteral("1/admin/")));
     m_prompt.answerYes();
     unCheckSpxs(xs);
     EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
-    EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?", {xs}), 1);
+    // The approver and date stay for the re-posting of the dialog.
+    EXPECT_EQ(headState(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), xs), QStringLiteral("0") + approved.mid(1));
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {xs}), 0);
     EXPECT_EQ(num("select count(*) from jxc_ysyfk where gl_djh=?", {xs}), 0);
     EXPECT_EQ(num("select count(*) from jxc_ysyfk_dj where gl_djh=?", {sk}), 1);
     EXPECT_EQ(num("select count(*) from jxc_ysyfk where gl_djh=?", {sk}), 1);
     EXPECT_EQ(num("select count(*) from jxc_xjyh where gl_djh=?", {sk}), 1);
     EXPECT_EQ(num("select count(*) from jxc_xjyh where gl_djh=?", {xs}), 0);
+
+    // The dialog posts it again: approved under the same approver and date.
+    postSpxs(xs);
+    EXPECT_EQ(headState(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), xs), approved);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {xs}), 2);
+    EXPECT_EQ(num("select count(*) from jxc_ysyfk_dj where gl_djh=?", {sk}), 1);
 }
 
 TEST_F(UnCheckRefusalTest, HeaderChangeRunKeepsHeadAndSkipsReturnRight)
@@ -362,8 +372,13 @@ TEST_F(UnCheckRefusalTest, HeaderChangeRunKeepsHeadAndSkipsReturnRight)
     m_prompt.answerYes();
     unCheckCgth(h.djh);
     EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
-    EXPECT_EQ(headState(QStringLiteral("jxc_thd"), QStringLiteral("th"), h.djh).left(2), QStringLiteral("1/"));
+    const QString kept = QStringLiteral("admin2/") + todayText();
+    EXPECT_EQ(headState(QStringLiteral("jxc_thd"), QStringLiteral("th"), h.djh), QStringLiteral("0/") + kept);
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {h.djh}), 0);
+    // Re-posted by the dialog, still under admin2's approval.
+    postCgth(h.djh);
+    EXPECT_EQ(headState(QStringLiteral("jxc_thd"), QStringLiteral("th"), h.djh), QStringLiteral("1/") + kept);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {h.djh}), 1);
 }
 
 } // namespace

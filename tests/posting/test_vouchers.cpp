@@ -220,7 +220,35 @@ TEST_F(VoucherTest, PeriodGiftsBookDueMonthsOnlyFromTheTenth)
         EXPECT_EQ(gifts, "0");
         EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 0, 1e-9);
     }
-    // Errors are swallowed.
+    // An account set from before the member tables books nothing.
     execSql("drop table jxc_hyxf");
+    EXPECT_NO_THROW(postHyPeriodGift());
+}
+
+// Only what an older account set lacks is skipped; any other failure
+// reaches the operator and books nothing.
+TEST_F(VoucherTest, PeriodGiftFailuresReachTheOperator)
+{
+    const QString twoDaysAgo = QDate::currentDate().addDays(-2).toString("yyyy-MM-dd");
+    execSql("insert into jxc_hyxx (hy_sn,hy_name,hy_zhje) values ('H1','会员',0)");
+    execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) values ('CZ1','H1',30,?,3,1,30)",
+            {twoDaysAgo});
+    execSql("create trigger t_fail before insert on jxc_hyxf begin select raise(abort,'disk full'); end");
+    const QString before = tableFingerprint("jxc_hyxf") + tableFingerprint("jxc_hyxx");
+    try {
+        postHyPeriodGift();
+        ADD_FAILURE() << "the failure was swallowed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("disk full")) << e.message().toStdString();
+    }
+    EXPECT_EQ(before, tableFingerprint("jxc_hyxf") + tableFingerprint("jxc_hyxx"));
+
+    // The daily gift books once the trigger is gone: 2 days of 1.
+    execSql("drop trigger t_fail");
+    postHyPeriodGift();
+    EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 2, 1e-9);
+
+    // A gift column missing from an older account set: nothing booked, no error.
+    execSql("alter table jxc_hyxf drop column xf_zfbje");
     EXPECT_NO_THROW(postHyPeriodGift());
 }

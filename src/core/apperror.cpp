@@ -1,7 +1,14 @@
 #include "core/apperror.h"
 
+#include "core/db.h"
+#include "core/globals.h"
+#include "platform/appdir.h"
 #include "platform/prompt.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdlib>
 #include <exception>
 
@@ -12,7 +19,66 @@ std::function<void(int)>& exitFn()
     static std::function<void(int)> f = [](int code) { std::exit(code); };
     return f;
 }
+
+// A log that outgrows this is moved aside once, so it never fills the disk.
+constexpr qint64 kLogLimit = 1024 * 1024;
+
+bool touchesSecret(const QString& sql)
+{
+    static const QRegularExpression secret(QStringLiteral("pwd|passw|口令|密码"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return secret.match(sql).hasMatch();
+}
+
+QString valueForLog(const QVariant& v, bool secret)
+{
+    if (secret)
+        return QStringLiteral("***");
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("NULL");
+    const QString s = v.toString();
+    if (s.startsWith(QLatin1String("$argon2")))
+        return QStringLiteral("***");
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString exceptionMessage(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace
+
+QString errorLogPath() { return programPath(QStringLiteral("error.log")); }
+
+void writeErrorLog(const std::exception& e)
+{
+    QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!gOperatorName.isEmpty())
+        entry += QStringLiteral(" [") + gOperatorName + QLatin1Char(']');
+    entry += QLatin1Char(' ') + exceptionMessage(e).simplified() + QLatin1Char('\n');
+    if (const auto* db = dynamic_cast<const DbError*>(&e); db && !db->sql().isEmpty()) {
+        entry += QStringLiteral("  SQL: ") + db->sql().simplified() + QLatin1Char('\n');
+        if (!db->params().isEmpty()) {
+            const bool secret = touchesSecret(db->sql());
+            QStringList values;
+            for (const QVariant& v : db->params())
+                values << valueForLog(v, secret);
+            entry += QStringLiteral("  参数: ") + values.join(QStringLiteral(", ")) + QLatin1Char('\n');
+        }
+    }
+    const QString path = errorLogPath();
+    if (QFileInfo(path).size() > kLogLimit) {
+        QFile::remove(path + QStringLiteral(".1"));
+        QFile::rename(path, path + QStringLiteral(".1"));
+    }
+    QFile f(path);
+    // The log serves the developer; a folder that cannot take it must not hide the error itself.
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        f.write(entry.toUtf8());
+}
 
 bool ApplicationEvents1Exception(const QString& message)
 {
@@ -26,6 +92,16 @@ bool ApplicationEvents1Exception(const QString& message)
     return false;
 }
 
+bool ApplicationEvents1Exception(const std::exception& e, const QString& lead)
+{
+    try {
+        writeErrorLog(e);
+    } catch (...) {
+        // Showing the error matters more than logging it.
+    }
+    return ApplicationEvents1Exception(lead + exceptionMessage(e));
+}
+
 void setProgramExit(std::function<void(int)> f)
 {
     exitFn() = f ? std::move(f) : [](int code) { std::exit(code); };
@@ -37,7 +113,7 @@ bool guarded(const std::function<void()>& fn)
         fn();
         return true;
     } catch (const std::exception& e) {
-        ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+        ApplicationEvents1Exception(e);
     } catch (...) {
         ApplicationEvents1Exception(QStringLiteral("未知错误"));
     }

@@ -17,7 +17,7 @@ void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
         ok = q.exec();
     }
     if (!ok)
-        throw DbError(q.lastError().text().trimmed() + QStringLiteral("\nSQL: ") + sql);
+        throw DbError(q.lastError().text().trimmed(), sql, params);
 
     m_sql = sql;
     m_params = params;

@@ -16,6 +16,11 @@ namespace velko {
 
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
+DbError::DbError(const QString& message, const QString& sql, const SqlParams& params)
+    : std::runtime_error(message.toStdString()), m_sql(sql), m_params(params)
+{
+}
+
 namespace {
 
 struct TxState {
@@ -90,12 +95,12 @@ void openNamed(const char* name, const QString& path, bool create)
     registerSqlFunctions(db);
 }
 
-[[noreturn]] void throwQuery(const QSqlQuery& q, const QString& sql)
+[[noreturn]] void throwQuery(const QSqlQuery& q, const QString& sql, const SqlParams& params = {})
 {
     QString err = q.lastError().text().trimmed();
     if (err.isEmpty())
         err = QStringLiteral("未知错误");
-    throw DbError(err + QStringLiteral("\nSQL: ") + sql);
+    throw DbError(err, sql, params);
 }
 
 void bindAll(QSqlQuery& q, const SqlParams& params)
@@ -114,10 +119,10 @@ QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params,
         return q;
     }
     if (!q.prepare(sql))
-        throwQuery(q, sql);
+        throwQuery(q, sql, params);
     bindAll(q, params);
     if (!q.exec())
-        throwQuery(q, sql);
+        throwQuery(q, sql, params);
     return q;
 }
 
@@ -225,7 +230,7 @@ void execPrepared(QSqlQuery& q, const SqlParams& params)
 {
     bindAll(q, params);
     if (!q.exec())
-        throwQuery(q, q.lastQuery());
+        throwQuery(q, q.lastQuery(), params);
 }
 
 QString numText(double v)

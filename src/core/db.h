@@ -21,7 +21,17 @@ using SqlParams = QVariantList;
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message);
+    // A statement the engine refused: `message` is the engine's text, which
+    // the operator sees; the statement and its bound values are kept apart
+    // for the error log.
+    DbError(const QString& message, const QString& sql, const SqlParams& params);
     QString message() const { return QString::fromUtf8(what()); }
+    const QString& sql() const { return m_sql; }
+    const SqlParams& params() const { return m_params; }
+
+private:
+    QString m_sql;
+    SqlParams m_params;
 };
 
 // Connection names (the old data module's names, kept for recognisability).

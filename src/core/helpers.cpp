@@ -27,11 +27,13 @@ void addZone(const QString& name)
     if (name.isEmpty())
         return;
     Transaction tx;
-    if (!getSqlValue(QStringLiteral("select z_name from jxc_zone where z_name=?"), {name}).isEmpty())
-        return;
-    const QString code = getNewSN(QStringLiteral("jxc_zone"), QStringLiteral("z_sn"));
-    execSql(QStringLiteral("insert into jxc_zone (z_sn,z_name,z_jm,z_default) values (?,?,?,0)"),
-            {code, name, getPyJm(name)});
+    // A zone already there is no failure: the guard is committed on both
+    // paths, or a caller's transaction it joined would be rolled back.
+    if (getSqlValue(QStringLiteral("select z_name from jxc_zone where z_name=?"), {name}).isEmpty()) {
+        const QString code = getNewSN(QStringLiteral("jxc_zone"), QStringLiteral("z_sn"));
+        execSql(QStringLiteral("insert into jxc_zone (z_sn,z_name,z_jm,z_default) values (?,?,?,0)"),
+                {code, name, getPyJm(name)});
+    }
     tx.commit();
 }
 

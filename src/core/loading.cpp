@@ -1,5 +1,6 @@
 #include "core/loading.h"
 
+#include "core/apperror.h"
 #include "core/globals.h"
 #include "platform/appdir.h"
 
@@ -83,7 +84,7 @@ TF_Loading::TF_Loading(QWidget* parent) : QDialog(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, guardedSlot([this] { Timer1Timer(); }));
 
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

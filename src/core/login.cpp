@@ -1,5 +1,6 @@
 #include "core/login.h"
 
+#include "core/apperror.h"
 #include "core/datamodule.h"
 #include "core/dataset.h"
 #include "core/db.h"
@@ -50,35 +51,65 @@ QString loginPasswordText(const QString& typed) { return getSafeStr(typed.trimme
 
 bool isPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String(kHashPrefix)); }
 
-QString hashPassword(const QString& typed)
+namespace {
+
+// The form a password is hashed in: the login's text comparison ignores
+// letter case, so "Abc", "abc" and "ABC" are one password.
+QByteArray passwordKey(const QString& compared) { return compared.toCaseFolded().toUtf8(); }
+
+QString hashKey(const QByteArray& key)
 {
-    const QByteArray text = loginPasswordText(typed).toUtf8();
-    if (text.isEmpty())
+    if (key.isEmpty())
         return {};
     if (!sodiumReady())
         throw DbError(QStringLiteral("密码模块无法初始化"));
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, text.constData(), quint64(text.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (crypto_pwhash_str(out, key.constData(), quint64(key.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw DbError(QStringLiteral("密码加密失败：内存不足"));
     return QString::fromLatin1(out);
 }
 
-bool verifyPassword(const QString& typed, const QString& stored)
+bool hashMatches(const QString& stored, const QByteArray& key)
+{
+    if (!sodiumReady())
+        return false;
+    const QByteArray hash = stored.toLatin1();
+    return crypto_pwhash_str_verify(hash.constData(), key.constData(), quint64(key.size())) == 0;
+}
+
+enum class PasswordMatch { No, Yes, YesNeedsRehash };
+
+PasswordMatch matchPassword(const QString& typed, const QString& stored)
 {
     const QString text = loginPasswordText(typed);
     if (stored.isEmpty())
-        return text.isEmpty();
+        return text.isEmpty() ? PasswordMatch::Yes : PasswordMatch::No;
     if (isPasswordHash(stored)) {
-        if (!sodiumReady())
-            return false;
-        const QByteArray hash = stored.toLatin1();
-        const QByteArray pwd = text.toUtf8();
-        return crypto_pwhash_str_verify(hash.constData(), pwd.constData(), quint64(pwd.size())) == 0;
+        if (text.isEmpty())
+            return PasswordMatch::No;
+        if (hashMatches(stored, passwordKey(text)))
+            return PasswordMatch::Yes;
+        // Hashes written before the case rule hold the letters as typed then.
+        const QByteArray exact = text.toUtf8();
+        if (exact != passwordKey(text) && hashMatches(stored, exact))
+            return PasswordMatch::YesNeedsRehash;
+        return PasswordMatch::No;
     }
     // The old plain text, compared as the database compared it.
-    return !text.isEmpty() && QString::compare(text, stored, Qt::CaseInsensitive) == 0;
+    if (!text.isEmpty() && QString::compare(text, stored, Qt::CaseInsensitive) == 0)
+        return PasswordMatch::YesNeedsRehash;
+    return PasswordMatch::No;
+}
+
+} // namespace
+
+QString hashPassword(const QString& typed) { return hashKey(passwordKey(loginPasswordText(typed))); }
+
+bool verifyPassword(const QString& typed, const QString& stored)
+{
+    return matchPassword(typed, stored) != PasswordMatch::No;
 }
 
 // ---- Lists -----------------------------------------------------------------
@@ -156,11 +187,16 @@ bool checkOperatorPassword(const QString& operatorName, const QString& typedPass
         if (hasJyt && ds.number(QStringLiteral("a_jyt")) != 0)
             continue;
         const QString stored = ds.text(QStringLiteral("a_pwd"));
-        if (!verifyPassword(typedPassword, stored))
+        const PasswordMatch m = matchPassword(typedPassword, stored);
+        if (m == PasswordMatch::No)
             continue;
-        if (!stored.isEmpty() && !isPasswordHash(stored))
-            execSql(QStringLiteral("update jxc_admin set a_pwd=? where id=?"),
-                    {hashPassword(typedPassword), ds.value(QStringLiteral("id"))});
+        if (m == PasswordMatch::YesNeedsRehash) {
+            // A plain row becomes the hash of what it stores, so the letters
+            // typed at this login do not become the password's only spelling.
+            const QString hash = isPasswordHash(stored) ? hashPassword(typedPassword) : hashKey(passwordKey(stored));
+            execSql(QStringLiteral("update jxc_admin set a_pwd=? where id=? and a_pwd=?"),
+                    {hash, ds.value(QStringLiteral("id")), stored});
+        }
         if (out)
             *out = {ds.text(QStringLiteral("a_name")), ds.text(QStringLiteral("a_sn")),
                     ds.text(QStringLiteral("r_sn"))};
@@ -185,11 +221,12 @@ bool performLogin(const AccountSetItem& zt, const QString& operatorName, const Q
         gZtName = zt.name;
         gZtSn = zt.sn;
         writeLog(QStringLiteral("登录系统"));
-        try {
-            loadXtcs();
-        } catch (...) {
-            // The upgrade below brings older databases up; the main window loads again.
-        }
+        // Nothing of the previous account set stays in force. loadXtcs passes
+        // over only the columns and tables an older database lacks; any other
+        // failure ends the login, since the books cannot be worked on without
+        // their parameters.
+        clearXtcs();
+        loadXtcs();
         upgradeDatabase();
         if (afterLoginHook())
             afterLoginHook()();
@@ -340,17 +377,17 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent)
 
     setFixedSize(460, 330);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(comZt, &QComboBox::currentIndexChanged, this, [this] { comZtPropertiesChange(); });
-    connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
+    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, guardedSlot([this] { btnCancelClick(); }));
+    connect(comZt, &QComboBox::currentIndexChanged, this, guardedSlot([this] { comZtPropertiesChange(); }));
+    connect(comAdmin, &QComboBox::currentIndexChanged, this, guardedSlot([this] { comAdminPropertiesChange(); }));
 }
 
 void TF_Login::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (!e->spontaneous())
-        FormActivate();
+        guarded([this] { FormActivate(); });
 }
 
 void TF_Login::FormActivate()
@@ -459,10 +496,10 @@ void TF_Login::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F5:
-        btnOKClick();
+        guarded([this] { btnOKClick(); });
         return;
     case Qt::Key_Escape:
-        btnCancelClick();
+        guarded([this] { btnCancelClick(); });
         return;
     default:
         QDialog::keyPressEvent(e);

@@ -20,9 +20,12 @@ inline const QString kEmptyPasswordMsg = QStringLiteral("初始密码为空");
 // Operator passwords are stored as Argon2id hashes of the text the login
 // compares: the typed text without surrounding blanks, after getSafeStr. An
 // empty password stays an empty text, so "初始密码为空" keeps its meaning.
-// Hashes compare with letter case; a row still holding the old plain text is
-// compared as the database compares text and becomes a hash at the first
-// successful login.
+// The comparison ignores letter case, as the database compares text: the
+// hash is made of the case-folded text, so "Abc", "abc" and "ABC" are one
+// password whether it was set here or carried over. A row still holding the
+// old plain text becomes the hash of that stored text at its first
+// successful login (a hash written before the case rule, of the letters as
+// typed, is accepted once and replaced the same way).
 
 // The text a typed password is compared as: trimmed, then getSafeStr.
 QString loginPasswordText(const QString& typed);
@@ -67,7 +70,7 @@ bool checkOperatorPassword(const QString& operatorName, const QString& typedPass
 
 // The whole login on the account set `zt`, whose database must be the open
 // one: password check, then the login context, the log entry "登录系统",
-// the parameters (errors ignored), the upgrade and the after-login hook.
+// the parameters, the upgrade and the after-login hook.
 // False (nothing changed) for a wrong name or password. An error after the
 // check puts the earlier login context back and propagates.
 bool performLogin(const AccountSetItem& zt, const QString& operatorName, const QString& typedPassword);

@@ -238,13 +238,14 @@ void setGoodsDw2(const QString& gSn)
     const DataSet unit = openQuerySelect(
         QStringLiteral("select g_zhxs,dw_name from jxc_goodsdw where g_zhxs>0 and g_sn=? order by id limit 1"), {gSn});
     if (!unit.isEmpty()) {
+        // The copy is skipped on a goods table of an older layout that lacks
+        // the second unit; any other failure is the operator's to see.
+        if (!columnExists(QStringLiteral("jxc_goods"), QStringLiteral("g_zhxs"))
+            || !columnExists(QStringLiteral("jxc_goods"), QStringLiteral("dw_name2")))
+            return;
         const QString zhxs = unit.text(QStringLiteral("g_zhxs"));
-        try {
-            execSql(QStringLiteral("update jxc_goods set g_zhxs=?,dw_name2=? where g_sn=?"),
-                    {zhxs.isEmpty() ? 1.0 : textNum(zhxs), unit.text(QStringLiteral("dw_name")), gSn});
-        } catch (const DbError&) {
-            // The unit copy is a convenience; a failure leaves the goods as they were.
-        }
+        execSql(QStringLiteral("update jxc_goods set g_zhxs=?,dw_name2=? where g_sn=?"),
+                {zhxs.isEmpty() ? 1.0 : textNum(zhxs), unit.text(QStringLiteral("dw_name")), gSn});
         return;
     }
     execSql(QStringLiteral("update jxc_goods set dw_name2=dw_name,g_zhxs=1 where g_sn=?"), {gSn});

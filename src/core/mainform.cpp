@@ -444,10 +444,10 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, guardedSlot([this] { Timer1Timer(); }));
     TimerBackUp = new QTimer(this);
     TimerBackUp->setObjectName(QStringLiteral("TimerBackUp"));
-    connect(TimerBackUp, &QTimer::timeout, this, [this] { TimerBackUpTimer(); });
+    connect(TimerBackUp, &QTimer::timeout, this, guardedSlot([this] { TimerBackUpTimer(); }));
 
     setKeyboardOrder();
     setWindowTitle(gBrand + QStringLiteral("Velko管理系统 ") + gVersionLabel);
@@ -521,7 +521,7 @@ void TF_MainForm::buildTopBar()
         b->setIcon(QIcon(barIcon(QString::fromUtf8(t.glyph), 26)));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         h->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, name] { navClick(name); });
+        connect(b, &QToolButton::clicked, this, guardedSlot([this, name] { navClick(name); }));
     }
 }
 
@@ -546,7 +546,7 @@ QWidget* TF_MainForm::buildMenuColumn()
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         v->addWidget(b);
         const int n = d.n;
-        connect(b, &QToolButton::clicked, this, [this, n] { showPanel(n); });
+        connect(b, &QToolButton::clicked, this, guardedSlot([this, n] { showPanel(n); }));
     }
     v->addStretch(1);
     auto* foot = new QLabel(QStringLiteral("F1 帮助\nEsc 退出"), col);
@@ -584,7 +584,7 @@ QWidget* TF_MainForm::buildPanels()
                 b->setIcon(QIcon(tileIcon(glyph, c, 52)));
                 b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
                 flow->addWidget(b);
-                connect(b, &QToolButton::clicked, this, [this, name] { navClick(name); });
+                connect(b, &QToolButton::clicked, this, guardedSlot([this, name] { navClick(name); }));
             }
             card->addWidget(row);
         }
@@ -598,7 +598,7 @@ QWidget* TF_MainForm::buildPanels()
         stock->setIcon(QIcon(warehouseIcon(96)));
         static_cast<QVBoxLayout*>(side->layout())->addWidget(stock);
         static_cast<QVBoxLayout*>(side->layout())->addStretch(1);
-        connect(stock, &QToolButton::clicked, this, [this, stockName] { navClick(stockName); });
+        connect(stock, &QToolButton::clicked, this, guardedSlot([this, stockName] { navClick(stockName); }));
         stack->addWidget(p, 0, 0);
         m_panels.insert(d.n, p);
     }
@@ -945,7 +945,8 @@ bool TF_MainForm::FormClose()
 
 void TF_MainForm::closeEvent(QCloseEvent* e)
 {
-    if (!FormClose()) {
+    bool closing = false;
+    if (!guarded([&] { closing = FormClose(); }) || !closing) {
         e->ignore();
         return;
     }

@@ -37,6 +37,7 @@ struct ParamColumn {
     QString* text;
     int* integer;
     int offset;
+    int start = 0; // an integer's value before any load
 };
 
 // jxc_xtcs in the order they are read: a column an older database lacks ends
@@ -84,8 +85,8 @@ const ParamColumn kXtcsColumns[] = {
     {"cs_poshooktoday", &gCsPoshooktoday, nullptr, 0},
     {"cs_zjews", &gCsZjews, nullptr, 0},
     {"cs_jews", &gCsJews, nullptr, 0},
-    {"cs_xsws", nullptr, &gCsXsws, 0},
-    {"cs_cbjs", nullptr, &gCsCbjs, 0},
+    {"cs_xsws", nullptr, &gCsXsws, 0, 2},
+    {"cs_cbjs", nullptr, &gCsCbjs, 0, 2},
     {"cs_kp", &gCsKp, nullptr, 0},
     {"cs_hs", &gCsHs, nullptr, 0},
     {"cs_spck", &gCsSpck, nullptr, 0},
@@ -116,7 +117,7 @@ const ParamColumn kXtcsColumns[] = {
     {"cs_activatets", &gCsActivatets, nullptr, 0},
     {"cs_activate", &gCsActivate, nullptr, 0},
     {"cs_employ", &gCsEmploy, nullptr, 0},
-    {"cs_cs031", nullptr, &gFontSize, 8},
+    {"cs_cs031", nullptr, &gFontSize, 8, 8},
     {"cs_cs023", &gCsCs023, nullptr, 0},
     {"cs_wxzf", &gCsWxzf, nullptr, 0},
     {"cs_mchid", &gCsMchid, nullptr, 0},
@@ -172,6 +173,17 @@ void readColumns(const DataSet& ds, const ParamColumn (&cols)[N])
     }
 }
 
+template <size_t N>
+void clearColumns(const ParamColumn (&cols)[N])
+{
+    for (const ParamColumn& c : cols) {
+        if (c.text)
+            c.text->clear();
+        else
+            *c.integer = c.start;
+    }
+}
+
 void loadCompany()
 {
     const DataSet ds = openQuerySelect(QStringLiteral("select * from jxc_company"));
@@ -184,14 +196,16 @@ void loadCompany()
     gCNote = ds.hasField(QStringLiteral("c_note")) ? ds.text(QStringLiteral("c_note")) : QString();
 }
 
+// An older database may lack a column (readColumns stops there) or the whole
+// table; those are the only failures passed over. Any other error, a locked
+// or damaged file among them, propagates: the parameters in force would
+// otherwise be some other account set's or some earlier state's.
 void loadParameters()
 {
-    try {
-        const DataSet ds = openQuerySelect(QStringLiteral("select * from jxc_xtcs"));
-        readColumns(ds, kXtcsColumns);
-    } catch (const DbError&) {
-        // An older database: what was read stays, the rest keeps its values.
-    }
+    if (!tableExists(QStringLiteral("jxc_xtcs")))
+        return;
+    const DataSet ds = openQuerySelect(QStringLiteral("select * from jxc_xtcs"));
+    readColumns(ds, kXtcsColumns);
 }
 
 void applyDefaults()
@@ -256,11 +270,10 @@ void loadBackup()
 
 void loadMemberPoints()
 {
-    try {
-        const DataSet ds = openQuerySelect(QStringLiteral("select * from jxc_jfsz"));
-        readColumns(ds, kJfszColumns);
-    } catch (const DbError&) {
-    }
+    if (!tableExists(QStringLiteral("jxc_jfsz")))
+        return;
+    const DataSet ds = openQuerySelect(QStringLiteral("select * from jxc_jfsz"));
+    readColumns(ds, kJfszColumns);
 }
 
 } // namespace
@@ -274,6 +287,14 @@ void loadXtcs()
     deriveTemplates();
     loadBackup();
     loadMemberPoints();
+}
+
+void clearXtcs()
+{
+    for (QString* t : {&gCName, &gCTele, &gCLxr, &gCAddress, &gCJc, &gCNote})
+        t->clear();
+    clearColumns(kXtcsColumns);
+    clearColumns(kJfszColumns);
 }
 
 bool isParaOn(const QString& text)

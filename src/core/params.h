@@ -68,6 +68,10 @@ extern QString gPrinBmlyd, gPrinBmthd, gPrinScrkd, gPrinSctkd;
 // column that an older database lacks ends that step silently, leaving the
 // later globals of the step as they were.
 void loadXtcs();
+// Puts the company, parameter and member-point globals back to their values
+// at start (empty texts, 2 decimals, font size 8): a login to another account
+// set must not keep the previous set's values for columns its database lacks.
+void clearXtcs();
 
 // False for the empty text, "0" and "False" (exact comparison); true otherwise.
 bool isParaOn(const QString& text);

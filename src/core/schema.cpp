@@ -1,5 +1,6 @@
 #include "core/schema.h"
 
+#include "core/apperror.h"
 #include "core/db.h"
 #include "core/globals.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <functional>
 
 namespace velko {
 namespace {
@@ -286,33 +288,72 @@ void clearAllDj()
     tx.commit();
 }
 
-void upgradeDatabase()
+namespace {
+
+// "alter table T add C <type>" with the column's type as the schema gives it.
+QString addColumnSql(const QString& table, const QString& column)
 {
-    Transaction tx;
+    const TableDef& t = schemaTable(table);
+    const int i = t.columnIndex(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("表结构定义中没有字段 %1.%2").arg(table, column));
+    return QStringLiteral("alter table ") + table + QStringLiteral(" add ") + column + QLatin1Char(' ')
+           + columnType(t.columns.at(i), SqlDialect::SQLite);
+}
+
+struct UpgradeStep {
+    QString level;
+    std::function<void()> change;
+    bool quietAlter = false; // a refused ALTER of this step is no fault
+};
+
+} // namespace
+
+QStringList upgradeDatabase()
+{
     const QString level = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
-    // Each step records its level before it changes the layout, so a change
-    // that cannot be made is not tried again at every login.
-    if (level < kUpgradeLevels[0]) {
-        execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-04-30'"));
-        if (!columnExists(QStringLiteral("jxc_company"), QStringLiteral("c_note")))
-            execSql(QStringLiteral("alter table jxc_company add c_note VARCHAR(200) COLLATE NOCASE"));
-    }
-    if (level < kUpgradeLevels[1]) {
-        execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-07-25'"));
-        if (!columnExists(QStringLiteral("jxc_rklist"), QStringLiteral("ghs_name"))) {
-            try {
-                execSql(QStringLiteral("alter table jxc_rklist add ghs_name VARCHAR(128) COLLATE NOCASE"));
-                execSql(QStringLiteral("alter table jxc_cklist add ghs_name VARCHAR(128) COLLATE NOCASE"));
-            } catch (const DbError&) {
-                // A layout this step cannot mend stays as it is; the level is recorded.
-            }
+    const UpgradeStep steps[] = {
+        {kUpgradeLevels[0],
+         [] {
+             if (!columnExists(QStringLiteral("jxc_company"), QStringLiteral("c_note")))
+                 execSql(addColumnSql(QStringLiteral("jxc_company"), QStringLiteral("c_note")));
+         }},
+        {kUpgradeLevels[1],
+         [] {
+             if (columnExists(QStringLiteral("jxc_rklist"), QStringLiteral("ghs_name")))
+                 return;
+             execSql(addColumnSql(QStringLiteral("jxc_rklist"), QStringLiteral("ghs_name")));
+             execSql(addColumnSql(QStringLiteral("jxc_cklist"), QStringLiteral("ghs_name")));
+         },
+         // The list tables' new column is optional: an ALTER the engine
+         // refuses leaves both tables as they were, without a message.
+         true},
+        {kUpgradeLevels[2], [] { buildTable(schemaTable(QStringLiteral("jxc_import"))); }},
+    };
+    QStringList failed;
+    for (const UpgradeStep& step : steps) {
+        if (!(level < step.level))
+            continue;
+        // The level is stored, and committed, before the change: a change
+        // that cannot be made is reported at this login and not tried again.
+        {
+            Transaction tx;
+            execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {step.level});
+            tx.commit();
+        }
+        try {
+            Transaction tx;
+            step.change();
+            tx.commit();
+        } catch (const std::exception& e) {
+            const auto* db = dynamic_cast<const DbError*>(&e);
+            if (step.quietAlter && db && db->sql().startsWith(QLatin1String("alter table ")))
+                continue;
+            failed << step.level;
+            ApplicationEvents1Exception(e, QStringLiteral("数据库升级（") + step.level + QStringLiteral("）未完成：\r\n\r\n"));
         }
     }
-    if (level < kUpgradeLevels[2]) {
-        execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-10-01'"));
-        buildTable(schemaTable(QStringLiteral("jxc_import")));
-    }
-    tx.commit();
+    return failed;
 }
 
 #define VELKO_DEFINE_CREATE(fn, table)                                                                                 \

@@ -55,8 +55,12 @@ void createAllTables();
 void clearDjTables();
 // clearDjTables, then an empty stock table; one transaction.
 void clearAllDj();
-// Brings a database built by an older release to the current layout; one transaction.
-void upgradeDatabase();
+// Brings a database built by an older release to the current layout. Each
+// step stores its level (committed on its own), then makes its change in a
+// transaction of its own; a change that fails is rolled back, reported to the
+// operator once and not tried again. Gives the levels whose change failed.
+// An error reading the level propagates.
+QStringList upgradeDatabase();
 
 // The upgrade levels, oldest first.
 inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QStringLiteral("2023-07-25"),

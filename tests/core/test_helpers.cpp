@@ -63,6 +63,22 @@ TEST_F(HelpersTest, AddZoneOnlyOnceAndNeverEmpty)
               "100005");
 }
 
+TEST_F(HelpersTest, AddZoneInsideACallersTransaction)
+{
+    addZone(QStringLiteral("华北区"));
+    {
+        Transaction tx;
+        execSql(QStringLiteral("update jxc_goods set g_name='雪碧' where g_sn='10000001'"));
+        addZone(QStringLiteral("华北区")); // already there: nothing to do, nothing wrong
+        addZone(QString());
+        addZone(QStringLiteral("西南区"));
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn='10000001'")), QStringLiteral("雪碧"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_zone where z_name in ('华北区','西南区')")), "2");
+}
+
 TEST_F(HelpersTest, UnitsOfAGoods)
 {
     ListCombo combo;

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <sodium.h>
 
 using namespace velko;
 
@@ -134,15 +136,62 @@ TEST_F(LoginTest, PlainPasswordBecomesHashAtFirstLogin)
     const QString stored = storedPwd(QStringLiteral("李四"));
     EXPECT_TRUE(isPasswordHash(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("abc")));
-    // The next login goes through the hash.
+    // The next login goes through the hash, which keeps the case rule.
     EXPECT_TRUE(checkOperatorPassword(QStringLiteral("李四"), QStringLiteral(" abc")));
-    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("李四"), QStringLiteral("ABC")));
+    EXPECT_TRUE(checkOperatorPassword(QStringLiteral("李四"), QStringLiteral("ABC")));
+    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("李四"), QStringLiteral("abd")));
     EXPECT_EQ(storedPwd(QStringLiteral("李四")), stored);
     // An empty password stays empty.
     ASSERT_TRUE(checkOperatorPassword(QStringLiteral("admin"), QString()));
     EXPECT_EQ(storedPwd(QStringLiteral("admin")), QString());
     EXPECT_TRUE(operatorHasEmptyPassword(QStringLiteral("admin")));
     EXPECT_FALSE(operatorHasEmptyPassword(QStringLiteral("李四")));
+}
+
+// The letter case of a password never matters, whether the row holds the old
+// plain text (converted at the first login from what it stores, not from
+// what was typed) or a password set here.
+TEST_F(LoginTest, PasswordLetterCaseIsIgnoredBeforeAndAfterConversion)
+{
+    struct Case {
+        const char* name;
+        QString stored;
+        const char* firstTyped;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Abc"), "abc"},
+        {"plainUpper", QStringLiteral("Abc"), "ABC"},
+        {"newlySet", hashPassword(QStringLiteral("Abc")), "aBC"},
+        {"chinese", QStringLiteral("Ab密码"), "aB密码"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        addOperator(name, c.stored, 0, QStringLiteral("3%1").arg(i++));
+        ASSERT_TRUE(checkOperatorPassword(name, QString::fromUtf8(c.firstTyped))) << c.name;
+        const QString after = storedPwd(name);
+        EXPECT_TRUE(isPasswordHash(after)) << c.name;
+        const QString word = QString::fromUtf8(c.firstTyped);
+        for (const QString& typed : {word.toLower(), word.toUpper(), c.stored.startsWith(QLatin1Char('$')) ? word : c.stored})
+            EXPECT_TRUE(checkOperatorPassword(name, typed)) << c.name << " / " << typed.toStdString();
+        EXPECT_FALSE(checkOperatorPassword(name, word + QStringLiteral("x"))) << c.name;
+        EXPECT_FALSE(checkOperatorPassword(name, QString())) << c.name;
+        EXPECT_EQ(storedPwd(name), after) << c.name; // a hash row is not rewritten
+    }
+}
+
+TEST_F(LoginTest, HashOfTheTypedLettersFromBeforeTheCaseRuleIsReplacedOnce)
+{
+    // Such a hash holds "Abc" exactly: accepted as typed, then re-made case-blind.
+    char out[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(out, "Abc", 3, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    const QString oldHash = QString::fromLatin1(out);
+    addOperator(QStringLiteral("老员工"), oldHash);
+    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("老员工"), QStringLiteral("Abd")));
+    EXPECT_EQ(storedPwd(QStringLiteral("老员工")), oldHash);
+    ASSERT_TRUE(checkOperatorPassword(QStringLiteral("老员工"), QStringLiteral("Abc")));
+    EXPECT_NE(storedPwd(QStringLiteral("老员工")), oldHash);
+    EXPECT_TRUE(checkOperatorPassword(QStringLiteral("老员工"), QStringLiteral("ABC")));
 }
 
 TEST_F(LoginTest, DisabledOperatorCannotLogInByName)
@@ -186,6 +235,64 @@ TEST_F(LoginTest, ErrorAfterCheckRestoresContext)
     EXPECT_THROW(performLogin(builtin(), QStringLiteral("王五"), QString()), DbError);
     EXPECT_EQ(gOperatorName, QStringLiteral("admin"));
     EXPECT_EQ(gZtName, QStringLiteral("默认帐套"));
+}
+
+TEST_F(LoginTest, ParameterLoadFailureEndsTheLogin)
+{
+    // A failure that is not a column an older database lacks reaches the
+    // operator: the login is refused and the context stays as it was.
+    addOperator(QStringLiteral("王五"), QString());
+    execSql(QStringLiteral("alter table jxc_xtcs add column cs_broken as (abs(-9223372036854775807 - 1))"));
+    EXPECT_THROW(loadXtcs(), DbError);
+    EXPECT_THROW(performLogin(builtin(), QStringLiteral("王五"), QString()), DbError);
+    EXPECT_EQ(gOperatorName, QStringLiteral("admin"));
+
+    execSql(QStringLiteral("alter table jxc_xtcs drop column cs_broken"));
+    execSql(QStringLiteral("drop table jxc_company"));
+    EXPECT_THROW(performLogin(builtin(), QStringLiteral("王五"), QString()), DbError);
+    EXPECT_EQ(gOperatorName, QStringLiteral("admin"));
+}
+
+TEST_F(LoginTest, LoginToAnotherSetKeepsNoneOfThePreviousSetsParameters)
+{
+    execSql(QStringLiteral("update jxc_xtcs set cs_cs023=1, cs_mchid='旧帐套商户'"));
+    execSql(QStringLiteral("update jxc_company set c_jc='总店'"));
+    loadXtcs();
+    ASSERT_EQ(gCsCs023, QStringLiteral("True"));
+    ASSERT_EQ(gCsMchid, QStringLiteral("旧帐套商户"));
+    const AccountSetItem second = addSecondSet();
+    ASSERT_TRUE(connectAccountSet(second.dbName));
+    // An older layout: the load stops at cs_cs023.
+    execSql(QStringLiteral("alter table jxc_xtcs drop column cs_cs023"));
+    execSql(QStringLiteral("update jxc_company set c_jc='分店'"));
+    execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd,a_jy,a_jyt) values "
+                           "('100002','分店员','100001','',0,0)"));
+    ASSERT_TRUE(performLogin(second, QStringLiteral("分店员"), QString()));
+    EXPECT_EQ(gCJc, QStringLiteral("分店"));
+    EXPECT_TRUE(gCsCs023.isEmpty());
+    EXPECT_TRUE(gCsMchid.isEmpty());
+    EXPECT_EQ(gCsXsws, 2);
+}
+
+TEST_F(LoginTest, UpgradeStepThatFailsIsReportedOnceAndTheLoginGoesOn)
+{
+    addOperator(QStringLiteral("王五"), QString());
+    execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-07-25'"));
+    // The import catalogue cannot be rebuilt: a view stands in its place.
+    execSql(QStringLiteral("drop table jxc_import"));
+    execSql(QStringLiteral("create view jxc_import as select 1 as id"));
+    m_prompt.clear();
+    ASSERT_TRUE(performLogin(builtin(), QStringLiteral("王五"), QString()));
+    ASSERT_EQ(m_prompt.records().size(), 1u);
+    EXPECT_EQ(m_prompt.records()[0].caption, QStringLiteral("系统提示"));
+    EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("2023-10-01")));
+    EXPECT_FALSE(m_prompt.lastText().contains(QStringLiteral("create table")));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), QStringLiteral("2023-10-01"));
+
+    m_prompt.clear();
+    ASSERT_TRUE(performLogin(builtin(), QStringLiteral("王五"), QString()));
+    EXPECT_TRUE(m_prompt.records().empty());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_import")), QStringLiteral("1"));
 }
 
 TEST_F(LoginTest, CatalogueCannotPointOutsideTheDataFolder)
@@ -267,6 +374,29 @@ TEST_F(LoginTest, DialogReloginCancelKeepsContextAndConnection)
     EXPECT_TRUE(currentDatabasePath().endsWith(QStringLiteral("/data/jxc.mdb")));
     EXPECT_EQ(gOperatorName, QStringLiteral("admin"));
     EXPECT_EQ(gZtName, QStringLiteral("默认帐套"));
+}
+
+TEST_F(LoginTest, DialogSlotThatThrowsShowsTheBoxAndTheDialogGoesOn)
+{
+    addOperator(QStringLiteral("赵六"), QStringLiteral("pw"));
+    TF_Login dlg;
+    dlg.FormActivate();
+    ASSERT_EQ(dlg.comAdmin->count(), 2);
+    // The operator's password can no longer be read: the combo's slot throws.
+    execSql(QStringLiteral("alter table jxc_admin rename to jxc_admin_away"));
+    m_prompt.clear();
+    dlg.comAdmin->setCurrentIndex(1); // the signal reaches the slot through Qt
+    ASSERT_EQ(m_prompt.records().size(), 1u);
+    EXPECT_EQ(m_prompt.records()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("no such table")));
+    EXPECT_FALSE(m_prompt.lastText().contains(QStringLiteral("select")));
+
+    // The dialog is still usable once the table is back.
+    execSql(QStringLiteral("alter table jxc_admin_away rename to jxc_admin"));
+    dlg.tpwd2->setText(QStringLiteral("PW"));
+    dlg.btnOK->click();
+    EXPECT_TRUE(dlg.loggedIn());
+    EXPECT_EQ(gOperatorName, QStringLiteral("赵六"));
 }
 
 } // namespace

@@ -248,6 +248,23 @@ TEST_F(LookupsTest, SetGoodsDw2CopiesTheFirstAuxiliaryUnit)
     EXPECT_EQ(getSqlNumber(QStringLiteral("select g_zhxs from jxc_goods where g_sn=?"), {g}), 24);
 }
 
+TEST_F(LookupsTest, SetGoodsDw2PassesOverOnlyAnOlderLayout)
+{
+    const QString g = QStringLiteral("10000001");
+    addGoods(g, 1);
+    execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values (?,'箱',24)"), {g});
+    // Any other failure of the copy reaches the operator.
+    execSql(QStringLiteral("create trigger goods_locked before update on jxc_goods begin "
+                           "select raise(abort, 'goods locked'); end"));
+    EXPECT_THROW(setGoodsDw2(g), DbError);
+    execSql(QStringLiteral("drop trigger goods_locked"));
+    // A goods table without the second unit: nothing to copy, no error.
+    const QString before = getSqlValue(QStringLiteral("select g_zhxs from jxc_goods where g_sn=?"), {g});
+    execSql(QStringLiteral("alter table jxc_goods drop column dw_name2"));
+    EXPECT_NO_THROW(setGoodsDw2(g));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_zhxs from jxc_goods where g_sn=?"), {g}), before);
+}
+
 TEST_F(LookupsTest, PartyListsFollowTheWarehouseBinding)
 {
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100002','二号库','100002,')"));

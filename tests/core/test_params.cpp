@@ -119,6 +119,37 @@ TEST_F(ParamsTest, MissingColumnStopsTheLoadThere)
     EXPECT_EQ(gPrinCgjh, "cgjh.fr3");
 }
 
+TEST_F(ParamsTest, OnlyWhatAnOlderLayoutLacksIsPassedOver)
+{
+    // A missing member-points table: the rest loads.
+    execSql(QStringLiteral("drop table jxc_jfsz"));
+    gJfJfgz = QStringLiteral("old");
+    setXtcs(QStringLiteral("cs_cs027=1"));
+    EXPECT_NO_THROW(loadXtcs());
+    EXPECT_EQ(gCsCs027, "True");
+    EXPECT_EQ(gJfJfgz, "old");
+    // A parameter row that cannot be read for another reason is an error.
+    execSql(QStringLiteral("alter table jxc_xtcs add column cs_broken as (abs(-9223372036854775807 - 1))"));
+    EXPECT_THROW(loadXtcs(), DbError);
+}
+
+TEST_F(ParamsTest, ClearPutsTheStartValuesBack)
+{
+    setXtcs(QStringLiteral("cs_xsws=4, cs_cs031=2, cs_cs023='x'"));
+    loadXtcs();
+    ASSERT_EQ(gCsXsws, 4);
+    ASSERT_EQ(gFontSize, 10);
+    clearXtcs();
+    EXPECT_EQ(gCsXsws, 2);
+    EXPECT_EQ(gCsCbjs, 2);
+    EXPECT_EQ(gFontSize, 8);
+    EXPECT_TRUE(gCsCs023.isEmpty());
+    EXPECT_TRUE(gCName.isEmpty());
+    EXPECT_TRUE(gJfJfgz.isEmpty());
+    loadXtcs();
+    EXPECT_EQ(gCsXsws, 4);
+}
+
 TEST_F(ParamsTest, MissingCompanyTablePropagates)
 {
     execSql(QStringLiteral("drop table jxc_company"));

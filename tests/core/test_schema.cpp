@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QSqlRecord>
+#include <functional>
 
 using namespace velko;
 using velko::test::BooksTest;
@@ -190,6 +191,64 @@ INSTANTIATE_TEST_SUITE_P(Schema, Upgrade,
                                            UpgradeCase{"2023-05-01", false, true, true},
                                            UpgradeCase{"2023-07-25", false, false, true},
                                            UpgradeCase{"2023-10-01", false, false, false}));
+
+TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
+{
+    struct Case {
+        const char* name;
+        const char* level;
+        std::function<void()> breakIt;
+        QStringList failed; // reported, one box each
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"company note cannot be added", "2023-01-01",
+         [] {
+             execSql("alter table jxc_company rename to jxc_company_t");
+             execSql("create view jxc_company as select id, c_name from jxc_company_t");
+         },
+         {"2023-04-30"}, [] { EXPECT_FALSE(columnExists("jxc_company", "c_note")); }},
+        // The list tables' column is optional: refused quietly, and the
+        // first ALTER is undone with the second.
+        {"list column cannot be added", "2023-05-01",
+         [] {
+             execSql("alter table jxc_rklist drop column ghs_name");
+             execSql("drop table jxc_cklist");
+             execSql("create view jxc_cklist as select 1 as id");
+         },
+         {}, [] { EXPECT_FALSE(columnExists("jxc_rklist", "ghs_name")); }},
+        {"import catalogue cannot be rebuilt", "2023-07-25",
+         [] {
+             execSql("insert into jxc_import (i_fieldname) values ('marker')");
+             execSql("create table jxc_import_t as select * from jxc_import");
+             execSql("drop table jxc_import");
+             execSql("create view jxc_import as select * from jxc_import_t");
+         },
+         {"2023-10-01"}, [] { EXPECT_EQ(rowCount("jxc_import").toInt(), 59); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        createAllTables();
+        execSql("update jxc_xtcs set cs_employdate=?", {QString::fromLatin1(c.level)});
+        c.breakIt();
+        m_prompt.clear();
+        EXPECT_EQ(upgradeDatabase(), c.failed) << m_prompt.lastText().toStdString();
+        EXPECT_EQ(m_prompt.records().size(), size_t(c.failed.size()));
+        for (const QString& level : c.failed)
+            EXPECT_TRUE(m_prompt.lastText().contains(level));
+        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), "2023-10-01");
+        EXPECT_FALSE(inTransaction());
+        c.check();
+        // Not tried again.
+        m_prompt.clear();
+        EXPECT_TRUE(upgradeDatabase().isEmpty());
+        EXPECT_TRUE(m_prompt.records().empty());
+        for (const QString& v : mainDb().tables(QSql::Views))
+            execSql(QStringLiteral("drop view ") + v);
+        for (const char* t : {"jxc_company_t", "jxc_import_t"})
+            execSql(QStringLiteral("drop table if exists ") + t);
+    }
+}
 
 TEST_F(BooksTest, UpgradeWithoutParameterRowRunsEveryTime)
 {

@@ -76,7 +76,8 @@ void writeErrorLog(const std::exception& e)
     }
     QFile f(path);
     // The log serves the developer; a folder that cannot take it must not hide the error itself.
-    if (f.open(QIODevice::Append | QIODevice::Text))
+    // Owner-only, as the books are: the values are business data.
+    if (f.open(QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         f.write(entry.toUtf8());
 }
 

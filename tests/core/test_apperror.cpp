@@ -38,6 +38,8 @@ TEST_F(BooksTest, FailingStatementShowsTheMessageAndLogsTheStatement)
     EXPECT_TRUE(log.contains(QStringLiteral("update jxc_goods set g_nosuch=? where g_sn=?"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("'值1', '10000001'"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("[admin]")));
+    EXPECT_EQ(QFile::permissions(errorLogPath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
 
     // Datasets report the same way.
     m_prompt.clear();

@@ -1,0 +1,580 @@
+#include "docframe/docentry.h"
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/lookups.h"
+#include "core/numbering.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "platform/prompt.h"
+#include "posting/balance.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+namespace velko::doc {
+
+namespace {
+
+const QString kPseudoGoods = QStringLiteral("00000000");
+
+QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+int priceDecimals() { return gCsXsws; }
+
+int totalDecimals() { return isParaOn(gCsZjews) ? gCsJews.toInt() : gCsXsws; }
+
+double storedAmount(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews.toInt()) : v; }
+
+bool lineFieldFromTag(const QString& tag, LineField& out)
+{
+    static const QPair<const char*, LineField> tags[] = {{"dj", LineField::Dj},
+                                                          {"sl", LineField::Sl},
+                                                          {"taxdj", LineField::Taxdj},
+                                                          {"tax", LineField::Tax},
+                                                          {"dzl", LineField::Dzl}};
+    for (const auto& [t, f] : tags)
+        if (tag == QLatin1String(t)) {
+            out = f;
+            return true;
+        }
+    return false;
+}
+
+bool parseCellNumber(const QString& text, double& out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        out = 0;
+        return true;
+    }
+    bool ok = false;
+    out = t.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+// ---- TentativeNumber ----------------------------------------------------------
+
+QString TentativeNumber::draw(const QString& date)
+{
+    m_number = getNewDjhByDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    return m_number;
+}
+
+QString TentativeNumber::nextFree(const QString& date) const
+{
+    const QString a = getNewDjhByDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    const QString b = getNewDjhByDate(m_kind.lineTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    return a > b ? a : b;
+}
+
+void TentativeNumber::moveTo(const QString& n)
+{
+    if (n == m_number)
+        return;
+    if (!m_number.isEmpty())
+        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?").arg(m_kind.lineTable),
+                {n, m_number, gOperatorName});
+    m_number = n;
+}
+
+bool TentativeNumber::ensureFree(const QString& date)
+{
+    if (!isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), m_number))
+        return false;
+    moveTo(nextFree(date));
+    return true;
+}
+
+bool TentativeNumber::ensureFreeForSave(const QString& date)
+{
+    if (!hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), m_number) &&
+        !isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), m_number))
+        return false;
+    moveTo(nextFree(date));
+    return true;
+}
+
+void TentativeNumber::moveToDate(const QString& date)
+{
+    QString n = getNewDjhByDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    if (isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), n))
+        n = nextFree(date);
+    moveTo(n);
+}
+
+// ---- DocEntry -------------------------------------------------------------------
+
+DocEntry::DocEntry(const DocKind& kind) : m_kind(kind), m_number(kind) {}
+
+void DocEntry::setDefaultParty()
+{
+    header.partySn = m_kind.defaultPartySn ? m_kind.defaultPartySn() : QString();
+    header.partyName = m_kind.defaultPartyName ? m_kind.defaultPartyName() : QString();
+    if (m_kind.partyGlobal)
+        *m_kind.partyGlobal = header.partySn;
+}
+
+void DocEntry::initTab()
+{
+    header.ref.clear();
+    gDlgFlag.clear();
+    setDefaultParty();
+    header.due = 0;
+    header.paid = 0;
+    header.note.clear();
+    header.fpno.clear();
+    header.fpje = header.yf = header.bzf = 0;
+    header.fileSn.clear();
+    if (gCsDjrq == QLatin1String("0") || header.date.isEmpty())
+        header.date = todayText();
+    m_number.draw(header.date);
+    gDlgResult.clear();
+    gFileSn.clear();
+    gOpenMode.clear();
+    m_lastDate = header.date;
+    openGridViewData();
+    updateBottomJe();
+    header.jsfs = gCsActivatets == QLatin1String("1") ? 1 : 0;
+}
+
+bool DocEntry::changeDate(const QString& date)
+{
+    const QString today = todayText();
+    if (date > today &&
+        !prompt().question(kCaptionRemind, QStringLiteral("您选择的日期：") + date + QStringLiteral("，") +
+                                               QStringLiteral("\r\n\r\n") + QStringLiteral("大于计算机的当前日期：") +
+                                               today + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                                               QStringLiteral("确认继续吗？"))) {
+        header.date = m_lastDate;
+        return false;
+    }
+    header.date = date;
+    if (!date.isEmpty() && date != m_lastDate) {
+        Transaction tx;
+        m_number.moveToDate(date);
+        tx.commit();
+        m_lastDate = date;
+        openGridViewData();
+    }
+    return true;
+}
+
+void DocEntry::openGridViewData()
+{
+    const QString sql =
+        QStringLiteral("select b.*,b.%1*b.%2 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
+                       "a.hj_name from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
+                       "order by b.id")
+            .arg(m_kind.col("dj"), m_kind.col("dzl"), m_kind.lineTable);
+    m_lines.open(sql, {djh(), gOperatorName});
+}
+
+void DocEntry::updateBottomJe()
+{
+    double s = getSqlNumber(QStringLiteral("select sum(%1) from %2 where g_sn<>? and gl_djh=?")
+                                .arg(m_kind.col("zje"), m_kind.lineTable),
+                            {kPseudoGoods, djh()});
+    if (isParaOn(gCsZjews))
+        s = roundRule(s, gCsJews.toInt());
+    header.due = s;
+    if (gCsCgje == QLatin1String("0"))
+        header.paid = header.due;
+}
+
+double DocEntry::receivedFor(double sl) const { return isParaOn(gCsSprk) ? 0.0 : sl; }
+
+double DocEntry::lineDefaultPrice(const QString& gSn, const QString& dwName) const
+{
+    const double p = m_kind.defaultPrice ? m_kind.defaultPrice(gSn, dwName) : 0.0;
+    return roundRule(p, priceDecimals());
+}
+
+qint64 DocEntry::insertLine(const LineValues& v)
+{
+    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"), m_kind.col("dj"),
+                     m_kind.col("sl"), m_kind.col("zsl"), m_kind.col("dzl"), m_kind.col("tax"),
+                     m_kind.col("taxdj"), m_kind.col("je"), m_kind.col("taxje"), m_kind.col("zje"),
+                     QStringLiteral("dw_name"), QStringLiteral("g_sptm"), m_kind.col("bz"),
+                     QStringLiteral("gl_djh2"), QStringLiteral("g_tmbz")};
+    SqlParams p{djh(), v.gSn, gOperatorName, v.dj, v.sl, v.zsl, v.dzl, v.tax, v.taxdj, v.je, v.taxje, v.zje,
+                v.dwName, v.sptm, v.bz, v.gldjh2, QString()};
+    if (m_kind.receivedQty) {
+        cols << m_kind.col("rksl") << m_kind.col("qxsl");
+        p << receivedFor(v.sl) << 0;
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(m_kind.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            p);
+    return lastInsertId();
+}
+
+BarcodeResult DocEntry::addByBarcode(const QString& code, bool noDuplicate, qint64* lineId)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return BarcodeResult::Empty;
+    QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=? ");
+    SqlParams p{c};
+    if (isParaOn(gCsFzdw)) {
+        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? "
+                              " union select g_sn from jxc_goodstm where g_sptm=? ");
+        p << c << c;
+    }
+    const QString g = getSqlValue(sql, p);
+    if (g.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        return BarcodeResult::NotFound;
+    }
+    if (noDuplicate && !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?")
+                                        .arg(m_kind.lineTable),
+                                    {g, djh()})
+                            .isEmpty()) {
+        prompt().information(kCaptionSystem,
+                             QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        return BarcodeResult::Duplicate;
+    }
+    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
+    double factor = 1;
+    QString priceUnit;
+    if (isParaOn(gCsFzdw)) {
+        const DataSet dw = openQuerySelect(
+            QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, c});
+        if (!dw.isEmpty()) {
+            unit = dw.text(QStringLiteral("dw_name"));
+            factor = dw.number(QStringLiteral("g_zhxs"));
+            priceUnit = unit;
+        }
+    }
+    const double price = lineDefaultPrice(g, priceUnit);
+
+    Transaction tx;
+    if (m_number.ensureFree(header.date))
+        openGridViewData();
+    qint64 id = 0;
+    if (isParaOn(gCsPossk)) {
+        id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? and a_name=?")
+                                     .arg(m_kind.lineTable),
+                                 {djh(), g, c, gOperatorName}));
+    }
+    BarcodeResult result = BarcodeResult::Added;
+    if (id > 0) {
+        const DataSet row = openQuerySelect(QStringLiteral("select * from %1 where id=?").arg(m_kind.lineTable), {id});
+        const double q = row.number(m_kind.col("sl")) + 1;
+        const double dj = row.number(m_kind.col("dj")), dzl = row.number(m_kind.col("dzl"));
+        const double tax = row.number(m_kind.col("tax")), taxdj = row.number(m_kind.col("taxdj"));
+        QString set = QStringLiteral("%1=%1+1,%2=%2+?,%3=?,%4=?,%5=?")
+                          .arg(m_kind.col("sl"), m_kind.col("zsl"), m_kind.col("je"), m_kind.col("zje"),
+                               m_kind.col("taxje"));
+        SqlParams sp{factor, storedAmount(dj * dzl * q), storedAmount(dj * dzl * (1 + tax / 100.0) * q),
+                     storedAmount((taxdj - dj) * dzl * q)};
+        if (m_kind.receivedQty && !isParaOn(gCsSprk))
+            set += QStringLiteral(",%1=%1+1").arg(m_kind.col("rksl"));
+        sp << id;
+        execSql(QStringLiteral("update %1 set %2 where id=?").arg(m_kind.lineTable, set), sp);
+        result = BarcodeResult::CountedUp;
+    } else {
+        LineValues v;
+        v.gSn = g;
+        v.dj = price;
+        v.sl = 1;
+        v.zsl = factor;
+        v.je = v.zje = storedAmount(price);
+        v.taxdj = price;
+        v.dwName = unit;
+        v.sptm = c;
+        id = insertLine(v);
+    }
+    tx.commit();
+    openGridViewData();
+    m_lines.last();
+    updateBottomJe();
+    if (lineId)
+        *lineId = id;
+    return result;
+}
+
+void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
+{
+    const QString e = m_kind.defaultPriceSql ? m_kind.defaultPriceSql(QStringLiteral("d")) : QStringLiteral("0");
+    Transaction tx;
+    m_number.ensureFree(header.date);
+    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10,g_tmbz")
+                       .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
+                            m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
+                            m_kind.col("dzl"), m_kind.col("bz"));
+    // Components count in their base unit: the base quantity is the quantity.
+    QString vals =
+        QStringLiteral("?,%1,c.pl_sl*?,%1*c.pl_sl*?,c.pl_gsn,?,%1*c.pl_sl*?,0,%1,0,c.pl_sl*?,d.dw_name,d.g_sptm,1,'',''")
+            .arg(e);
+    SqlParams p{djh(), qty, qty, gOperatorName, qty, qty};
+    if (m_kind.receivedQty) {
+        cols += QStringLiteral(",%1,%2").arg(m_kind.col("rksl"), m_kind.col("qxsl"));
+        vals += isParaOn(gCsSprk) ? QStringLiteral(",0,0") : QStringLiteral(",c.pl_sl*?,0");
+        if (!isParaOn(gCsSprk))
+            p << qty;
+    }
+    execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_plxx c,jxc_goods d where c.pl_gsn=d.g_sn "
+                           "and c.g_sn=? order by c.id")
+                .arg(m_kind.lineTable, cols, vals),
+            p << kitSn);
+    execSql(QStringLiteral("update %1 set %2=roundrule(%2,%3) where gl_djh=? and a_name=?")
+                .arg(m_kind.lineTable, m_kind.col("zje"), QString::number(totalDecimals())),
+            {djh(), gOperatorName});
+    tx.commit();
+    header.note = kitName + QStringLiteral("：【数量：") + numText(qty) + QStringLiteral("】  配料入库。");
+    openGridViewData();
+    updateBottomJe();
+}
+
+void editLineCell(const QString& t, const QString& lp, const QString& rkslCol, qint64 id, LineField field,
+                  const QString& typed)
+{
+    double v = 0;
+    parseCellNumber(typed, v);
+    const QString T = QString::number(totalDecimals());
+    const QString P = QString::number(priceDecimals());
+    auto c = [&lp](const char* f) { return lp + QLatin1String(f); };
+    const QString amounts =
+        QStringLiteral("update %1 set %2=roundrule(%3*%4*%5,%6),%7=roundrule(%8*%4*%5,%6),"
+                       "%9=roundrule((%8-%3)*%4*%5,%6) where id=?")
+            .arg(t, c("je"), c("dj"), c("sl"), c("dzl"), T, c("zje"), c("taxdj"), c("taxje"));
+    Transaction tx;
+    switch (field) {
+    case LineField::Dj:
+        if (v < 0) v = 0;
+        execSql(QStringLiteral("update %1 set %2=?,%3=roundrule(?*(1+%4/100.00),%5) where id=?")
+                    .arg(t, c("dj"), c("taxdj"), c("tax"), P),
+                {v, v, id});
+        execSql(amounts, {id});
+        break;
+    case LineField::Sl: {
+        if (v <= 0) v = 1;
+        const DataSet row = openQuerySelect(QStringLiteral("select g_sn,dw_name from %1 where id=?").arg(t), {id});
+        const double f = isParaOn(gCsFzdw) && !row.isEmpty()
+                             ? getZhxs(row.text(QStringLiteral("g_sn")), row.text(QStringLiteral("dw_name")))
+                             : 1.0;
+        if (!rkslCol.isEmpty())
+            execSql(QStringLiteral("update %1 set %2=?,%3=?,%4=? where id=?").arg(t, c("sl"), c("zsl"), rkslCol),
+                    {v, v * f, isParaOn(gCsSprk) ? 0.0 : v, id});
+        else
+            execSql(QStringLiteral("update %1 set %2=?,%3=? where id=?").arg(t, c("sl"), c("zsl")), {v, v * f, id});
+        execSql(amounts, {id});
+        break;
+    }
+    case LineField::Taxdj:
+        if (v < 0) v = 0;
+        execSql(QStringLiteral("update %1 set %2=?,%3=roundrule(?/(1+%4/100.00),%5) where id=?")
+                    .arg(t, c("taxdj"), c("dj"), c("tax"), P),
+                {v, v, id});
+        execSql(amounts, {id});
+        break;
+    case LineField::Tax:
+        if (v < 0) v = 0;
+        execSql(QStringLiteral("update %1 set %2=?,%3=roundrule(%4*(1+?/100.00),%5) where id=?")
+                    .arg(t, c("tax"), c("taxdj"), c("dj"), P),
+                {v, v, id});
+        execSql(QStringLiteral("update %1 set %2=roundrule(%3*%4*%5,%6),%7=roundrule((%3-%8)*%4*%5,%6) where id=?")
+                    .arg(t, c("zje"), c("taxdj"), c("sl"), c("dzl"), T, c("taxje"), c("dj")),
+                {id});
+        break;
+    case LineField::Dzl:
+        if (v <= 0) v = 1;
+        execSql(QStringLiteral("update %1 set %2=?,%3=roundrule(%4*%5*?,%6),%7=roundrule(%8*%5*?,%6),"
+                               "%9=roundrule((%8-%4)*%5*?,%6) where id=?")
+                    .arg(t, c("dzl"), c("je"), c("dj"), c("sl"), T, c("zje"), c("taxdj"), c("taxje")),
+                {v, v, v, v, id});
+        break;
+    }
+    tx.commit();
+}
+
+bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
+{
+    double v = 0;
+    if (!parseCellNumber(text, v))
+        return false;
+    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.col("rksl") : QString(), id, field, text);
+    openGridViewData();
+    m_lines.locate(QStringLiteral("id"), id);
+    updateBottomJe();
+    return true;
+}
+
+void DocEntry::deleteLine(qint64 id)
+{
+    execSql(QStringLiteral("delete from %1 where id=? and a_name=?").arg(m_kind.lineTable), {id, gOperatorName});
+    openGridViewData();
+    updateBottomJe();
+}
+
+void DocEntry::discardLines()
+{
+    execSql(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(m_kind.lineTable),
+            {djh(), gOperatorName});
+    openGridViewData();
+}
+
+QString DocEntry::checkBeforeSave() const
+{
+    if (m_lines.isEmpty())
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    // The party must be one that was picked: a typed name alone would be
+    // saved and printed under the previously picked party.
+    const QString name = header.partyName.trimmed();
+    if (name.isEmpty() || header.partySn.isEmpty() ||
+        getSqlValue(QStringLiteral("select %1 from %2 where %3=?")
+                        .arg(m_kind.partyNameCol, m_kind.partyTable, m_kind.partyCol),
+                    {header.partySn})
+                .trimmed() != name)
+        return m_kind.partyRefusal;
+    if (header.uName.isEmpty() || header.uSn.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (header.ckName.isEmpty() || header.ckSn.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+bool DocEntry::save()
+{
+    m_saved.clear();
+    const QString refusal = checkBeforeSave();
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return false;
+    }
+    const bool approve = m_kind.approveOnSave && m_kind.approveOnSave();
+    if (!prompt().question(kCaptionRemind, approve ? m_kind.saveApproveQuestion : m_kind.savePendingQuestion))
+        return false;
+    if (isParaOn(gCsZjews))
+        header.paid = roundRule(header.paid, gCsJews.toInt());
+    const QString d = header.date;
+    {
+        Transaction tx;
+        if (m_number.ensureFreeForSave(d)) {
+            // The payable counted the lines that stood under the old number.
+            const double paid = header.paid;
+            updateBottomJe();
+            if (gCsCgje != QLatin1String("0"))
+                header.paid = paid;
+        }
+        if (m_kind.partyGlobal)
+            *m_kind.partyGlobal = header.partySn;
+        HeadRow row{{QStringLiteral("gl_djh"), djh()},
+                    {m_kind.partyCol, header.partySn},
+                    {QStringLiteral("ck_sn"), header.ckSn},
+                    {m_kind.hDate, d + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm"))},
+                    {QStringLiteral("u_sn"), header.uSn},
+                    {m_kind.hNote, header.note.trimmed()},
+                    {QStringLiteral("a_name"), gOperatorName},
+                    {m_kind.hStatus, 0},
+                    {m_kind.hChecker, QString()},
+                    {m_kind.hChkrq, QString()},
+                    {m_kind.hJsfs, header.jsfs}};
+        if (m_kind.headRow)
+            m_kind.headRow(row, header);
+        QStringList cols, marks;
+        SqlParams p;
+        for (const auto& [c, v] : row) {
+            cols << c;
+            marks << QStringLiteral("?");
+            p << v;
+        }
+        execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(m_kind.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                p);
+        if (m_kind.receivedQty && !isParaOn(gCsSprk))
+            execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
+                        .arg(m_kind.lineTable, m_kind.col("rksl"), m_kind.col("sl"), m_kind.col("qxsl")),
+                    {djh(), gOperatorName});
+        if (!header.fileSn.isEmpty()) {
+            linkHtDj(header.fileSn, header.partySn, djh());
+            header.fileSn.clear();
+            gFileSn.clear();
+        }
+        if (header.jsfs == 0 && m_kind.balance && std::fabs(header.due - header.paid) >= 0.000001)
+            m_kind.balance(djh(), header.paid, header.due);
+        if (!approve)
+            writeLog(m_kind.logPending + djh() + QStringLiteral("，共") + QString::number(m_lines.rowCount()) +
+                     QStringLiteral("种商品"));
+        tx.commit();
+    }
+    m_saved = djh();
+    if (approve) {
+        const QString m = canCheckDj(m_saved, d);
+        if (m == QLatin1String("ok"))
+            checkDj(m_saved);
+        else
+            prompt().information(kCaptionSystem, m);
+    }
+    initTab();
+    return true;
+}
+
+bool DocEntry::checkDj(const QString& number)
+{
+    QString n = number;
+    if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty())
+        return false;
+    try {
+        Transaction tx;
+        if (m_kind.fixClash)
+            n = fixDjhClash(n, m_kind.prefix);
+        const DataSet h =
+            openQuerySelect(QStringLiteral("select id,%1,%2,%3,%4 from %5 where gl_djh=? order by id")
+                                .arg(m_kind.hStatus, m_kind.hJsfs, m_kind.hDue, m_kind.hPaid, m_kind.headTable),
+                            {n});
+        if (h.isEmpty())
+            return false;
+        if (h.text(m_kind.hStatus) != QLatin1String("1")) {
+            const double discount =
+                h.text(m_kind.hJsfs) == QLatin1String("0") ? h.number(m_kind.hDue) - h.number(m_kind.hPaid) : 0.0;
+            execSql(QStringLiteral("update %1 set %2=?,%3=1,%4=?,%5=? where id=?")
+                        .arg(m_kind.headTable, m_kind.hDiscount, m_kind.hStatus, m_kind.hChecker, m_kind.hChkrq),
+                    {discount, gOperatorName, todayText(), h.value(QStringLiteral("id"))});
+            execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
+                    {n});
+            if (m_kind.post)
+                m_kind.post(n);
+        } else {
+            execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
+                    {n});
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        prompt().warning(kCaptionSystem, QStringLiteral("审核单据") + n + QStringLiteral("失败，单据仍未审核：\r\n\r\n") +
+                                             QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool DocEntry::closeQuery()
+{
+    if (!hasLines())
+        return true;
+    switch (prompt().questionYesNoCancel(kCaptionRemind, QStringLiteral("当前单据还未保存，是否保存？"))) {
+    case Answer::Yes:
+        return save();
+    case Answer::No:
+        discardLines();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString headValue(const DocKind& kind, const QString& djh, const QString& column)
+{
+    requireSqlName(column);
+    return getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=? order by id").arg(column, kind.headTable),
+                       {djh});
+}
+
+} // namespace velko::doc

@@ -1,0 +1,167 @@
+#pragma once
+// The document being entered, without widgets: its header, its tentative
+// number, its lines in the line table (the operator's rows under the
+// number), the totals, the save as pending and the approval. The entry
+// window gathers input into DocHeader and calls these; tests call them
+// directly.
+#include "core/dataset.h"
+#include "docframe/dockind.h"
+
+#include <QString>
+
+namespace velko::doc {
+
+// The header as the window holds it between handlers.
+struct DocHeader {
+    QString partySn;   // picked party code (the party global)
+    QString partyName; // party text as typed or picked
+    QString ckSn, ckName;
+    QString date;      // "yyyy-MM-dd"
+    QString uSn, uName;
+    int jsfs = 0;      // settlement index: 0 at the amount paid, 1 the rest on account
+    QString kmmc;      // cash or bank account name
+    double due = 0;    // payable (sum of the lines)
+    double paid = 0;
+    QString ref, note, fpno;
+    double fpje = 0, yf = 0, bzf = 0;
+    QString fileSn;    // contract key (gFileSn)
+};
+
+// Decimals of prices (cs_xsws) and of line totals (cs_jews when cs_zjews is on, else cs_xsws).
+int priceDecimals();
+int totalDecimals();
+// A line amount as the dialogs store it: rounded to the total decimals only with cs_zjews on.
+double storedAmount(double v);
+
+// The tentative number and its one policy. A number is drawn from the saved
+// heads of its day; the operator's lines are written under it and his
+// name; whenever the number has to move (another operator's lines or a
+// saved head hold it, or the date changes), the operator's own lines move
+// with it and nobody else's are touched.
+class TentativeNumber {
+public:
+    explicit TentativeNumber(const DocKind& kind) : m_kind(kind) {}
+    const QString& number() const { return m_number; }
+    void set(const QString& n) { m_number = n; }
+
+    // Next number among the saved heads of the day (lines the operator left
+    // under it show again).
+    QString draw(const QString& date);
+    // Before lines are added: when another operator's lines hold the number,
+    // move to a free one. True when it moved.
+    bool ensureFree(const QString& date);
+    // Before the save: when a saved head or another operator's lines hold
+    // the number, move to a free one. True when it moved.
+    bool ensureFreeForSave(const QString& date);
+    // The date changed: the number of the new day, the operator's lines with it.
+    void moveToDate(const QString& date);
+
+    // A number free in both the head and the line table for that day.
+    QString nextFree(const QString& date) const;
+
+private:
+    void moveTo(const QString& n);
+    const DocKind& m_kind;
+    QString m_number;
+};
+
+// Values of one line as the writers compute them.
+struct LineValues {
+    QString gSn;
+    double dj = 0, sl = 1, zsl = 1, dzl = 1, tax = 0, taxdj = 0, je = 0, taxje = 0, zje = 0;
+    QString dwName, sptm, bz, gldjh2;
+};
+
+// Outcome of a barcode entry.
+enum class BarcodeResult { Empty, NotFound, Duplicate, Added, CountedUp };
+
+// Fields of the in-grid edit.
+enum class LineField { Dj, Sl, Taxdj, Tax, Dzl };
+// "dj", "sl", "taxdj", "tax", "dzl"; false for any other tag.
+bool lineFieldFromTag(const QString& tag, LineField& out);
+
+// A typed cell value: the number, or nothing when the text is no number.
+// Empty text counts as 0 (the rules then replace it).
+bool parseCellNumber(const QString& text, double& out);
+
+// The in-grid edit of one row of a line or staging table `table` whose
+// amount columns are lp + dj, sl, ...: the typed value's rule, then the
+// amounts recomputed and rounded in SQL. `rkslCol` (may be empty) gets the
+// received quantity of a quantity edit. The text must pass parseCellNumber.
+void editLineCell(const QString& table, const QString& lp, const QString& rkslCol, qint64 id, LineField field,
+                  const QString& typed);
+
+class DocEntry {
+public:
+    explicit DocEntry(const DocKind& kind);
+    const DocKind& kind() const { return m_kind; }
+
+    DocHeader header;
+    TentativeNumber& number() { return m_number; }
+    const QString& djh() const { return m_number.number(); }
+
+    // Reset for a new document (after opening and after every save): default
+    // party, paid 0, the number drawn for header.date, the operator's lines
+    // of it loaded and the totals computed.
+    void initTab();
+    // The default party from the kind's hooks.
+    void setDefaultParty();
+    // A date chosen by the operator. A date after today asks first (No keeps
+    // the previous one; false). The number and the operator's lines move.
+    bool changeDate(const QString& date);
+    // The date the number was last fitted to.
+    const QString& lastDate() const { return m_lastDate; }
+
+    // Lines of the operator under the number (the grid's rows).
+    DataSet& lines() { return m_lines; }
+    void openGridViewData();
+    bool hasLines() const { return !m_lines.isEmpty(); }
+
+    // Totals: due := sum of the number's lines (all operators, pseudo goods
+    // left out), rounded with cs_zjews; paid follows it when cs_cgje is "0".
+    void updateBottomJe();
+
+    // Line writers. Each makes sure the number is free first.
+    qint64 insertLine(const LineValues& v);
+    // Received quantity written by a line writer: 0 with cs_sprk on, else `sl`.
+    double receivedFor(double sl) const;
+    BarcodeResult addByBarcode(const QString& code, bool noDuplicate, qint64* lineId = nullptr);
+    // Components of a kit `kitSn` times `qty`; the note becomes the kit's.
+    void addKit(const QString& kitSn, const QString& kitName, double qty);
+    // In-grid edit of a line of this entry; false (nothing written) when the
+    // text is no number.
+    bool setChange(qint64 id, LineField field, const QString& text);
+    void deleteLine(qint64 id);
+    // Deletes the operator's lines of the number (closing without saving).
+    void discardLines();
+
+    // Save as pending, then approval when the kind approves on save. Asks its
+    // question and shows refusals through prompt(). True when the head was
+    // written; savedNumber() then holds its number.
+    bool save();
+    const QString& savedNumber() const { return m_saved; }
+    // The message of the first check that fails, empty when all pass.
+    QString checkBeforeSave() const;
+
+    // Approval of a pending document `djh`: renumbering of other operators'
+    // copies, status, approver and date, discount, posting; one
+    // transaction. False when the document has no lines or its posting failed.
+    bool checkDj(const QString& djh);
+
+    // Closing the window: with lines, asks whether to save. True when the
+    // window may close: Yes and the save succeeded, or No (lines deleted).
+    bool closeQuery();
+
+private:
+    double lineDefaultPrice(const QString& gSn, const QString& dwName) const;
+    const DocKind& m_kind;
+    TentativeNumber m_number;
+    QString m_lastDate;
+    QString m_saved;
+    DataSet m_lines;
+};
+
+// The head and lines of one pending or approved document, for tests and lists.
+QString headValue(const DocKind& kind, const QString& djh, const QString& column);
+
+} // namespace velko::doc

@@ -1,0 +1,94 @@
+#pragma once
+// What one kind of goods document is to the document frame: its tables and
+// column names, number prefix, party, rights, texts, templates and the
+// hooks where a kind really differs (head row, default price, posting,
+// balancing). The frame (entry, lines, staging, line editor, save,
+// approval and the windows) is written once against this description; a
+// new kind is a new DocKind, not a copy of a window.
+#include "core/db.h"
+
+#include <QPair>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace velko::doc {
+
+struct DocHeader;
+
+// Columns and values of a head row, in order.
+using HeadRow = QVector<QPair<QString, QVariant>>;
+
+struct DocKind {
+    // Identity.
+    QString prefix;  // number prefix: "CJ"
+    QString tag;     // tag of the hand-off globals: "cgjh" (gDjMode, gOpenMode)
+    QString caption; // window caption and entry tab: "采购进货"
+    QString pickerCaption; // "增加商品(采购进货)"
+    QString editorCaption; // "商品信息(采购进货)"
+    QString pendingCaption; // pending tab: "待审核采购单"
+
+    // Tables and columns. Line columns are lp + a field ("jh_" + "dj").
+    QString headTable; // jxc_jhd
+    QString lineTable; // jxc_jhsp
+    QString lp;        // jh_
+    QString hDate, hDue, hPaid, hStatus, hChecker, hChkrq, hDiscount, hJsfs, hNote;
+    bool receivedQty = false; // lines carry lp + "rksl" (received quantity)
+
+    // Party: supplier or customer.
+    QString partyCol;      // ghs_sn in the head and the party table
+    QString partyTable;    // jxc_ghsxx
+    QString partyNameCol;  // ghs_name
+    QString partyForbidCol; // ghs_forbid
+    QString partyLabel;    // "供货商："
+    QString partyRefusal;  // "请选择供货商！"
+    QString* partyGlobal = nullptr; // gGhsSn
+    std::function<QString()> defaultPartySn, defaultPartyName;
+
+    // Header lists.
+    QString userFlag;  // employee flag column of fillComUser: "u_cg"
+    QString jsfsKind;  // settlement combo: "cg"
+    QString pickerTag; // gPickCaller of the employee and note pickers: "jh"
+    QString warehouseLabel; // "收货仓库："
+    QString dateLabel;      // "收货日期："
+
+    // Rights: group and positions of entry, approval and un-approval.
+    QString rightGroup;
+    int rightEntry = 0, rightCheck = 0, rightUncheck = 0;
+    int rightNewGoods = 0; // with rightEntry: "新商品添加" shown
+
+    // Texts.
+    QString saveApproveQuestion; // approval follows the save
+    QString savePendingQuestion; // the save leaves it pending
+    QString logPending;          // "增加未审核进货单"
+
+    // Printing: template file (read when printing) and the variables' kind word.
+    std::function<QString()> templateFile;
+    QString prinKindWord; // "cgjh"
+
+    // Hooks.
+    // Head columns of the save, besides number, party, warehouse, date,
+    // employee, operator and status, which the frame writes itself.
+    std::function<void(HeadRow&, const DocHeader&)> headRow;
+    // Unit price of a goods in a unit when a line is added with defaults
+    // (barcode, picker, editor, kit); dwName empty: the base unit.
+    std::function<double(const QString& gSn, const QString& dwName)> defaultPrice;
+    // Expression of the default price over the goods table aliased `alias`
+    // (kit lines, inserted in one statement).
+    std::function<QString(const QString& alias)> defaultPriceSql;
+    // Approval on save is on.
+    std::function<bool()> approveOnSave;
+    // Print straight to the printer after a save.
+    std::function<bool()> printOnSave;
+    // Balancing of a settlement at the amount paid (number, paid, payable);
+    // empty for kinds without it.
+    std::function<void(const QString&, double, double)> balance;
+    // Posting of an approved document; empty for kinds that post nothing.
+    std::function<void(const QString&)> post;
+    // Other operators' pending copies are renumbered before approval.
+    bool fixClash = true;
+
+    QString col(const char* field) const { return lp + QLatin1String(field); }
+};
+
+} // namespace velko::doc

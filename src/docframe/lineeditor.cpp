@@ -1,0 +1,222 @@
+#include "docframe/lineeditor.h"
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/params.h"
+#include "core/safestr.h"
+
+#include <cmath>
+
+namespace velko::doc {
+
+bool editorModeFromTag(const QString& tag, const QString& openMode, EditorMode& out)
+{
+    static const QPair<const char*, EditorMode> suffixes[] = {{"_new", EditorMode::New},
+                                                              {"", EditorMode::Line},
+                                                              {"_add", EditorMode::Add},
+                                                              {"_modi", EditorMode::Modi},
+                                                              {"_modish", EditorMode::ModiPending}};
+    for (const auto& [s, m] : suffixes)
+        if (openMode == tag + QLatin1String(s)) {
+            out = m;
+            return true;
+        }
+    return false;
+}
+
+double plainRound(double v, int d)
+{
+    const double f = std::pow(10.0, d);
+    return std::round(v * f) / f;
+}
+
+void LineEditor::load(EditorMode mode, const QString& gSn, qint64 id)
+{
+    m_mode = mode;
+    m_gSn = gSn;
+    m_id = id;
+    baseUnit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {gSn});
+    P = m_kind.defaultPrice ? m_kind.defaultPrice(gSn, {}) : 0.0;
+    D = 1;
+    Q = 1;
+    switch (mode) {
+    case EditorMode::New:
+    case EditorMode::Add:
+        unit = baseUnit;
+        T = textNum(gCsTax);
+        note.clear();
+        break;
+    case EditorMode::Line:
+    case EditorMode::ModiPending: {
+        const DataSet r = openQuerySelect(QStringLiteral("select * from %1 where id=?").arg(m_kind.lineTable), {id});
+        if (!r.isEmpty()) {
+            P = r.number(m_kind.col("dj"));
+            D = r.number(m_kind.col("dzl"));
+            Q = r.number(m_kind.col("sl"));
+            T = r.number(m_kind.col("tax"));
+            TP = r.number(m_kind.col("taxdj"));
+            note = r.text(m_kind.col("bz"));
+            unit = r.text(QStringLiteral("dw_name"));
+        }
+        break;
+    }
+    case EditorMode::Modi: {
+        const DataSet r = openQuerySelect(QStringLiteral("select * from jxc_tempspxf2 where id=?"), {id});
+        if (!r.isEmpty()) {
+            P = r.number(QStringLiteral("ts_dj"));
+            D = r.number(QStringLiteral("ts_dzl"));
+            Q = r.number(QStringLiteral("ts_sl"));
+            T = r.number(QStringLiteral("ts_tax"));
+            TP = r.number(QStringLiteral("ts_taxdj"));
+            note = r.text(QStringLiteral("ts_note"));
+            unit = r.text(QStringLiteral("dw_name"));
+        }
+        break;
+    }
+    }
+    // An existing line shows tax price and total recomputed, not the stored ones.
+    setPrice(P);
+}
+
+void LineEditor::rule3()
+{
+    Z = D * TP * Q;
+    if (isParaOn(gCsZjews))
+        Z = roundRule(Z, gCsJews.toInt());
+}
+
+void LineEditor::setPrice(double v)
+{
+    P = v;
+    TP = plainRound(P * (1 + T / 100.0), priceDecimals());
+    rule3();
+}
+
+void LineEditor::setTax(double v)
+{
+    T = v;
+    setPrice(P);
+}
+
+void LineEditor::setQuantity(double v)
+{
+    Q = v;
+    TP = plainRound(TP, priceDecimals());
+    rule3();
+}
+
+void LineEditor::setDiscount(double v)
+{
+    D = v;
+    TP = plainRound(TP, priceDecimals());
+    rule3();
+}
+
+void LineEditor::typeTaxPrice(double v)
+{
+    TP = v;
+    P = T > 0 ? TP / (1 + T / 100.0) : TP;
+    rule3();
+}
+
+void LineEditor::typeTotal(double v)
+{
+    Z = v;
+    if (isParaOn(gCsJhzk)) {
+        if (Q != 0 && TP != 0)
+            D = Z / (TP * Q);
+    } else if (Q != 0) {
+        P = Z / Q / (1 + T / 100.0);
+        TP = P * (1 + T / 100.0);
+    }
+}
+
+void LineEditor::setUnit(const QString& u)
+{
+    unit = u;
+    P = m_kind.defaultPrice ? m_kind.defaultPrice(m_gSn, u == baseUnit ? QString() : u) : 0.0;
+    TP = P * (1 + T / 100.0);
+    rule3();
+}
+
+QString LineEditor::ok(DocEntry* entry)
+{
+    if (Q <= 0)
+        return QStringLiteral("数量不能为0或负数，重新输入！");
+    if (Z > 0 && P == 0) {
+        D = 1;
+        T = 0;
+        P = Z / Q;
+        TP = P;
+    }
+    const double p = roundRule(P, priceDecimals());
+    const double tp = roundRule(TP, priceDecimals());
+    const QString sptm = getDwSptm(m_gSn, unit);
+    const double factor = isParaOn(gCsFzdw) ? getZhxs(m_gSn, unit) : 1.0;
+    const double je = storedAmount(p * Q * D);
+    const double taxje = storedAmount((tp - p) * Q * D);
+    const QString bz = getSafeStr(note.trimmed());
+    const double received = isParaOn(gCsSprk) ? 0.0 : Q;
+
+    Transaction tx;
+    switch (m_mode) {
+    case EditorMode::New: {
+        LineValues v;
+        v.gSn = m_gSn;
+        v.dj = p;
+        v.sl = Q;
+        v.zsl = Q * factor;
+        v.dzl = D;
+        v.tax = T;
+        v.taxdj = tp;
+        v.je = je;
+        v.taxje = taxje;
+        v.zje = Z;
+        v.dwName = unit;
+        v.sptm = sptm;
+        v.bz = bz;
+        entry->number().ensureFree(entry->header.date);
+        entry->insertLine(v);
+        break;
+    }
+    case EditorMode::Line:
+    case EditorMode::ModiPending: {
+        QString set = QStringLiteral("%1=?,%2=?,%3=?,%4=?,%5=?,%6=?,%7=?,%8=?,%9=?,dw_name=?,g_sptm=?")
+                          .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
+                               m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
+                               m_kind.col("dzl"));
+        set += QStringLiteral(",%1=?").arg(m_kind.col("bz"));
+        SqlParams pr{p, Q, Z, je, T, tp, taxje, Q * factor, D, unit, sptm, bz};
+        if (m_kind.receivedQty) {
+            set += QStringLiteral(",%1=?").arg(m_kind.col("rksl"));
+            pr << received;
+        }
+        if (m_mode == EditorMode::ModiPending) {
+            set += QStringLiteral(",a_name=?");
+            pr << gOperatorName;
+        }
+        pr << m_id;
+        execSql(QStringLiteral("update %1 set %2 where id=?").arg(m_kind.lineTable, set), pr);
+        break;
+    }
+    case EditorMode::Add:
+        execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,a_name,ts_dj,ts_sl,ts_zje,ts_je,ts_tax,ts_taxdj,"
+                               "ts_taxje,ts_zsl,dw_name,g_sptm,ts_dzl,ts_note) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {m_gSn, gOperatorName, p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz});
+        break;
+    case EditorMode::Modi:
+        execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?,ts_sl=?,ts_zje=?,ts_je=?,ts_tax=?,ts_taxdj=?,"
+                               "ts_taxje=?,ts_zsl=?,dw_name=?,g_sptm=?,ts_dzl=?,ts_note=? where id=?"),
+                {p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz, m_id});
+        break;
+    }
+    tx.commit();
+    if (entry && (m_mode == EditorMode::New || m_mode == EditorMode::Line)) {
+        entry->openGridViewData();
+        entry->lines().locate(QStringLiteral("id"), m_id);
+        entry->updateBottomJe();
+    }
+    return {};
+}
+
+} // namespace velko::doc

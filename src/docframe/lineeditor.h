@@ -1,0 +1,63 @@
+#pragma once
+// The goods line editor without widgets: the values of one line (price,
+// tax rate, tax price, discount, quantity, total, unit, note), the rules
+// that keep them consistent while the operator types, and the write to the
+// target the caller chose.
+#include "docframe/docentry.h"
+
+#include <QString>
+
+namespace velko::doc {
+
+// What the editor writes (gOperatorName's rows throughout).
+enum class EditorMode {
+    New,         // tag + "_new": a new line of the document being entered
+    Line,        // tag: the current line of the document being entered
+    Add,         // tag + "_add": a new staged row of the picker
+    Modi,        // tag + "_modi": the current staged row
+    ModiPending  // tag + "_modish": the current line of a pending document
+};
+// The mode of a gOpenMode text for the kind's tag; false when it is none.
+bool editorModeFromTag(const QString& tag, const QString& openMode, EditorMode& out);
+
+// Half away from zero to d places without the added 0.000000001.
+double plainRound(double v, int d);
+
+class LineEditor {
+public:
+    explicit LineEditor(const DocKind& kind) : m_kind(kind) {}
+
+    // Loads the goods defaults (New, Add) or the source row `id` (Line,
+    // Modi: staged row, ModiPending), then recomputes tax price and total.
+    void load(EditorMode mode, const QString& gSn, qint64 id = 0);
+
+    // Values (P, T, TP, D, Q, Z) and the rest.
+    double P = 0, T = 0, TP = 0, D = 1, Q = 1, Z = 0;
+    QString unit, note;
+    QString baseUnit;
+    const QString& goods() const { return m_gSn; }
+    EditorMode mode() const { return m_mode; }
+
+    // Rules run by a change of one field.
+    void setPrice(double v);    // rule 1
+    void setTax(double v);      // rule 1
+    void setQuantity(double v); // rule 2
+    void setDiscount(double v); // rule 2
+    void typeTaxPrice(double v); // rule 4
+    void typeTotal(double v);    // rule 5
+    void setUnit(const QString& u); // rule 6
+
+    // OK: the refusal text when the quantity is 0 or less (nothing
+    // written), else writes and gives an empty text. `entry` is the document
+    // being entered (New, Line); `pendingDjh` unused but for ModiPending.
+    QString ok(DocEntry* entry);
+
+private:
+    void rule3();
+    const DocKind& m_kind;
+    EditorMode m_mode = EditorMode::New;
+    QString m_gSn;
+    qint64 m_id = 0;
+};
+
+} // namespace velko::doc

@@ -1,0 +1,86 @@
+#pragma once
+// The goods picker without widgets: its goods lists (filters by warehouse,
+// supplier and class, search over six columns) and the operator's staged
+// rows in jxc_tempspxf2, moved into the document's line table in one
+// insert on OK.
+#include "core/dataset.h"
+#include "docframe/docentry.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace velko::doc {
+
+// Which goods the picker lists.
+struct GoodsListFilter {
+    QString ckSn, ghsSn;
+    bool byWarehouse = false; // "只显示所选仓库的商品信息"
+    bool bySupplier = false;  // "只显示当前供货商的商品信息"
+    QString classSn;          // the class of the "商品列表" tab; empty: all
+};
+
+// The statement of a goods list and its list mode ("1" no filter, "2"
+// warehouse, "3" supplier only). Warehouse and supplier travel as values.
+struct GoodsListSql {
+    QString base;    // without the order clause
+    QString orderBy; // "a.g_cgpl desc,a.g_sn"
+    SqlParams params;
+    QString mode;
+    QString sql() const { return base + QStringLiteral(" order by ") + orderBy; }
+};
+GoodsListSql goodsListSql(const DocKind& kind, const GoodsListFilter& f);
+// Sort expression of a column of the list in its mode.
+QString goodsSortExpr(const QString& mode, const QString& field, bool descending);
+
+// Search filter of a goods list: the key (trimmed, any letter case) within
+// g_name, g_jm, g_sn, g_sptm, gg_name or color_name; empty shows all.
+DataSet::RowFilter goodsSearchFilter(const QString& key);
+
+// Most goods one add may stage.
+inline constexpr int kMaxBatchAdd = 300;
+
+class Staging {
+public:
+    explicit Staging(const DocKind& kind) : m_kind(kind) {}
+
+    // Opening: the operator's earlier rows go; the staged list opens empty.
+    void open();
+    DataSet& rows() { return m_rows; }
+    void reload();
+    bool hasRows() const { return !m_rows.isEmpty(); }
+
+    // The document's number the duplicate check looks at.
+    void setDocNumber(const QString& n) { m_docNumber = n; }
+
+    // Start of one add action (one click, key or double-click).
+    void beginAdd() { m_cfFlag.clear(); }
+    // True when the goods is staged already or stands on the document.
+    bool isDuplicate(const QString& gSn) const;
+    // Stages one goods with defaults (AddGoods): asks once per add action
+    // about duplicates. False when it was skipped.
+    bool addGoods(const QString& gSn, double qty);
+    // Several goods at once. Refuses more than 300 and a quantity of 0 or
+    // less (message shown, false).
+    bool addBatch(const QStringList& gSns, double qty);
+
+    // In-grid edit of a staged row; false when the text is no number.
+    bool setChange(qint64 id, LineField field, const QString& text);
+    void deleteRow(qint64 id);
+    void deleteAll();
+
+    // OK for the document being entered: rows without goods go, the number
+    // is made free, every staged row becomes a line in the order staged, and
+    // the staged set is emptied. The number of lines written.
+    int commit(DocEntry& entry);
+    // OK for a pending document `djh` (no renumbering).
+    int commitTo(const QString& djh);
+
+private:
+    int insertLines(const QString& djh);
+    const DocKind& m_kind;
+    DataSet m_rows;
+    QString m_docNumber;
+    QString m_cfFlag; // "" not asked, "1" skip duplicates, "2" add them
+};
+
+} // namespace velko::doc

@@ -1,0 +1,124 @@
+#include "purchasing/cgjhkind.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/params.h"
+#include "docframe/docentry.h"
+#include "docframe/dockind.h"
+#include "posting/balance.h"
+#include "posting/postdoc.h"
+
+namespace velko {
+
+namespace {
+
+QString priceColumn()
+{
+    if (gCsCgdj == QLatin1String("1"))
+        return QStringLiteral("g_scjj");
+    if (gCsCgdj == QLatin1String("2"))
+        return QStringLiteral("g_jj");
+    return QStringLiteral("g_pjjj");
+}
+
+// Head columns of the receipt that the frame does not write itself.
+void cgjhHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
+{
+    // Settled at the amount paid without a balancing line, the paid amount is what is due.
+    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
+    const bool fees = h.yf > 0 || h.bzf > 0;
+    row << qMakePair(QStringLiteral("j_yfje"), QVariant(paidIsDue ? h.paid : h.due))
+        << qMakePair(QStringLiteral("j_sfje"), QVariant(h.paid))
+        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
+        << qMakePair(QStringLiteral("j_yhje"), QVariant(0))
+        << qMakePair(QStringLiteral("j_fpno"), QVariant(h.fpno.trimmed()))
+        << qMakePair(QStringLiteral("j_fpje"), QVariant(h.fpje))
+        << qMakePair(QStringLiteral("j_yf"), QVariant(h.yf))
+        << qMakePair(QStringLiteral("j_bzf"), QVariant(h.bzf))
+        << qMakePair(QStringLiteral("j_kmmc"), QVariant(h.kmmc))
+        << qMakePair(QStringLiteral("j_hkje"), QVariant(0))
+        << qMakePair(QStringLiteral("j_th"), QVariant(0))
+        << qMakePair(QStringLiteral("j_crk"), QVariant(1))
+        << qMakePair(QStringLiteral("j_qk"), QVariant(1))
+        // The payer check box is always ticked: we pay the freight.
+        << qMakePair(QStringLiteral("j_yffs"), QVariant(fees ? QStringLiteral("我方付运费") : QString()))
+        << qMakePair(QStringLiteral("ht_sn"), QVariant(h.fileSn));
+}
+
+doc::DocKind makeKind()
+{
+    doc::DocKind k;
+    k.prefix = QStringLiteral("CJ");
+    k.tag = QStringLiteral("cgjh");
+    k.caption = QStringLiteral("采购进货");
+    k.pickerCaption = QStringLiteral("增加商品(采购进货)");
+    k.editorCaption = QStringLiteral("商品信息(采购进货)");
+    k.pendingCaption = QStringLiteral("待审核采购单");
+    k.headTable = QStringLiteral("jxc_jhd");
+    k.lineTable = QStringLiteral("jxc_jhsp");
+    k.lp = QStringLiteral("jh_");
+    k.hDate = QStringLiteral("j_jhrq");
+    k.hDue = QStringLiteral("j_yfje");
+    k.hPaid = QStringLiteral("j_sfje");
+    k.hStatus = QStringLiteral("j_status");
+    k.hChecker = QStringLiteral("j_checker");
+    k.hChkrq = QStringLiteral("j_chkrq");
+    k.hDiscount = QStringLiteral("j_yhje");
+    k.hJsfs = QStringLiteral("j_jsfs");
+    k.hNote = QStringLiteral("j_note");
+    k.receivedQty = true;
+    k.partyCol = QStringLiteral("ghs_sn");
+    k.partyTable = QStringLiteral("jxc_ghsxx");
+    k.partyNameCol = QStringLiteral("ghs_name");
+    k.partyForbidCol = QStringLiteral("ghs_forbid");
+    k.partyLabel = QStringLiteral("供货商：");
+    k.partyRefusal = QStringLiteral("请选择供货商！");
+    k.partyGlobal = &gGhsSn;
+    k.defaultPartySn = [] { return getDefaultGhsSn(); };
+    k.defaultPartyName = [] { return getDefaultGhsName(); };
+    k.userFlag = QStringLiteral("u_cg");
+    k.jsfsKind = QStringLiteral("cg");
+    k.pickerTag = QStringLiteral("jh");
+    k.warehouseLabel = QStringLiteral("收货仓库：");
+    k.dateLabel = QStringLiteral("收货日期：");
+    k.rightGroup = QStringLiteral("cggl");
+    k.rightEntry = 1;
+    k.rightCheck = 2;
+    k.rightUncheck = 3;
+    k.rightNewGoods = 17;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”"
+                                           "功能中取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，"
+                                           "可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核进货单");
+    k.templateFile = [] { return gPrinCgjh.isEmpty() ? QStringLiteral("cgjh.fr3") : gPrinCgjh; };
+    k.prinKindWord = QStringLiteral("cgjh");
+    k.headRow = cgjhHeadRow;
+    k.defaultPrice = cgjhDefaultPrice;
+    k.defaultPriceSql = [](const QString& alias) { return alias + QLatin1Char('.') + priceColumn(); };
+    // An empty value counts as on.
+    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    k.printOnSave = [] { return isParaOn(gCsCs016); };
+    k.balance = balanceCgjhJe;
+    k.post = postCgjh;
+    return k;
+}
+
+} // namespace
+
+double cgjhDefaultPrice(const QString& gSn, const QString& dwName)
+{
+    if (dwName.isEmpty())
+        return getSqlNumber(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(priceColumn()), {gSn});
+    return getSqlNumber(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(priceColumn()),
+                        {gSn, dwName});
+}
+
+const doc::DocKind& cgjhKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+} // namespace velko

@@ -1,0 +1,61 @@
+#pragma once
+// A book with goods, a supplier, a warehouse and an employee for entering
+// purchase receipts through the document frame.
+#include "../posting/postfixture.h"
+#include "fixture.h"
+
+#include "core/globals.h"
+#include "core/params.h"
+#include "docframe/docentry.h"
+#include "docframe/dockind.h"
+#include "purchasing/cgjhkind.h"
+
+#include <QDate>
+
+namespace velko::test {
+
+class ReceiptTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        execSql("update jxc_xtcs set cs_shdj=0,cs_sprk=0,cs_cgje=0,cs_cgdj=0,cs_fzdw=0,cs_possk=0,"
+                "cs_zjews=0,cs_xsws=2,cs_jews=2,cs_djrq=0,cs_xsjgts=1,cs_activatets=1,cs_cs016=0");
+        loadXtcs();
+        addGoods(GoodsSpec{"G1", "螺丝", 10});
+        addGoods(GoodsSpec{"G2", "螺母", 5});
+        addGoods(GoodsSpec{"G3", "垫片", 2.5});
+        execSql("update jxc_goods set g_sptm=? where g_sn='G2'", {"6901234567892"});
+        addSupplier("200001", "甲供货商");
+        addEmployee("400001", "张三");
+        addWarehouse("300001", "二号仓");
+    }
+
+    static QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+
+    // A new entry set up as the window's activation does, with the header complete.
+    std::unique_ptr<doc::DocEntry> newEntry()
+    {
+        auto e = std::make_unique<doc::DocEntry>(cgjhKind());
+        e->header.date = today();
+        e->initTab();
+        e->header.partySn = "200001";
+        e->header.partyName = "甲供货商";
+        e->header.ckSn = "300001";
+        e->header.ckName = "二号仓";
+        e->header.uSn = "400001";
+        e->header.uName = "张三";
+        e->header.kmmc = "现金";
+        return e;
+    }
+
+    static void loginAs(const QString& name)
+    {
+        gOperatorName = name;
+    }
+
+    static double num(const QString& sql, const SqlParams& p = {}) { return getSqlNumber(sql, p); }
+    static QString val(const QString& sql, const SqlParams& p = {}) { return getSqlValue(sql, p); }
+};
+
+} // namespace velko::test

@@ -1,0 +1,1730 @@
+#include "docframe/docwidgets.h"
+
+#include "core/apperror.h"
+#include "core/combo.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/lookups.h"
+#include "core/navigation.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "core/rights.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/report_engine.h"
+#include "posting/balance.h"
+#include "posting/prindj.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velko::doc {
+
+namespace {
+
+QHash<QString, DocWindow*>& windows()
+{
+    static QHash<QString, DocWindow*> w;
+    return w;
+}
+QHash<QString, DocPicker*>& pickers()
+{
+    static QHash<QString, DocPicker*> p;
+    return p;
+}
+
+// Characters the search and note edits drop as they are typed.
+class KeyFilterValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        static const QString bad = QStringLiteral("!\"%&',=?[\\]^@");
+        for (qsizetype i = input.size() - 1; i >= 0; --i)
+            if (bad.contains(input.at(i)))
+                input.remove(i, 1);
+        return Acceptable;
+    }
+};
+
+void keyFilter(QLineEdit* e) { e->setValidator(new KeyFilterValidator(e)); }
+
+QLineEdit* moneyEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    setJeEdit(e);
+    e->setText(QStringLiteral("0"));
+    e->setMinimumWidth(90);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+// Runs a handler and sends any exception to the application's error box.
+template <class F> auto slot(F f)
+{
+    return [f]() { guarded(f); };
+}
+
+void selectItemNamed(QComboBox* c, const QString& text)
+{
+    const int i = c->findText(text);
+    c->setCurrentIndex(i >= 0 ? i : (c->count() > 0 ? 0 : -1));
+}
+
+QString codeOf(QComboBox* c)
+{
+    return c->currentIndex() >= 0 ? getComCode(c) : QString();
+}
+
+void setLineColumns(Grid* g, const DocKind& k)
+{
+    const QList<QPair<QString, QString>> caps = {
+        {"g_sn", "商品编号"},      {"g_name", "商品名称"},      {"dw_name", "单位"},
+        {"gg_name", "规格型号"},   {"color_name", "颜色"},      {k.col("dj"), "单价"},
+        {k.col("sl"), "数量"},     {k.col("tax"), "税率"},      {k.col("taxdj"), "含税单价"},
+        {k.col("dzl"), "折扣"},    {"dj", "折后价"},            {k.col("je"), "金额"},
+        {k.col("taxje"), "税额"},  {k.col("zje"), "总金额"},    {"gl_djh2", "订单编号"},
+        {k.col("bz"), "备注"}};
+    QStringList order;
+    for (const auto& [f, c] : caps) {
+        g->setCaption(f, c);
+        order << f;
+    }
+    for (const QString& f : g->fields())
+        if (!order.contains(f, Qt::CaseInsensitive))
+            g->setColumnVisible(f, false);
+    for (int i = 0; i < order.size(); ++i)
+        g->moveColumn(order[i], i);
+    for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
+        g->setColumnEditable(k.col(f));
+    setJeColumn(g, k.col("dj"));
+    setJeColumn(g, k.col("taxdj"));
+    setJeColumn(g, QStringLiteral("dj"));
+    for (const char* f : {"je", "taxje", "zje"}) {
+        setJeColumn(g, k.col(f));
+        setJeFooter(g, k.col(f));
+    }
+    setSlColumn(g, k.col("sl"));
+    setSlFooter(g, k.col("sl"));
+    g->setColumnMask(k.col("tax"), QStringLiteral("0.0000;-0.0000"));
+    g->setColumnMask(k.col("dzl"), QStringLiteral("0.0000;-0.0000"));
+    g->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+    const bool tax = checkPriceRight(gCsHs, QStringLiteral("cj"));
+    for (const char* f : {"je", "tax", "taxdj", "taxje"})
+        g->setColumnVisible(k.col(f), tax);
+    const bool disc = isParaOn(gCsJhzk) && gCanSeeCbj;
+    g->setColumnVisible(k.col("dzl"), disc);
+    g->setColumnVisible(QStringLiteral("dj"), disc);
+    g->setColumnVisible(k.col("dj"), gCanSeeCbj);
+    g->setColumnVisible(k.col("zje"), gCanSeeCbj);
+    g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    g->setColumnVisible(QStringLiteral("gl_djh2"), isParaOn(gCsCs007));
+}
+
+const char* fieldTag(const DocKind& k, const QString& field)
+{
+    for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
+        if (field.compare(k.col(f), Qt::CaseInsensitive) == 0 ||
+            field.compare(QStringLiteral("ts_") + QLatin1String(f), Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- EditableDataSetModel ----------------------------------------------------------
+
+EditableDataSetModel::EditableDataSetModel(DataSet& ds, Writer w, QObject* parent)
+    : DataSetModel(ds, parent), m_writer(std::move(w))
+{
+}
+
+bool EditableDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    const DataSet& ds = dataSet();
+    const int idCol = ds.fieldIndex(QStringLiteral("id"));
+    if (idCol < 0)
+        return false;
+    const qint64 id = ds.valueAt(index.row(), idCol).toLongLong();
+    const QString field = ds.fieldNames().at(index.column());
+    bool ok = false;
+    guarded([&] { ok = m_writer(id, field, value.toString()); });
+    return ok;
+}
+
+// ---- DocWindow ----------------------------------------------------------------------
+
+DocWindow::DocWindow(const DocKind& kind, const DocForms& forms, QWidget* parent)
+    : QDialog(parent), m_kind(kind), m_forms(forms), m_entry(kind)
+{
+    windows().insert(kind.tag, this);
+    setObjectName(forms.window);
+    setWindowTitle(kind.caption);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    setFormFont(this);
+    resize(1180, 720);
+    auto* lay = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    lay->addWidget(cxPage);
+    auto* t1 = new QWidget;
+    auto* t2 = new QWidget;
+    auto* t3 = new QWidget;
+    cxPage->addTab(t1, kind.caption);
+    cxPage->addTab(t2, kind.pendingCaption);
+    cxPage->addTab(t3, kind.caption + QStringLiteral("查询"));
+    buildEntryTab(t1);
+    buildPendingTab(t2);
+    buildQueryTab(t3);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
+        guarded([&] {
+            if (i == 1)
+                openPending();
+            else if (i == 2)
+                openQuery();
+        });
+    });
+}
+
+DocWindow::~DocWindow()
+{
+    if (windows().value(m_kind.tag) == this)
+        windows().remove(m_kind.tag);
+}
+
+DocWindow* DocWindow::of(const QString& tag) { return windows().value(tag); }
+
+void DocWindow::buildEntryTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* top = new QHBoxLayout;
+    auto* title = new QLabel(m_kind.caption, tab);
+    title->setObjectName(QStringLiteral("Label1"));
+    QFont tf = title->font();
+    tf.setPointSize(tf.pointSize() + 8);
+    tf.setBold(true);
+    title->setFont(tf);
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(label(tab, QStringLiteral("单号")));
+    jsn = new QLabel(tab);
+    jsn->setObjectName(QStringLiteral("jsn"));
+    QFont jf = jsn->font();
+    jf.setBold(true);
+    jsn->setFont(jf);
+    top->addWidget(jsn);
+    v->addLayout(top);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(tab, m_kind.partyLabel));
+    tghs = new QLineEdit(tab);
+    tghs->setObjectName(QStringLiteral("tghs"));
+    tghs->setMaxLength(32);
+    tghs->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    tghs->setMinimumWidth(220);
+    keyFilter(tghs);
+    head->addWidget(tghs);
+    btnSeleGhs = button(tab, "btnSeleGhs", QStringLiteral("…"));
+    btnSeleGhs->setFixedWidth(32);
+    head->addWidget(btnSeleGhs);
+    head->addSpacing(16);
+    head->addWidget(label(tab, m_kind.warehouseLabel));
+    comCk = new QComboBox(tab);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    comCk->setMinimumWidth(150);
+    head->addWidget(comCk);
+    head->addSpacing(16);
+    head->addWidget(label(tab, m_kind.dateLabel));
+    dateCg = new QDateEdit(tab);
+    dateCg->setObjectName(QStringLiteral("dateCg"));
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    head->addWidget(dateCg);
+    head->addStretch();
+    v->addLayout(head);
+
+    // Supplier panel (hidden until needed).
+    RzPanelGhs = new QFrame(tab);
+    RzPanelGhs->setObjectName(QStringLiteral("RzPanelGhs"));
+    RzPanelGhs->setFrameShape(QFrame::StyledPanel);
+    auto* gv = new QVBoxLayout(RzPanelGhs);
+    auto* gh = new QHBoxLayout;
+    gh->addWidget(label(RzPanelGhs, QStringLiteral("查找供货商(F2)：")));
+    tkey = new QLineEdit(RzPanelGhs);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    tkey->setToolTip(tghs->toolTip());
+    keyFilter(tkey);
+    gh->addWidget(tkey, 1);
+    comSx = new QComboBox(RzPanelGhs);
+    comSx->setObjectName(QStringLiteral("comSx"));
+    comSx->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
+    gh->addWidget(comSx);
+    auto* btnGhsAdd = button(RzPanelGhs, "btnGhsAdd", QStringLiteral("添加(F8)"));
+    auto* btnGhsModi = button(RzPanelGhs, "btnGhsModi", QStringLiteral("修改(F9)"));
+    auto* btnGhsOK = button(RzPanelGhs, "btnGhsOK", QStringLiteral("确定(F5)"));
+    auto* btnGhsExit = button(RzPanelGhs, "btnGhsExit", QStringLiteral("退出(Esc)"));
+    for (QPushButton* b : {btnGhsAdd, btnGhsModi, btnGhsOK, btnGhsExit})
+        gh->addWidget(b);
+    gv->addLayout(gh);
+    cxGridGhsView = new Grid(RzPanelGhs);
+    cxGridGhsView->setObjectName(QStringLiteral("cxGridGhsView"));
+    m_ghsModel = new DataSetModel(m_ghs, this);
+    m_ghsModel->setCaptions({{"ghs_sn", "编号"},
+                             {"ghs_name", "供货商名称"},
+                             {"ghs_lxr", "联系人"},
+                             {"ghs_tele", "联系电话"},
+                             {"ghs_address", "联系地址"},
+                             {"gt_name", "供货商类型"}});
+    cxGridGhsView->setModel(m_ghsModel);
+    cxGridGhsView->setMinimumHeight(220);
+    gv->addWidget(cxGridGhsView);
+    RzPanelGhs->hide();
+    v->addWidget(RzPanelGhs);
+
+    auto* btns = new QGroupBox(tab);
+    btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
+    auto* bh = new QHBoxLayout(btns);
+    btnAddOld = button(btns, "btnAddOld", QStringLiteral("老商品添加(F2)"));
+    btnAddNew = button(btns, "btnAddNew", QStringLiteral("新商品添加(F9)"));
+    btnInOut = button(btns, "btnInOut", QStringLiteral("导入、导出"));
+    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    auto* inOut = new QMenu(btnInOut);
+    inOut->addAction(QStringLiteral("从Excel导入采购进货单(&E)"), this, slot([this] {
+                         openForm(m_forms.window + QStringLiteral("_Import"), this, QStringLiteral("Excel导入"));
+                         openGridViewData();
+                         updateBottomJe();
+                     }));
+    inOut->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this,
+                     slot([this] { cxGridView->exportToExcel(m_kind.caption); }));
+    btnInOut->setMenu(inOut);
+    btnModi = button(btns, "btnModi", QStringLiteral("修改"));
+    btnDel = button(btns, "btnDel", QStringLiteral("删除"));
+    btnPrin = button(btns, "btnPrin", QStringLiteral("打印"));
+    auto* prin = new QMenu(btnPrin);
+    prin->addAction(QStringLiteral("打印单据(&W)"), this, slot([this] { btnPrinClick(false); }));
+    prin->addAction(QStringLiteral("预览单据(&X)"), this, slot([this] { btnPrinClick(true); }));
+    btnPrin->setMenu(prin);
+    btnCgdImport = button(btns, "btnCgdImport", QStringLiteral("导入订单"));
+    btnImportCl = button(btns, "btnImportCl", QStringLiteral("材料套料入库"));
+    for (QPushButton* b : {btnAddOld, btnAddNew, btnInOut, btnModi, btnDel, btnPrin, btnCgdImport, btnImportCl})
+        bh->addWidget(b);
+    bh->addStretch();
+    v->addWidget(btns);
+
+    cxGridView = new Grid(tab);
+    cxGridView->setObjectName(QStringLiteral("cxGridView"));
+    m_linesModel = new EditableDataSetModel(
+        m_entry.lines(), [this](qint64 id, const QString& f, const QString& t) { return writeCell(id, f, t); }, this);
+    cxGridView->setModel(m_linesModel);
+    v->addWidget(cxGridView, 1);
+
+    // Barcode panel.
+    RzPanel_Tm = new QFrame(tab);
+    RzPanel_Tm->setObjectName(QStringLiteral("RzPanel_Tm"));
+    RzPanel_Tm->setFrameShape(QFrame::StyledPanel);
+    auto* th = new QHBoxLayout(RzPanel_Tm);
+    th->addWidget(label(RzPanel_Tm, QStringLiteral("条码：")));
+    tSptm = new QLineEdit(RzPanel_Tm);
+    tSptm->setObjectName(QStringLiteral("tSptm"));
+    tSptm->setMinimumWidth(260);
+    th->addWidget(tSptm);
+    auto* btnPanelMenu = button(RzPanel_Tm, "btnPanelMenu", QStringLiteral("选项"));
+    auto* btnPanelClose = button(RzPanel_Tm, "btnPanelClose", QStringLiteral("X"));
+    btnPanelClose->setFixedWidth(28);
+    th->addWidget(btnPanelMenu);
+    th->addWidget(btnPanelClose);
+    th->addStretch();
+    PopupMenu_Tm = new QMenu(this);
+    PopupMenu_Tm->addAction(QStringLiteral("隐藏条码输入面板(&X)"), RzPanel_Tm, &QWidget::hide);
+    actNoDup = PopupMenu_Tm->addAction(QStringLiteral("同一条码不能重复添加商品(&Y)"));
+    actNoDup->setCheckable(true);
+    actOpenEditor = PopupMenu_Tm->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
+    actOpenEditor->setCheckable(true);
+    v->addWidget(RzPanel_Tm);
+
+    auto* foot = new QGridLayout;
+    int c = 0;
+    auto add = [&](int row, const QString& text, QWidget* w) {
+        foot->addWidget(label(tab, text), row, c, Qt::AlignRight);
+        foot->addWidget(w, row, c + 1);
+    };
+    tyfje = moneyEdit(tab, "tyfje");
+    tyfje->setReadOnly(true);
+    tsfje = moneyEdit(tab, "tsfje");
+    comJsfs = new QComboBox(tab);
+    comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    comUser = new QComboBox(tab);
+    comUser->setObjectName(QStringLiteral("comUser"));
+    comUser->setMinimumWidth(120);
+    btnUser = button(tab, "btnUser", QStringLiteral("…"));
+    btnUser->setFixedWidth(28);
+    tsn2 = new QLineEdit(tab);
+    tsn2->setObjectName(QStringLiteral("tsn2"));
+    tsn2->setMaxLength(16);
+    keyFilter(tsn2);
+    tnote = new QLineEdit(tab);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(200);
+    keyFilter(tnote);
+    btnDjbz = button(tab, "btnDjbz", QStringLiteral("…"));
+    btnDjbz->setFixedWidth(28);
+    tfpno = new QLineEdit(tab);
+    tfpno->setObjectName(QStringLiteral("tfpno"));
+    tfpno->setMaxLength(32);
+    keyFilter(tfpno);
+    tfpje = moneyEdit(tab, "tfpje");
+    tyf = moneyEdit(tab, "tyf");
+    tbzf = moneyEdit(tab, "tbzf");
+    c = 0;
+    add(0, QStringLiteral("应付金额："), tyfje);
+    c = 2;
+    add(0, QStringLiteral("实付金额："), tsfje);
+    foot->addWidget(comJsfs, 0, 4);
+    c = 5;
+    auto* userBox = new QHBoxLayout;
+    userBox->addWidget(comUser, 1);
+    userBox->addWidget(btnUser);
+    foot->addWidget(label(tab, QStringLiteral("经办人：")), 0, 5, Qt::AlignRight);
+    foot->addLayout(userBox, 0, 6);
+    c = 0;
+    add(1, QStringLiteral("原始单号："), tsn2);
+    auto* noteBox = new QHBoxLayout;
+    noteBox->addWidget(tnote, 1);
+    noteBox->addWidget(btnDjbz);
+    foot->addWidget(label(tab, QStringLiteral("备         注：")), 1, 2, Qt::AlignRight);
+    foot->addLayout(noteBox, 1, 3, 1, 4);
+    c = 0;
+    add(2, QStringLiteral("发票号："), tfpno);
+    foot->addWidget(tfpje, 2, 2);
+    c = 3;
+    add(2, QStringLiteral("运         费："), tyf);
+    c = 5;
+    add(2, QStringLiteral("包装费："), tbzf);
+    v->addLayout(foot);
+
+    RzPanel_Yhzh = new QFrame(tab);
+    RzPanel_Yhzh->setObjectName(QStringLiteral("RzPanel_Yhzh"));
+    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
+    yh->addWidget(label(RzPanel_Yhzh, QStringLiteral("同时选择付款账户：")));
+    comYhzh = new QComboBox(RzPanel_Yhzh);
+    comYhzh->setObjectName(QStringLiteral("comYhzh"));
+    comYhzh->setMinimumWidth(160);
+    yh->addWidget(comYhzh);
+    auto* btnYhzhClose = button(RzPanel_Yhzh, "btnYhzhClose", QStringLiteral("X"));
+    btnYhzhClose->setFixedWidth(28);
+    yh->addWidget(btnYhzhClose);
+    yh->addStretch();
+    RzPanel_Yhzh->hide();
+    v->addWidget(RzPanel_Yhzh);
+
+    auto* ok = new QHBoxLayout;
+    ok->addStretch();
+    btnOK = button(tab, "btnOK", QStringLiteral("保存(F5)"));
+    btnCancel = button(tab, "btnCancel", QStringLiteral("退出(Esc)"));
+    ok->addWidget(btnOK);
+    ok->addWidget(btnCancel);
+    v->addLayout(ok);
+
+    // Connections.
+    connect(btnAddOld, &QPushButton::clicked, this, slot([this] { btnAddOldClick(); }));
+    connect(btnAddNew, &QPushButton::clicked, this, slot([this] { btnAddNewClick(); }));
+    connect(btnModi, &QPushButton::clicked, this, slot([this] { btnModiClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, slot([this] { btnDelClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, slot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnImportCl, &QPushButton::clicked, this, slot([this] { btnImportClClick(); }));
+    connect(btnCgdImport, &QPushButton::clicked, this, slot([this] {
+                gZdlyDjh.clear();
+                openForm(m_forms.window + QStringLiteral("_ImportDD"), this, QStringLiteral("导入订单"));
+                gZdlyDjh.clear();
+                gZdthDjh.clear();
+                openGridViewData();
+                updateBottomJe();
+            }));
+    connect(tSptm, &QLineEdit::returnPressed, this, slot([this] { tSptmEnter(); }));
+    connect(btnPanelClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
+    connect(btnPanelMenu, &QPushButton::clicked, this,
+            [this, btnPanelMenu] { PopupMenu_Tm->popup(btnPanelMenu->mapToGlobal(QPoint(-40, 13))); });
+    connect(dateCg, &QDateEdit::dateChanged, this, slot([this] {
+                if (!m_settingUp)
+                    dateCgChange();
+            }));
+    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { m_entry.lines().moveTo(r); });
+    connect(cxGridView, &Grid::rowDoubleClicked, this, slot([this] { btnModiClick(); }));
+    connect(btnSeleGhs, &QPushButton::clicked, this, slot([this] {
+                RzPanel_Yhzh->hide();
+                ghsFilter(QString());
+                RzPanelGhs->show();
+                tkey->setFocus();
+            }));
+    connect(tghs, &QLineEdit::textEdited, this, slot([this] {
+                RzPanelGhs->show();
+                ghsFilter(tghs->text().trimmed());
+            }));
+    connect(tkey, &QLineEdit::textChanged, this, slot([this] { ghsFilter(tkey->text().trimmed()); }));
+    connect(comSx, &QComboBox::currentIndexChanged, this, slot([this] {
+                if (!m_settingUp)
+                    openGhsList(QString::number(comSx->currentIndex()));
+                m_ghs.open(Q_Ghsxx.sql());
+            }));
+    connect(btnGhsOK, &QPushButton::clicked, this, slot([this] { btnGhsOKClick(); }));
+    connect(cxGridGhsView, &Grid::rowDoubleClicked, this, slot([this] { btnGhsOKClick(); }));
+    connect(cxGridGhsView, &Grid::currentRowChanged, this, [this](int r) { m_ghs.moveTo(r); });
+    connect(btnGhsExit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
+    connect(btnGhsAdd, &QPushButton::clicked, this, slot([this] {
+                openForm(QStringLiteral("TF_Ghsgl_Add"), this, QStringLiteral("添加供货商"));
+                comSx->setCurrentIndex(1);
+                openGhsList(QStringLiteral("1"));
+                m_ghs.open(Q_Ghsxx.sql());
+            }));
+    connect(btnGhsModi, &QPushButton::clicked, this, slot([this] {
+                if (m_ghs.isEmpty())
+                    return;
+                Q_Ghsxx.locate(QStringLiteral("ghs_sn"), m_ghs.value(QStringLiteral("ghs_sn")));
+                openForm(QStringLiteral("TF_Ghsgl_Modi"), this, QStringLiteral("修改供货商"));
+                openGhsQuery();
+                m_ghs.open(Q_Ghsxx.sql());
+            }));
+    connect(btnUser, &QPushButton::clicked, this, slot([this] {
+                gPickCaller = m_kind.pickerTag;
+                openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
+                gPickCaller.clear();
+            }));
+    connect(btnDjbz, &QPushButton::clicked, this, slot([this] {
+                gPickCaller = m_kind.pickerTag;
+                openForm(QStringLiteral("TF_Djbz"), this, QStringLiteral("单据备注信息设置"));
+                gPickCaller.clear();
+            }));
+    connect(btnYhzhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
+    connect(tsfje, &QLineEdit::textEdited, this, [this] { m_entry.header.paid = textNum(tsfje->text()); });
+    for (QWidget* w : {static_cast<QWidget*>(tsfje), static_cast<QWidget*>(comUser), static_cast<QWidget*>(comJsfs),
+                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(tghs), static_cast<QWidget*>(comCk)})
+        w->installEventFilter(this);
+    btnUser->hide();
+    btnDjbz->hide();
+}
+
+void DocWindow::buildPendingTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* bh = new QHBoxLayout;
+    btn_Check = button(tab, "btn_Check", QStringLiteral("审核全部"));
+    bh->addWidget(btn_Check);
+    bh->addStretch();
+    v->addLayout(bh);
+    auto* split = new QSplitter(Qt::Vertical, tab);
+    cxGridShdj = new Grid(split);
+    cxGridShdj->setObjectName(QStringLiteral("cxGridShdj"));
+    m_shdjModel = new DataSetModel(m_shdj, this);
+    m_shdjModel->setCaptions({{"gl_djh", "单据编号"},
+                              {"ghs_name", "供货商"},
+                              {"ck_name", "仓库"},
+                              {"u_name", "经办人"},
+                              {m_kind.hDate, "日期"},
+                              {m_kind.hDue, "应付金额"},
+                              {m_kind.hPaid, "实付金额"},
+                              {m_kind.hNote, "备注"},
+                              {"a_name", "制单人"}});
+    cxGridShdj->setModel(m_shdjModel);
+    cxGridShsp = new Grid(split);
+    cxGridShsp->setObjectName(QStringLiteral("cxGridShsp"));
+    m_shspModel = new DataSetModel(m_shsp, this);
+    cxGridShsp->setModel(m_shspModel);
+    v->addWidget(split, 1);
+    connect(btn_Check, &QPushButton::clicked, this, slot([this] { btnCheckAllClick(); }));
+    connect(cxGridShdj, &Grid::currentRowChanged, this, slot([this] {
+                const int r = cxGridShdj->currentRow();
+                if (r < 0 || r >= m_shdj.rowCount()) {
+                    m_shsp.close();
+                    return;
+                }
+                m_shdj.moveTo(r);
+                m_shsp.open(QStringLiteral("select b.*,a.g_name,a.gg_name from jxc_goods a,%1 b where a.g_sn=b.g_sn "
+                                           "and b.gl_djh=? order by b.id")
+                                .arg(m_kind.lineTable),
+                            {m_shdj.text(QStringLiteral("gl_djh"))});
+                setLineColumns(cxGridShsp, m_kind);
+                for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
+                    cxGridShsp->setColumnEditable(m_kind.col(f), false);
+            }));
+    cxGridShdj->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridShdj->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu m;
+        QAction* chk = m.addAction(QStringLiteral("单据审核(&W)"));
+        chk->setEnabled(!m_shdj.isEmpty() && checkRight(m_kind.rightGroup, m_kind.rightCheck));
+        if (m.exec(cxGridShdj->view()->viewport()->mapToGlobal(p)) != chk)
+            return;
+        guarded([this] {
+            if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前选中的单据，确认吗？")))
+                return;
+            m_entry.checkDj(m_shdj.text(QStringLiteral("gl_djh")));
+            openPending();
+        });
+    });
+}
+
+void DocWindow::buildQueryTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* bh = new QHBoxLayout;
+    btn_Prin3 = button(tab, "btn_Prin3", QStringLiteral("打印"));
+    auto* prin = new QMenu(btn_Prin3);
+    prin->addAction(QStringLiteral("打印单据(&W)"), this, slot([this] {
+                        if (!m_jhd.isEmpty())
+                            printDocument(m_jhd.text(QStringLiteral("gl_djh")), false);
+                    }));
+    prin->addAction(QStringLiteral("预览单据(&X)"), this, slot([this] {
+                        if (!m_jhd.isEmpty())
+                            printDocument(m_jhd.text(QStringLiteral("gl_djh")), true);
+                    }));
+    btn_Prin3->setMenu(prin);
+    bh->addWidget(label(tab, QStringLiteral("本月已审核单据")));
+    bh->addStretch();
+    bh->addWidget(btn_Prin3);
+    v->addLayout(bh);
+    cxGridJhd = new Grid(tab);
+    cxGridJhd->setObjectName(QStringLiteral("cxGridJhd"));
+    m_jhdModel = new DataSetModel(m_jhd, this);
+    m_jhdModel->setCaptions({{"gl_djh", "单据编号"},
+                             {"ghs_name", "供货商"},
+                             {"ck_name", "仓库"},
+                             {m_kind.hDate, "日期"},
+                             {m_kind.hDue, "应付金额"},
+                             {m_kind.hPaid, "实付金额"},
+                             {m_kind.hChecker, "审核人"}});
+    cxGridJhd->setModel(m_jhdModel);
+    connect(cxGridJhd, &Grid::currentRowChanged, this, [this](int r) { m_jhd.moveTo(r); });
+    v->addWidget(cxGridJhd, 1);
+}
+
+void DocWindow::openPending()
+{
+    m_shdj.open(QStringLiteral("select a.gl_djh,c.%1 as ghs_name,b.ck_name,u.u_name,a.%2,a.%3,a.%4,a.%5,a.a_name "
+                               "from %6 a left join jxc_ckxx b on a.ck_sn=b.ck_sn left join %7 c on a.%8=c.%8 "
+                               "left join jxc_user u on a.u_sn=u.u_sn where a.%9=0 order by a.gl_djh")
+                    .arg(m_kind.partyNameCol, m_kind.hDate, m_kind.hDue, m_kind.hPaid, m_kind.hNote, m_kind.headTable,
+                         m_kind.partyTable, m_kind.partyCol, m_kind.hStatus));
+    cxGridShdj->hideColumns({QStringLiteral("id")});
+    setJeColumn(cxGridShdj, m_kind.hDue);
+    setJeColumn(cxGridShdj, m_kind.hPaid);
+    btn_Check->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightCheck));
+    if (!m_shdj.isEmpty())
+        cxGridShdj->setCurrentRow(0);
+    else
+        m_shsp.close();
+}
+
+void DocWindow::openQuery()
+{
+    const QString from = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1)
+                             .toString(QStringLiteral("yyyy-MM-dd"));
+    m_jhd.open(QStringLiteral("select a.gl_djh,c.%1 as ghs_name,b.ck_name,a.%2,a.%3,a.%4,a.%5 from %6 a "
+                              "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join %7 c on a.%8=c.%8 "
+                              "where a.%9=1 and a.%2>=? order by a.gl_djh desc")
+                   .arg(m_kind.partyNameCol, m_kind.hDate, m_kind.hDue, m_kind.hPaid, m_kind.hChecker,
+                        m_kind.headTable, m_kind.partyTable, m_kind.partyCol, m_kind.hStatus),
+               {from});
+    setJeColumn(cxGridJhd, m_kind.hDue);
+    setJeColumn(cxGridJhd, m_kind.hPaid);
+    btn_Prin3->setEnabled(gCanSeeCbj);
+    if (!m_jhd.isEmpty())
+        cxGridJhd->setCurrentRow(0);
+}
+
+void DocWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void DocWindow::FormActivate()
+{
+    m_settingUp = true;
+    btnOK->setEnabled(true);
+    gDjMode = m_kind.tag;
+    gDlgFlag.clear();
+    gZdthDjh.clear();
+    gZdlyDjh.clear();
+    gZdxsDjh.clear();
+    cxPage->setCurrentIndex(0);
+    dateCg->setDate(QDate::currentDate());
+    m_entry.header.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    fillComUser(comUser, m_kind.userFlag);
+    comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
+    fillComJsfs(comJsfs, m_kind.jsfsKind);
+    if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
+        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                         QStringLiteral("id"), QStringLiteral("where ck_asn like ?"), {},
+                         {QStringLiteral("%") + gOperatorSn + QStringLiteral("%")});
+    else
+        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                    QStringLiteral("id"));
+    fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
+                QStringLiteral("id"));
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    openGhsList(QString::number(comSx->currentIndex()));
+    m_ghs.open(Q_Ghsxx.sql());
+    cxGridGhsView->hideColumns({QStringLiteral("id"), QStringLiteral("ghs_jm"), QStringLiteral("z_name"),
+                                QStringLiteral("ghs_lwje2"), QStringLiteral("ghs_default"),
+                                QStringLiteral("ghs_forbid"), QStringLiteral("ghs_note"), QStringLiteral("ghs_pl")});
+    for (const QString& f : cxGridGhsView->fields())
+        if (!QStringList{"ghs_sn", "ghs_name", "ghs_lxr", "ghs_tele", "ghs_address", "gt_name"}.contains(f))
+            cxGridGhsView->setColumnVisible(f, false);
+    cxGridGhsView->setFooterCount(QStringLiteral("ghs_sn"), QStringLiteral("记录数："));
+    m_settingUp = false;
+    initTab();
+    applyRights();
+}
+
+void DocWindow::applyRights()
+{
+    const bool entryRight = checkRight(m_kind.rightGroup, m_kind.rightEntry);
+    findChild<QGroupBox*>(QStringLiteral("RzGroupBox_Btns"))->setEnabled(entryRight);
+    btnAddNew->setVisible(entryRight && checkRight(m_kind.rightGroup, m_kind.rightNewGoods));
+    const bool ghsRight = checkRight(QStringLiteral("qtcz"), 2);
+    findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->setVisible(ghsRight);
+    findChild<QPushButton*>(QStringLiteral("btnGhsModi"))->setVisible(ghsRight);
+    tyfje->setVisible(gCanSeeCbj);
+    tsfje->setVisible(gCanSeeCbj);
+    tsn2->setVisible(isParaOn(gCsYsdh));
+    btnCgdImport->setVisible(isParaOn(gCsCs007));
+    tyf->setVisible(isParaOn(gCsKddy));
+    tbzf->setVisible(isParaOn(gCsKddy));
+    tfpno->setVisible(isParaOn(gCsKp));
+    tfpje->setVisible(isParaOn(gCsKp));
+    // Hide the labels of the hidden edits as well.
+    const auto labels = findChildren<QLabel*>();
+    auto hideLabel = [&](const QString& text, bool visible) {
+        for (QLabel* l : labels)
+            if (l->text() == text)
+                l->setVisible(visible);
+    };
+    hideLabel(QStringLiteral("应付金额："), gCanSeeCbj);
+    hideLabel(QStringLiteral("实付金额："), gCanSeeCbj);
+    hideLabel(QStringLiteral("原始单号："), isParaOn(gCsYsdh));
+    hideLabel(QStringLiteral("运         费："), isParaOn(gCsKddy));
+    hideLabel(QStringLiteral("包装费："), isParaOn(gCsKddy));
+    hideLabel(QStringLiteral("发票号："), isParaOn(gCsKp));
+    RzPanel_Tm->setVisible(entryRight);
+    if (entryRight)
+        tSptm->setFocus();
+}
+
+void DocWindow::initTab()
+{
+    m_settingUp = true;
+    btnOK->setEnabled(true);
+    tsn2->clear();
+    RzPanelGhs->hide();
+    m_entry.header.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    m_entry.initTab();
+    dateCg->setDate(QDate::fromString(m_entry.header.date, QStringLiteral("yyyy-MM-dd")));
+    comJsfs->setCurrentIndex(qBound(0, m_entry.header.jsfs, comJsfs->count() - 1));
+    selectItemNamed(comCk, getDefaultCkName());
+    comCk->setEnabled(true);
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    m_settingUp = false;
+    showHeader();
+    openGridViewData();
+}
+
+void DocWindow::readHeader()
+{
+    DocHeader& h = m_entry.header;
+    h.partyName = tghs->text();
+    h.ckSn = codeOf(comCk);
+    h.ckName = comCk->currentText();
+    h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    h.uSn = codeOf(comUser);
+    h.uName = comUser->currentText();
+    h.jsfs = qMax(0, comJsfs->currentIndex());
+    h.kmmc = comYhzh->currentText();
+    h.paid = textNum(tsfje->text());
+    h.ref = tsn2->text();
+    h.note = tnote->text();
+    h.fpno = tfpno->text();
+    h.fpje = textNum(tfpje->text());
+    h.yf = textNum(tyf->text());
+    h.bzf = textNum(tbzf->text());
+    h.fileSn = gFileSn;
+}
+
+void DocWindow::showHeader()
+{
+    const DocHeader& h = m_entry.header;
+    jsn->setText(m_entry.djh());
+    tghs->setText(h.partyName);
+    tyfje->setText(numText(h.due));
+    tsfje->setText(numText(h.paid));
+    tnote->setText(h.note);
+    tfpno->setText(h.fpno);
+    tfpje->setText(numText(h.fpje));
+    tyf->setText(numText(h.yf));
+    tbzf->setText(numText(h.bzf));
+}
+
+void DocWindow::openGridViewData()
+{
+    jsn->setText(m_entry.djh());
+    m_entry.openGridViewData();
+    setLineColumns(cxGridView, m_kind);
+    showLineButtons();
+}
+
+void DocWindow::showLineButtons()
+{
+    const bool rows = m_entry.hasLines();
+    btnModi->setVisible(rows);
+    btnDel->setVisible(rows);
+    btnPrin->setVisible(rows && !isParaOn(gCsBcqdy));
+}
+
+void DocWindow::updateBottomJe()
+{
+    m_entry.header.paid = textNum(tsfje->text());
+    m_entry.updateBottomJe();
+    tyfje->setText(numText(m_entry.header.due));
+    tsfje->setText(numText(m_entry.header.paid));
+    jsn->setText(m_entry.djh());
+}
+
+bool DocWindow::writeCell(qint64 id, const QString& field, const QString& text)
+{
+    const char* tag = fieldTag(m_kind, field);
+    LineField f;
+    if (!tag || !lineFieldFromTag(QLatin1String(tag), f))
+        return false;
+    const bool ok = m_entry.setChange(id, f, text);
+    if (ok) {
+        updateBottomJe();
+        cxGridView->setCurrentRow(m_entry.lines().recNo());
+    }
+    return ok;
+}
+
+qint64 DocWindow::currentLineId() const
+{
+    const DataSet& l = const_cast<DocEntry&>(m_entry).lines();
+    return l.isEmpty() || l.eof() ? 0 : l.value(QStringLiteral("id")).toLongLong();
+}
+
+void DocWindow::btnAddOldClick()
+{
+    if (!checkRight(m_kind.rightGroup, m_kind.rightEntry))
+        return;
+    readHeader();
+    gDjMode = m_kind.tag;
+    openForm(m_forms.picker, this, m_kind.pickerCaption);
+    openGridViewData();
+    updateBottomJe();
+}
+
+void DocWindow::btnAddNewClick()
+{
+    if (!btnAddNew->isVisible())
+        return;
+    readHeader();
+    gPickedSn.clear();
+    openForm(QStringLiteral("TF_Spxxgl_Add"), this, QStringLiteral("增加商品"));
+    if (!gPickedSn.isEmpty()) {
+        gOpenMode = m_kind.tag + QStringLiteral("_new");
+        openForm(m_forms.editor, this, m_kind.editorCaption);
+        gOpenMode.clear();
+        gPickedSn.clear();
+    }
+    openGridViewData();
+    updateBottomJe();
+}
+
+void DocWindow::btnModiClick()
+{
+    if (!m_entry.hasLines())
+        return;
+    readHeader();
+    const qint64 id = currentLineId();
+    gOpenMode = m_kind.tag;
+    gPickedSn = m_entry.lines().text(QStringLiteral("g_sn"));
+    openForm(m_forms.editor, this, m_kind.editorCaption);
+    gOpenMode.clear();
+    gPickedSn.clear();
+    openGridViewData();
+    m_entry.lines().locate(QStringLiteral("id"), id);
+    cxGridView->setCurrentRow(m_entry.lines().recNo());
+    updateBottomJe();
+}
+
+void DocWindow::btnDelClick()
+{
+    if (!m_entry.hasLines())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    m_entry.deleteLine(currentLineId());
+    openGridViewData();
+    updateBottomJe();
+}
+
+void DocWindow::tSptmEnter()
+{
+    if (!checkRight(m_kind.rightGroup, m_kind.rightEntry))
+        return;
+    readHeader();
+    const BarcodeResult r = m_entry.addByBarcode(tSptm->text(), actNoDup->isChecked());
+    if (r == BarcodeResult::Duplicate || r == BarcodeResult::Added || r == BarcodeResult::CountedUp)
+        tSptm->clear();
+    openGridViewData();
+    cxGridView->setCurrentRow(m_entry.lines().rowCount() - 1);
+    m_entry.lines().last();
+    updateBottomJe();
+    if ((r == BarcodeResult::Added || r == BarcodeResult::CountedUp) && actOpenEditor->isChecked())
+        btnModiClick();
+    tSptm->setFocus();
+}
+
+void DocWindow::btnImportClClick()
+{
+    if (!checkRight(m_kind.rightGroup, m_kind.rightEntry))
+        return;
+    readHeader();
+    gDlgResult.clear();
+    gOpenMode = m_kind.tag;
+    const bool shown = openForm(QStringLiteral("TF_Spxs_Clsele"), this, QStringLiteral("商品套料选择"));
+    gOpenMode.clear();
+    if (shown && gDlgResult == QLatin1String("ok")) {
+        // The kit picker's controls hold the choice; it is kept alive after closing.
+        QDialog* kit = keptForm(QStringLiteral("TF_Spxs_Clsele"));
+        auto text = [kit](const char* name) {
+            if (!kit)
+                return QString();
+            if (auto* l = kit->findChild<QLabel*>(QLatin1String(name)))
+                return l->text();
+            if (auto* e = kit->findChild<QLineEdit*>(QLatin1String(name)))
+                return e->text();
+            return QString();
+        };
+        const QString kitSn = text("gsn");
+        if (!kitSn.isEmpty()) {
+            m_entry.addKit(kitSn, text("gname"), textNum(text("tsl")));
+            tnote->setText(m_entry.header.note);
+            openGridViewData();
+            updateBottomJe();
+        }
+    }
+    gDlgResult.clear();
+}
+
+void DocWindow::dateCgChange()
+{
+    readHeader();
+    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!m_entry.changeDate(d)) {
+        m_settingUp = true;
+        dateCg->setDate(QDate::fromString(m_entry.lastDate(), QStringLiteral("yyyy-MM-dd")));
+        m_settingUp = false;
+        return;
+    }
+    openGridViewData();
+    updateBottomJe();
+}
+
+void DocWindow::btnOKClick()
+{
+    readHeader();
+    btnOK->setEnabled(false);
+    const bool saved = m_entry.save();
+    btnOK->setEnabled(true);
+    if (!saved)
+        return;
+    const QString djh = m_entry.savedNumber();
+    if (m_kind.printOnSave && m_kind.printOnSave()) {
+        report::Report rep;
+        DataSetReportData lines(Q_GoodsPrin);
+        prepareDocumentPrint(rep, lines, m_kind.templateFile(), djh, m_kind.prefix, m_kind.prinKindWord);
+        rep.print(false, this);
+        Q_GoodsPrin.close();
+    }
+    initTab();
+}
+
+void DocWindow::printDocument(const QString& djh, bool preview)
+{
+    // A name typed but not picked is never printed under another supplier.
+    const QString party = headValue(m_kind, djh, m_kind.partyCol);
+    if (party.isEmpty()) {
+        prompt().information(kCaptionSystem, m_kind.partyRefusal);
+        return;
+    }
+    report::Report rep;
+    DataSetReportData lines(Q_GoodsPrin);
+    prepareDocumentPrint(rep, lines, m_kind.templateFile(), djh, m_kind.prefix, m_kind.prinKindWord);
+    if (preview)
+        rep.preview(this);
+    else
+        rep.print(true, this);
+    Q_GoodsPrin.close();
+}
+
+void DocWindow::btnPrinClick(bool preview)
+{
+    readHeader();
+    if (!m_entry.checkBeforeSave().isEmpty() && m_entry.checkBeforeSave() == m_kind.partyRefusal) {
+        prompt().information(kCaptionSystem, m_kind.partyRefusal);
+        return;
+    }
+    // The entry tab prints its lines under the tentative number.
+    report::Report rep;
+    DataSetReportData lines(Q_GoodsPrin);
+    prepareDocumentPrint(rep, lines, m_kind.templateFile(), m_entry.djh(), m_kind.prefix, m_kind.prinKindWord);
+    rep.setVariable(QStringLiteral("ghsName"), m_entry.header.partyName);
+    if (preview)
+        rep.preview(this);
+    else
+        rep.print(true, this);
+    Q_GoodsPrin.close();
+}
+
+void DocWindow::btnCheckAllClick()
+{
+    if (m_shdj.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
+                                                          "审核某个单据，请按右键！）")))
+        return;
+    QStringList numbers, dates;
+    for (int i = 0; i < m_shdj.rowCount(); ++i) {
+        numbers << m_shdj.textAt(i, QStringLiteral("gl_djh"));
+        dates << m_shdj.textAt(i, m_kind.hDate);
+    }
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString m = canCheckDj(numbers[i], dates[i]);
+        if (m == QLatin1String("ok"))
+            m_entry.checkDj(numbers[i]);
+        else
+            prompt().information(kCaptionSystem, m);
+    }
+    openPending();
+}
+
+void DocWindow::ghsFilter(const QString& key)
+{
+    const QString k = key.trimmed();
+    if (k.isEmpty()) {
+        m_ghs.clearFilter();
+        return;
+    }
+    m_ghs.setFilter([k, cols = std::vector<int>()](const DataSet& ds, int row) mutable {
+        if (cols.empty())
+            for (const char* f : {"ghs_name", "ghs_jm", "ghs_sn", "ghs_tele", "ghs_address"})
+                cols.push_back(ds.fieldIndex(QLatin1String(f)));
+        for (int c : cols)
+            if (c >= 0 && ds.sourceRow(row).at(c).toString().contains(k, Qt::CaseInsensitive))
+                return true;
+        return false;
+    });
+}
+
+void DocWindow::btnGhsOKClick()
+{
+    if (m_ghs.isEmpty() || m_ghs.eof())
+        return;
+    m_entry.header.partySn = m_ghs.text(m_kind.partyCol);
+    m_entry.header.partyName = m_ghs.text(m_kind.partyNameCol);
+    if (m_kind.partyGlobal)
+        *m_kind.partyGlobal = m_entry.header.partySn;
+    tghs->setText(m_entry.header.partyName);
+    RzPanelGhs->hide();
+}
+
+bool DocWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (o == tsfje)
+            RzPanel_Yhzh->setVisible(gCsXjyh != QLatin1String("0") && gCsXjyh != QLatin1String("False"));
+        else
+            RzPanel_Yhzh->hide();
+        btnUser->setVisible(o == comUser || o == comJsfs);
+        if (o == tnote)
+            btnDjbz->show();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void DocWindow::keyPressEvent(QKeyEvent* e)
+{
+    guarded([&] {
+        if (RzPanelGhs->isVisible()) {
+            switch (e->key()) {
+            case Qt::Key_F2: tkey->setFocus(); return;
+            case Qt::Key_F5: btnGhsOKClick(); return;
+            case Qt::Key_F8: findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->click(); return;
+            case Qt::Key_F9: findChild<QPushButton*>(QStringLiteral("btnGhsModi"))->click(); return;
+            case Qt::Key_Escape: RzPanelGhs->hide(); return;
+            default: break;
+            }
+        }
+        switch (e->key()) {
+        case Qt::Key_F2:
+            if (cxPage->currentIndex() == 0)
+                btnAddOldClick();
+            return;
+        case Qt::Key_F5: btnOKClick(); return;
+        case Qt::Key_F9: btnAddNewClick(); return;
+        case Qt::Key_Escape: close(); return;
+        default: QDialog::keyPressEvent(e);
+        }
+    });
+}
+
+void DocWindow::closeEvent(QCloseEvent* e)
+{
+    bool may = true;
+    guarded([&] {
+        readHeader();
+        gCanClose = m_entry.closeQuery();
+        may = gCanClose;
+        if (may) {
+            Q_Ghsxx.close();
+            Q_GoodsPrin.close();
+            if (!gFileSn.isEmpty())
+                deleteHtFile(gFileSn);
+        }
+    });
+    if (may) {
+        e->accept();
+        QDialog::closeEvent(e);
+    } else {
+        e->ignore();
+    }
+}
+
+// ---- DocPicker ---------------------------------------------------------------------
+
+DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent)
+    : QDialog(parent), m_kind(kind), m_forms(forms), m_staging(kind)
+{
+    pickers().insert(kind.tag, this);
+    setObjectName(forms.picker);
+    setWindowTitle(kind.pickerCaption);
+    setFormFont(this);
+    resize(1240, 680);
+    auto* h = new QHBoxLayout(this);
+    auto* left = new QGroupBox(QStringLiteral("查询商品列表"), this);
+    auto* lv = new QVBoxLayout(left);
+    lv->addWidget(label(left, QStringLiteral("步骤一：请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品")));
+    lv->addWidget(label(left, QStringLiteral("步骤二：可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选")));
+    auto* step3 = new QHBoxLayout;
+    step3->addWidget(label(left, QStringLiteral("步骤三：如果是新的商品,即商品名称不在列表中,请点")));
+    btnAdd = button(left, "btnAdd", QStringLiteral("添加新商品"));
+    btnAdd->setStyleSheet(QStringLiteral("color: red;"));
+    step3->addWidget(btnAdd);
+    step3->addStretch();
+    lv->addLayout(step3);
+    auto* sh = new QHBoxLayout;
+    sh->addWidget(label(left, QStringLiteral("输入商品编号或名称查询商品：")));
+    tkey = new QLineEdit(left);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    keyFilter(tkey);
+    sh->addWidget(tkey, 1);
+    btnSele = button(left, "btnSele", QStringLiteral("加入所选商品"));
+    btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
+    sh->addWidget(btnSele);
+    lv->addLayout(sh);
+    auto* fh = new QHBoxLayout;
+    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), left);
+    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), left);
+    fh->addWidget(chkCk);
+    fh->addWidget(chkGhs);
+    fh->addStretch();
+    fh->addWidget(label(left, QStringLiteral("默认添加数量：")));
+    tsl = new QLineEdit(left);
+    tsl->setObjectName(QStringLiteral("tsl"));
+    setSlEdit(tsl);
+    tsl->setMaximumWidth(80);
+    fh->addWidget(tsl);
+    lv->addLayout(fh);
+    cxPage = new QTabWidget(left);
+    auto* t1 = new QWidget;
+    auto* t2 = new QWidget;
+    cxPage->addTab(t1, QStringLiteral("商品清单"));
+    cxPage->addTab(t2, QStringLiteral("商品列表"));
+    auto* t1l = new QVBoxLayout(t1);
+    goodsGrid = new Grid(t1);
+    goodsGrid->setObjectName(QStringLiteral("goodsGrid"));
+    goodsGrid->setMultiSelect(true);
+    m_goodsModel = new DataSetModel(m_goods, this);
+    m_goodsModel->setCaptions({{"g_sn", "商品编号"},
+                               {"g_name", "商品名称"},
+                               {"dw_name", "单位"},
+                               {"gg_name", "规格型号"},
+                               {"color_name", "颜色"},
+                               {"g_jj", "参考进价"},
+                               {"kc_sl", "库存数"}});
+    goodsGrid->setModel(m_goodsModel);
+    goodsGrid->setAutoColumnWidth(false);
+    t1l->addWidget(goodsGrid);
+    auto* t2l = new QHBoxLayout(t2);
+    DBTreeView = new QTreeWidget(t2);
+    DBTreeView->setHeaderHidden(true);
+    DBTreeView->setMaximumWidth(180);
+    t2l->addWidget(DBTreeView);
+    t2l->addWidget(label(t2, QStringLiteral("选择左侧商品类别，商品在“商品清单”中列出")), 1);
+    lv->addWidget(cxPage, 1);
+    h->addWidget(left, 1);
+
+    auto* right = new QGroupBox(QStringLiteral("所选商品"), this);
+    right->setMinimumWidth(509);
+    auto* rv = new QVBoxLayout(right);
+    cxGrid1View = new Grid(right);
+    cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
+    m_stagedModel = new EditableDataSetModel(
+        m_staging.rows(),
+        [this](qint64 id, const QString& f, const QString& t) {
+            const char* tag = fieldTag(m_kind, f);
+            LineField lf;
+            return tag && lineFieldFromTag(QLatin1String(tag), lf) && m_staging.setChange(id, lf, t);
+        },
+        this);
+    m_stagedModel->setCaptions({{"g_name", "商品名称"},
+                                {"dw_name", "单位"},
+                                {"gg_name", "规格型号"},
+                                {"color_name", "颜色"},
+                                {"ts_dj", "进价"},
+                                {"ts_sl", "数量"},
+                                {"ts_tax", "税率"},
+                                {"ts_taxdj", "含税单价"},
+                                {"ts_dzl", "打折率"},
+                                {"g_sj", "折后价"},
+                                {"ts_zje", "总金额"}});
+    cxGrid1View->setModel(m_stagedModel);
+    rv->addWidget(cxGrid1View, 1);
+    auto* bh = new QHBoxLayout;
+    btnModi = button(right, "btnModi", QStringLiteral("修改(F9)"));
+    btnDel = button(right, "btnDel", QStringLiteral("删除(Del)"));
+    btnOK = button(right, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = button(right, "btnCancel", QStringLiteral("取消(Esc)"));
+    for (QPushButton* b : {btnModi, btnDel, btnOK, btnCancel})
+        bh->addWidget(b);
+    rv->addLayout(bh);
+    h->addWidget(right);
+
+    connect(tkey, &QLineEdit::textChanged, this, slot([this] {
+                if (!isParaOn(gCsHcj))
+                    hcjSx();
+            }));
+    connect(tkey, &QLineEdit::returnPressed, this, slot([this] {
+                if (isParaOn(gCsHcj))
+                    hcjSx();
+                goodsGrid->view()->setFocus();
+            }));
+    connect(btnSele, &QPushButton::clicked, this, slot([this] { btnSeleClick(); }));
+    connect(goodsGrid, &Grid::rowDoubleClicked, this, slot([this] {
+                if (isParaOn(gCsTmzdsc)) {
+                    m_staging.beginAdd();
+                    const double q = textNum(tsl->text());
+                    if (q <= 0) {
+                        prompt().information(kCaptionSystem, QStringLiteral("默认添加数量必须大于0！"));
+                        return;
+                    }
+                    m_goods.moveTo(goodsGrid->currentRow());
+                    m_staging.addGoods(m_goods.text(QStringLiteral("g_sn")), q);
+                    m_staging.reload();
+                } else {
+                    btnSeleClick();
+                }
+            }));
+    connect(chkCk, &QCheckBox::toggled, this, slot([this] { cxPageChange(); }));
+    connect(chkGhs, &QCheckBox::toggled, this, slot([this] { cxPageChange(); }));
+    connect(DBTreeView, &QTreeWidget::currentItemChanged, this, slot([this] {
+                cxPage->setCurrentIndex(0);
+                cxPageChange();
+            }));
+    connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { m_staging.rows().moveTo(r); });
+    connect(cxGrid1View, &Grid::rowDoubleClicked, this, slot([this] { btnModiClick(); }));
+    connect(btnModi, &QPushButton::clicked, this, slot([this] { btnModiClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, slot([this] { btnDelClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, slot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnAdd, &QPushButton::clicked, this, slot([this] {
+                gPickedSn.clear();
+                openForm(QStringLiteral("TF_Spxxgl_Add"), this, QStringLiteral("增加商品"));
+                if (!gPickedSn.isEmpty()) {
+                    gOpenMode = m_kind.tag + QStringLiteral("_add");
+                    openForm(m_forms.editor, this, m_kind.editorCaption);
+                }
+                gOpenMode.clear();
+                gPickedSn.clear();
+                cxPageChange();
+                m_staging.reload();
+            }));
+    goodsGrid->setSortHandler([this](const QString& field, Qt::SortOrder order) {
+        bool done = false;
+        guarded([&] {
+            m_sql.orderBy = goodsSortExpr(m_sql.mode, field, order == Qt::DescendingOrder);
+            m_goods.open(m_sql.sql(), m_sql.params);
+            hcjSx();
+            done = true;
+        });
+        return done;
+    });
+}
+
+DocPicker::~DocPicker()
+{
+    if (pickers().value(m_kind.tag) == this)
+        pickers().remove(m_kind.tag);
+}
+
+DocPicker* DocPicker::of(const QString& tag) { return pickers().value(tag); }
+
+DocEntry* DocPicker::entry() const
+{
+    DocWindow* w = DocWindow::of(m_kind.tag);
+    return w ? &w->entry() : nullptr;
+}
+
+void DocPicker::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void DocPicker::FormActivate()
+{
+    m_closingByOk = false;
+    tkey->clear();
+    tkey->setFocus();
+    gDlgFlag = QStringLiteral("1");
+    // The class tree: classes below the root, leaves selectable.
+    DBTreeView->blockSignals(true);
+    DBTreeView->clear();
+    DataSet cls = openQuerySelect(QStringLiteral("select gc_key,gc_pid,gc_name,gc_sn from jxc_goodsclass where "
+                                                 "gc_pid<>0 order by gc_key"));
+    QHash<QString, QTreeWidgetItem*> byKey;
+    for (int i = 0; i < cls.rowCount(); ++i) {
+        auto* it = new QTreeWidgetItem(QStringList{cls.textAt(i, "gc_name")});
+        it->setData(0, Qt::UserRole, cls.textAt(i, "gc_sn"));
+        byKey.insert(cls.textAt(i, "gc_key"), it);
+        if (QTreeWidgetItem* p = byKey.value(cls.textAt(i, "gc_pid")))
+            p->addChild(it);
+        else
+            DBTreeView->addTopLevelItem(it);
+    }
+    DBTreeView->setCurrentItem(nullptr);
+    DBTreeView->blockSignals(false);
+    cxPage->setCurrentIndex(0);
+    chkCk->blockSignals(true);
+    chkCk->setChecked(gCsCgyh == QLatin1String("1"));
+    chkCk->setEnabled(gCsCgyh != QLatin1String("1"));
+    chkCk->blockSignals(false);
+    chkGhs->blockSignals(true);
+    chkGhs->setChecked(false);
+    chkGhs->blockSignals(false);
+    m_staging.open();
+    if (DocEntry* e = entry())
+        m_staging.setDocNumber(e->djh());
+    cxPageChange();
+    btnAdd->setVisible(checkRight(QStringLiteral("qtcz"), 1));
+    goodsGrid->setColumnVisible(QStringLiteral("g_jj"), gCanSeeCbj);
+    tsl->setText(QStringLiteral("1"));
+}
+
+void DocPicker::cxPageChange()
+{
+    GoodsListFilter f;
+    if (DocEntry* e = entry()) {
+        f.ckSn = e->header.ckSn;
+        f.ghsSn = e->header.partySn;
+    }
+    f.byWarehouse = chkCk->isChecked();
+    f.bySupplier = chkGhs->isChecked();
+    if (QTreeWidgetItem* it = DBTreeView->currentItem())
+        f.classSn = it->data(0, Qt::UserRole).toString();
+    m_sql = goodsListSql(m_kind, f);
+    gDlgFlag = m_sql.mode;
+    m_goods.open(m_sql.sql(), m_sql.params);
+    for (const QString& fl : goodsGrid->fields())
+        if (!QStringList{"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_jj", "kc_sl"}.contains(fl))
+            goodsGrid->setColumnVisible(fl, false);
+    goodsGrid->setColumnWidth(QStringLiteral("g_name"), 200);
+    setJeColumn(goodsGrid, QStringLiteral("g_jj"));
+    setSlColumn(goodsGrid, QStringLiteral("kc_sl"));
+    goodsGrid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计："));
+    goodsGrid->setFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
+    goodsGrid->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    hcjSx();
+}
+
+void DocPicker::hcjSx()
+{
+    m_goods.setFilter(goodsSearchFilter(tkey->text()));
+}
+
+void DocPicker::btnSeleClick()
+{
+    m_staging.beginAdd();
+    if (m_goods.isEmpty())
+        return;
+    const QList<int> rows = goodsGrid->selectedRows();
+    if (rows.size() > 1) {
+        QStringList sns;
+        for (int r : rows)
+            sns << m_goods.textAt(r, QStringLiteral("g_sn"));
+        m_staging.addBatch(sns, textNum(tsl->text()));
+        return;
+    }
+    const int r = rows.isEmpty() ? goodsGrid->currentRow() : rows.first();
+    if (r < 0)
+        return;
+    gPickedSn = m_goods.textAt(r, QStringLiteral("g_sn"));
+    if (m_staging.isDuplicate(gPickedSn) &&
+        !prompt().question(kCaptionRemind, QStringLiteral("该商品已添加，需要重复添加吗？"))) {
+        gPickedSn.clear();
+        return;
+    }
+    gOpenMode = m_kind.tag + QStringLiteral("_add");
+    openForm(m_forms.editor, this, m_kind.editorCaption);
+    m_staging.reload();
+    tkey->setFocus();
+    gOpenMode.clear();
+    gPickedSn.clear();
+}
+
+void DocPicker::btnModiClick()
+{
+    DataSet& rows = m_staging.rows();
+    if (rows.isEmpty())
+        return;
+    gOpenMode = m_kind.tag + QStringLiteral("_modi");
+    gPickedSn = rows.text(QStringLiteral("g_sn"));
+    openForm(m_forms.editor, this, m_kind.editorCaption);
+    m_staging.reload();
+    tkey->setFocus();
+    gOpenMode.clear();
+    gPickedSn.clear();
+}
+
+void DocPicker::btnDelClick()
+{
+    DataSet& rows = m_staging.rows();
+    if (rows.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    m_staging.deleteRow(rows.value(QStringLiteral("id")).toLongLong());
+}
+
+void DocPicker::btnOKClick()
+{
+    if (DocEntry* e = entry()) {
+        m_staging.commit(*e);
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            w->openGridViewData();
+            w->updateBottomJe();
+            w->comUser->setFocus();
+        }
+    }
+    m_closingByOk = true;
+    close();
+}
+
+void DocPicker::keyPressEvent(QKeyEvent* e)
+{
+    guarded([&] {
+        switch (e->key()) {
+        case Qt::Key_Delete: btnDelClick(); return;
+        case Qt::Key_F9: btnModiClick(); return;
+        case Qt::Key_F8: btnSeleClick(); return;
+        case Qt::Key_F5: btnOKClick(); return;
+        case Qt::Key_Escape: close(); return;
+        default: QDialog::keyPressEvent(e);
+        }
+    });
+}
+
+void DocPicker::closeEvent(QCloseEvent* e)
+{
+    bool may = true;
+    guarded([&] {
+        if (m_closingByOk || !m_staging.hasRows())
+            return;
+        switch (prompt().questionYesNoCancel(kCaptionRemind, QStringLiteral("当前单据还未保存，是否保存？"))) {
+        case Answer::Yes:
+            if (DocEntry* en = entry())
+                m_staging.commit(*en);
+            break;
+        case Answer::No: m_staging.deleteAll(); break;
+        default: may = false;
+        }
+    });
+    gCanClose = may;
+    if (may) {
+        gDlgFlag.clear();
+        e->accept();
+        QDialog::closeEvent(e);
+    } else {
+        e->ignore();
+    }
+}
+
+// ---- DocLineEditor ------------------------------------------------------------------
+
+DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind), m_ed(kind)
+{
+    setWindowTitle(kind.editorCaption);
+    setFormFont(this);
+    resize(760, 560);
+    auto* v = new QVBoxLayout(this);
+    auto* info = new QGridLayout;
+    auto mk = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    gsn = mk("gsn");
+    gname = mk("gname");
+    ggname = mk("ggname");
+    dwname = mk("dwname");
+    gkc = mk("gkc");
+    gscjj = mk("gscjj");
+    info->addWidget(label(this, QStringLiteral("商品编号：")), 0, 0);
+    info->addWidget(gsn, 0, 1);
+    info->addWidget(label(this, QStringLiteral("商品名称：")), 0, 2);
+    info->addWidget(gname, 0, 3);
+    info->addWidget(label(this, QStringLiteral("规格型号：")), 1, 0);
+    info->addWidget(ggname, 1, 1);
+    info->addWidget(label(this, QStringLiteral("单位：")), 1, 2);
+    info->addWidget(dwname, 1, 3);
+    info->addWidget(label(this, QStringLiteral("当前库存：")), 2, 0);
+    info->addWidget(gkc, 2, 1);
+    info->addWidget(label(this, QStringLiteral("上次进价：")), 2, 2);
+    info->addWidget(gscjj, 2, 3);
+    v->addLayout(info);
+
+    auto* form = new QGridLayout;
+    auto edit = [this](const char* name, int maxLen) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(maxLen);
+        return e;
+    };
+    comDw = new QComboBox(this);
+    comDw->setObjectName(QStringLiteral("comDw"));
+    tgpjjj = edit("tgpjjj", 9);
+    ttax = edit("ttax", 9);
+    ttaxdj = edit("ttaxdj", 9);
+    tdzl = edit("tdzl", 6);
+    tsl = edit("tsl", 9);
+    tzje = edit("tzje", 14);
+    tnote = edit("tnote", 64);
+    int r = 0;
+    auto row = [&](const QString& text, QWidget* w, const QString& tail = {}) {
+        form->addWidget(label(this, text), r, 0, Qt::AlignRight);
+        form->addWidget(w, r, 1);
+        if (!tail.isEmpty())
+            form->addWidget(label(this, tail), r, 2);
+        ++r;
+    };
+    row(QStringLiteral("单位："), comDw);
+    row(QStringLiteral("参考进价："), tgpjjj);
+    row(QStringLiteral("税率："), ttax, QStringLiteral("%"));
+    row(QStringLiteral("含税单价："), ttaxdj);
+    row(QStringLiteral("打折率："), tdzl, QStringLiteral("1为不打折,0.8为打8折"));
+    row(QStringLiteral("数量："), tsl);
+    row(QStringLiteral("总计："), tzje);
+    row(QStringLiteral("备注："), tnote);
+    v->addLayout(form);
+
+    auto* tabs = new QTabWidget(this);
+    historyGrid = new Grid(tabs);
+    m_historyModel = new DataSetModel(m_history, this);
+    m_historyModel->setCaptions({{m_kind.hDate, "供货日期"},
+                                 {"gl_djh", "单据号"},
+                                 {m_kind.col("dj"), "采购单价"},
+                                 {m_kind.col("sl"), "数量"},
+                                 {m_kind.col("zje"), "总金额"}});
+    historyGrid->setModel(m_historyModel);
+    tabs->addTab(historyGrid, QStringLiteral("该商品进货记录"));
+    v->addWidget(tabs, 1);
+
+    auto* bh = new QHBoxLayout;
+    btnPic = button(this, "btnPic", QStringLiteral("查看图片(F4)"));
+    btnOK = button(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = button(this, "btnCancel", QStringLiteral("退出(Esc)"));
+    bh->addWidget(btnPic);
+    bh->addStretch();
+    bh->addWidget(btnOK);
+    bh->addWidget(btnCancel);
+    v->addLayout(bh);
+
+    for (QLineEdit* e : {tgpjjj, ttaxdj, tzje})
+        setJeEdit(e);
+    setSlEdit(tsl);
+    // The minus key cannot be typed into the quantity.
+    tsl->setValidator(new QDoubleValidator(0, 1e12, 8, tsl));
+
+    auto typed = [this](QLineEdit* e, auto rule) {
+        connect(e, &QLineEdit::textEdited, this, [this, e, rule] {
+            if (m_guard)
+                return;
+            guarded([&] {
+                rule(textNum(e->text()));
+                showValues(e);
+            });
+        });
+    };
+    typed(tgpjjj, [this](double x) { m_ed.setPrice(x); });
+    typed(ttax, [this](double x) { m_ed.setTax(x); });
+    typed(tsl, [this](double x) { m_ed.setQuantity(x); });
+    typed(tdzl, [this](double x) { m_ed.setDiscount(x); });
+    typed(ttaxdj, [this](double x) { m_ed.typeTaxPrice(x); });
+    typed(tzje, [this](double x) { m_ed.typeTotal(x); });
+    connect(comDw, &QComboBox::currentTextChanged, this, [this](const QString& u) {
+        if (m_guard)
+            return;
+        guarded([&] {
+            m_ed.setUnit(u);
+            showValues();
+        });
+    });
+    connect(btnOK, &QPushButton::clicked, this, slot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnPic, &QPushButton::clicked, this, slot([this] {
+                gFileSn = m_ed.goods() + QStringLiteral(".jpg");
+                openForm(QStringLiteral("TF_Spxxgl_Pic2"), this, QStringLiteral("图片查看"));
+                gFileSn.clear();
+            }));
+}
+
+void DocLineEditor::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void DocLineEditor::FormActivate()
+{
+    EditorMode mode = EditorMode::New;
+    if (!editorModeFromTag(m_kind.tag, gOpenMode, mode))
+        mode = EditorMode::Add;
+    qint64 id = 0;
+    QString ckSn, ghsSn;
+    if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        ckSn = w->entry().header.ckSn;
+        ghsSn = w->entry().header.partySn;
+        if (mode == EditorMode::Line && !w->entry().lines().isEmpty())
+            id = w->entry().lines().value(QStringLiteral("id")).toLongLong();
+    }
+    if (mode == EditorMode::Modi)
+        if (DocPicker* p = DocPicker::of(m_kind.tag); p && !p->staging().rows().isEmpty())
+            id = p->staging().rows().value(QStringLiteral("id")).toLongLong();
+    m_guard = true;
+    m_ed.load(mode, gPickedSn, id);
+    fillComDw(comDw, gPickedSn);
+    comDw->setCurrentIndex(qMax(0, comDw->findText(m_ed.unit)));
+    m_guard = false;
+    const DataSet g = openQuerySelect(QStringLiteral("select * from jxc_goods where g_sn=?"), {gPickedSn});
+    gsn->setText(gPickedSn);
+    gname->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("g_name")));
+    ggname->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("gg_name")));
+    dwname->setText(m_ed.unit);
+    gkc->setText(getKcSl(ckSn, gPickedSn));
+    gscjj->setText(gCsHbfh + (g.isEmpty() ? QString() : g.text(QStringLiteral("g_scjj"))) + QStringLiteral("元"));
+    const bool bySupplier = gCsEmploy != QLatin1String("0") && gCsEmploy != QLatin1String("False");
+    m_history.open(QStringLiteral("select b.%1,a.gl_djh,a.%2,a.%3,a.%4 from %5 a,%6 b where a.gl_djh=b.gl_djh and "
+                                  "b.%7=1 and a.g_sn=?%8 order by a.gl_djh desc,a.id desc limit 10")
+                       .arg(m_kind.hDate, m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.lineTable,
+                            m_kind.headTable, m_kind.hStatus,
+                            bySupplier ? QStringLiteral(" and b.") + m_kind.partyCol + QStringLiteral("=?") : QString()),
+                   bySupplier ? SqlParams{gPickedSn, ghsSn} : SqlParams{gPickedSn});
+    const bool cost = gCanSeeCbj;
+    tgpjjj->setVisible(cost);
+    tzje->setVisible(cost);
+    const bool tax = checkPriceRight(gCsHs, QStringLiteral("cj"));
+    ttax->setVisible(tax);
+    ttaxdj->setVisible(tax);
+    tdzl->setVisible(checkPriceRight(gCsJhzk, QStringLiteral("cj")));
+    comDw->setEnabled(isParaOn(gCsFzdw));
+    showValues();
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+void DocLineEditor::showValues(QLineEdit* except)
+{
+    m_guard = true;
+    const QList<QPair<QLineEdit*, double>> vals = {{tgpjjj, m_ed.P}, {ttax, m_ed.T}, {ttaxdj, m_ed.TP},
+                                                   {tdzl, m_ed.D},   {tsl, m_ed.Q},  {tzje, m_ed.Z}};
+    for (const auto& [e, x] : vals)
+        if (e != except)
+            e->setText(numText(x));
+    if (except == nullptr)
+        tnote->setText(m_ed.note);
+    m_guard = false;
+}
+
+void DocLineEditor::btnOKClick()
+{
+    m_ed.note = tnote->text();
+    DocWindow* w = DocWindow::of(m_kind.tag);
+    if (w)
+        w->readHeader();
+    const QString refusal = m_ed.ok(w ? &w->entry() : nullptr);
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return;
+    }
+    if (w)
+        w->openGridViewData();
+    accept();
+}
+
+void DocLineEditor::keyPressEvent(QKeyEvent* e)
+{
+    guarded([&] {
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: focusNextChild(); return;
+        case Qt::Key_F5: btnOKClick(); return;
+        case Qt::Key_F4: btnPic->click(); return;
+        case Qt::Key_Escape: reject(); return;
+        default: QDialog::keyPressEvent(e);
+        }
+    });
+}
+
+} // namespace velko::doc

@@ -1,0 +1,223 @@
+#pragma once
+// The widgets of the document frame: the document window (entry tab with
+// header, line grid, totals and barcode panel; pending tab; query tab), the
+// goods picker and the line editor. Each is configured by a DocKind; a kind's
+// windows are thin subclasses that name themselves (TF_Cgjh, TF_Cgjh_Add,
+// TF_Cgjh_Sele). Business work goes through DocEntry, Staging and
+// LineEditor; these classes gather input and show results.
+#include "core/datasetmodel.h"
+#include "docframe/docentry.h"
+#include "docframe/lineeditor.h"
+#include "docframe/staging.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace velko {
+class Grid;
+}
+
+namespace velko::doc {
+
+// A DataSet model whose editable cells go through a callback: the callback
+// writes the row (by its id) and gives false to refuse the typed text.
+class EditableDataSetModel : public DataSetModel {
+    Q_OBJECT
+public:
+    using Writer = std::function<bool(qint64 id, const QString& field, const QString& text)>;
+    EditableDataSetModel(DataSet& ds, Writer w, QObject* parent = nullptr);
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    Writer m_writer;
+};
+
+// Names of the windows of a kind in the navigation registry.
+struct DocForms {
+    QString window; // "TF_Cgjh"
+    QString picker; // "TF_Cgjh_Add"
+    QString editor; // "TF_Cgjh_Sele"
+};
+
+class DocWindow : public QDialog {
+    Q_OBJECT
+public:
+    DocWindow(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
+    ~DocWindow() override;
+
+    // The document window of a kind's tag while it exists (the line dialogs reach it so).
+    static DocWindow* of(const QString& tag);
+
+    DocEntry& entry() { return m_entry; }
+    const DocKind& kind() const { return m_kind; }
+
+    // Set up afresh (activation): lists, defaults, rights, a new number.
+    void FormActivate();
+    // Reset of the entry tab.
+    void initTab();
+    // Controls to the header and back.
+    void readHeader();
+    void showHeader();
+    // Lines and totals shown again.
+    void openGridViewData();
+    void updateBottomJe();
+
+    // Handlers.
+    void btnAddOldClick();
+    void btnAddNewClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnOKClick();
+    void btnImportClClick();
+    void tSptmEnter();
+    void dateCgChange();
+    void btnPrinClick(bool preview);
+    void btnCheckAllClick();
+    void ghsFilter(const QString& key);
+    void btnGhsOKClick();
+
+    // Controls (names as the windows of this kind call them).
+    QTabWidget* cxPage = nullptr;
+    QLabel* jsn = nullptr;
+    QLineEdit* tghs = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    QComboBox* comCk = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QPushButton *btnAddOld = nullptr, *btnAddNew = nullptr, *btnModi = nullptr, *btnDel = nullptr,
+                *btnPrin = nullptr, *btnCgdImport = nullptr, *btnImportCl = nullptr, *btnInOut = nullptr;
+    Grid* cxGridView = nullptr;
+    QLineEdit *tyfje = nullptr, *tsfje = nullptr, *tsn2 = nullptr, *tnote = nullptr, *tfpno = nullptr,
+              *tfpje = nullptr, *tyf = nullptr, *tbzf = nullptr;
+    QComboBox *comJsfs = nullptr, *comUser = nullptr, *comYhzh = nullptr;
+    QPushButton *btnUser = nullptr, *btnDjbz = nullptr, *btnOK = nullptr, *btnCancel = nullptr;
+    QFrame* RzPanel_Yhzh = nullptr;
+    QFrame* RzPanel_Tm = nullptr;
+    QLineEdit* tSptm = nullptr;
+    QMenu* PopupMenu_Tm = nullptr;
+    QAction *actNoDup = nullptr, *actOpenEditor = nullptr;
+    // Supplier panel.
+    QFrame* RzPanelGhs = nullptr;
+    QLineEdit* tkey = nullptr;
+    QComboBox* comSx = nullptr;
+    Grid* cxGridGhsView = nullptr;
+    // Pending and query tabs.
+    Grid* cxGridShdj = nullptr;
+    Grid* cxGridShsp = nullptr;
+    QPushButton* btn_Check = nullptr;
+    Grid* cxGridJhd = nullptr;
+    QPushButton* btn_Prin3 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildEntryTab(QWidget* tab);
+    void buildPendingTab(QWidget* tab);
+    void buildQueryTab(QWidget* tab);
+    void applyRights();
+    void showLineButtons();
+    void openPending();
+    void openQuery();
+    bool writeCell(qint64 id, const QString& field, const QString& text);
+    qint64 currentLineId() const;
+    void printDocument(const QString& djh, bool preview);
+
+    const DocKind& m_kind;
+    DocForms m_forms;
+    DocEntry m_entry;
+    DataSet m_ghs, m_shdj, m_shsp, m_jhd;
+    EditableDataSetModel* m_linesModel = nullptr;
+    DataSetModel *m_ghsModel = nullptr, *m_shdjModel = nullptr, *m_shspModel = nullptr, *m_jhdModel = nullptr;
+    bool m_settingUp = false;
+};
+
+class DocPicker : public QDialog {
+    Q_OBJECT
+public:
+    DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
+    ~DocPicker() override;
+    // The picker of a kind's tag while it exists (the line editor reaches its staged rows so).
+    static DocPicker* of(const QString& tag);
+
+    void FormActivate();
+    void cxPageChange();
+    void hcjSx();
+    void btnSeleClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnOKClick();
+    Staging& staging() { return m_staging; }
+    DataSet& goods() { return m_goods; }
+
+    QLineEdit* tkey = nullptr;
+    QLineEdit* tsl = nullptr;
+    QCheckBox *chkCk = nullptr, *chkGhs = nullptr;
+    QTabWidget* cxPage = nullptr;
+    QTreeWidget* DBTreeView = nullptr;
+    Grid* goodsGrid = nullptr;
+    Grid* cxGrid1View = nullptr;
+    QPushButton *btnSele = nullptr, *btnAdd = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnOK = nullptr,
+                *btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // The document the picker serves: the entry of the document window.
+    DocEntry* entry() const;
+    const DocKind& m_kind;
+    DocForms m_forms;
+    Staging m_staging;
+    DataSet m_goods;
+    GoodsListSql m_sql;
+    DataSetModel* m_goodsModel = nullptr;
+    EditableDataSetModel* m_stagedModel = nullptr;
+    bool m_closingByOk = false;
+};
+
+class DocLineEditor : public QDialog {
+    Q_OBJECT
+public:
+    DocLineEditor(const DocKind& kind, QWidget* parent = nullptr);
+
+    void FormActivate();
+    void btnOKClick();
+    LineEditor& editor() { return m_ed; }
+
+    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gkc = nullptr, *gscjj = nullptr;
+    QComboBox* comDw = nullptr;
+    QLineEdit *tgpjjj = nullptr, *ttax = nullptr, *ttaxdj = nullptr, *tdzl = nullptr, *tsl = nullptr, *tzje = nullptr,
+              *tnote = nullptr;
+    Grid* historyGrid = nullptr;
+    QPushButton *btnOK = nullptr, *btnCancel = nullptr, *btnPic = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void showValues(QLineEdit* except = nullptr);
+    const DocKind& m_kind;
+    LineEditor m_ed;
+    DataSet m_history;
+    DataSetModel* m_historyModel = nullptr;
+    bool m_guard = false;
+};
+
+} // namespace velko::doc

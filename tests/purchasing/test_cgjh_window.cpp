@@ -1,0 +1,157 @@
+// The receipt window, its picker and its line editor driven through their
+// real widgets (offscreen), along the main path.
+#include "receiptfixture.h"
+
+#include "core/navigation.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/register.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace velko;
+using namespace velko::test;
+
+namespace {
+
+class ReceiptWindowTest : public ReceiptTest {
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        clearFormRegistry();
+        registerPurchasingForms();
+        m_old = setModalHandler([this](QDialog& d) { return onModal(d); });
+    }
+    void TearDown() override
+    {
+        setModalHandler(m_old);
+        clearFormRegistry();
+        ReceiptTest::TearDown();
+    }
+
+    // Fills and closes the dialogs the window opens.
+    int onModal(QDialog& d)
+    {
+        d.show(); // activation
+        opened << d.objectName() + ":" + d.windowTitle();
+        if (d.windowTitle() == "增加商品(采购进货)") {
+            auto* grid = d.findChild<Grid*>("goodsGrid");
+            auto* key = d.findChild<QLineEdit*>("tkey");
+            QTest::keyClicks(key, "垫片");
+            EXPECT_EQ(grid->rowCount(), 1);
+            grid->setCurrentRow(0);
+            QTest::mouseClick(d.findChild<QPushButton*>("btnSele"), Qt::LeftButton); // opens the editor
+            EXPECT_EQ(d.findChild<Grid*>("cxGrid1View")->rowCount(), 1);
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        } else if (d.windowTitle() == "商品信息(采购进货)") {
+            auto* sl = d.findChild<QLineEdit*>("tsl");
+            sl->selectAll();
+            QTest::keyClicks(sl, "4");
+            EXPECT_EQ(d.findChild<QLineEdit*>("tzje")->text(), "10"); // 4 * 2.5
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        }
+        d.hide();
+        return QDialog::Accepted;
+    }
+
+    ModalHandler m_old;
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
+{
+    TF_Cgjh w;
+    w.show();
+    const QString djh = w.jsn->text();
+    EXPECT_EQ(djh, "CJ" + QDate::currentDate().toString("yyMMdd") + "10001");
+    EXPECT_FALSE(w.btnModi->isVisible());
+
+    // Barcode panel: scan G2.
+    QTest::keyClicks(w.tSptm, "6901234567892");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    EXPECT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_TRUE(w.tSptm->text().isEmpty());
+    EXPECT_TRUE(w.btnModi->isVisible());
+
+    // Picker with the line editor: G3 at quantity 4.
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"TF_Cgjh_Add:增加商品(采购进货)", ":商品信息(采购进货)"}));
+    EXPECT_EQ(w.cxGridView->rowCount(), 2);
+    EXPECT_EQ(w.tyfje->text(), "15");
+
+    // A quantity typed into the grid: a text that is no number is refused.
+    QAbstractItemModel* m = w.cxGridView->view()->model();
+    const int slCol = w.cxGridView->sourceColumn("jh_sl");
+    ASSERT_GE(slCol, 0);
+    EXPECT_FALSE(m->setData(m->index(0, slCol), "x"));
+    EXPECT_TRUE(m->setData(m->index(0, slCol), "3"));
+    EXPECT_EQ(w.tyfje->text(), "25");
+
+    // Save (pending, cs_shdj off).
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(headValue(cgjhKind(), djh, "j_status"), "0");
+    EXPECT_EQ(val("select count(*) from jxc_jhsp where gl_djh=?", {djh}), "2");
+    EXPECT_NE(w.jsn->text(), djh);
+    EXPECT_EQ(w.cxGridView->rowCount(), 0);
+
+    // Pending tab: approve all.
+    w.cxPage->setCurrentIndex(1);
+    EXPECT_EQ(w.cxGridShdj->rowCount(), 1);
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btn_Check, Qt::LeftButton);
+    EXPECT_EQ(headValue(cgjhKind(), djh, "j_status"), "1");
+    EXPECT_EQ(w.cxGridShdj->rowCount(), 0);
+    w.cxPage->setCurrentIndex(2);
+    EXPECT_EQ(w.cxGridJhd->rowCount(), 1);
+}
+
+TEST_F(ReceiptWindowTest, TypedSupplierMustBePickedAndClosingAsks)
+{
+    TF_Cgjh w;
+    w.show();
+    QTest::keyClicks(w.tSptm, "6901234567892");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    w.tghs->clear();
+    QTest::keyClicks(w.tghs, "甲");
+    EXPECT_TRUE(w.RzPanelGhs->isVisible());
+    // Typed but not picked: refused.
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.lastText(), "请选择供货商！");
+    // Picked from the panel: saved under that supplier.
+    w.cxGridGhsView->setCurrentRow(0);
+    QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+    EXPECT_EQ(w.tghs->text(), "甲供货商");
+    EXPECT_FALSE(w.RzPanelGhs->isVisible());
+    const QString djh = w.jsn->text();
+
+    // Closing with lines: No to the save question keeps the window open.
+    m_prompt.answer(Answer::Yes);
+    m_prompt.answerNo();
+    EXPECT_FALSE(w.close());
+    m_prompt.answer(Answer::Yes);
+    m_prompt.answerYes();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(headValue(cgjhKind(), djh, "ghs_sn"), "200001");
+}
+
+TEST_F(ReceiptWindowTest, TheMainWindowsButtonOpensTheReceipt)
+{
+    int shown = 0;
+    setModalHandler([&](QDialog& d) {
+        if (d.objectName() == "TF_Cgjh")
+            ++shown;
+        return QDialog::Rejected;
+    });
+    EXPECT_TRUE(runNavButton("btn_Menu1_Btn1"));
+    EXPECT_EQ(shown, 1);
+}

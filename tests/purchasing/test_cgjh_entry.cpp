@@ -384,6 +384,13 @@ struct GridCase {
     double dj, sl, tax, taxdj, dzl, je, taxje, zje;
 };
 
+std::string gridCaseName(const ::testing::TestParamInfo<GridCase>& info)
+{
+    static const char* names[] = {"PriceTyped",    "NegativePriceIsZero", "ZeroQuantityIsOne", "QuantityTyped",
+                                  "TaxPriceTyped", "EmptyTaxIsZero",      "DiscountTyped",     "NegativeDiscountIsOne"};
+    return names[info.index];
+}
+
 class ReceiptGridTest : public ReceiptTest, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(ReceiptGridTest, GridEditRecomputesTheLine)
@@ -417,7 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{LineField::Taxdj, "11", 10, 2, 10, 11, 1, 20, 2, 22},
                       GridCase{LineField::Tax, "", 5, 2, 0, 5, 1, 10, 0, 10},
                       GridCase{LineField::Dzl, "0.5", 5, 2, 10, 5.5, 0.5, 5, 0.5, 5.5},
-                      GridCase{LineField::Dzl, "-1", 5, 2, 10, 5.5, 1, 10, 1, 11}));
+                      GridCase{LineField::Dzl, "-1", 5, 2, 10, 5.5, 1, 10, 1, 11}),
+    gridCaseName);
 
 TEST_F(ReceiptTest, GridEditThatIsNoNumberIsRefused)
 {

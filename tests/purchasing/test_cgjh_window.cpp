@@ -44,7 +44,7 @@ protected:
         if (d.windowTitle() == "增加商品(采购进货)") {
             auto* grid = d.findChild<Grid*>("goodsGrid");
             auto* key = d.findChild<QLineEdit*>("tkey");
-            QTest::keyClicks(key, "垫片");
+            QTest::keyClicks(key, "G3");
             EXPECT_EQ(grid->rowCount(), 1);
             grid->setCurrentRow(0);
             QTest::mouseClick(d.findChild<QPushButton*>("btnSele"), Qt::LeftButton); // opens the editor
@@ -122,7 +122,7 @@ TEST_F(ReceiptWindowTest, TypedSupplierMustBePickedAndClosingAsks)
     QTest::keyClicks(w.tSptm, "6901234567892");
     QTest::keyClick(w.tSptm, Qt::Key_Return);
     w.tghs->clear();
-    QTest::keyClicks(w.tghs, "甲");
+    QTest::keyClicks(w.tghs, "200001");
     EXPECT_TRUE(w.RzPanelGhs->isVisible());
     // Typed but not picked: refused.
     QTest::mouseClick(w.btnOK, Qt::LeftButton);

@@ -535,13 +535,18 @@ bool DocEntry::checkDj(const QString& number)
         if (h.text(m_kind.hStatus) != QLatin1String("1")) {
             const double discount =
                 h.text(m_kind.hJsfs) == QLatin1String("0") ? h.number(m_kind.hDue) - h.number(m_kind.hPaid) : 0.0;
-            execSql(QStringLiteral("update %1 set %2=?,%3=1,%4=?,%5=? where id=?")
-                        .arg(m_kind.headTable, m_kind.hDiscount, m_kind.hStatus, m_kind.hChecker, m_kind.hChkrq),
-                    {discount, gOperatorName, todayText(), h.value(QStringLiteral("id"))});
-            execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
-                    {n});
-            if (m_kind.post)
+            if (m_kind.post) {
+                // The posting approves the head itself (and drops pending copies).
+                execSql(QStringLiteral("update %1 set %2=? where id=?").arg(m_kind.headTable, m_kind.hDiscount),
+                        {discount, h.value(QStringLiteral("id"))});
                 m_kind.post(n);
+            } else {
+                execSql(QStringLiteral("update %1 set %2=?,%3=1,%4=?,%5=? where id=?")
+                            .arg(m_kind.headTable, m_kind.hDiscount, m_kind.hStatus, m_kind.hChecker, m_kind.hChkrq),
+                        {discount, gOperatorName, todayText(), h.value(QStringLiteral("id"))});
+                execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
+                        {n});
+            }
         } else {
             execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
                     {n});

@@ -584,6 +584,7 @@ TEST_F(ReceiptTest, PickerListsFollowTheFilters)
     h.date = "2026-01-01 10:00";
     h.party = "200001";
     h.ckSn = "300001";
+    h.approved = true;
     writeCgjh(h, {{"G1", 1, 10}});
     h.djh = "CJ26010110002";
     h.ckSn = "100001";

@@ -202,6 +202,7 @@ QVector<PanelDef> panelDefs()
 // takes the compact sizes, so that every panel fits without scrolling.
 struct Metrics {
     bool compact = false;
+    bool tight = false; // below 560: a decorated window on 1366 x 768 at 150 %
     bool stockInHeader = false;
     int topBar = 68, barIcon = 26, barButtonW = 72, logo = 40, titlePx = 20, subtitlePx = 12, barPx = 13;
     int menuW = 168, menuButtonH = 46, menuIcon = 24, menuPx = 15;
@@ -218,7 +219,7 @@ Metrics metricsFor(const QSize& available)
         m.areaMargin = 14;
         m.cardMarginH = 22;
         m.cardMarginV = 16;
-        m.stockSize = 48;
+        m.stockSize = 52;
         m.stockIcon = 32;
     }
     if (available.height() >= 720)
@@ -247,9 +248,19 @@ Metrics metricsFor(const QSize& available)
     m.tileIcon = 36;
     m.tileSpacing = 8;
     m.tilePx = 12;
-    m.stockSize = 40;
+    m.stockSize = 44;
     m.stockIcon = 26;
     m.stockPx = 13;
+    if (available.height() >= 560)
+        return m;
+    // The panel's subtitle goes and the tiles shrink a little more.
+    m.tight = true;
+    m.areaMargin = 6;
+    m.cardMarginV = 6;
+    m.tileH = 64;
+    m.tileIcon = 30;
+    m.stockSize = 40;
+    m.stockIcon = 22;
     return m;
 }
 
@@ -680,8 +691,6 @@ void TF_MainForm::fitTo(const QRect& available)
     m_compact = m.compact;
     setStyleSheet(mainStyle(m));
 
-    if (auto* bar = findChild<QWidget*>(QStringLiteral("topBar")))
-        bar->setFixedHeight(m.topBar);
     if (auto* logo = findChild<QLabel*>(QStringLiteral("appLogo")))
         logo->setFixedSize(m.logo, m.logo);
     if (auto* col = findChild<QWidget*>(QStringLiteral("menuColumn")))
@@ -700,8 +709,23 @@ void TF_MainForm::fitTo(const QRect& available)
             b->setIconSize(QSize(m.tileIcon, m.tileIcon));
         }
     }
+    // The bar is never lower than its buttons with their captions ask for.
+    if (auto* bar = findChild<QWidget*>(QStringLiteral("topBar"))) {
+        int h = m.topBar;
+        const QMargins margins = bar->layout()->contentsMargins();
+        for (QToolButton* b : m_order)
+            if (b->property("topBar").toBool()) {
+                b->ensurePolished();
+                h = qMax(h, b->sizeHint().height() + margins.top() + margins.bottom());
+            }
+        bar->setFixedHeight(h);
+    }
     for (auto* row : findChildren<QWidget*>(QStringLiteral("tileRow")))
         static_cast<FlowLayout*>(row->layout())->setGap(m.tileSpacing);
+    for (auto* sub : findChildren<QLabel*>(QStringLiteral("panelSubtitle")))
+        sub->setVisible(!m.tight);
+    for (auto* groups : findChildren<QWidget*>(QStringLiteral("groups")))
+        groups->layout()->setSpacing(m.tight ? 3 : 6);
     for (QWidget* p : m_panels) {
         p->layout()->setContentsMargins(m.cardMarginH, m.cardMarginV, m.cardMarginH, m.cardMarginV);
         auto* head = p->findChild<QWidget*>(QStringLiteral("panelHeader"));
@@ -717,7 +741,8 @@ void TF_MainForm::fitTo(const QRect& available)
             stock->setIconSize(QSize(m.stockIcon, m.stockIcon));
             stock->setMinimumSize(0, 0);
             stock->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            stock->setFixedHeight(m.stockSize);
+            stock->ensurePolished();
+            stock->setFixedHeight(qMax(m.stockSize, stock->sizeHint().height()));
             stock->setParent(head);
             static_cast<QHBoxLayout*>(head->layout())->addWidget(stock, 0, Qt::AlignRight | Qt::AlignVCenter);
         } else {

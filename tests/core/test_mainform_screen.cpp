@@ -70,8 +70,9 @@ protected:
 
 TEST_F(MainScreenTest, EveryPanelFitsTheScreensItIsMadeFor)
 {
-    // Logical sizes: 1024 x 768, and 1366 x 768 at 125 % and 150 %.
-    const QSize screens[] = {{1024, 768}, {1093, 614}, {910, 512}, {1366, 768}, {1920, 1040}};
+    // Logical sizes: 1024 x 768, and 1366 x 768 at 125 % and 150 %, each also
+    // less a window manager's title bar and task bar.
+    const QSize screens[] = {{1024, 768}, {1093, 614}, {910, 512}, {910, 470}, {1024, 700}, {1093, 570}, {1366, 768}, {1920, 1040}};
     for (const QSize& screen : screens) {
         TF_MainForm f;
         f.fitTo(QRect(QPoint(0, 0), screen));
@@ -92,6 +93,8 @@ TEST_F(MainScreenTest, EveryPanelFitsTheScreensItIsMadeFor)
             for (QToolButton* b : visibleButtons(&f)) {
                 const QRect r(b->mapTo(&f, QPoint(0, 0)), b->size());
                 EXPECT_TRUE(f.rect().contains(r)) << where << " " << nameOf(b).toStdString();
+                // Picture and caption of every button have the room they ask for.
+                EXPECT_GE(b->height(), b->sizeHint().height()) << where << " " << nameOf(b).toStdString();
                 if (b->objectName() == QLatin1String("tile")) {
                     const QRect inView(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size());
                     EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << where << " " << nameOf(b).toStdString();

@@ -1,26 +1,19 @@
 #pragma once
-// A statement with its bound values, and the LIKE value of a typed key.
+// A statement of a list with its bound values, its ORDER BY kept apart so a
+// grid's sort can replace it.
 #include "core/db.h"
+#include "core/helpers.h"
 
 #include <QString>
 
 namespace velko {
 
 struct BoundSql {
-    QString sql;
+    QString sql;     // without ORDER BY
     SqlParams params;
+    QString orderBy; // the clause after "order by"
+    SortableSql sortable() const { return {sql, orderBy}; }
+    QString text() const { return sortable().sql(); }
 };
-
-// The LIKE test of the lists: "column like ? escape '\'" with likeContains(key).
-inline const QString kLikeEscaped = QStringLiteral(" like ? escape '\\'");
-
-// A LIKE value that finds `key` anywhere, its own % _ and \ taken literally.
-inline QString likeContains(QString key)
-{
-    key.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    key.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    key.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + key + QLatin1Char('%');
-}
 
 } // namespace velko

@@ -1,5 +1,6 @@
 #include "masterdata/ckgl_service.h"
 
+#include "core/listwindow.h"
 #include "core/numbering.h"
 #include "core/pinyin.h"
 #include "masterdata/namelists.h"
@@ -105,41 +106,28 @@ CkCard ckLoad(const QString& code)
 BoundSql ckListSql(const QString& key)
 {
     const QString k = key.trimmed();
-    BoundSql b;
-    b.sql = QStringLiteral("select * from jxc_ckxx where 1=1 ");
-    if (!k.isEmpty()) {
-        QStringList tests;
-        for (const char* c : {"ck_name", "ck_jm", "ck_fzr", "ck_tele", "ck_address"})
-            tests << QLatin1String(c) + kLikeEscaped;
-        b.sql += QStringLiteral("and (") + tests.join(QStringLiteral(" or ")) + QStringLiteral(")");
-        for (int i = 0; i < 5; ++i)
-            b.params << likeContains(k);
-    }
-    b.sql += QStringLiteral(" order by id");
+    BoundSql b{QStringLiteral("select * from jxc_ckxx where 1=1"), {}, QStringLiteral("id")};
+    if (!k.isEmpty())
+        b.sql += QStringLiteral(" and ") +
+                 likeAnyOf({QStringLiteral("ck_name"), QStringLiteral("ck_jm"), QStringLiteral("ck_fzr"),
+                            QStringLiteral("ck_tele"), QStringLiteral("ck_address")},
+                           k, b.params);
     return b;
 }
 
 BoundSql ckSearchSql(const QString& name, const QString& fzr, const QString& tele, const QString& address)
 {
-    BoundSql b;
-    b.sql = QStringLiteral("select * from jxc_ckxx where 1=1 ");
+    BoundSql b{QStringLiteral("select * from jxc_ckxx where 1=1"), {}, QStringLiteral("id desc")};
     const QString n = name.trimmed();
-    if (!n.isEmpty()) {
-        b.sql += QStringLiteral(" and (ck_name") + kLikeEscaped + QStringLiteral(" or ck_jm") + kLikeEscaped +
-                 QStringLiteral(") ");
-        b.params << likeContains(n) << likeContains(n);
-    }
+    if (!n.isEmpty())
+        b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("ck_name"), QStringLiteral("ck_jm")}, n, b.params);
     const struct {
         const char* column;
         QString value;
     } fields[] = {{"ck_fzr", fzr.trimmed()}, {"ck_tele", tele.trimmed()}, {"ck_address", address.trimmed()}};
-    for (const auto& f : fields) {
-        if (f.value.isEmpty())
-            continue;
-        b.sql += QStringLiteral(" and ") + QLatin1String(f.column) + kLikeEscaped + QStringLiteral(" ");
-        b.params << likeContains(f.value);
-    }
-    b.sql += QStringLiteral(" order by id desc");
+    for (const auto& f : fields)
+        if (!f.value.isEmpty())
+            b.sql += QStringLiteral(" and ") + likeAnyOf({QLatin1String(f.column)}, f.value, b.params);
     return b;
 }
 

@@ -142,14 +142,8 @@ void clearDefault(const PartyDesc& d, const PartyCard& card)
                 QStringLiteral("=0"));
 }
 
-// A zone typed on a card joins the zones. Looked up first: addZone must not
-// be reached for a name that is there (it would end the caller's transaction).
-void addCardZone(const PartyCard& card)
-{
-    const QString zone = getSafeStrKeepSign(card.zone.trimmed());
-    if (!zone.isEmpty() && getSqlValue(QStringLiteral("select z_name from jxc_zone where z_name=? limit 1"), {zone}).isEmpty())
-        addZone(zone);
-}
+// A zone typed on a card joins the zones.
+void addCardZone(const PartyCard& card) { addZone(getSafeStrKeepSign(card.zone.trimmed())); }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -237,12 +231,12 @@ BoundSql partyListSql(PartyKind kind)
         b.sql = QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a,jxc_khtype b where a.kt_sn=b.kt_sn");
         if (bound)
             b.sql += QStringLiteral(" and ") + warehouseBindingClause(QStringLiteral("a."));
-        b.sql += QStringLiteral(" order by a.id");
+        b.orderBy = QStringLiteral("a.id");
     } else {
         b.sql = QStringLiteral("select * from jxc_ghsxx");
         if (bound)
             b.sql += QStringLiteral(" where ") + warehouseBindingClause();
-        b.sql += QStringLiteral(" order by id");
+        b.orderBy = QStringLiteral("id");
     }
     if (bound)
         b.params << warehouseBindingValue();
@@ -253,12 +247,12 @@ BoundSql khCopyListSql()
 {
     BoundSql b;
     if (warehouseBindingOn()) {
-        b.sql = QStringLiteral("select * from jxc_khxx where ") + warehouseBindingClause() +
-                QStringLiteral(" order by id");
+        b.sql = QStringLiteral("select * from jxc_khxx where ") + warehouseBindingClause();
         b.params << warehouseBindingValue();
     } else {
-        b.sql = QStringLiteral("select * from jxc_khxx where kh_forbid=0 order by id");
+        b.sql = QStringLiteral("select * from jxc_khxx where kh_forbid=0");
     }
+    b.orderBy = QStringLiteral("id");
     return b;
 }
 

@@ -6,10 +6,13 @@ namespace velko {
 
 // Goods list, goods cards, class tree, dictionaries, units, barcodes, photos (goodsforms.cpp).
 void registerGoodsForms();
+// Warehouses, customers, suppliers, zones and types, employees, the handler and remark pickers (partiesforms.cpp).
+void registerPartiesForms();
 
 inline void registerMasterdataForms()
 {
     registerGoodsForms();
+    registerPartiesForms();
 }
 
 } // namespace velko

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/globals.h"
+#include "core/listwindow.h"
 #include "core/numbering.h"
 #include "core/params.h"
 #include "core/pinyin.h"
@@ -25,7 +26,7 @@ BoundSql userSql(bool enabledOnly)
         b.sql += QStringLiteral(" and ") + warehouseBindingClause();
         b.params << warehouseBindingValue();
     }
-    b.sql += QStringLiteral(" order by id");
+    b.orderBy = QStringLiteral("id");
     return b;
 }
 
@@ -87,7 +88,7 @@ void carryRename(const QString& oldName, const QString& newName)
     QVector<std::pair<qint64, QString>> changed;
     {
         QSqlQuery q = prepareSql(QStringLiteral("select id,kh_uname from jxc_khxx where kh_uname like ? escape '\\'"));
-        execPrepared(q, {likeContains(oldName + QLatin1Char(','))});
+        execPrepared(q, {likeEscaped(oldName + QLatin1Char(','))});
         while (q.next()) {
             const QString list = q.value(1).toString();
             const QString renamed = renameInNameList(list, oldName, newName);
@@ -202,41 +203,6 @@ void userSetDisabled(const QString& id, bool disabled)
     Transaction tx;
     execSql(QStringLiteral("update jxc_user set u_jy=? where id=?"), {disabled ? 1 : 0, id.toLongLong()});
     tx.commit();
-}
-
-bool refillUserCombo(const QString& callerTag, ComboRef combo, const QString& pickedName)
-{
-    // Caller tag -> the scope column of its handler list ("" for every
-    // enabled employee); the sales kinds may list the customer's salesmen.
-    struct Refill {
-        const char* tag;
-        const char* flag;
-        bool sales;
-    };
-    static const Refill table[] = {
-        {"jh", "u_cg", false},   {"th", "u_cg", false},   {"cgd", "u_cg", false},  {"xs", "u_xs", true},
-        {"xsth", "u_xs", true},  {"spdd", "u_xs", true},  {"kcdb", "u_kc", false}, {"bsby", "u_kc", false},
-        {"kcpd", "u_kc", false}, {"scrk", "u_cg", false}, {"sctk", "u_cg", false}, {"bmly", "", false},
-        {"bmth", "", false},
-    };
-    for (const Refill& r : table) {
-        if (callerTag != QLatin1String(r.tag))
-            continue;
-        if (r.sales && gCsXsyh == QLatin1String("1")) {
-            fillComYwy(combo, QStringLiteral("u_name"), QStringLiteral("u_sn"));
-            return true;
-        }
-        fillComUser(combo, QLatin1String(r.flag));
-        int found = -1;
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i) == pickedName) {
-                found = i;
-                break;
-            }
-        combo->setCurrentIndex(found);
-        return true;
-    }
-    return false;
 }
 
 } // namespace velko

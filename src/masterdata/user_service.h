@@ -1,9 +1,7 @@
 #pragma once
 // Employees (jxc_user): the list's and the picker's queries, the card's
 // save with its checks, the rename carried into the ledgers and the
-// customers' salesman lists, deletion with its business test, and the
-// handler picker's refill of its caller's combo box by caller tag.
-#include "core/combo.h"
+// customers' salesman lists, and deletion with its business test.
 #include "masterdata/ckgl_service.h"
 
 #include <QString>
@@ -40,11 +38,5 @@ bool userModify(const QString& id, const UserCard& card);
 // Deletes the employee after the checks and the question; true when deleted.
 bool userDelete(const QString& id);
 void userSetDisabled(const QString& id, bool disabled);
-
-// The picker's hand-back: refills the caller's handler combo by caller tag
-// and selects `pickedName` there (nothing when the list lacks it). With
-// gCsXsyh "1" the sales kinds list the customer's own salesmen first and keep
-// the first item. False for a tag that refills nothing.
-bool refillUserCombo(const QString& callerTag, ComboRef combo, const QString& pickedName);
 
 } // namespace velko

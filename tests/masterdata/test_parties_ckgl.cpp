@@ -91,24 +91,24 @@ TEST_F(CkglTest, DefaultFlagMovesAndQuotesAreStoredAsTyped)
     // The list's key search takes quotes and % literally: it neither breaks nor matches everything.
     DataSet d;
     BoundSql q = ckListSql("%");
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     ASSERT_EQ(d.rowCount(), 1);
     EXPECT_EQ(d.text("ck_sn"), code);
     q = ckListSql("_");
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     EXPECT_EQ(d.rowCount(), 0);
     q = ckListSql("O'B");
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     EXPECT_EQ(d.rowCount(), 1);
     q = ckListSql("ZCK");
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     EXPECT_EQ(d.rowCount(), 1);
     q = ckSearchSql("", "O", "", "");
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     ASSERT_EQ(d.rowCount(), 1);
     EXPECT_EQ(d.text("ck_sn"), code);
     q = ckListSql("");
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     EXPECT_EQ(d.rowCount(), 2);
 }
 

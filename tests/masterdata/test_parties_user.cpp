@@ -1,6 +1,7 @@
 // Employees: card checks, the rename carried on (whole list entries only),
 // deletion, and the handler picker's refill by caller tag.
 #include "fixture.h"
+#include "masterdata/pickers.h"
 #include "masterdata/user_service.h"
 
 #include "core/dataset.h"
@@ -235,12 +236,12 @@ TEST_F(UserTest, ListsUnderWarehouseBinding)
     userAdd(bound);
     DataSet d;
     BoundSql q = userListSql();
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     EXPECT_EQ(d.rowCount(), 2);
     gCsShtc = "1";
     gRoleSn = "100002";
     q = user2ListSql();
-    d.open(q.sql, q.params);
+    d.open(q.text(), q.params);
     EXPECT_EQ(d.rowCount(), 1);
     EXPECT_EQ(d.text("u_name"), "默认员工");
     gCsShtc = "0";

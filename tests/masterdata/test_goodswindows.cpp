@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -192,8 +193,12 @@ TEST_F(GoodsWindowTest, PriceTagsOfTheSelectedGoodsPrintTheirNames)
     EXPECT_TRUE(text.contains(QStringLiteral("牛奶")));
     EXPECT_FALSE(text.contains(QStringLiteral("面包")));
     EXPECT_TRUE(text.contains(QStringLiteral("维尔科商店")));
-    list.preparePriceTags(r, true, [&](report::Report& rep) { text = rep.text(); });
+    list.preparePriceTags(r, true, [&](report::Report& rep) {
+        text = rep.text();
+        rep.exportPdf(path("tags.pdf"));
+    });
     EXPECT_TRUE(text.contains(QStringLiteral("面包")));
+    EXPECT_GT(QFileInfo(path("tags.pdf")).size(), 1000);
 }
 
 } // namespace

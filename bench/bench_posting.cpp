@@ -1,18 +1,34 @@
-// Posting engine over a generated book: 5,000 goods, 3 warehouses and
-// 200,000 ledger rows, one goods holding 20,000 rows in one warehouse.
+// Posting engine over a generated book shaped like real books: 5,000 goods,
+// 3 warehouses, ledger rows in date order over two years with each row's
+// goods and warehouse drawn at random, so the rows of one goods lie
+// scattered over the whole file; money tables (cash, party ledger, vouchers,
+// income and expense) grow with the book. One goods ("HOT") holds 2% of the
+// rows, for the walk against the bare loop.
 //
-//   bench_posting --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   bench_posting --book=50k   (also 250k, 1m, or a plain row count)
+//                 [--cache=DIR] keeps the generated book in DIR for later runs
+//                 [Google Benchmark flags, e.g. --benchmark_filter=Approve]
+//
+// It runs on demand only; the test suite never starts it.
 #include "core/db.h"
 #include "core/firststart.h"
 #include "core/globals.h"
+#include "core/lookups.h"
 #include "core/params.h"
 #include "platform/appdir.h"
+#include "platform/prompt.h"
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
+#include "posting/uncheck.h"
+#include "posting/vouchers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,32 +38,44 @@ using namespace velko;
 namespace {
 
 constexpr int kGoods = 5000;
-constexpr int kRows = 200000;
-constexpr int kHotRows = 20000;
 const QString kHot = QStringLiteral("HOT");
 const QStringList kWarehouses = {QStringLiteral("100001"), QStringLiteral("100002"), QStringLiteral("100003")};
+int gRows = 50000;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-// Row dates spread over two years, minutes apart, so that later postings land after them.
-QString rowDate(int i)
+// Row i of n lies at i/n of two years from 2024-01-01.
+QString rowDate(qint64 i)
 {
     const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
-    return base.addSecs(qint64(i) * 300).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const qint64 span = qint64(730) * 24 * 3600;
+    return base.addSecs(i * span / gRows).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
+
+// Answers every question Yes and keeps quiet: un-approval asks one.
+class YesPrompt final : public Prompt {
+public:
+    void information(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    void warning(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    void error(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    bool question(const QString&, const QString&) override { return true; }
+    Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
+};
 
 std::unique_ptr<QTemporaryDir> gDir;
 
-void buildBook()
+void login()
 {
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
     gOperatorName = QStringLiteral("admin");
     gOperatorSn = QStringLiteral("100001");
     gRoleSn = QStringLiteral("100001");
     loadXtcs();
+    gCsKc = QStringLiteral("1");
+}
 
+void generateBook()
+{
+    std::mt19937 rng(7);
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_default,ck_pos) values ('100002','二号库',0,0)"));
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_default,ck_pos) values ('100003','三号库',0,0)"));
@@ -60,23 +88,58 @@ void buildBook()
 
     QSqlQuery row = prepareSql(QStringLiteral(
         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je,gl_zje,gl_dj,gl_zcb,gl_cbj,gl_sqsl,"
-        "gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr) values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0)"));
-    std::mt19937 rng(7);
-    auto insertRow = [&](int i, const QString& g, const QString& ck) {
-        const bool in = i % 3 != 2;
+        "gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,id2) values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0)"));
+    QSqlQuery cash = prepareSql(QStringLiteral(
+        "insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc,xj_note,xj_chk,xj_ljje,a_name) "
+        "values (?,?,?,?,'现金',?,'1',0,'admin')"));
+    QSqlQuery party = prepareSql(QStringLiteral(
+        "insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
+        "k_note,k_flag,k_rq,gl_djh,gl_djh2) values (?,'admin','100001','现金',?,0,0,0,?,?,?,'',?,1,?,?,'')"));
+    QSqlQuery voucher = prepareSql(QStringLiteral(
+        "insert into jxc_ysyfk_dj (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje,k_mlje,k_flag,k_type,k_djlx,"
+        "k_djtxt,gl_djh2,k_note,k_check,u_sn,a_name,k_ghskh) values (?,?,'现金',0,?,0,0,0,0,1,'kh','SK','收款单',"
+        "?,?,1,'100001','admin','100001')"));
+    QSqlQuery fee = prepareSql(QStringLiteral(
+        "insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,de_sn,fy_kmmc,fy_chk,fy_flag) "
+        "values (?,?,'运费',?,'100001',?,'admin','费用','100001','现金','1','1')"));
+
+    const int hotEvery = 50; // 2% of the rows are HOT's, spread like the others
+    int docLines = 0;
+    QString djh;
+    bool in = true;
+    for (int i = 0; i < gRows; ++i) {
+        // Documents of 1 to 10 lines: one number, one date, one kind each.
+        if (docLines == 0) {
+            docLines = 1 + int(rng() % 10);
+            in = rng() % 3 != 0;
+            djh = (in ? QStringLiteral("CJ") : QStringLiteral("XS")) + QString::number(i);
+            const QString date = rowDate(i);
+            const double amount = 10 + int(rng() % 100000) / 100.0;
+            execPrepared(cash, {date, djh, in ? QStringLiteral("采购进货") : QStringLiteral("商品销售"),
+                                in ? -amount : amount, QStringLiteral("测试")});
+            execPrepared(party, {QStringLiteral("100001"), amount, amount, in ? QStringLiteral("ghs") : QStringLiteral("kh"),
+                                 in ? QStringLiteral("CJ") : QStringLiteral("XS"), QStringLiteral("测试"), date, djh});
+            if (rng() % 8 == 0)
+                execPrepared(fee, {djh, date, -5.0, (in ? QStringLiteral("采购单") : QStringLiteral("销售单")) + djh
+                                                       + QStringLiteral("产生的运费")});
+            if (!in && rng() % 8 == 0) {
+                const QString sk = QStringLiteral("SK") + QString::number(i);
+                execPrepared(voucher, {sk, date, amount, djh, QStringLiteral("收款：") + djh});
+                execPrepared(cash, {date, sk, QStringLiteral("收款单"), amount, QStringLiteral("收款：") + djh});
+            }
+        }
+        --docLines;
+        const QString g = i % hotEvery == 0 ? kHot : goodsSn(int(rng() % kGoods));
+        const QString ck = i % hotEvery == 0 ? kWarehouses[0] : kWarehouses[int(rng() % 3)];
         const double qty = 1 + int(rng() % 20);
         const double price = 8 + int(rng() % 500) / 100.0;
         if (in)
-            execPrepared(row, {QStringLiteral("cj"), QStringLiteral("CJ%1").arg(i), rowDate(i), g, ck, qty,
-                               qty * price, qty * price, price, 0.0, 0.0});
+            execPrepared(row, {QStringLiteral("cj"), djh, rowDate(i), g, ck, qty, qty * price, qty * price, price, 0.0,
+                               0.0});
         else
-            execPrepared(row, {QStringLiteral("xs"), QStringLiteral("XS%1").arg(i), rowDate(i), g, ck, qty,
-                               qty * price * 1.2, qty * price * 1.2, price * 1.2, qty * 10, 10.0});
-    };
-    for (int i = 0; i < kHotRows; ++i)
-        insertRow(i, kHot, kWarehouses[0]);
-    for (int i = kHotRows; i < kRows; ++i)
-        insertRow(i, goodsSn(int(rng() % kGoods)), kWarehouses[int(rng() % 3)]);
+            execPrepared(row, {QStringLiteral("xs"), djh, rowDate(i), g, ck, qty, qty * price * 1.2,
+                               qty * price * 1.2, price * 1.2, qty * 10, 10.0});
+    }
 
     QSqlQuery stock = prepareSql(QStringLiteral(
         "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) values (?,?,0,0,0,10,0)"));
@@ -84,100 +147,227 @@ void buildBook()
         for (const QString& ck : kWarehouses)
             execPrepared(stock, {goodsSn(i), ck});
     execPrepared(stock, {kHot, kWarehouses[0]});
-    tx.commit();
+    // Stock on hand as the rows leave it, so un-approvals find enough.
+    execSql(QStringLiteral("update jxc_kcsp set kc_sl=1000000,kc_zsl=1000000"));
+    execSql(QStringLiteral("update jxc_goods set g_kc=1000000"));
 
-    // Bring the running values in line once, as the book would be.
-    const qint64 first = getSqlValue(QStringLiteral("select min(id) from jxc_goodslist where g_sn=?"), {kHot}).toLongLong();
-    updateGlistPjjj(first, QStringLiteral("0"));
+    // Bring every goods and warehouse's running values in line once.
+    {
+        LedgerWalker walker;
+        QSqlQuery firsts = prepareSql(
+            QStringLiteral("select min(id) from jxc_goodslist group by g_sn,ck_sn"));
+        execPrepared(firsts);
+        std::vector<qint64> ids;
+        while (firsts.next())
+            ids.push_back(firsts.value(0).toLongLong());
+        for (qint64 id : ids)
+            walker.walk(id);
+    }
+    updateXjLjje(QStringLiteral("现金"), QStringLiteral("2024-01-01"));
+    initYhspKcsp();
+    tx.commit();
+}
+
+void openBook(const QString& cacheDir)
+{
+    gDir = std::make_unique<QTemporaryDir>();
+    setProgramDir(gDir->path());
+    const QString cached = cacheDir.isEmpty() ? QString()
+                                              : QDir(cacheDir).filePath(QStringLiteral("book-%1.mdb").arg(gRows));
+    if (!cached.isEmpty() && QFile::exists(cached)) {
+        ensureProgramData();
+        closeDatabase();
+        QFile::remove(programPath(QStringLiteral("data/jxc.mdb")));
+        QFile::copy(cached, programPath(QStringLiteral("data/jxc.mdb")));
+        openDatabase(QStringLiteral("jxc.mdb"));
+        login();
+        std::fprintf(stderr, "book of %d rows from %s\n", gRows, qPrintable(cached));
+        return;
+    }
+    ensureProgramData();
+    login();
+    QElapsedTimer t;
+    t.start();
+    generateBook();
+    std::fprintf(stderr, "book of %d rows generated in %.1f s\n", gRows, t.elapsed() / 1000.0);
+    if (!cached.isEmpty()) {
+        execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QDir().mkpath(cacheDir);
+        QFile::copy(programPath(QStringLiteral("data/jxc.mdb")), cached);
+    }
 }
 
 int gDoc = 0;
 
-void writeReceipt(const QString& djh, int lines, const QString& date)
+// A pending receipt of `lines` lines over `goodsCount` goods of the main
+// warehouse (lines cycle through the goods), dated `date`.
+QString writeReceipt(int lines, int goodsCount, const QString& date)
 {
+    const QString djh = QStringLiteral("CJB%1").arg(++gDoc, 6, 10, QLatin1Char('0'));
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_yhje,"
-                           "j_yf,j_bzf,j_yffs,j_status,j_jsfs,j_kmmc) values (?,'100001','100001',?,0,0,'100001','',"
-                           "'admin',0,0,0,'',0,1,'现金')"),
+                           "j_yf,j_bzf,j_yffs,j_status,j_jsfs,j_kmmc,j_checker,j_chkrq) values (?,'100001','100001',?,"
+                           "2000,100,'100001','','admin',0,0,0,'',0,1,'现金','','')"),
             {djh, date});
     QSqlQuery line = prepareSql(QStringLiteral(
         "insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zje,jh_rksl,jh_qxsl,jh_zsl,"
         "jh_dzl,a_name) values (?,?,10,2,20,0,10,0,20,2,0,2,1,'admin')"));
+    const int offset = (gDoc * 7) % kGoods;
     for (int i = 0; i < lines; ++i)
-        execPrepared(line, {djh, goodsSn((i * 5 + gDoc) % kGoods)});
+        execPrepared(line, {djh, goodsSn((offset + (i % goodsCount) * 5) % kGoods)});
     tx.commit();
+    return djh;
 }
 
-void BM_ApproveReceipt1000Lines(benchmark::State& state)
+const QString kAfterBook = QStringLiteral("2026-06-01 10:00");
+QString midBook() { return rowDate(gRows / 2); }
+
+void unApprove(const QString& djh)
+{
+    gUnChkResult.clear();
+    unCheckCgjh(djh);
+    if (gUnChkResult != QLatin1String("ok"))
+        std::fprintf(stderr, "un-approval of %s did not finish\n", qPrintable(djh));
+}
+
+// Approval and un-approval of the same kind of 1,000-line receipt, dated
+// after the book; the un-approval's iterations un-approve what they posted.
+void BM_Approve1000(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const QString djh = QStringLiteral("CJB%1").arg(++gDoc);
-        writeReceipt(djh, 1000, QStringLiteral("2026-06-01 10:00"));
+        const QString djh = writeReceipt(1000, 1000, kAfterBook);
         state.ResumeTiming();
         postCgjh(djh);
+        state.PauseTiming();
+        unApprove(djh);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ApproveReceipt1000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Approve1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Walk start for the back-dated rows: early in the hot goods' history.
-QString backDate() { return rowDate(5); }
-
-void BM_BackDatedWalk20000(benchmark::State& state)
+void BM_UnApprove1000(benchmark::State& state)
 {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString djh = writeReceipt(1000, 1000, kAfterBook);
+        postCgjh(djh);
+        state.ResumeTiming();
+        unApprove(djh);
+    }
+}
+BENCHMARK(BM_UnApprove1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Back-dated: 1,000 lines dated in the middle of the book, each re-walking
+// the later rows of its goods; goods per document as the argument.
+void BM_ApproveMidBook1000(benchmark::State& state)
+{
+    const int goodsCount = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString djh = writeReceipt(1000, goodsCount, midBook());
+        state.ResumeTiming();
+        postCgjh(djh);
+        state.PauseTiming();
+        unApprove(djh);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ApproveMidBook1000)->Arg(1000)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The walk of HOT's rows from near its first row.
+QString hotStart()
+{
+    return getSqlValue(QStringLiteral("select gl_kdrq from jxc_goodslist where g_sn=? order by gl_kdrq,id limit 1 offset 5"),
+                       {kHot});
+}
+
+void BM_WalkHot(benchmark::State& state)
+{
+    const QString from = hotStart();
     for (auto _ : state) {
         state.PauseTiming();
         execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je,gl_zje,gl_dj,"
                                "gl_zcb,gl_cbj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr) "
                                "values ('cj',?,?,?,?,1,9,9,9,0,0,0,0,0,0,0,0)"),
-                {QStringLiteral("CJW%1").arg(++gDoc), backDate(), kHot, kWarehouses[0]});
+                {QStringLiteral("CJW%1").arg(++gDoc), from, kHot, kWarehouses[0]});
         const qint64 id = lastInsertId();
         state.ResumeTiming();
         updateGlistPjjj(id, QStringLiteral("0"));
     }
+    state.counters["rows"] = double(getSqlNumber(
+        QStringLiteral("select count(*) from jxc_goodslist where g_sn=? and gl_kdrq>=?"), {kHot, from}));
 }
-BENCHMARK(BM_BackDatedWalk20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkHot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor: read the same rows and rewrite their five running columns by
-// id with prepared statements, in one transaction, with no arithmetic.
-void BM_BareRewrite20000(benchmark::State& state)
+// The floor for that walk: read the same rows and rewrite their five running
+// columns by id with prepared statements, in one transaction, no arithmetic.
+void BM_BareLoopHot(benchmark::State& state)
 {
+    const QString from = hotStart();
     double bump = 0;
     for (auto _ : state) {
         bump += 1;
         Transaction tx;
-        QSqlQuery sel = prepareSql(QStringLiteral(
+        FastStmt sel(QStringLiteral(
             "select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from "
             "jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq,id"));
-        execPrepared(sel, {kHot, kWarehouses[0], backDate()});
+        sel.exec({kHot, kWarehouses[0], from});
         struct R {
             qint64 id;
             double a, b, c, d, e;
         };
         std::vector<R> rows;
         while (sel.next())
-            rows.push_back({sel.value(0).toLongLong(), sel.value(7).toDouble(), sel.value(8).toDouble(),
-                            sel.value(9).toDouble(), sel.value(10).toDouble(), sel.value(11).toDouble()});
-        sel.finish();
-        QSqlQuery upd = prepareSql(QStringLiteral(
-            "update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_pjjj=?,gl_kc=?,gl_kczje=? where id=?"));
+            rows.push_back({sel.int64(0), sel.num(7), sel.num(8), sel.num(9), sel.num(10), sel.num(11)});
+        FastStmt upd(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_pjjj=?,gl_kc=?,gl_kczje=? where id=?"));
         for (const R& r : rows)
-            execPrepared(upd, {r.a + bump, r.b, r.c, r.d, r.e, r.id});
+            upd.exec({r.a + bump, r.b, r.c, r.d, r.e, r.id});
         tx.commit();
         benchmark::DoNotOptimize(rows.size());
     }
 }
-BENCHMARK(BM_BareRewrite20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareLoopHot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int parseBook(const QString& v)
+{
+    const QString s = v.toLower();
+    if (s.endsWith(QLatin1Char('k')))
+        return s.chopped(1).toInt() * 1000;
+    if (s.endsWith(QLatin1Char('m')))
+        return s.chopped(1).toInt() * 1000000;
+    return s.toInt();
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    buildBook();
-    benchmark::Initialize(&argc, argv);
+    // Our own flags first; the rest goes to Google Benchmark.
+    QString cacheDir;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--book=")))
+            gRows = parseBook(a.mid(7));
+        else if (a.startsWith(QLatin1String("--cache=")))
+            cacheDir = a.mid(8);
+        else
+            rest.push_back(argv[i]);
+    }
+    if (gRows <= 0) {
+        std::fprintf(stderr, "--book needs a size: 50k, 250k, 1m or a row count\n");
+        return 2;
+    }
+    YesPrompt yes;
+    setPrompt(&yes);
+    openBook(cacheDir);
+    int n = int(rest.size());
+    benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    setPrompt(nullptr);
     closeDatabase();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/appdir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
+#include <QTimer>
 #include <cmath>
 
 namespace velko {
@@ -90,8 +93,14 @@ void openNamed(const char* name, const QString& path, bool create)
         throw DbError(QStringLiteral("数据库格式不可识别 %1：%2").arg(QDir::toNativeSeparators(path), err));
     }
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // Large approvals re-walk many ledger pages; the default 2 MB cache is too small for a few years of books.
-    q.exec(QStringLiteral("PRAGMA cache_size=-32000"));
+    // Large approvals re-walk ledger rows scattered over the whole file: a
+    // cache and a memory map that hold books of a few hundred MB.
+    q.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    q.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+    // The log is folded back into the file at an idle moment, not inside
+    // the commit of whichever operation happens to cross the threshold; a
+    // large limit stays as the backstop when no idle moment comes.
+    q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=50000"));
     registerSqlFunctions(db);
 }
 
@@ -292,6 +301,34 @@ double roundRule(double v, int d)
     return r == 0 ? 0.0 : r; // no "-0"
 }
 
+namespace {
+// Folds the write-ahead log of `connection` into the database once the
+// program has been idle for a moment after its last commit (a passive
+// checkpoint: it never waits for other copies' readers). Without an event
+// loop (tools, tests) nothing is scheduled; the backstop limit and closing
+// the connection fold the log then.
+void scheduleIdleCheckpoint(const QString& connection)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    static QHash<QString, QTimer*> timers;
+    QTimer*& t = timers[connection];
+    if (!t) {
+        t = new QTimer(QCoreApplication::instance());
+        t->setSingleShot(true);
+        t->setInterval(1500);
+        QObject::connect(t, &QTimer::timeout, [connection] {
+            if (!QSqlDatabase::contains(connection) || inTransaction(QSqlDatabase::database(connection, false)))
+                return;
+            QSqlDatabase db = QSqlDatabase::database(connection, false);
+            if (db.isOpen() && sqliteHandle(db))
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        });
+    }
+    t->start(); // every commit moves the idle moment on
+}
+} // namespace
+
 Transaction::Transaction(QSqlDatabase db) : m_connection(db.connectionName())
 {
     TxState& st = txStates()[m_connection];
@@ -348,6 +385,7 @@ void Transaction::commit()
         throwQuery(q, QStringLiteral("COMMIT"));
     st.depth = 0;
     m_done = true;
+    scheduleIdleCheckpoint(m_connection);
 }
 
 bool inTransaction(QSqlDatabase db)

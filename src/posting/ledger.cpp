@@ -5,6 +5,8 @@
 #include "posting/postcommon.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <array>
 #include <QSqlRecord>
 #include <cmath>
 #include <vector>
@@ -96,7 +98,21 @@ int totalDecimals()
     return isParaOn(gCsZjews) ? (gCsJews.isEmpty() ? 2 : gCsJews.toInt()) : gCsXsws;
 }
 
-LedgerWalker::LedgerWalker()
+// The walks a OncePerPair walker did: goods, warehouse, date and left-out
+// document, with the starting quantity, price and value of each.
+struct LedgerWalker::Done {
+    QHash<QString, std::array<double, 3>> seen;
+};
+
+namespace {
+bool gOncePerPair = true;
+}
+
+void LedgerWalker::setOncePerPairEnabled(bool on) { gOncePerPair = on; }
+
+LedgerWalker::~LedgerWalker() { delete m_done; }
+
+LedgerWalker::LedgerWalker(Mode mode)
     : m_row(QStringLiteral("select gl_kdrq,gl_djh,g_sn,ck_sn from jxc_goodslist where id=?"))
     , m_start(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? "
                              "and gl_kdrq<? order by gl_kdrq desc,id desc limit 1"))
@@ -109,7 +125,10 @@ LedgerWalker::LedgerWalker()
     , m_priceDec(gCsXsws)
     , m_qtyDec(gCsCbjs)
     , m_totalDec(totalDecimals())
+    , m_mode(mode)
 {
+    if (m_mode == OncePerPair)
+        m_done = new Done;
 }
 
 void LedgerWalker::walk(qint64 id, bool excludeOwnDoc)
@@ -135,6 +154,17 @@ void LedgerWalker::walk(qint64 id, bool excludeOwnDoc)
         if (m_goods.next())
             s.p = m_goods.num(0);
         m_goods.finish();
+    }
+
+    // The same walk again (same rows, same start) would change nothing.
+    if (m_done && gOncePerPair) {
+        const QChar sep(0x1f);
+        const QString key = gSn + sep + ckSn + sep + date + sep + (excludeOwnDoc ? djh : QString());
+        const std::array<double, 3> start{s.q, s.p, s.v};
+        const auto it = m_done->seen.constFind(key);
+        if (it != m_done->seen.constEnd() && it.value() == start)
+            return;
+        m_done->seen.insert(key, start);
     }
 
     // Read first, then write: the updates must not run under the open cursor.

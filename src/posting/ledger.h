@@ -40,15 +40,35 @@ void resetKcspByQc(const QString& gSn, const QString& ckSn);
 // callers that walk many rows in a loop (postings, un-approvals, stock
 // tools). Reads the decimals parameters when constructed. Must be used
 // inside a transaction on the account-set connection.
+//
+// Every walk of the program goes through walk(): the one place where a
+// goods and warehouse's running values are recomputed.
 class LedgerWalker {
 public:
-    LedgerWalker();
+    // OncePerPair: for one posting or un-approval, which walks the rows of
+    // one document (one date) and changes no ledger row between its walks.
+    // A second walk of the same goods, warehouse, date and mode from the
+    // same starting state would rewrite exactly what the first one wrote,
+    // so it is skipped; the stored result is that of the walk per row.
+    enum Mode { EveryCall, OncePerPair };
+    explicit LedgerWalker(Mode mode = EveryCall);
     // Same as updateGlistPjjj(id, excludeOwnDoc ? "1" : "0").
     void walk(qint64 id, bool excludeOwnDoc = false);
+
+    // Tests and benchmarks compare against the plain walk per row: with
+    // this off, OncePerPair walkers walk on every call.
+    static void setOncePerPairEnabled(bool on);
 
 private:
     FastStmt m_row, m_start, m_goods, m_rows, m_upd, m_kcsp;
     int m_priceDec, m_qtyDec, m_totalDec;
+    Mode m_mode;
+    struct Done;
+    Done* m_done = nullptr;
+public:
+    ~LedgerWalker();
+    LedgerWalker(const LedgerWalker&) = delete;
+    LedgerWalker& operator=(const LedgerWalker&) = delete;
 };
 
 } // namespace velko

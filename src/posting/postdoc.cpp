@@ -326,7 +326,7 @@ int postStock(const DocDef& d, const Head& h)
     FastStmt fixNegative(QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?"));
     FastStmt updGoodsOut(QStringLiteral(
         "update jxc_goods set g_kc=coalesce(g_kc,0)-?,g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"));
-    LedgerWalker walker;
+    LedgerWalker walker(LedgerWalker::OncePerPair);
 
     auto stock = [&](const QString& gSn, double dSl, double dZsl, double dXssl, double newSl, double newCbj,
                      double newXssl, double newZsl) {

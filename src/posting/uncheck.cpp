@@ -8,6 +8,7 @@
 #include "core/params.h"
 #include "core/rights.h"
 #include "platform/prompt.h"
+#include "posting/faststmt.h"
 #include "posting/ledger.h"
 #include "posting/stockcheck.h"
 #include "posting/vouchers.h"
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 #include <QHash>
 #include <QVector>
+#include <cmath>
 #include <functional>
 
 namespace velko {
@@ -103,58 +105,71 @@ QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
 }
 
 // The three reversal patterns of one ledger row. Each re-walks the row's
-// goods and warehouse without the document's own rows.
+// goods and warehouse without the document's own rows. The statements are
+// prepared once per run: a document of many lines runs them per line.
+class Reversal {
+public:
+    Reversal()
+        : walker(LedgerWalker::OncePerPair)
+        , m_stockOut(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
+                                    " where ck_sn=? and g_sn=?"))
+        , m_cost(QStringLiteral("select sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?"))
+        , m_goodsCost(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-(?),g_cgpl=case when ?=0 then g_cgpl "
+                                     "else coalesce(g_cgpl,0)+(?) end,g_pjjj=? where g_sn=?"))
+        , m_fixNegative(QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?"))
+        , m_goodsSold(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?),g_xspl=coalesce(g_xspl,0)-1"
+                                     " where g_sn=?"))
+        , m_stockSold(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?),"
+                                     "kc_xssl=coalesce(kc_xssl,0)-(?) where ck_sn=? and g_sn=?"))
+        , m_stockPlain(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?)"
+                                      " where ck_sn=? and g_sn=?"))
+        , m_goodsPlain(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?"))
+    {
+    }
 
-// Re-costing: stock out again, re-walk, goods total and warehouse-weighted cost.
-void reverseRecost(LedgerWalker& w, const LedgerRow& r, double q, int cgplDelta)
-{
-    execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
-                           " where ck_sn=? and g_sn=?"),
-            {q, r.sl, r.ckSn, r.gSn});
-    w.walk(r.id, true);
-    QString cost = getSqlValue(
-        QStringLiteral("select case when sum(kc_zsl)<>0 then abs(roundrule(sum(kc_cbj*kc_zsl)/sum(kc_zsl),%1))"
-                       " else -1 end from jxc_kcsp where g_sn=?")
-            .arg(gCsXsws),
-        {r.gSn});
-    if (cost.isEmpty())
-        cost = QStringLiteral("0");
-    const double pj = textNum(cost) == -1 ? r.dj : textNum(cost);
-    QString cgpl;
-    if (cgplDelta < 0)
-        cgpl = QStringLiteral(",g_cgpl=coalesce(g_cgpl,0)-1");
-    else if (cgplDelta > 0)
-        cgpl = QStringLiteral(",g_cgpl=coalesce(g_cgpl,0)+1");
-    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-(?)") + cgpl
-                + QStringLiteral(",g_pjjj=? where g_sn=?"),
-            {q, pj, r.gSn});
-    execSql(QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?"), {r.dj, r.gSn});
-}
+    LedgerWalker walker;
 
-// Sales: the goods come back into stock and off the sold quantity.
-void reverseSales(LedgerWalker& w, const LedgerRow& r, double q)
-{
-    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?),g_xspl=coalesce(g_xspl,0)-1"
-                           " where g_sn=?"),
-            {q, r.gSn});
-    execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?),"
-                           "kc_xssl=coalesce(kc_xssl,0)-(?) where ck_sn=? and g_sn=?"),
-            {q, r.sl, r.sl, r.ckSn, r.gSn});
-    w.walk(r.id, true);
-}
+    // Re-costing: stock out again, re-walk, goods total and warehouse-weighted cost.
+    void recost(const LedgerRow& r, double q, int cgplDelta)
+    {
+        m_stockOut.exec({q, r.sl, r.ckSn, r.gSn});
+        walker.walk(r.id, true);
+        // "-1" (no book quantity left anywhere): the row's own price.
+        double pj = r.dj;
+        m_cost.exec({r.gSn});
+        if (m_cost.next() && !m_cost.isNull(1) && m_cost.num(1) != 0)
+            pj = std::fabs(roundRule(m_cost.num(0) / m_cost.num(1), gCsXsws));
+        m_cost.finish();
+        m_goodsCost.exec({q, cgplDelta, cgplDelta, pj, r.gSn});
+        m_fixNegative.exec({r.dj, r.gSn});
+    }
 
-// Plain: stock (and the goods total) move back by the row's quantity;
-// sign -1 for inbound kinds, +1 for outbound ones.
-void reversePlain(LedgerWalker& w, const LedgerRow& r, int sign, bool goods)
-{
-    const double d = sign * r.sl;
-    w.walk(r.id, true);
-    execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?)"
-                           " where ck_sn=? and g_sn=?"),
-            {d, d, r.ckSn, r.gSn});
-    if (goods)
-        execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?"), {d, r.gSn});
-}
+    // Sales: the goods come back into stock and off the sold quantity.
+    void sales(const LedgerRow& r, double q)
+    {
+        m_goodsSold.exec({q, r.gSn});
+        m_stockSold.exec({q, r.sl, r.sl, r.ckSn, r.gSn});
+        walker.walk(r.id, true);
+    }
+
+    // Plain: stock (and the goods total) move back by the row's quantity;
+    // sign -1 for inbound kinds, +1 for outbound ones.
+    void plain(const LedgerRow& r, int sign, bool goods)
+    {
+        const double d = sign * r.sl;
+        walker.walk(r.id, true);
+        m_stockPlain.exec({d, d, r.ckSn, r.gSn});
+        if (goods)
+            m_goodsPlain.exec({d, r.gSn});
+    }
+
+private:
+    FastStmt m_stockOut, m_cost, m_goodsCost, m_fixNegative, m_goodsSold, m_stockSold, m_stockPlain, m_goodsPlain;
+};
+
+void reverseRecost(Reversal& w, const LedgerRow& r, double q, int cgplDelta) { w.recost(r, q, cgplDelta); }
+void reverseSales(Reversal& w, const LedgerRow& r, double q) { w.sales(r, q); }
+void reversePlain(Reversal& w, const LedgerRow& r, int sign, bool goods) { w.plain(r, sign, goods); }
 
 QString likeNumber(const QString& djh)
 {
@@ -362,11 +377,16 @@ public:
         // Vouchers raised against the document, kept in a header-change run.
         const QString vouchers = QStringLiteral("(select gl_djh from jxc_ysyfk_dj where gl_djh2=? and gl_djh<>?)");
         const bool keep = jthcx();
+        // The cash rows that name the document in their note are its own
+        // (freight, packing: under its number) and those of the vouchers
+        // raised against it (under theirs): found by key, not by a scan
+        // of every note, and an operator's unrelated entry that mentions
+        // the number stays.
         if (keep)
-            execSql(QStringLiteral("delete from jxc_xjyh where (gl_djh=? or xj_note like ?) and gl_djh not in ") + vouchers,
-                    {m_djh, likeNumber(m_djh), m_djh, m_djh});
+            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m_djh});
         else
-            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=? or xj_note like ?"), {m_djh, likeNumber(m_djh)});
+            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=? or gl_djh in ") + vouchers,
+                    {m_djh, m_djh, m_djh});
         if (yyfyById)
             deleteYyfy(false);
         if (keep)
@@ -433,13 +453,13 @@ private:
 };
 
 
-using RowWalk = std::function<void(Run&, LedgerWalker&)>;
+using RowWalk = std::function<void(Run&, Reversal&)>;
 
 // Every ledger row of the document (the pseudo goods left out or not),
 // reversed by `each`.
-RowWalk eachRow(bool skipPseudo, std::function<void(LedgerWalker&, const LedgerRow&)> each)
+RowWalk eachRow(bool skipPseudo, std::function<void(Reversal&, const LedgerRow&)> each)
 {
-    return [skipPseudo, each](Run& r, LedgerWalker& w) {
+    return [skipPseudo, each](Run& r, Reversal& w) {
         for (const LedgerRow& row : allRows(r.djh(), skipPseudo))
             each(w, row);
     };
@@ -534,8 +554,8 @@ void unCheckTrade(const QString& djh, const TradeFlow& f)
         r.log();
         r.readCashAccount();
         r.deleteTwin();
-        LedgerWalker walker;
-        f.walk(r, walker);
+        Reversal reversal;
+        f.walk(r, reversal);
         if (f.beforeReset)
             f.beforeReset(r);
         if (!(f.headChangeKeepsHead && r.jthcx()))
@@ -585,8 +605,8 @@ void unCheckStockKind(const QString& djh, const StockFlow& f)
     r.commit(checks, shortage, [&] {
         r.deleteTwin();
         r.log();
-        LedgerWalker walker;
-        f.walk(r, walker);
+        Reversal reversal;
+        f.walk(r, reversal);
         if (f.placeholders)
             initYhspKcsp(r.date().left(7));
         if (f.resetHead)
@@ -629,7 +649,7 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
     r.commit(laterBusiness, {}, [&] {
         const QString ck = r.ck();
         r.deleteTwin();
-        LedgerWalker walker;
+        LedgerWalker walker(LedgerWalker::OncePerPair);
         const auto rows = readRows(
             QStringLiteral("select a.id,a.g_sn,a.ck_sn,a.gl_sl,a.gl_dj,a.gl_zje,a.gl_kdrq,a.id2,"
                            "b.kc_sl as book_sl,b.kc_zsl as book_zsl from jxc_goodslist a,jxc_kcpdsp b"
@@ -667,13 +687,13 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
 // Re-costing of every row (bundle, production receipt and return).
 RowWalk recostAll()
 {
-    return eachRow(false, [](LedgerWalker& w, const LedgerRow& row) { reverseRecost(w, row, row.sl, 0); });
+    return eachRow(false, [](Reversal& w, const LedgerRow& row) { reverseRecost(w, row, row.sl, 0); });
 }
 
 // Plain reversal of every row; sign -1 for inbound kinds, +1 for outbound ones.
 RowWalk plainAll(int sign, bool goods = true)
 {
-    return eachRow(false, [sign, goods](LedgerWalker& w, const LedgerRow& row) { reversePlain(w, row, sign, goods); });
+    return eachRow(false, [sign, goods](Reversal& w, const LedgerRow& row) { reversePlain(w, row, sign, goods); });
 }
 
 } // namespace
@@ -684,10 +704,10 @@ void unCheckCgjh(const QString& djh)
     f.inOut = 1;
     f.stockPrefix = QStringLiteral("CJ");
     // Each row with its receipt line: a line never received moved no stock on hand.
-    f.walk = [](Run& r, LedgerWalker& w) {
+    f.walk = [](Run& r, Reversal& w) {
         const auto rows = readRows(
             QStringLiteral("select a.*,case when b.jh_rksl=0 then b.jh_rksl else b.jh_zsl end as q_rk"
-                           " from jxc_goodslist a,jxc_jhsp b where a.gl_djh=b.gl_djh and a.id2=b.id2 and a.g_sn=b.g_sn"
+                           " from jxc_goodslist a,jxc_jhsp b where b.id=a.id2 and a.gl_djh=b.gl_djh and a.id2=b.id2 and a.g_sn=b.g_sn"
                            " and a.g_sn<>'00000000' and a.gl_djh=? order by a.id"),
             r.djh(), QStringLiteral("q_rk"));
         for (const auto& row : rows)
@@ -710,7 +730,7 @@ void unCheckCgth(const QString& djh)
     TradeFlow f{kCt};
     // The header-change dialog rewrites a return it was allowed to open.
     f.rightWaivable = true;
-    f.walk = eachRow(true, [](LedgerWalker& w, const LedgerRow& row) { reverseRecost(w, row, row.sl, +1); });
+    f.walk = eachRow(true, [](Reversal& w, const LedgerRow& row) { reverseRecost(w, row, row.sl, +1); });
     f.resetExtra = QStringLiteral("th_hkje=0,");
     f.deletes = [](Run& r) {
         r.deleteLedger();
@@ -724,11 +744,11 @@ void unCheckSpxs(const QString& djh)
     TradeFlow f{kXs};
     f.inOut = 2;
     // Each row with its sale line: a line never shipped moved no stock on hand.
-    f.walk = [](Run& r, LedgerWalker& w) {
+    f.walk = [](Run& r, Reversal& w) {
         const auto rows = readRows(
             QStringLiteral("select distinct a.id,a.gl_sl,a.g_sn,a.g_name,a.ck_sn,a.gl_dj,"
                            "case when b.ls_cksl=0 then b.ls_cksl else b.ls_zsl end as q_ck"
-                           " from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=b.gl_djh and a.id2=b.id2"
+                           " from jxc_goodslist a,jxc_lsxssp b where b.id=a.id2 and a.gl_djh=b.gl_djh and a.id2=b.id2"
                            " and a.g_sn<>'00000000' and a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
             r.djh(), QStringLiteral("q_ck"));
         for (const auto& row : rows)
@@ -754,7 +774,7 @@ void unCheckXsth(const QString& djh)
     TradeFlow f{kXt};
     f.stockPrefix = QStringLiteral("XT");
     // The approval counted the return as a sale of the goods; so does its reversal.
-    f.walk = eachRow(true, [](LedgerWalker& w, const LedgerRow& row) { reverseSales(w, row, row.sl); });
+    f.walk = eachRow(true, [](Reversal& w, const LedgerRow& row) { reverseSales(w, row, row.sl); });
     f.beforeReset = [](Run& r) { reverseMembers(r.djh(), false); };
     f.resetExtra = QStringLiteral("th_qk=0,th_hkje=0,");
     f.deletes = [](Run& r) {
@@ -768,7 +788,7 @@ void unCheckXshh(const QString& djh)
 {
     TradeFlow f{kXh};
     f.vouchers = false;
-    f.walk = eachRow(true, [](LedgerWalker& w, const LedgerRow& row) { reverseSales(w, row, row.sl); });
+    f.walk = eachRow(true, [](Reversal& w, const LedgerRow& row) { reverseSales(w, row, row.sl); });
     f.headChangeKeepsHead = false;
     f.deletes = [](Run& r) {
         r.deleteLedger();
@@ -801,7 +821,7 @@ void unCheckKcpdPc(const QString& djh) { unCheckStocktake(djh, true); }
 void unCheckSpcf(const QString& djh)
 {
     StockFlow f{kCf};
-    f.walk = eachRow(false, [](LedgerWalker& w, const LedgerRow& row) {
+    f.walk = eachRow(false, [](Reversal& w, const LedgerRow& row) {
         if (row.sl > 0)
             reverseRecost(w, row, row.sl, 0); // the product comes out again
         else
@@ -847,7 +867,7 @@ void unCheckKhjh(const QString& djh)
 void unCheckKhhh(const QString& djh)
 {
     StockFlow f{kHh};
-    f.walk = eachRow(false, [](LedgerWalker& w, const LedgerRow& row) {
+    f.walk = eachRow(false, [](Reversal& w, const LedgerRow& row) {
         reversePlain(w, row, -1, true);
         // The lending line gets back what this row returned ("hh") or sold ("xs").
         const QString col = row.fdmc == QLatin1String("hh") ? QStringLiteral("jh_hhsl")
@@ -908,7 +928,7 @@ void unCheckBmth(const QString& djh)
         f.prefix = QStringLiteral("LT");
         f.checkFirst = true;
     }
-    f.walk = eachRow(false, [scrap](LedgerWalker& w, const LedgerRow& row) {
+    f.walk = eachRow(false, [scrap](Reversal& w, const LedgerRow& row) {
         reversePlain(w, row, +1, true);
         if (!scrap)
             execSql(QStringLiteral("update jxc_bmlysp set ly_hhsl=coalesce(ly_hhsl,0)+(?) where id=?"), {row.sl, row.id2});

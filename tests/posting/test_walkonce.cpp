@@ -1,0 +1,113 @@
+// One walk per goods and warehouse in a posting or un-approval leaves
+// exactly the ledger, stock rows and goods averages of the walk per line,
+// on randomised books: several goods and warehouses, back-dated documents,
+// rows at the same time as existing ones, goods repeated within a document.
+#include "posting/ledger.h"
+#include "posting/postdoc.h"
+#include "posting/uncheck.h"
+#include "test_uncheck_fixture.h"
+
+#include <random>
+
+namespace velko::test {
+namespace {
+
+class WalkOnceTest : public UnCheckTest {
+protected:
+    void TearDown() override
+    {
+        LedgerWalker::setOncePerPairEnabled(true);
+        UnCheckTest::TearDown();
+    }
+
+    // A random book, then random documents posted and some un-approved,
+    // inside a transaction the caller rolls back. Returns the end state.
+    static QStringList play(unsigned seed)
+    {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        const QStringList goods = {"G1", "G2", "G3", "G4", "G5"};
+        const QStringList cks = {"100001", "200002", "200003"};
+        auto date = [&](int day, int hour) {
+            return QStringLiteral("2026-11-%1 %2:00").arg(day, 2, 10, QLatin1Char('0')).arg(hour, 2, 10, QLatin1Char('0'));
+        };
+        // Earlier business straight into the ledger, walked as the book would be.
+        for (int i = 0; i < 40; ++i) {
+            const bool in = pick(3) != 0;
+            const double qty = 1 + pick(9);
+            const double price = 4 + pick(600) / 100.0;
+            addLedgerRow(in ? "cj" : "xs", QStringLiteral("OLD%1").arg(i), date(1 + pick(28), 8 + pick(3)),
+                         goods[pick(goods.size())], cks[pick(cks.size())], qty, qty * price * (in ? 1 : 1.3), price,
+                         in ? 0 : qty * 5);
+        }
+        // Ample stock everywhere, so that no un-approval stops at a shortage.
+        execSql("delete from jxc_kcsp where g_sn like 'G%'");
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) select g.g_sn,c.ck_sn,"
+                "100000,100000,0,5,0 from jxc_goods g,jxc_ckxx c where g.g_sn like 'G%'");
+        for (const QString& id : QStringList{"G1", "G2", "G3", "G4", "G5"}) {
+            const QString first = getSqlValue("select min(id) from jxc_goodslist where g_sn=?", {id});
+            if (!first.isEmpty())
+                for (const QString& ck : cks) {
+                    const QString f = getSqlValue("select min(id) from jxc_goodslist where g_sn=? and ck_sn=?", {id, ck});
+                    if (!f.isEmpty())
+                        updateGlistPjjj(f.toLongLong());
+                }
+        }
+        QStringList posted;
+        for (int d = 0; d < 8; ++d) {
+            const int kind = pick(4);
+            const QString prefix = QStringList{"CJ", "CT", "XS", "XT"}[kind];
+            const QString djh = prefix + QStringLiteral("2611%1").arg(d, 5, 10, QLatin1Char('0'));
+            // Back-dated, or exactly at the time of earlier rows (hours 8 to 10).
+            Head h{djh, date(1 + pick(28), 8 + pick(3))};
+            h.ckSn = cks[pick(cks.size())];
+            h.paid = pick(50);
+            std::vector<Line> lines;
+            const int n = 2 + pick(6);
+            for (int i = 0; i < n; ++i)
+                lines.push_back({goods[pick(3)], double(1 + pick(6)), 4 + pick(600) / 100.0, 3 + pick(300) / 100.0});
+            switch (kind) {
+            case 0: writeCgjh(h, lines); postCgjh(djh); break;
+            case 1: writeCgth(h, lines); postCgth(djh); break;
+            case 2: writeSpxs(h, lines); postSpxs(djh); break;
+            default: writeXsth(h, lines); postXsth(djh); break;
+            }
+            posted << djh;
+        }
+        for (const QString& djh : posted)
+            if (pick(2) == 0)
+                unCheckByPrefix(djh);
+        return rows("jxc_goodslist") + rows("jxc_kcsp") + rows("jxc_goods");
+    }
+};
+
+TEST_F(WalkOnceTest, SameResultAsTheWalkPerLine)
+{
+    addWarehouse("200002", "二号库");
+    addWarehouse("200003", "三号库");
+    for (const char* g : {"G1", "G2", "G3", "G4", "G5"})
+        addGoods(QString::fromLatin1(g), 5);
+    gDlgResult = QStringLiteral("kcpd"); // bulk: no questions
+    gCsKc = QStringLiteral("1");
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        QStringList perLine, once;
+        {
+            Transaction tx;
+            LedgerWalker::setOncePerPairEnabled(false);
+            perLine = play(seed);
+        } // rolled back
+        {
+            Transaction tx;
+            LedgerWalker::setOncePerPairEnabled(true);
+            once = play(seed);
+        }
+        ASSERT_EQ(perLine.size(), once.size());
+        for (int i = 0; i < perLine.size(); ++i)
+            EXPECT_EQ(perLine[i].toStdString(), once[i].toStdString());
+        EXPECT_GT(perLine.size(), 40);
+    }
+}
+
+} // namespace
+} // namespace velko::test

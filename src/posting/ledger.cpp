@@ -1,7 +1,9 @@
 #include "posting/ledger.h"
 
 #include "core/db.h"
+#include "core/formats.h"
 #include "core/params.h"
+#include "platform/clock.h"
 #include "posting/postcommon.h"
 
 #include <QDateTime>
@@ -90,11 +92,6 @@ struct Running {
 };
 
 } // namespace
-
-int totalDecimals()
-{
-    return isParaOn(gCsZjews) ? (gCsJews.isEmpty() ? 2 : gCsJews.toInt()) : gCsXsws;
-}
 
 LedgerWalker::LedgerWalker()
     : m_row(QStringLiteral("select gl_kdrq,gl_djh,g_sn,ck_sn from jxc_goodslist where id=?"))
@@ -393,7 +390,7 @@ double getCkCbj(const QString& gSn, const QString& ckSn, const QString& dateIn)
 {
     QString date = dateIn;
     if (date.length() <= 10)
-        date += QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        date += QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm:ss"));
     double price = 0;
     if (goodsFixedCost(gSn, &price))
         return roundRule(price, gCsXsws);

@@ -235,7 +235,7 @@ TEST_F(VoucherTest, PeriodGiftsBookDueMonthsOnlyFromTheTenth)
 // reaches the operator and books nothing.
 TEST_F(VoucherTest, PeriodGiftFailuresReachTheOperator)
 {
-    const QString twoDaysAgo = QDate::currentDate().addDays(-2).toString("yyyy-MM-dd");
+    const QString twoDaysAgo = velko::today().addDays(-2).toString("yyyy-MM-dd");
     execSql("insert into jxc_hyxx (hy_sn,hy_name,hy_zhje) values ('H1','会员',0)");
     execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) values ('CZ1','H1',30,?,3,1,30)",
             {twoDaysAgo});

@@ -3,6 +3,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "platform/appdir.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 
 #include <QDateTime>
@@ -55,7 +56,7 @@ QString errorLogPath() { return programPath(QStringLiteral("error.log")); }
 
 void writeErrorLog(const std::exception& e)
 {
-    QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString entry = now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!gOperatorName.isEmpty())
         entry += QStringLiteral(" [") + gOperatorName + QLatin1Char(']');
     entry += QLatin1Char(' ') + exceptionMessage(e).simplified() + QLatin1Char('\n');

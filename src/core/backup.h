@@ -1,7 +1,7 @@
 #pragma once
 // Backups of the account-set database: the automatic and exit backups of the
 // main window and the clean-up of old backup files.
-#include <QDateTime>
+#include "platform/clock.h"
 #include <QString>
 #include <QStringList>
 
@@ -64,7 +64,7 @@ bool copyDatabaseTo(const QString& target, QString* error = nullptr);
 // (gZtDbName, named after gZtName) into the folder of jxc_backup, then
 // deleteBackupFiles on that folder. `backExit`/`backAuto` are the loaded
 // settings ("1" when on). Database errors of the settings statements throw.
-BackupResult backupDatabase(const QString& backExit, const QString& backAuto, const QDateTime& now = QDateTime::currentDateTime());
+BackupResult backupDatabase(const QString& backExit, const QString& backAuto, const QDateTime& now = velko::now());
 // Same with the loaded globals gBackExit and gBackAuto.
 BackupResult backupDatabase();
 
@@ -72,6 +72,6 @@ BackupResult backupDatabase();
 // backupSetNames) in `folder` (resolved as resolveBackupFolder does) that
 // are more than back_days days older than today's midnight; back_days empty
 // or 0 keeps all. Returns the number of files deleted.
-int deleteBackupFiles(const QString& folder, const QDateTime& now = QDateTime::currentDateTime());
+int deleteBackupFiles(const QString& folder, const QDateTime& now = velko::now());
 
 } // namespace velko

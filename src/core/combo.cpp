@@ -43,13 +43,13 @@ void addRows(ComboTarget& combo, const QString& sql, const SqlParams& params, co
     }
 }
 
-QString selectAll(const QString& table, const QString& whereClause, const QString& orderBy)
+QString selectAll(const QString& table, const SqlWhere& where, const QString& orderBy)
 {
     requireSqlName(table);
     requireSqlName(orderBy, true);
     QString sql = QStringLiteral("select * from ") + table;
-    if (!whereClause.trimmed().isEmpty())
-        sql += QLatin1Char(' ') + whereClause;
+    if (!where.isEmpty())
+        sql += QLatin1Char(' ') + where.clause();
     return sql + QStringLiteral(" order by ") + orderBy;
 }
 
@@ -153,37 +153,35 @@ void fillComCode(ComboRef combo, const QString& table, const QString& textField,
 }
 
 void fillComCodeWhere(ComboRef combo, const QString& table, const QString& textField, const QString& codeField,
-                      const QString& orderBy, const QString& whereClause, const QString& lastItemText,
-                      const SqlParams& params)
+                      const QString& orderBy, const SqlWhere& where, const QString& lastItemText)
 {
     combo->clear();
-    addRows(*combo, selectAll(table, whereClause, orderBy), params, textField, codeField);
-    if (!whereClause.isEmpty() && !lastItemText.isEmpty())
+    addRows(*combo, selectAll(table, where, orderBy), where.params(), textField, codeField);
+    if (!where.isEmpty() && !lastItemText.isEmpty())
         combo->addItem(lastItemText, kAllCode);
     noSelection(*combo);
 }
 
 void fillComCodeWhereFirst(ComboRef combo, const QString& table, const QString& textField,
-                           const QString& codeField, const QString& orderBy, const QString& whereClause,
-                           const QString& firstItemText, const SqlParams& params)
+                           const QString& codeField, const QString& orderBy, const SqlWhere& where,
+                           const QString& firstItemText)
 {
     combo->clear();
-    const QString sql = selectAll(table, whereClause, orderBy);
+    const QString sql = selectAll(table, where, orderBy);
     if (!firstItemText.isEmpty())
         combo->addItem(firstItemText, kAllCode);
-    addRows(*combo, sql, params, textField, codeField);
+    addRows(*combo, sql, where.params(), textField, codeField);
     noSelection(*combo);
 }
 
 void fillComCk(ComboRef combo, const QString& table, const QString& textField, const QString& codeField,
-               const QString& orderBy, const QString& whereClause, const QString& firstItemText,
-               const SqlParams& params)
+               const QString& orderBy, const SqlWhere& where, const QString& firstItemText)
 {
     combo->clear();
-    const QString sql = selectAll(table, whereClause, orderBy);
+    const QString sql = selectAll(table, where, orderBy);
     if (firstItemText == QStringLiteral("所有仓库"))
         combo->addItem(firstItemText, kAllCode);
-    addRows(*combo, sql, params, textField, codeField);
+    addRows(*combo, sql, where.params(), textField, codeField);
     noSelection(*combo);
 }
 
@@ -191,7 +189,7 @@ void fillStdComCode(ComboRef combo, const QString& table, const QString& textFie
                     const QString& orderBy)
 {
     combo->clear();
-    addRows(*combo, selectAll(table, {}, orderBy), {}, textField, codeField);
+    addRows(*combo, selectAll(table, SqlWhere(), orderBy), {}, textField, codeField);
     noSelection(*combo);
 }
 

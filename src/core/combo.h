@@ -14,6 +14,7 @@
 // is SQL text of the code with "?" placeholders whose values come in
 // `params`, never text typed by a person.
 #include "core/db.h"
+#include "core/sqlwhere.h"
 
 #include <QString>
 #include <QVector>
@@ -110,19 +111,17 @@ QString getComCode(ComboRef combo);
 // not empty, then one item per row, text textField, code codeField.
 void fillComCode(ComboRef combo, const QString& table, const QString& textField, const QString& codeField,
                  const QString& orderBy, const QString& firstItemText = {});
-// "select * from table whereClause order by orderBy"; lastItemText (code "-1")
-// last, only when both the where clause and the text are not empty.
+// "select * from table where ... order by orderBy"; lastItemText (code "-1")
+// last, only when both the condition and the text are not empty.
 void fillComCodeWhere(ComboRef combo, const QString& table, const QString& textField, const QString& codeField,
-                      const QString& orderBy, const QString& whereClause, const QString& lastItemText = {},
-                      const SqlParams& params = {});
+                      const QString& orderBy, const SqlWhere& where, const QString& lastItemText = {});
 // As fillComCodeWhere with firstItemText (code "-1") first when not empty.
 void fillComCodeWhereFirst(ComboRef combo, const QString& table, const QString& textField,
-                           const QString& codeField, const QString& orderBy, const QString& whereClause,
-                           const QString& firstItemText = {}, const SqlParams& params = {});
+                           const QString& codeField, const QString& orderBy, const SqlWhere& where,
+                           const QString& firstItemText = {});
 // Warehouse combo: firstItemText (code "-1") first only when it is "所有仓库".
 void fillComCk(ComboRef combo, const QString& table, const QString& textField, const QString& codeField,
-               const QString& orderBy, const QString& whereClause, const QString& firstItemText = {},
-               const SqlParams& params = {});
+               const QString& orderBy, const SqlWhere& where, const QString& firstItemText = {});
 // One item per row with its code.
 void fillStdComCode(ComboRef combo, const QString& table, const QString& textField, const QString& codeField,
                     const QString& orderBy);

@@ -146,15 +146,40 @@ QString columnName(const QString& heading)
     return s;
 }
 
+// `wanted` itself when no name of `taken` has it (letter case aside), else
+// `fallback`, else `fallback` + "_2", "_3" ...; the name is then taken.
+QString uniqueName(const QString& wanted, const QString& fallback, QSet<QString>& taken)
+{
+    QString name = wanted;
+    if (name.isEmpty() || taken.contains(name.toLower()))
+        name = fallback;
+    for (int n = 2; taken.contains(name.toLower()); ++n)
+        name = fallback + QLatin1Char('_') + QString::number(n);
+    taken.insert(name.toLower());
+    return name;
+}
+
+// More columns than the SQL engine holds in one table.
+constexpr int kMaxSheetColumns = 2000;
+
 void loadSheet(QSqlDatabase db, const QString& table, const SheetData& sheet)
 {
+    if (sheet.header.size() > kMaxSheetColumns)
+        throw DbError(QStringLiteral("Excel文件的列太多（超过%1列）：").arg(kMaxSheetColumns) + g_excelPath);
+    // Headings keep their names; an empty or repeated one becomes F + its
+    // column number, never clashing with a heading further right.
+    QSet<QString> taken;
+    QList<bool> own;
+    for (const QString& h : sheet.header) {
+        const QString c = columnName(h);
+        own << (!c.isEmpty() && !taken.contains(c.toLower()));
+        if (own.last())
+            taken.insert(c.toLower());
+    }
     QStringList cols;
-    QSet<QString> seen;
     for (int i = 0; i < sheet.header.size(); ++i) {
-        QString c = columnName(sheet.header.at(i));
-        if (c.isEmpty() || seen.contains(c.toLower()))
-            c = QStringLiteral("F") + QString::number(i + 1);
-        seen.insert(c.toLower());
+        const QString c = own.at(i) ? columnName(sheet.header.at(i))
+                                    : uniqueName({}, QStringLiteral("F") + QString::number(i + 1), taken);
         cols << QStringLiteral("[") + c + QStringLiteral("] text");
     }
     if (cols.isEmpty())
@@ -199,11 +224,15 @@ void connectExcel()
     try {
         db.transaction();
         QStringList tables;
+        QSet<QString> taken;
         for (int i = 0; i < sheets.size(); ++i) {
             SheetData sheet;
             if (!readWorkbookSheet(g_excelPath, sheet, &error, i))
                 throw DbError(error);
-            tables << columnName(sheets.at(i)) + QStringLiteral("$");
+            // Two sheet names may clean to the same table name.
+            const QString base = columnName(sheets.at(i));
+            tables << uniqueName(base + QStringLiteral("$"), base + QStringLiteral("_") + QString::number(i + 1) +
+                                                                 QStringLiteral("$"), taken);
             loadSheet(db, tables.last(), sheet);
         }
         db.commit();

@@ -1,5 +1,6 @@
 #include "core/db.h"
 
+#include "core/helpers.h"
 #include "platform/appdir.h"
 
 #include <QCoreApplication>
@@ -208,6 +209,7 @@ double getSqlNumber(const QString& sql, const SqlParams& params)
 
 void dropTableIfExists(const QString& table)
 {
+    requireSqlName(table);
     execSql(QStringLiteral("drop table if exists ") + table);
 }
 
@@ -242,54 +244,11 @@ void execPrepared(QSqlQuery& q, const SqlParams& params)
         throwQuery(q, q.lastQuery(), params);
 }
 
-QString numText(double v)
-{
-    if (std::isnan(v) || std::isinf(v))
-        return QStringLiteral("0");
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s = QString::number(v, 'g', 15);
-    if (s.contains(QLatin1Char('e')) && std::fabs(v) < 1e15 && std::fabs(v) >= 1e-8) {
-        s = QString::number(v, 'f', 8);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
-}
-
 double textNum(const QString& s)
 {
     bool ok = false;
     const double d = s.trimmed().toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0.0;
-}
-
-QString variantText(const QVariant& v, bool isBit)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    if (isBit) {
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString();
-            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("True");
-            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("False");
-            return textNum(s) != 0 ? QStringLiteral("True") : QStringLiteral("False");
-        }
-        return v.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    }
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return numText(v.toDouble());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
 }
 
 double roundRule(double v, int d)

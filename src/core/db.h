@@ -6,6 +6,8 @@
 // record enters SQL as a bound parameter ("?" placeholders, `params` in
 // order); SQL text is built only from the code's own names and numbers.
 // Errors throw DbError; none is swallowed except where a routine says so.
+#include "platform/numtext.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -71,7 +73,8 @@ QString getSqlValueOn(QSqlDatabase db, const QString& sql, const SqlParams& para
 // First field of the first row as a number; 0 for no row, NULL or text that is no number.
 double getSqlNumber(const QString& sql, const SqlParams& params = {});
 
-// Drops a table when it exists; a missing table is no error.
+// Drops a table when it exists; a missing table is no error. DbError, and
+// nothing dropped, unless `table` is a plain SQL name.
 void dropTableIfExists(const QString& table);
 bool tableExists(const QString& table, QSqlDatabase db = mainDb());
 bool columnExists(const QString& table, const QString& column, QSqlDatabase db = mainDb());
@@ -84,10 +87,6 @@ QSqlQuery prepareSql(const QString& sql, QSqlDatabase db = mainDb());
 // Binds `params` in order and runs `q`; throws on failure.
 void execPrepared(QSqlQuery& q, const SqlParams& params = {});
 
-// Text form of a field value as the program reads fields "as text".
-QString variantText(const QVariant& v, bool isBit = false);
-// Shortest text of a number with up to 15 significant digits ("3", "2.5").
-QString numText(double v);
 // Number of a text the way the program reads typed amounts: empty or
 // malformed text is 0.
 double textNum(const QString& s);

@@ -16,13 +16,16 @@ const QString kValidatorName = QStringLiteral("velkoNumberValidator");
 
 bool inRange(int n) { return n >= 0 && n <= 8; }
 
-// Total decimals: "0".."8", else -1.
+} // namespace
+
 int totalDecimals()
 {
     bool ok = false;
     const int j = gCsJews.trimmed().toInt(&ok);
     return ok && inRange(j) ? j : -1;
 }
+
+namespace {
 
 QString amountMask(const QString& symbol, int d)
 {

@@ -14,6 +14,12 @@ namespace velko {
 
 class Grid;
 
+// Decimals of totals (amount footers, line totals, stock values, balances):
+// J when it is "0" to "8", else -1. The parameter loader always leaves J in
+// that range (the amount decimals when total decimals are off); -1 counts as
+// 2 in roundRule and roundrule(), and leaves footer formats alone.
+int totalDecimals();
+
 // "." followed by n zeros; nothing for n <= 0.
 QString decimalsText(int n);
 // gCsHbfh, or "#" when it is empty; quoted when it holds mask characters.

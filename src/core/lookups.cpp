@@ -1,6 +1,7 @@
 #include "core/lookups.h"
 
 #include "core/db.h"
+#include "core/formats.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/params.h"
@@ -59,13 +60,6 @@ QString levelColumn(const QString& type)
 }
 
 QString roundedPrice(const QString& v) { return numText(roundRule(textNum(v), gCsXsws)); }
-
-int totalDecimals()
-{
-    bool ok = false;
-    const int d = gCsJews.toInt(&ok);
-    return ok && d >= 0 && d <= 8 ? d : 2;
-}
 
 QString direction(const QString& sort) { return sort == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc"); }
 
@@ -142,13 +136,13 @@ QString getImportField(const QString& fieldName, const QString& tableName)
                        {tableName, fieldName});
 }
 
-bool hasRecord(const QString& table, const QString& field, const QString& whereClause, const SqlParams& params)
+bool hasRecord(const QString& table, const QString& field, const SqlWhere& where)
 {
     requireSqlName(table);
     requireSqlName(field);
     return !getSqlValue(QStringLiteral("select ") + field + QStringLiteral(" from ") + table + QLatin1Char(' ') +
-                            whereClause + QStringLiteral(" limit 1"),
-                        params)
+                            where.clause() + QStringLiteral(" limit 1"),
+                        where.params())
                 .isEmpty();
 }
 

@@ -4,6 +4,7 @@
 // step. Values are bound parameters; table and column names are the code's
 // own (checked, DbError otherwise). Database errors propagate.
 #include "core/datamodule.h"
+#include "core/sqlwhere.h"
 
 #include <QString>
 
@@ -31,10 +32,9 @@ QString getKhPriceByDw(const QString& khSn, const QString& gSn, const QString& d
 QString getKhType(const QString& khSn);
 // i_fieldid of the import field catalogue.
 QString getImportField(const QString& fieldName, const QString& tableName);
-// True when "select field from table whereClause" (limited to one row) gives a
-// non-empty value; the clause's "?" placeholders take `params`.
-bool hasRecord(const QString& table, const QString& field, const QString& whereClause,
-               const SqlParams& params = {});
+// True when "select field from table where ..." (limited to one row) gives a
+// non-empty value.
+bool hasRecord(const QString& table, const QString& field, const SqlWhere& where);
 // True when a row of `table` holds `value` in `field`.
 bool hasFieldValue(const QString& table, const QString& field, const QString& value);
 // id of the first row (by id) holding `value` in `field`; empty when none.

@@ -11,6 +11,7 @@
 #include "core/params.h"
 #include "core/skinstore.h"
 #include "platform/appdir.h"
+#include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
@@ -854,7 +855,7 @@ void TF_MainForm::updateStatusPanes(bool withLoginTime)
     RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + gZtName);
     if (withLoginTime)
         RzStatusPane_LoginTime->setText(QStringLiteral("登录时间:")
-                                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                                        + now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 bool TF_MainForm::FormShow()
@@ -888,7 +889,7 @@ void TF_MainForm::FormActivate()
     gPrinDjh.clear();
     gZdthDjh.clear();
     gClosing.clear();
-    initYhspKcsp(QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+    initYhspKcsp(today().toString(QStringLiteral("yyyy-MM")));
     setWindowTitle(gBrand + QStringLiteral("Velko管理系统 [") + gCJc + QStringLiteral("] ") + gVersionLabel);
     // Hours to milliseconds; 0 hours never fires.
     if (gBackAuto == QLatin1String("1"))

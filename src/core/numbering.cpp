@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pinyin.h"
+#include "platform/clock.h"
 
 #include <QStringList>
 #include <optional>
@@ -72,7 +73,7 @@ QString getNewSNZT(const QString& table, const QString& field) { return newSnOn(
 
 QString getNewDjh(const QString& table, const QString& field, const QString& prefix)
 {
-    return getNewDjhByDate(table, field, prefix, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return getNewDjhByDate(table, field, prefix, today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString getNewDjhByDate(const QString& table, const QString& field, const QString& prefix, const QString& date)

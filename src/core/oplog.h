@@ -1,7 +1,7 @@
 #pragma once
 // The operation log (jxc_log), the employees' usage counters and the
 // approval hooks of the documents.
-#include <QDateTime>
+#include "platform/clock.h"
 #include <QString>
 
 namespace velko {
@@ -9,7 +9,7 @@ namespace velko {
 // Date and time as the program writes them into the log.
 inline constexpr const char* kLogTimeFormat = "yyyy-MM-dd HH:mm:ss";
 // `when` in kLogTimeFormat.
-QString logTimeText(const QDateTime& when = QDateTime::currentDateTime());
+QString logTimeText(const QDateTime& when = velko::now());
 
 // Most characters of a log note; longer notes are cut.
 inline constexpr int kLogNoteMax = 200;

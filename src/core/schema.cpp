@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/db.h"
 #include "core/globals.h"
+#include "platform/clock.h"
 
 #include <QDate>
 #include <QFile>
@@ -244,7 +245,7 @@ QVariant seedValue(const SeedValue& s)
     case SeedValue::Literal:
         return s.value;
     case SeedValue::Today:
-        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return today().toString(QStringLiteral("yyyy-MM-dd"));
     case SeedValue::Brand: {
         QString out;
         for (const QString& p : s.pieces)

@@ -10,6 +10,7 @@
 #include "core/pinyin.h"
 #include "core/safestr.h"
 #include "masterdata/dictionaries.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/ledger.h"
 
@@ -201,7 +202,7 @@ QString addGoods(const GoodsInput& in, const QString& djMode, QString* focus)
 
     initYhspKcsp();
     const QString userName = getDefaultUserName();
-    const QDate today = QDate::currentDate();
+    const QDate today = velko::today();
     execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,"
                            "gl_dj,gl_pjjj,gl_taxdj,gl_sl,gl_sysl,gl_kc,gl_zje,gl_kczje,gl_je,gl_lr,gl_dqkc,gl_sqsl,gl_sqje,"
                            "gl_tax,gl_taxje,gl_lsj,gl_dzl,u_name,a_name,gl_checker,ck_sn,ck_name,ghs_sn,ghs_name,gl_fdmc,"
@@ -397,21 +398,20 @@ bool saveAuxUnit(const QString& mode, const QString& rowId, const AuxUnitInput& 
         c.refuse(dw == card.dw.trimmed(), QStringLiteral("辅助单位不能与主单位重复！"))
             .refuseIf([&] {
                 return !sptm.isEmpty() && hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("g_sptm"),
-                                                    QStringLiteral("where g_sptm=? and a_name=?"), {sptm, gOperatorName});
+                                                    SqlWhere().andEq(QStringLiteral("g_sptm"), sptm).andEq(QStringLiteral("a_name"), gOperatorName));
             }, dupBarcode)
             .refuseIf([&] {
                 return hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("dw_name"),
-                                 QStringLiteral("where dw_name=? and a_name=?"), {dw, gOperatorName});
+                                 SqlWhere().andEq(QStringLiteral("dw_name"), dw).andEq(QStringLiteral("a_name"), gOperatorName));
             }, dupUnit);
     } else if (mode == QLatin1String("spxxgl_modi")) {
         c.refuseIf([&] {
              return !sptm.isEmpty() && hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("g_sptm"),
-                                                 QStringLiteral("where g_sptm=? and a_name=? and id<>?"),
-                                                 {sptm, gOperatorName, rowId});
+                                                 SqlWhere().andEq(QStringLiteral("g_sptm"), sptm).andEq(QStringLiteral("a_name"), gOperatorName).andNe(QStringLiteral("id"), rowId));
          }, dupBarcode)
             .refuseIf([&] {
                 return hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("dw_name"),
-                                 QStringLiteral("where dw_name=? and id<>?"), {dw, rowId});
+                                 SqlWhere().andEq(QStringLiteral("dw_name"), dw).andNe(QStringLiteral("id"), rowId));
             }, dupUnit);
     } else {
         c.refuseIf([&] {
@@ -426,7 +426,7 @@ bool saveAuxUnit(const QString& mode, const QString& rowId, const AuxUnitInput& 
             .refuseIf([&] {
                 return dw == card.dw.trimmed()
                        || hasRecord(QStringLiteral("jxc_goodsdw"), QStringLiteral("dw_name"),
-                                    QStringLiteral("where g_sn=? and dw_name=? and id<>?"), {card.goodsSn, dw, other});
+                                    SqlWhere().andEq(QStringLiteral("g_sn"), card.goodsSn).andEq(QStringLiteral("dw_name"), dw).andNe(QStringLiteral("id"), other));
             }, dupUnit);
     }
     if (!c)
@@ -471,8 +471,7 @@ bool saveExtraBarcode(const QString& mode, const QString& rowId, const QString& 
     c.refuse(sptm.isEmpty(), QStringLiteral("商品条码不能为空！"));
     if (scratch)
         c.refuseIf([&] {
-            return hasRecord(QStringLiteral("jxc_goodstmp"), QStringLiteral("g_sptm"), QStringLiteral("where g_sptm=? and id<>?"),
-                             {sptm, other});
+            return hasRecord(QStringLiteral("jxc_goodstmp"), QStringLiteral("g_sptm"), SqlWhere().andEq(QStringLiteral("g_sptm"), sptm).andNe(QStringLiteral("id"), other));
         }, dup);
     else
         c.refuseIf([&] {

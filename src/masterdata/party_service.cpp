@@ -9,6 +9,7 @@
 #include "core/pinyin.h"
 #include "core/safestr.h"
 #include "masterdata/namelists.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/vouchers.h"
 
@@ -145,7 +146,7 @@ void clearDefault(const PartyDesc& d, const PartyCard& card)
 // A zone typed on a card joins the zones.
 void addCardZone(const PartyCard& card) { addZone(getSafeStrKeepSign(card.zone.trimmed())); }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayDate() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // The opening rows of a party in one table.
 QString openingWhere(const PartyDesc& d)
@@ -291,7 +292,7 @@ QString partyAdd(PartyKind kind, const PartyCard& card)
             values);
     addCardZone(card);
     if (card.amount != 0)
-        writeOpeningBalance(kind, code, card.amount, today());
+        writeOpeningBalance(kind, code, card.amount, todayDate());
     tx.commit();
     return code;
 }

@@ -4,6 +4,7 @@
 #include "platform/appdir.h"
 #include "platform/formatfloat.h"
 #include "platform/modal.h"
+#include "platform/numtext.h"
 #include "platform/prompt.h"
 #include "platform/workbook.h"
 
@@ -51,11 +52,6 @@ bool toNumber(const QVariant& v, double& out)
     return ok;
 }
 
-QString generalNumber(double v)
-{
-    return sheetNumberText(v);
-}
-
 } // namespace
 
 // ---- proxy: filter, sort, masks and captions ----
@@ -101,7 +97,7 @@ public:
                 return cs.toInt() == Qt::Checked ? QStringLiteral("√") : QString();
         }
         if (isNumericVariant(d))
-            return generalNumber(d.toDouble());
+            return numText(d.toDouble());
         return d.toString();
     }
 
@@ -293,7 +289,22 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
     connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { refreshFooter(); });
 }
 
-Grid::~Grid() = default;
+Grid::~Grid()
+{
+    // ~QWidget hides and deletes the children only after this object's members
+    // are gone; a header or model signal sent on the way would reach a half
+    // destroyed grid. Cut every connection into the grid and delete the view
+    // (which owns the header) while the grid is still whole.
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    disconnect(m_proxy, nullptr, this, nullptr);
+    disconnect(m_view->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_view->selectionModel(), nullptr, this, nullptr);
+    disconnect(m_view, nullptr, this, nullptr);
+    delete m_view;
+    m_view = nullptr;
+}
 
 void Grid::setModel(QAbstractItemModel* model)
 {
@@ -634,7 +645,7 @@ QString Grid::footerText(const QString& field) const
     case FooterKind::Sum: {
         const double v = sum(field);
         const QString mask = !c->footerArg.isEmpty() ? c->footerArg : c->mask;
-        return mask.isEmpty() ? generalNumber(v) : formatFloat(mask, v);
+        return mask.isEmpty() ? numText(v) : formatFloat(mask, v);
     }
     case FooterKind::Count: return c->footerArg + QString::number(rowCount());
     case FooterKind::Text: return c->footerArg;

@@ -1,9 +1,11 @@
 #include "platform/report_engine.h"
-#include "platform/variantnum.h"
 #include "platform/appdir.h"
 #include "platform/barcode.h"
+#include "platform/clock.h"
 #include "platform/formatfloat.h"
 #include "platform/modal.h"
+#include "platform/numtext.h"
+#include "platform/variantnum.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,38 +33,12 @@ OutputHook& outputHook()
 // Marks the page count until the layout knows it.
 const QString kTotalPagesMark = QStringLiteral("\x01TP\x01");
 
-QString plainNumber(double v)
-{
-    if (std::isnan(v) || std::isinf(v)) return {};
-    QString s = QString::number(v, 'f', 8);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    }
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
-}
-
-QString valueText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return plainNumber(v.toDouble());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
-}
-
 // Every field of the row is empty: a blank row that fills a page.
 bool isBlankRow(const ReportData& d, int row)
 {
     const int fields = int(d.fieldNames().size());
     for (int f = 0; f < fields; ++f)
-        if (!valueText(d.value(row, f)).isEmpty()) return false;
+        if (!variantText(d.value(row, f)).isEmpty()) return false;
     return fields > 0;
 }
 
@@ -173,7 +149,7 @@ private:
             }
         }
 
-        QString s = valueText(value);
+        QString s = variantText(value);
         if (!s.isEmpty() && (!mask.isEmpty() || obj.hideZeros)) {
             bool ok = number;
             double v = 0;
@@ -291,7 +267,7 @@ QVector<AutoColumn> autoColumns(const ReportData& d, double width)
         const int sample = std::min(d.rowCount(), 200);
         for (int r = 0; r < sample; ++r) {
             const QVariant v = d.value(r, f);
-            const QString s = valueText(v);
+            const QString s = variantText(v);
             wmax = std::max(wmax, textWidth(s));
             if (!s.isEmpty()) {
                 if (!isNumericVariant(v)) allNumbers = false;
@@ -329,7 +305,7 @@ RenderedReport Report::render() const
     Evaluator ev(*this, [this](const QString& n) { return dataSet(n); });
     Context ctx;
     ctx.report = this;
-    ctx.now = m_printTime.isValid() ? m_printTime : QDateTime::currentDateTime();
+    ctx.now = m_printTime.isValid() ? m_printTime : now();
 
     QVector<const ReportBand*> titles, headers, colHeaders, details, summaries, footers;
     for (const ReportBand& b : m_tmpl.bands) {

@@ -1,4 +1,5 @@
 #include "platform/workbook.h"
+#include "platform/numtext.h"
 #include "platform/variantnum.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <freexl.h>
 #include <xlsxwriter.h>
@@ -31,75 +33,78 @@ QString SheetData::cell(int row, const QString& caption) const
     return rows.at(row).at(c);
 }
 
-QString sheetNumberText(double v)
-{
-    if (!std::isfinite(v))
-        return QString::number(v);
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    QString s = QString::number(v, 'g', 15);
-    if (s.contains(QLatin1Char('e')) && std::fabs(v) >= 1e-9 && std::fabs(v) < 1e15) {
-        s = QString::number(v, 'f', 15);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
-}
-
 namespace {
 
 enum class FileKind { Unknown, Xls, Xlsx };
+
+// What a workbook from outside may claim before it is refused: the most bytes
+// one part of an .xlsx unpacks to, and the most cells of one sheet.
+constexpr qint64 kMaxPartBytes = qint64(512) << 20;
+constexpr qint64 kMaxCells = 10'000'000;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString damaged(const QString& path) { return QStringLiteral("Excel文件已损坏或不完整：") + path; }
+QString unreadable(const QString& path) { return QStringLiteral("无法读取Excel文件：") + path; }
 
 FileKind fileKind(const QString& path, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法打开文件：") + path;
+        fail(error, QStringLiteral("无法打开文件：") + path);
         return FileKind::Unknown;
     }
     const QByteArray head = f.read(8);
+    if (head.isEmpty()) {
+        fail(error, QStringLiteral("Excel文件是空的：") + path);
+        return FileKind::Unknown;
+    }
     if (head.startsWith("\xD0\xCF\x11\xE0"))
         return FileKind::Xls;
     if (head.startsWith("PK"))
         return FileKind::Xlsx;
-    if (error)
-        *error = QStringLiteral("不是Excel文件：") + path;
+    fail(error, QStringLiteral("不是Excel文件：") + path);
     return FileKind::Unknown;
 }
 
-// Drops empty rows at the end and columns right of the last non-empty cell,
-// then pads every row (and the header) to the same width.
-void normalise(QList<QStringList>& grid, SheetData& out)
+// The non-empty cells of a sheet, in any order; a later cell at the same place wins.
+struct Cell {
+    int row;
+    int col;
+    QString text;
+};
+
+// Builds the sheet from its cells: rows down to the last non-empty one and
+// columns up to the right-most non-empty one, every row as wide as the widest.
+bool buildSheet(std::vector<Cell>& cells, SheetData& out, const QString& path, QString* error)
 {
-    while (!grid.isEmpty()) {
-        bool empty = true;
-        for (const QString& s : grid.last())
-            if (!s.isEmpty()) {
-                empty = false;
-                break;
-            }
-        if (!empty)
-            break;
-        grid.removeLast();
+    int height = 0, width = 0;
+    for (const Cell& c : cells) {
+        height = std::max(height, c.row + 1);
+        width = std::max(width, c.col + 1);
     }
-    int width = 0;
-    for (const QStringList& r : grid)
-        for (int c = int(r.size()) - 1; c >= width; --c)
-            if (!r.at(c).isEmpty()) {
-                width = c + 1;
-                break;
-            }
-    for (QStringList& r : grid) {
-        while (r.size() < width)
-            r << QString();
-        while (r.size() > width)
-            r.removeLast();
-    }
+    if (qint64(height) * width > kMaxCells)
+        return fail(error, QStringLiteral("Excel文件的工作表太大（超过%1个单元格）：").arg(kMaxCells) + path);
+    QList<QStringList> grid(height, QStringList(width));
+    for (Cell& c : cells)
+        grid[c.row][c.col] = std::move(c.text);
+    cells.clear();
     out.header = grid.isEmpty() ? QStringList() : grid.takeFirst();
-    out.rows = grid;
+    out.rows = std::move(grid);
+    return true;
+}
+
+// A part that is there but is no well-formed XML makes the package damaged.
+bool xmlBroken(const QXmlStreamReader& xml, const QByteArray& data)
+{
+    return !data.isEmpty() && xml.hasError();
 }
 
 // ---- .xls through freexl ----
@@ -116,10 +121,10 @@ struct XlsHandle {
 bool openXls(const QString& path, XlsHandle& x, QString* error)
 {
     if (freexl_open(QFile::encodeName(path).constData(), &x.h) != FREEXL_OK) {
+        if (x.h)
+            freexl_close(x.h);
         x.h = nullptr;
-        if (error)
-            *error = QStringLiteral("无法读取Excel文件：") + path;
-        return false;
+        return fail(error, unreadable(path));
     }
     return true;
 }
@@ -130,7 +135,10 @@ QStringList xlsSheetNames(const QString& path, QString* error)
     if (!openXls(path, x, error))
         return {};
     unsigned int count = 0;
-    freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count);
+    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0 || count > 0xFFFF) {
+        fail(error, damaged(path));
+        return {};
+    }
     QStringList names;
     for (unsigned int i = 0; i < count; ++i) {
         const char* name = nullptr;
@@ -148,46 +156,42 @@ bool readXls(const QString& path, SheetData& out, QString* error, int sheetIndex
     if (!openXls(path, x, error))
         return false;
     unsigned int count = 0;
-    freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count);
-    if (sheetIndex < 0 || unsigned(sheetIndex) >= count ||
-        freexl_select_active_worksheet(x.h, (unsigned short)sheetIndex) != FREEXL_OK) {
-        if (error)
-            *error = QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1);
-        return false;
-    }
+    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return fail(error, damaged(path));
+    if (sheetIndex < 0 || unsigned(sheetIndex) >= count || sheetIndex > 0xFFFF ||
+        freexl_select_active_worksheet(x.h, (unsigned short)sheetIndex) != FREEXL_OK)
+        return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK) {
-        if (error)
-            *error = QStringLiteral("无法读取Excel文件：") + path;
-        return false;
-    }
-    QList<QStringList> grid;
-    grid.reserve(int(rows));
+    if (freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
+        return fail(error, damaged(path));
+    if (rows > unsigned(kMaxRows))
+        return fail(error, damaged(path));
+    std::vector<Cell> cells;
     for (unsigned int r = 0; r < rows; ++r) {
-        QStringList line;
-        line.reserve(cols);
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
+            if (freexl_get_cell_value(x.h, r, c, &v) != FREEXL_OK)
+                continue;
             QString text;
-            if (freexl_get_cell_value(x.h, r, c, &v) == FREEXL_OK) {
-                switch (v.type) {
-                case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: text = sheetNumberText(v.value.double_value); break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
-                default: break;
-                }
+            switch (v.type) {
+            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
+            case FREEXL_CELL_DOUBLE: text = numText(v.value.double_value); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (v.value.text_value)
+                    text = QString::fromUtf8(v.value.text_value);
+                break;
+            default: break;
             }
-            line << text;
+            if (!text.isEmpty())
+                cells.push_back({int(r), int(c), std::move(text)});
         }
-        grid << line;
     }
-    normalise(grid, out);
-    return true;
+    return buildSheet(cells, out, path, error);
 }
 
 // ---- .xlsx through libzip and QXmlStreamReader ----
@@ -201,40 +205,56 @@ public:
     }
     bool open(const QString& path, QString* error)
     {
+        m_path = path;
         int err = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-        if (!m_zip && error)
-            *error = QStringLiteral("无法读取Excel文件：") + path;
-        return m_zip != nullptr;
+        if (!m_zip)
+            return fail(error, err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS ? damaged(path) : unreadable(path));
+        return true;
     }
-    bool has(const QString& name) const
+    bool has(const QString& name) const { return locate(name) >= 0; }
+    // The unpacked part; empty when the package has no such part. False when
+    // the part is there but cannot be unpacked or unpacks to more than any
+    // workbook needs (the sizes in the zip headers are not trusted).
+    bool read(const QString& name, QByteArray& data, QString* error) const
     {
-        return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
-    }
-    QByteArray read(const QString& name) const
-    {
-        const zip_int64_t idx = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        data.clear();
+        const zip_int64_t idx = locate(name);
         if (idx < 0)
-            return {};
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(m_zip, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return {};
+            return true;
         zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(idx), 0);
         if (!f)
-            return {};
-        QByteArray data;
-        data.resize(qsizetype(st.size));
-        const zip_int64_t n = zip_fread(f, data.data(), st.size);
+            return fail(error, damaged(m_path));
+        char buf[65536];
+        bool ok = true;
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+            if (n < 0) {
+                ok = fail(error, damaged(m_path));
+                break;
+            }
+            if (n == 0)
+                break;
+            if (data.size() + n > kMaxPartBytes) {
+                ok = fail(error, QStringLiteral("Excel文件太大，无法导入：") + m_path);
+                break;
+            }
+            data.append(buf, qsizetype(n));
+        }
         zip_fclose(f);
-        if (n < 0)
-            return {};
-        data.resize(qsizetype(n));
-        return data;
+        if (!ok)
+            data.clear();
+        return ok;
     }
 
 private:
+    zip_int64_t locate(const QString& name) const
+    {
+        return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    }
+
     zip_t* m_zip = nullptr;
+    QString m_path;
 };
 
 // Decodes the _xHHHH_ escapes that xlsx uses for control characters.
@@ -280,16 +300,16 @@ QString readStringItem(QXmlStreamReader& xml)
     return unescapeXlsx(text);
 }
 
-QStringList readSharedStrings(const QByteArray& data)
+bool readSharedStrings(const QByteArray& data, QStringList& out)
 {
-    QStringList out;
+    out.clear();
     QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si"))
             out << readStringItem(xml);
     }
-    return out;
+    return !xmlBroken(xml, data);
 }
 
 enum class NumKind { Number, Date, Time, DateTime };
@@ -324,7 +344,7 @@ NumKind formatKind(int id, const QHash<int, QString>& custom)
 }
 
 // Kind of number of each cell style (index into cellXfs).
-QVector<NumKind> readStyles(const QByteArray& data)
+bool readStyles(const QByteArray& data, QVector<NumKind>& kinds)
 {
     QHash<int, QString> custom;
     QVector<int> xfFormats;
@@ -345,17 +365,18 @@ QVector<NumKind> readStyles(const QByteArray& data)
             inCellXfs = false;
         }
     }
-    QVector<NumKind> kinds;
+    kinds.clear();
     kinds.reserve(xfFormats.size());
     for (int id : xfFormats)
         kinds << formatKind(id, custom);
-    return kinds;
+    return !xmlBroken(xml, data);
 }
 
 QString serialText(double v, NumKind kind)
 {
-    if (kind == NumKind::Number)
-        return sheetNumberText(v);
+    // Serial day numbers beyond the year 9999 are no dates.
+    if (kind == NumKind::Number || !std::isfinite(v) || v < -693593 || v > 2958466)
+        return numText(v);
     const double day = std::floor(v);
     qint64 secs = qint64(std::llround((v - day) * 86400.0));
     qint64 days = qint64(day);
@@ -372,21 +393,32 @@ QString serialText(double v, NumKind kind)
     }
 }
 
-// "BC12" gives column 54 (0-based) and row 11; false when the text is not a reference.
+// "BC12" gives column 54 (0-based) and row 11; false when the text is not a
+// reference inside the largest sheet (at most three letters, XFD1048576).
 bool parseRef(QStringView ref, int& row, int& col)
 {
-    int i = 0;
-    col = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    qsizetype i = 0;
+    int c = 0;
+    while (i < ref.size() && i < 4) {
+        const char16_t ch = QChar::toUpper(ref[i].unicode());
+        if (ch < u'A' || ch > u'Z')
+            break;
+        c = c * 26 + (ch - u'A' + 1);
         ++i;
     }
-    if (i == 0 || i == ref.size())
+    if (i == 0 || i > 3 || i == ref.size() || ref.size() - i > 7)
         return false;
-    bool ok = false;
-    row = ref.mid(i).toInt(&ok) - 1;
-    --col;
-    return ok && row >= 0 && col >= 0;
+    int r = 0;
+    for (qsizetype j = i; j < ref.size(); ++j) {
+        if (!ref[j].isDigit() || ref[j].unicode() > u'9')
+            return false;
+        r = r * 10 + (ref[j].unicode() - u'0');
+    }
+    if (r < 1 || r > kMaxRows || c > kMaxCols)
+        return false;
+    row = r - 1;
+    col = c - 1;
+    return true;
 }
 
 QString resolveTarget(const QString& target)
@@ -407,20 +439,27 @@ struct XlsxSheetRef {
     QString part;
 };
 
-QList<XlsxSheetRef> xlsxSheets(const XlsxPackage& pkg)
+bool xlsxSheets(const XlsxPackage& pkg, QList<XlsxSheetRef>& sheets, const QString& path, QString* error)
 {
+    sheets.clear();
+    QByteArray data;
     QHash<QString, QString> rels;
+    if (!pkg.read(QStringLiteral("xl/_rels/workbook.xml.rels"), data, error))
+        return false;
     {
-        QXmlStreamReader xml(pkg.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        QXmlStreamReader xml(data);
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
                 rels.insert(xml.attributes().value(QLatin1String("Id")).toString(),
                             resolveTarget(xml.attributes().value(QLatin1String("Target")).toString()));
         }
+        if (xmlBroken(xml, data))
+            return fail(error, damaged(path));
     }
-    QList<XlsxSheetRef> sheets;
-    QXmlStreamReader xml(pkg.read(QStringLiteral("xl/workbook.xml")));
+    if (!pkg.read(QStringLiteral("xl/workbook.xml"), data, error))
+        return false;
+    QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
@@ -431,50 +470,49 @@ QList<XlsxSheetRef> xlsxSheets(const XlsxPackage& pkg)
             sheets << XlsxSheetRef{xml.attributes().value(QLatin1String("name")).toString(), rels.value(rid)};
         }
     }
-    return sheets;
+    if (xmlBroken(xml, data))
+        return fail(error, damaged(path));
+    if (sheets.isEmpty())
+        return fail(error, unreadable(path));
+    return true;
 }
 
 QStringList xlsxSheetNames(const QString& path, QString* error)
 {
     XlsxPackage pkg;
-    if (!pkg.open(path, error))
+    QList<XlsxSheetRef> sheets;
+    if (!pkg.open(path, error) || !xlsxSheets(pkg, sheets, path, error))
         return {};
     QStringList names;
-    for (const auto& s : xlsxSheets(pkg))
+    for (const auto& s : sheets)
         names << s.name;
-    if (names.isEmpty() && error)
-        *error = QStringLiteral("无法读取Excel文件：") + path;
     return names;
 }
 
 bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetIndex)
 {
     XlsxPackage pkg;
-    if (!pkg.open(path, error))
+    QList<XlsxSheetRef> sheets;
+    if (!pkg.open(path, error) || !xlsxSheets(pkg, sheets, path, error))
         return false;
-    const QList<XlsxSheetRef> sheets = xlsxSheets(pkg);
-    if (sheetIndex < 0 || sheetIndex >= sheets.size() || !pkg.has(sheets.at(sheetIndex).part)) {
-        if (error)
-            *error = sheets.isEmpty() ? QStringLiteral("无法读取Excel文件：") + path
-                                      : QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1);
+    if (sheetIndex < 0 || sheetIndex >= sheets.size() || !pkg.has(sheets.at(sheetIndex).part))
+        return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
+    QByteArray data;
+    if (!pkg.read(QStringLiteral("xl/sharedStrings.xml"), data, error))
         return false;
-    }
-    const QStringList shared = readSharedStrings(pkg.read(QStringLiteral("xl/sharedStrings.xml")));
-    const QVector<NumKind> styles = readStyles(pkg.read(QStringLiteral("xl/styles.xml")));
+    QStringList shared;
+    if (!readSharedStrings(data, shared))
+        return fail(error, damaged(path));
+    if (!pkg.read(QStringLiteral("xl/styles.xml"), data, error))
+        return false;
+    QVector<NumKind> styles;
+    if (!readStyles(data, styles))
+        return fail(error, damaged(path));
+    if (!pkg.read(sheets.at(sheetIndex).part, data, error))
+        return false;
 
-    QList<QStringList> grid;
-    auto put = [&grid](int r, int c, const QString& text) {
-        if (text.isEmpty() || r > 1048575 || c > 16383)
-            return;
-        while (grid.size() <= r)
-            grid << QStringList();
-        QStringList& line = grid[r];
-        while (line.size() <= c)
-            line << QString();
-        line[c] = text;
-    };
-
-    QXmlStreamReader xml(pkg.read(sheets.at(sheetIndex).part));
+    std::vector<Cell> cells;
+    QXmlStreamReader xml(data);
     int row = -1;
     int col = -1;
     while (!xml.atEnd()) {
@@ -482,17 +520,27 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
-            const int r = xml.attributes().value(QLatin1String("r")).toInt();
-            row = r > 0 ? r - 1 : row + 1;
+            const QStringView rv = xml.attributes().value(QLatin1String("r"));
+            if (rv.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const int r = rv.toInt(&ok);
+                if (!ok || r < 1 || r > kMaxRows)
+                    return fail(error, damaged(path) + QStringLiteral("（行号“%1”无效）").arg(rv.left(20)));
+                row = r - 1;
+            }
+            if (row >= kMaxRows)
+                return fail(error, damaged(path));
             col = -1;
         } else if (xml.name() == QLatin1String("c")) {
             const auto attrs = xml.attributes();
-            int r = row, c = col + 1;
+            int r = std::max(row, 0), c = col + 1;
             const QStringView ref = attrs.value(QLatin1String("r"));
-            if (!ref.isEmpty() && !parseRef(ref, r, c)) {
-                r = row;
-                c = col + 1;
-            }
+            if (!ref.isEmpty() && !parseRef(ref, r, c))
+                return fail(error, damaged(path) + QStringLiteral("（单元格“%1”无效）").arg(ref.left(20)));
+            if (c >= kMaxCols)
+                return fail(error, damaged(path));
             row = r;
             col = c;
             const QString type = attrs.value(QLatin1String("t")).toString();
@@ -536,16 +584,14 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
                 const NumKind kind = style >= 0 && style < styles.size() ? styles.at(style) : NumKind::Number;
                 text = ok ? serialText(v, kind) : value;
             }
-            put(row, col, text);
+            if (!text.isEmpty())
+                cells.push_back({row, col, std::move(text)});
         }
     }
-    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-        if (error)
-            *error = QStringLiteral("无法读取Excel文件：") + path;
-        return false;
-    }
-    normalise(grid, out);
-    return true;
+    // A sheet cut short is refused rather than imported in part.
+    if (xml.hasError())
+        return fail(error, damaged(path));
+    return buildSheet(cells, out, path, error);
 }
 
 // A sheet name Excel accepts: at most 31 characters, none of []:*?/\ .
@@ -620,7 +666,7 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
     auto writeCell = [&](lxw_row_t r, lxw_col_t c, const QVariant& v, lxw_format* fmt) {
         if (isNumericVariant(v)) {
             worksheet_write_number(ws, r, c, v.toDouble(), fmt);
-            return sheetNumberText(v.toDouble());
+            return numText(v.toDouble());
         }
         QString s = v.toString();
         if (s.size() > 32767)

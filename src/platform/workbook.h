@@ -42,8 +42,4 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
 bool writeXls(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
               QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
 
-// The general text form of a number as a sheet shows it (15 significant digits, no exponent for
-// ordinary magnitudes): 12 gives "12", 0.1 gives "0.1".
-QString sheetNumberText(double v);
-
 } // namespace velko

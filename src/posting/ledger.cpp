@@ -1,7 +1,9 @@
 #include "posting/ledger.h"
 
 #include "core/db.h"
+#include "core/formats.h"
 #include "core/params.h"
+#include "platform/clock.h"
 #include "posting/postcommon.h"
 
 #include <QDateTime>
@@ -92,11 +94,6 @@ struct Running {
 };
 
 } // namespace
-
-int totalDecimals()
-{
-    return isParaOn(gCsZjews) ? (gCsJews.isEmpty() ? 2 : gCsJews.toInt()) : gCsXsws;
-}
 
 // The walks a OncePerPair walker did: goods, warehouse, date and left-out
 // document, with the starting quantity, price and value of each.
@@ -423,7 +420,7 @@ double getCkCbj(const QString& gSn, const QString& ckSn, const QString& dateIn)
 {
     QString date = dateIn;
     if (date.length() <= 10)
-        date += QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        date += QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm:ss"));
     double price = 0;
     if (goodsFixedCost(gSn, &price))
         return roundRule(price, gCsXsws);

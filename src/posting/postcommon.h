@@ -4,10 +4,6 @@
 
 namespace velko {
 
-// Decimals of line totals, stock values and document totals: gCsJews when
-// gCsZjews is on, else gCsXsws.
-int totalDecimals();
-
 // Today as "yyyy-MM-dd".
 QString todayText();
 

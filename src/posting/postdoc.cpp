@@ -5,6 +5,7 @@
 #include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "platform/clock.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
@@ -17,7 +18,7 @@
 
 namespace velko {
 
-QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/numbering.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "platform/clock.h"
 #include "posting/postcommon.h"
 #include "posting/postdoc.h"
 
@@ -259,7 +260,7 @@ void postHyxf(const QString& djh, const QString& hySn, const QString& mode)
                                "hy_zhje=coalesce(hy_zhje,0)+?-? where hy_sn=?"),
                 {E, E, Y, C, J, hySn});
         const QDate sale = QDate::fromString(saleDate.left(10), QStringLiteral("yyyy-MM-dd"));
-        const QDate today = QDate::currentDate();
+        const QDate today = velko::today();
         // Monthly (-2) and daily (-4) consumption gifts of the sale's period
         // are taken back when this was the member's only sale in it.
         struct Plan {
@@ -379,7 +380,7 @@ void postHyPeriodGift()
     if (!hasGiftColumns())
         return;
     Transaction tx;
-    const QDate today = QDate::currentDate();
+    const QDate today = velko::today();
     const QString T = dateText(today);
     const QString X = getNewDjhByDate(QStringLiteral("jxc_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), T);
     if (today.day() >= 10)

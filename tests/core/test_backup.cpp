@@ -1,4 +1,5 @@
 #include "core/backup.h"
+#include "platform/clock.h"
 
 #include "core/db.h"
 #include "core/globals.h"
@@ -187,7 +188,7 @@ TEST_F(BackupTest, SetNameCannotLeaveTheFolder)
 TEST_F(BackupTest, FailedCopyIsReportedAndKeepsOldBackups)
 {
     // The folder cannot be made: a plain file sits where it should be.
-    touch(path(QStringLiteral("blocker")), QDateTime::currentDateTime());
+    touch(path(QStringLiteral("blocker")), velko::now());
     const QString folder = path(QStringLiteral("blocker/sub/"));
     setBackupRow(0, 12, 1, folder, 1);
     const BackupResult r = backupDatabase(QStringLiteral("1"), QString());
@@ -200,7 +201,7 @@ TEST_F(BackupTest, FailedCopyIsReportedAndKeepsOldBackups)
     const QDateTime when(QDate(2023, 11, 19), QTime(14, 5, 9));
     const QString real = path(QStringLiteral("bk2/"));
     QDir().mkpath(real + QStringLiteral("默认帐套23_11_19_14_05_09.DAT/inside"));
-    touch(real + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), QDateTime::currentDateTime().addDays(-30));
+    touch(real + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), velko::now().addDays(-30));
     setBackupRow(0, 12, 1, real, 1);
     const BackupResult r2 = backupDatabase(QStringLiteral("1"), QString(), when);
     EXPECT_EQ(r2.status, BackupResult::Failed);
@@ -268,7 +269,7 @@ TEST_F(BackupTest, RetentionOffKeepsEverything)
 {
     const QString folder = path(QStringLiteral("keep/"));
     QDir().mkpath(folder);
-    touch(folder + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), QDateTime::currentDateTime().addDays(-400));
+    touch(folder + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), velko::now().addDays(-400));
     for (const QVariant& days : {QVariant(0), QVariant()}) {
         setBackupRow(0, 12, days, folder, 1);
         EXPECT_EQ(deleteBackupFiles(folder), 0);
@@ -303,7 +304,7 @@ TEST_F(BackupTest, FolderInsideTheProgramFolderIsStoredRelative)
     ASSERT_TRUE(QDir().rename(path(QStringLiteral("数据备份")), moved + QStringLiteral("/数据备份")));
     setProgramDir(moved);
     openDatabase(QStringLiteral("jxc.mdb"));
-    r = backupDatabase(QStringLiteral("1"), QStringLiteral("0"), QDateTime::currentDateTime().addSecs(5));
+    r = backupDatabase(QStringLiteral("1"), QStringLiteral("0"), velko::now().addSecs(5));
     ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
     EXPECT_TRUE(r.file.startsWith(moved + QStringLiteral("/数据备份/")));
     EXPECT_EQ(filesIn(moved + QStringLiteral("/数据备份")).size(), 2);

@@ -53,8 +53,8 @@ TEST_F(ComboTest, CodeFillersAndTheirExtraItems)
     EXPECT_EQ(codes(m_combo), (QStringList{"100003", "100002", "100001"}));
 
     fillComCodeWhere(m_combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                     QStringLiteral("id"), QStringLiteral("where ck_asn like ?"), QStringLiteral("新增仓库"),
-                     {QStringLiteral("%100002%")});
+                     QStringLiteral("id"), SqlWhere::like(QStringLiteral("ck_asn"), QStringLiteral("%100002%")),
+                     QStringLiteral("新增仓库"));
     EXPECT_EQ(m_combo.texts(), (QStringList{"二号库", "新增仓库"}));
     EXPECT_EQ(getComCode(m_combo, 1), "-1");
     // Without a where clause there is no last item.
@@ -63,8 +63,8 @@ TEST_F(ComboTest, CodeFillersAndTheirExtraItems)
     EXPECT_EQ(m_combo.count(), 3);
 
     fillComCodeWhereFirst(m_combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                          QStringLiteral("id"), QStringLiteral("where ck_sn<>?"), QStringLiteral("全部"),
-                          {QStringLiteral("100001")});
+                          QStringLiteral("id"), SqlWhere().andNe(QStringLiteral("ck_sn"), QStringLiteral("100001")),
+                          QStringLiteral("全部"));
     EXPECT_EQ(m_combo.texts(), (QStringList{"全部", "二号库", "三号库"}));
 
     fillStdComCode(m_combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),

@@ -54,6 +54,11 @@ TEST_F(BooksTest, ErrorsThrowAndDropOfMissingTableIsQuiet)
     EXPECT_TRUE(m_prompt.records().empty());
     dropTableIfExists("jxc_skin");
     EXPECT_FALSE(tableExists("jxc_skin"));
+    // Only a table name: anything else is refused before it reaches SQL.
+    EXPECT_THROW(dropTableIfExists("jxc_goods; drop table jxc_admin"), DbError);
+    EXPECT_THROW(dropTableIfExists("jxc_goods,jxc_admin"), DbError);
+    EXPECT_TRUE(tableExists("jxc_goods"));
+    EXPECT_TRUE(tableExists("jxc_admin"));
 }
 
 TEST_F(BooksTest, TransactionRollsBackUnlessCommitted)

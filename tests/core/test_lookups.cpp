@@ -83,10 +83,14 @@ TEST_F(LookupsTest, StockAndSmallLookups)
     execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('10000001','100001',12.5)"));
     EXPECT_EQ(getKcSl(QStringLiteral("100001"), QStringLiteral("10000001")), "12.5");
     EXPECT_EQ(getKcSl(QStringLiteral("100002"), QStringLiteral("10000001")), "0");
-    EXPECT_TRUE(hasRecord(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn"), QStringLiteral("where ck_sn=?"),
-                          {QStringLiteral("100001")}));
-    EXPECT_FALSE(hasRecord(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn"), QStringLiteral("where ck_sn=?"),
-                           {QStringLiteral("100002")}));
+    EXPECT_TRUE(hasRecord(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn"),
+                          SqlWhere::eq(QStringLiteral("ck_sn"), QStringLiteral("100001"))
+                              .andEq(QStringLiteral("g_sn"), QStringLiteral("10000001"))));
+    EXPECT_FALSE(hasRecord(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn"),
+                           SqlWhere::eq(QStringLiteral("ck_sn"), QStringLiteral("100002"))));
+    EXPECT_FALSE(hasRecord(QStringLiteral("jxc_kcsp"), QStringLiteral("g_sn"),
+                           SqlWhere::eq(QStringLiteral("ck_sn"), QStringLiteral("100001"))
+                               .andEq(QStringLiteral("g_sn"), QStringLiteral("' or 1=1 --"))));
     EXPECT_TRUE(hasFieldValue(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("主仓库")));
     EXPECT_FALSE(hasFieldValue(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("' or 1=1 --")));
     EXPECT_EQ(getFirstId(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), QStringLiteral("100001")),

@@ -1,4 +1,5 @@
 #include "core/mainform.h"
+#include "platform/clock.h"
 
 #include "core/backup.h"
 #include "core/db.h"
@@ -213,7 +214,7 @@ TEST_F(MainFormTest, FirstLoginCancelledEndsAndAcceptedFillsPanes)
     EXPECT_EQ(f.RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
     EXPECT_EQ(f.RzStatusPane_Rj->text(), QStringLiteral("当前帐套:默认帐套"));
     EXPECT_TRUE(f.RzStatusPane_LoginTime->text().startsWith(QStringLiteral("登录时间:")
-                                                            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd "))));
+                                                            + velko::today().toString(QStringLiteral("yyyy-MM-dd "))));
     EXPECT_TRUE(f.Timer1->isActive());
     EXPECT_EQ(logText(), QStringLiteral("登录系统"));
 }

@@ -1,6 +1,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/numbering.h"
+#include "platform/clock.h"
 
 #include "fixture.h"
 
@@ -66,7 +67,7 @@ TEST_F(NumberingTest, DocumentNumbersPerPrefixAndDay)
     addHead(t, QStringLiteral("CT23111900005"));
     EXPECT_EQ(getNewDjhByDate(t, f, QStringLiteral("CT"), day), "CT23111910001");
     // Today's number.
-    const QString today = QStringLiteral("CJ") + QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    const QString today = QStringLiteral("CJ") + velko::today().toString(QStringLiteral("yyMMdd"));
     EXPECT_EQ(getNewDjh(t, f, QStringLiteral("CJ")), today + QStringLiteral("10001"));
 }
 

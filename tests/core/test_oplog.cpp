@@ -1,4 +1,5 @@
 #include "core/oplog.h"
+#include "platform/clock.h"
 
 #include "core/dataset.h"
 #include "core/db.h"
@@ -20,10 +21,10 @@ TEST_F(OpLogTest, WritesTimeOperatorAndNote)
 {
     execSql(QStringLiteral("delete from jxc_log"));
     gOperatorName = QStringLiteral("张三");
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime before = velko::now().addSecs(-1);
     writeLog(QStringLiteral("登录系统"));
     writeLog(QStringLiteral("O'Brien \"引号\" %_; drop table jxc_log"));
-    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QDateTime after = velko::now().addSecs(1);
 
     DataSet ds = logRows();
     ASSERT_EQ(ds.rowCount(), 2);

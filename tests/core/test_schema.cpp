@@ -1,8 +1,9 @@
-#include "core/db.h"
 #include "core/dataset.h"
+#include "core/db.h"
 #include "core/firststart.h"
 #include "core/schema.h"
 #include "fixture.h"
+#include "platform/clock.h"
 
 #include <QDate>
 #include <QFile>
@@ -71,7 +72,7 @@ TEST_F(BooksTest, EveryTableHasIdFirstAndExactlyItsSeeds)
 
 TEST_F(BooksTest, SeedsThatAreBuiltWhenTheTableIs)
 {
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString today = velko::today().toString("yyyy-MM-dd");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_rq=?", {today}), "6");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_yhzh"), "6");
     EXPECT_EQ(rowCount("jxc_bbgl"), "96");
@@ -127,7 +128,7 @@ TEST_F(BooksTest, ClearAllDjKeepsMasterDataAndResetsBusiness)
     EXPECT_EQ(rowCount("jxc_kcsp"), "0");
     EXPECT_EQ(rowCount("jxc_jhd"), "0");
     EXPECT_EQ(rowCount("jxc_goodslist"), "0");
-    EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_rq=?", {QDate::currentDate().toString("yyyy-MM-dd")}),
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_rq=?", {velko::today().toString("yyyy-MM-dd")}),
               "6");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_bbgl where b_name='x'"), "0") << "template list gets its seeds back";
 }

@@ -1,6 +1,7 @@
 // Goods rules: add with and without units, barcodes and opening stock,
 // modify with the code lock and the ledger carry-over, delete refusals,
 // disabling, fixed cost, searches with quotes and percent signs.
+#include "platform/clock.h"
 #include "masterdata/goods.h"
 
 #include "core/dataset.h"
@@ -63,7 +64,7 @@ TEST_F(GoodsTest, AddWritesGoodsOpeningRowAndStock)
     EXPECT_EQ(qc.number("gl_sl"), 4);
     EXPECT_EQ(qc.number("gl_zje"), 40);
     EXPECT_EQ(qc.text("ghs_name"), QStringLiteral("期初建账"));
-    EXPECT_EQ(qc.text("gl_kdrq"), openingStockDate(QDate::currentDate()));
+    EXPECT_EQ(qc.text("gl_kdrq"), openingStockDate(velko::today()));
     EXPECT_EQ(qc.text("u_name"), QStringLiteral("默认员工"));
     EXPECT_EQ(num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'"), {in.sn}), 4);
     EXPECT_EQ(num(QStringLiteral("select kc_zcb from jxc_kcsp where g_sn=?"), {in.sn}), 40);

@@ -1,5 +1,6 @@
 // Customers and suppliers: card checks, opening balances, renames, deletion,
 // the customer types and the copy of customers into suppliers.
+#include "platform/clock.h"
 #include "fixture.h"
 #include "masterdata/party_service.h"
 
@@ -41,7 +42,7 @@ protected:
         return d.text(column);
     }
     static double num(const QString& sql, const SqlParams& p = {}) { return getSqlNumber(sql, p); }
-    static QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+    static QString today() { return velko::today().toString("yyyy-MM-dd"); }
     // An approved receipt voucher of `amount` from customer `kh` into `account`.
     static void approvedReceipt(const QString& djh, const QString& kh, double amount, const QString& account)
     {
@@ -159,11 +160,11 @@ TEST_F(PartyTest, QuotesAndPercentInEveryField)
 TEST_F(PartyTest, OpeningReceivableWritesApprovedVoucherAndLedgerRow)
 {
     execSql("insert into jxc_ysyfk_dj (gl_djh,k_type,k_djlx,k_ghskh,k_rq) values (?,'kh','YS','999',?)",
-            {"YS" + QDate::currentDate().toString("yyMMdd") + "10001", today()});
+            {"YS" + velko::today().toString("yyMMdd") + "10001", today()});
     const QString code = partyAdd(PartyKind::Customer, card("甲", 500));
     ASSERT_FALSE(code.isEmpty());
     // Numbered after the day's vouchers as well as the ledger.
-    const QString djh = "YS" + QDate::currentDate().toString("yyMMdd") + "10002";
+    const QString djh = "YS" + velko::today().toString("yyMMdd") + "10002";
     DataSet v;
     v.open("select * from jxc_ysyfk_dj where k_ghskh=? and k_type='kh'", {code});
     ASSERT_EQ(v.rowCount(), 1);

@@ -1,6 +1,7 @@
 #include "platform/workbook.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -158,14 +159,6 @@ TEST(Workbook, RejectsFilesThatAreNotWorkbooks)
     EXPECT_TRUE(workbookSheetNames(dir.filePath("missing.xls")).isEmpty());
 }
 
-TEST(Workbook, NumberText)
-{
-    const QList<QPair<double, QString>> cases{{12, "12"}, {0.1, "0.1"}, {-3.25, "-3.25"}, {1234567.891, "1234567.891"},
-                                              {1e-5, "0.00001"}, {123456789012345.0, "123456789012345"}};
-    for (const auto& [v, text] : cases)
-        EXPECT_EQ(sheetNumberText(v), text) << v;
-}
-
 TEST(Workbook, WriteErrorsAreReportedAndReplacingWorks)
 {
     QTemporaryDir dir;
@@ -180,4 +173,171 @@ TEST(Workbook, WriteErrorsAreReportedAndReplacingWorks)
     ASSERT_TRUE(readWorkbookSheet(path, s));
     EXPECT_EQ(s.header, QStringList{"new"});
     EXPECT_FALSE(QFile::exists(path + ".part"));
+}
+
+// ---- files from outside that are damaged, truncated or built to hurt ----
+
+namespace {
+
+const QByteArray kWorkbookXml =
+    R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+    R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+const QByteArray kRelsXml =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="x" Target="worksheets/sheet1.xml"/></Relationships>)";
+
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+           "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// A one-sheet xlsx whose sheet has `rows`.
+void writeSheet(const QString& path, const QByteArray& rows)
+{
+    writeZip(path, {{"xl/workbook.xml", kWorkbookXml},
+                    {"xl/_rels/workbook.xml.rels", kRelsXml},
+                    {"xl/worksheets/sheet1.xml", sheetXml(rows)}});
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sets the uncompressed size that the local and central headers of every
+// entry claim (the zip headers are the file's word, not the truth).
+QByteArray claimSize(QByteArray zip, quint32 size)
+{
+    auto patch = [&](const QByteArray& sig, int at) {
+        for (qsizetype i = zip.indexOf(sig); i >= 0; i = zip.indexOf(sig, i + 4))
+            for (int k = 0; k < 4; ++k)
+                zip[i + at + k] = char((size >> (8 * k)) & 0xFF);
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22);
+    patch(QByteArray("PK\x01\x02", 4), 24);
+    return zip;
+}
+
+struct HostileCase {
+    const char* name;
+    const char* suffix;
+    // Makes the file at the path.
+    std::function<void(const QString&)> make;
+    // A word the message holds beside the file's path.
+    const char* word;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<HostileCase> hostileCases()
+{
+    return {
+        {"ColumnLettersOverflow", "xlsx",
+         [](const QString& p) { writeSheet(p, R"(<row r="1"><c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1" t="inlineStr"><is><t>x</t></is></c></row>)"); },
+         "单元格"},
+        {"ColumnBeyondTheLastOne", "xlsx",
+         [](const QString& p) { writeSheet(p, R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"); }, "单元格"},
+        {"RowNumberOverflow", "xlsx",
+         [](const QString& p) { writeSheet(p, R"(<row r="99999999999"><c><v>1</v></c></row>)"); }, "行号"},
+        {"CellRowBeyondTheLastOne", "xlsx",
+         [](const QString& p) { writeSheet(p, R"(<row><c r="A1048577"><v>1</v></c></row>)"); }, "单元格"},
+        {"CornerCellsMakeAHugeSheet", "xlsx",
+         [](const QString& p) { writeSheet(p, R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)"); },
+         "太大"},
+        {"SheetXmlCutShort", "xlsx",
+         [](const QString& p) {
+             writeZip(p, {{"xl/workbook.xml", kWorkbookXml},
+                          {"xl/_rels/workbook.xml.rels", kRelsXml},
+                          {"xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)").left(120)}});
+         },
+         "损坏"},
+        {"WorkbookXmlBroken", "xlsx",
+         [](const QString& p) {
+             writeZip(p, {{"xl/workbook.xml", kWorkbookXml.left(kWorkbookXml.size() - 30)},
+                          {"xl/_rels/workbook.xml.rels", kRelsXml},
+                          {"xl/worksheets/sheet1.xml", sheetXml({})}});
+         },
+         "损坏"},
+        {"TruncatedXlsx", "xlsx",
+         [](const QString& p) {
+             writeSheet(p, R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+             const QByteArray all = readBytes(p);
+             writeBytes(p, all.left(all.size() / 2));
+         },
+         "损坏"},
+        {"TruncatedXls", "xls",
+         [](const QString& p) {
+             ASSERT_TRUE(writeXls(p, {"a", "b"}, {{1, "x"}}));
+             const QByteArray all = readBytes(p);
+             writeBytes(p, all.left(all.size() / 3));
+         },
+         "Excel"},
+        {"ZeroBytes", "xlsx", [](const QString& p) { writeBytes(p, {}); }, "空"},
+        {"XlsThatIsText", "xls", [](const QString& p) { writeBytes(p, "编号\t名称\r\n0001\t苹果\r\n"); }, "不是Excel"},
+        {"NoWorkbookPart", "xlsx",
+         [](const QString& p) { writeZip(p, {{"xl/worksheets/sheet1.xml", sheetXml({})}}); }, "Excel"},
+    };
+}
+
+class WorkbookHostile : public ::testing::TestWithParam<HostileCase> {};
+
+} // namespace
+
+// Each file is refused with a message that names it, by both entry points,
+// and nothing is read.
+TEST_P(WorkbookHostile, IsRefusedWithAMessageNamingTheFile)
+{
+    QTemporaryDir dir;
+    const HostileCase& c = GetParam();
+    const QString path = dir.filePath(QStringLiteral("客户资料-%1.%2").arg(QLatin1String(c.name), QLatin1String(c.suffix)));
+    c.make(path);
+    SheetData s;
+    s.header = QStringList{"left over"};
+    QString error;
+    EXPECT_FALSE(readWorkbookSheet(path, s, &error));
+    EXPECT_TRUE(s.header.isEmpty() && s.rows.isEmpty());
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.word))) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WorkbookHostile, ::testing::ValuesIn(hostileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The sizes a zip header claims are not trusted: a part claiming 4 GB is read
+// for what it holds, nothing is set aside for the claim.
+TEST(WorkbookXlsx, ClaimedPartSizesAreNotTrusted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("claims.xlsx");
+    writeSheet(path, R"(<row r="1"><c r="A1" t="inlineStr"><is><t>编号</t></is></c></row><row r="2"><c r="A2"><v>7</v></c></row>)");
+    writeBytes(path, claimSize(readBytes(path), 0xFFFFFFF0u));
+    SheetData s;
+    QString error;
+    ASSERT_TRUE(readWorkbookSheet(path, s, &error)) << error.toStdString();
+    EXPECT_EQ(s.header, QStringList{QStringLiteral("编号")});
+    EXPECT_EQ(s.rows, (QList<QStringList>{{"7"}}));
+}
+
+TEST(WorkbookXlsx, LowerCaseReferencesAndGapsAreRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("edge.xlsx");
+    writeSheet(path, R"(<row r="1"><c r="A1" t="inlineStr"><is><t>h</t></is></c><c r="C1" t="inlineStr"><is><t>k</t></is></c></row>)"
+                     R"(<row r="3"><c r="c3"><v>5</v></c></row>)");
+    SheetData s;
+    QString error;
+    ASSERT_TRUE(readWorkbookSheet(path, s, &error)) << error.toStdString();
+    EXPECT_EQ(s.header, (QStringList{"h", "", "k"}));
+    ASSERT_EQ(s.rows.size(), 2);
+    EXPECT_EQ(s.rows[1], (QStringList{"", "", "5"}));
 }

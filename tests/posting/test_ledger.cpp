@@ -1,4 +1,5 @@
 // The moving-average walk, the re-pricing walk and the cost look-ups.
+#include "platform/clock.h"
 #include "postfixture.h"
 
 #include "core/params.h"
@@ -285,7 +286,7 @@ TEST_F(LedgerTest, FixedCostGoodsAndCostLookups)
     EXPECT_NEAR(getCkCbj("C1", "100001", "2026-01-01 00:00"), 4.44, 1e-9);
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) values ('C1','100001',0,0,0,5.5,0)");
     EXPECT_NEAR(getCkCbj("C1", "100001", "2026-01-01 00:00"), 5.5, 1e-9);
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString today = velko::today().toString("yyyy-MM-dd");
     const qint64 t = addLedgerRow("cj", "CT1", today + " 00:00", "C1", "100001", 1, 6, 6);
     updateGlistPjjj(t, "0");
     execSql("update jxc_kcsp set kc_cbj=5.25 where g_sn='C1'");

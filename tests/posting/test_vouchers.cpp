@@ -1,4 +1,5 @@
 // Receipt and payment vouchers, cash and invoice balances, member postings.
+#include "platform/clock.h"
 #include "postfixture.h"
 
 #include "core/params.h"
@@ -198,27 +199,32 @@ TEST_F(VoucherTest, MemberLevelRemainderAndSaleReversal)
 
 TEST_F(VoucherTest, PeriodGiftsBookDueMonthsOnlyFromTheTenth)
 {
-    const QDate today = QDate::currentDate();
-    const QString twoMonthsAgo = today.addMonths(-2).toString("yyyy-MM-dd");
-    execSql("insert into jxc_hyxx (hy_sn,hy_name,hy_zhje) values ('H1','会员',0)");
-    execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) "
-            "values ('CZ1','H1',100,?,1,10,100)",
-            {twoMonthsAgo});
-    postHyPeriodGift();
-    const QString gifts = getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1");
-    if (today.day() >= 10) {
-        EXPECT_EQ(gifts, "1");
-        EXPECT_NEAR(num("select xf_je from jxc_hyxf where hs_zsfs=-1"), 20, 1e-9);
-        EXPECT_EQ(getSqlValue("select xf_note from jxc_hyxf where hs_zsfs=-1"), "CZ1该单据充值按月赠送，本次赠送：2个月");
-        EXPECT_NEAR(num("select hs_zsje from jxc_hyxf where gl_djh='CZ1'"), 80, 1e-9);
-        EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
-        // Booking again the same day gives nothing more.
+    for (const QDate day : {QDate(2026, 3, 9), QDate(2026, 3, 10), QDate(2026, 1, 31)}) {
+        SCOPED_TRACE(day.toString("yyyy-MM-dd").toStdString());
+        velko::ClockGuard clock(QDateTime(day, QTime(8, 0)));
+        execSql("delete from jxc_hyxf");
+        execSql("delete from jxc_hyxx");
+        const QString twoMonthsAgo = day.addMonths(-2).toString("yyyy-MM-dd");
+        execSql("insert into jxc_hyxx (hy_sn,hy_name,hy_zhje) values ('H1','会员',0)");
+        execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) "
+                "values ('CZ1','H1',100,?,1,10,100)",
+                {twoMonthsAgo});
         postHyPeriodGift();
-        EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1"), "1");
-        EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
-    } else {
-        EXPECT_EQ(gifts, "0");
-        EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 0, 1e-9);
+        const QString gifts = getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1");
+        if (day.day() >= 10) {
+            EXPECT_EQ(gifts, "1");
+            EXPECT_NEAR(num("select xf_je from jxc_hyxf where hs_zsfs=-1"), 20, 1e-9);
+            EXPECT_EQ(getSqlValue("select xf_note from jxc_hyxf where hs_zsfs=-1"), "CZ1该单据充值按月赠送，本次赠送：2个月");
+            EXPECT_NEAR(num("select hs_zsje from jxc_hyxf where gl_djh='CZ1'"), 80, 1e-9);
+            EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
+            // Booking again the same day gives nothing more.
+            postHyPeriodGift();
+            EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1"), "1");
+            EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
+        } else {
+            EXPECT_EQ(gifts, "0");
+            EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 0, 1e-9);
+        }
     }
     // An account set from before the member tables books nothing.
     execSql("drop table jxc_hyxf");
@@ -229,7 +235,7 @@ TEST_F(VoucherTest, PeriodGiftsBookDueMonthsOnlyFromTheTenth)
 // reaches the operator and books nothing.
 TEST_F(VoucherTest, PeriodGiftFailuresReachTheOperator)
 {
-    const QString twoDaysAgo = QDate::currentDate().addDays(-2).toString("yyyy-MM-dd");
+    const QString twoDaysAgo = velko::today().addDays(-2).toString("yyyy-MM-dd");
     execSql("insert into jxc_hyxx (hy_sn,hy_name,hy_zhje) values ('H1','会员',0)");
     execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) values ('CZ1','H1',30,?,3,1,30)",
             {twoDaysAgo});

@@ -1,0 +1,53 @@
+#include "platform/numtext.h"
+
+#include <QVariant>
+#include <cmath>
+
+namespace velko {
+
+QString numText(double v)
+{
+    if (!std::isfinite(v) || v == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(v, 'g', 15);
+    if (s.contains(QLatin1Char('e')) && std::fabs(v) < 1e15) {
+        s = QString::number(v, 'f', 15);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        if (s == QLatin1String("-0"))
+            s = QStringLiteral("0");
+    }
+    return s;
+}
+
+QString variantText(const QVariant& v, bool isBit)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (isBit) {
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("True");
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("False");
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            return ok && std::isfinite(d) && d != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        }
+        return v.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace velko

@@ -1,0 +1,51 @@
+#include "platform/numtext.h"
+
+#include <QVariant>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace velko;
+
+TEST(NumText, OneFormForEveryNumber)
+{
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {
+        {12, "12"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.3"},
+        {-3.25, "-3.25"},
+        {1234567.891, "1234567.891"},
+        {1e-5, "0.00001"},
+        {1e-9, "0.000000001"},
+        {-1e-17, "0"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1e+15"},
+        {-0.0, "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
+        {std::numeric_limits<double>::infinity(), "0"},
+        {-std::numeric_limits<double>::infinity(), "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numText(c.v), QString::fromLatin1(c.text)) << c.v;
+}
+
+TEST(VariantText, FieldValuesAsText)
+{
+    EXPECT_EQ(variantText(QVariant()), "");
+    EXPECT_EQ(variantText(QVariant(QMetaType::fromType<double>())), "");
+    EXPECT_EQ(variantText(2.50), "2.5");
+    EXPECT_EQ(variantText(qint64(7)), "7");
+    EXPECT_EQ(variantText(true), "True");
+    EXPECT_EQ(variantText(QStringLiteral("文字")), QStringLiteral("文字"));
+    // Bit fields read as the old engine's yes/no texts, whatever they hold.
+    for (const auto& [value, text] : {std::pair<QVariant, const char*>{1, "True"},
+                                      {0, "False"},
+                                      {QStringLiteral("-1"), "True"},
+                                      {QStringLiteral(" TRUE "), "True"},
+                                      {QStringLiteral("false"), "False"},
+                                      {QStringLiteral("abc"), "False"}})
+        EXPECT_EQ(variantText(value, true), QString::fromLatin1(text)) << value.toString().toStdString();
+}

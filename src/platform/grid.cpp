@@ -302,6 +302,9 @@ Grid::~Grid()
     disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
     disconnect(m_view->selectionModel(), nullptr, this, nullptr);
     disconnect(m_view, nullptr, this, nullptr);
+    // The source model may already be half gone (a window's member dies
+    // before its child widgets); deleting the view must not ask it for data.
+    m_proxy->setSourceModel(nullptr);
     delete m_view;
     m_view = nullptr;
 }

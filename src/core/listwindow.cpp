@@ -93,7 +93,15 @@ ListWindow::ListWindow(ListSpec spec, QWidget* parent) : QDialog(parent), m_spec
     buildLayout();
 }
 
-ListWindow::~ListWindow() = default;
+ListWindow::~ListWindow()
+{
+    // The model reads m_ds, which dies before the child widgets: take the grid
+    // and the model down while the dataset is still whole.
+    delete m_grid;
+    m_grid = nullptr;
+    delete m_model;
+    m_model = nullptr;
+}
 
 void ListWindow::buildLayout()
 {

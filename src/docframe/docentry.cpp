@@ -6,6 +6,7 @@
 #include "core/numbering.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/balance.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 const QString kPseudoGoods = QStringLiteral("00000000");
 
-QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "core/params.h"
 #include "core/rights.h"
 #include "platform/grid.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/report_engine.h"
 #include "posting/balance.h"
@@ -647,7 +648,7 @@ void DocWindow::openPending()
 
 void DocWindow::openQuery()
 {
-    const QString from = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1)
+    const QString from = QDate(today().year(), today().month(), 1)
                              .toString(QStringLiteral("yyyy-MM-dd"));
     m_jhd.open(QStringLiteral("select a.gl_djh,c.%1 as ghs_name,b.ck_name,a.%2,a.%3,a.%4,a.%5 from %6 a "
                               "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join %7 c on a.%8=c.%8 "
@@ -679,15 +680,15 @@ void DocWindow::FormActivate()
     gZdlyDjh.clear();
     gZdxsDjh.clear();
     cxPage->setCurrentIndex(0);
-    dateCg->setDate(QDate::currentDate());
-    m_entry.header.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setDate(today());
+    m_entry.header.date = today().toString(QStringLiteral("yyyy-MM-dd"));
     fillComUser(comUser, m_kind.userFlag);
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     fillComJsfs(comJsfs, m_kind.jsfsKind);
     if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
         fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"), QStringLiteral("where ck_asn like ?"), {},
-                         {QStringLiteral("%") + gOperatorSn + QStringLiteral("%")});
+                         QStringLiteral("id"), SqlWhere::like(QStringLiteral("ck_asn"),
+                         QStringLiteral("%") + gOperatorSn + QStringLiteral("%")));
     else
         fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                     QStringLiteral("id"));

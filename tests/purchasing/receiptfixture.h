@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "core/params.h"
+#include "platform/clock.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
 #include "purchasing/cgjhkind.h"
@@ -31,7 +32,7 @@ protected:
         addWarehouse("300001", "二号仓");
     }
 
-    static QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+    static QString today() { return velko::today().toString("yyyy-MM-dd"); }
 
     // A new entry set up as the window's activation does, with the header complete.
     std::unique_ptr<doc::DocEntry> newEntry()

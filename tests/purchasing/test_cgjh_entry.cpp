@@ -26,7 +26,7 @@ TEST_F(ReceiptTest, PickerEditorGridBarcodeAndKitMakeOneReceiptThatSavesAndPosts
 {
     auto e = newEntry();
     const QString djh = e->djh();
-    EXPECT_EQ(djh, "CJ" + QDate::currentDate().toString("yyMMdd") + "10001");
+    EXPECT_EQ(djh, "CJ" + velko::today().toString("yyMMdd") + "10001");
 
     // Picker: two goods at quantity 3, one staged row edited, OK.
     Staging st(cgjhKind());
@@ -170,10 +170,10 @@ TEST_F(ReceiptTest, DateChangeMovesOnlyTheOperatorsLines)
     const QString first = e->djh();
     e->addByBarcode("6901234567892", false);
     execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,a_name) values (?,'G1',1,'李四')", {first});
-    const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    const QString yesterday = velko::today().addDays(-1).toString("yyyy-MM-dd");
     ASSERT_TRUE(e->changeDate(yesterday));
     const QString moved = e->djh();
-    EXPECT_EQ(moved, "CJ" + QDate::currentDate().addDays(-1).toString("yyMMdd") + "10001");
+    EXPECT_EQ(moved, "CJ" + velko::today().addDays(-1).toString("yyMMdd") + "10001");
     EXPECT_EQ(e->lines().rowCount(), 1);
     EXPECT_EQ(val("select a_name from jxc_jhsp where gl_djh=?", {first}), "李四");
     // And back again.
@@ -187,7 +187,7 @@ TEST_F(ReceiptTest, DateAfterTodayAsksAndNoKeepsThePreviousDate)
 {
     auto e = newEntry();
     const QString n = e->djh();
-    const QString tomorrow = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
+    const QString tomorrow = velko::today().addDays(1).toString("yyyy-MM-dd");
     m_prompt.answerNo();
     EXPECT_FALSE(e->changeDate(tomorrow));
     EXPECT_TRUE(m_prompt.lastText().startsWith("您选择的日期：" + tomorrow + "，\r\n\r\n大于计算机的当前日期："));
@@ -195,7 +195,7 @@ TEST_F(ReceiptTest, DateAfterTodayAsksAndNoKeepsThePreviousDate)
     EXPECT_EQ(e->djh(), n);
     m_prompt.answerYes();
     EXPECT_TRUE(e->changeDate(tomorrow));
-    EXPECT_EQ(e->djh(), "CJ" + QDate::currentDate().addDays(1).toString("yyMMdd") + "10001");
+    EXPECT_EQ(e->djh(), "CJ" + velko::today().addDays(1).toString("yyMMdd") + "10001");
 }
 
 // Cash settlement (index 0) with paid 95 against a payable of 100, both ways of cs_xsjgts.

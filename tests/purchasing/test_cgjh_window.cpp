@@ -72,7 +72,7 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
     TF_Cgjh w;
     w.show();
     const QString djh = w.jsn->text();
-    EXPECT_EQ(djh, "CJ" + QDate::currentDate().toString("yyMMdd") + "10001");
+    EXPECT_EQ(djh, "CJ" + velko::today().toString("yyMMdd") + "10001");
     EXPECT_FALSE(w.btnModi->isVisible());
 
     // Barcode panel: scan G2.

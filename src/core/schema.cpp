@@ -115,15 +115,18 @@ QString columnType(const ColumnDef& c, SqlDialect d)
             return QStringLiteral("BOOLEAN"); // read back as a bit ("True"/"False")
         return QStringLiteral("TEXT COLLATE NOCASE");
     }
+    // citext: text that compares, matches (LIKE) and sorts without regard to
+    // letter case, as the old engine's text did. Lengths are not enforced on
+    // SQLite either.
     if (t.startsWith(QLatin1String("numeric")))
         return QStringLiteral("DOUBLE PRECISION");
-    if (m.hasMatch())
-        return QStringLiteral("VARCHAR(%1)").arg(m.captured(1));
     if (t == QLatin1String("int") || t == QLatin1String("integer"))
         return QStringLiteral("INTEGER");
+    // 0 and 1 as on SQLite, so "where g_jy=0" runs unchanged; no other column
+    // is SMALLINT, which is how a result column is known to be a bit.
     if (t == QLatin1String("bit"))
-        return QStringLiteral("BOOLEAN");
-    return QStringLiteral("TEXT");
+        return QStringLiteral("SMALLINT");
+    return QStringLiteral("CITEXT");
 }
 
 // Indexes for the ledger walks and look-ups. They change no result, only speed.
@@ -160,9 +163,10 @@ QString seedConstant(const QString& key)
 
 void buildTable(const TableDef& t)
 {
+    const SqlDialect d = currentDialect();
     dropTableIfExists(t.name);
-    execSql(renderCreateTable(t));
-    for (const QString& ix : renderIndexes(t))
+    execSql(renderCreateTable(t, d));
+    for (const QString& ix : renderIndexes(t, d))
         execSql(ix);
     for (const auto& row : t.seeds) {
         QStringList cols;
@@ -214,6 +218,8 @@ QString renderCreateTable(const TableDef& t, SqlDialect d)
     return QStringLiteral("create table %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
 }
 
+QString renderColumnType(const QString& type, SqlDialect d) { return columnType({QString(), type, false}, d); }
+
 QStringList renderIndexes(const TableDef& t, SqlDialect)
 {
     QStringList out;
@@ -254,6 +260,7 @@ QVariant seedValue(const SeedValue& s)
 void createTable(const QString& name)
 {
     const TableDef& t = schemaTable(name);
+    ensureServerFunctions(mainDb());
     Transaction tx;
     buildTable(t);
     tx.commit();
@@ -261,6 +268,7 @@ void createTable(const QString& name)
 
 void createAllTables()
 {
+    ensureServerFunctions(mainDb());
     Transaction tx;
     for (const QString& name : schemaTableOrder())
         buildTable(schemaTable(name));
@@ -269,6 +277,7 @@ void createAllTables()
 
 void clearDjTables()
 {
+    ensureServerFunctions(mainDb());
     Transaction tx;
     execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
     const QStringList& kept = schemaKeptByClear();
@@ -288,6 +297,7 @@ void clearAllDj()
 
 void upgradeDatabase()
 {
+    ensureServerFunctions(mainDb());
     Transaction tx;
     const QString level = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
     // Each step records its level before it changes the layout, so a change
@@ -295,14 +305,16 @@ void upgradeDatabase()
     if (level < kUpgradeLevels[0]) {
         execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-04-30'"));
         if (!columnExists(QStringLiteral("jxc_company"), QStringLiteral("c_note")))
-            execSql(QStringLiteral("alter table jxc_company add c_note VARCHAR(200) COLLATE NOCASE"));
+            execSql(QStringLiteral("alter table jxc_company add c_note ")
+                    + renderColumnType(QStringLiteral("nvarchar(200)"), currentDialect()));
     }
     if (level < kUpgradeLevels[1]) {
         execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-07-25'"));
         if (!columnExists(QStringLiteral("jxc_rklist"), QStringLiteral("ghs_name"))) {
             try {
-                execSql(QStringLiteral("alter table jxc_rklist add ghs_name VARCHAR(128) COLLATE NOCASE"));
-                execSql(QStringLiteral("alter table jxc_cklist add ghs_name VARCHAR(128) COLLATE NOCASE"));
+                const QString type = renderColumnType(QStringLiteral("nvarchar(128)"), currentDialect());
+                execSql(QStringLiteral("alter table jxc_rklist add ghs_name ") + type);
+                execSql(QStringLiteral("alter table jxc_cklist add ghs_name ") + type);
             } catch (const DbError&) {
                 // A layout this step cannot mend stays as it is; the level is recorded.
             }

@@ -1,6 +1,7 @@
 #pragma once
 // The account-set schema, held as data (resources/schema/tables.json) and
 // rendered to CREATE TABLE for the engine in use.
+#include "core/db.h"
 #include "core/schema_tables.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 #include <QVector>
 
 namespace velko {
-
-enum class SqlDialect { SQLite, PostgreSQL };
 
 struct ColumnDef {
     QString name;
@@ -43,6 +42,9 @@ bool isSchemaTable(const QString& name);
 // SQL of one table in the given dialect.
 QString renderCreateTable(const TableDef& t, SqlDialect d = SqlDialect::SQLite);
 QStringList renderIndexes(const TableDef& t, SqlDialect d = SqlDialect::SQLite);
+// A column type as the definitions write it ("nvarchar(200)", "numeric(28,8)",
+// "bit" ...) in the given dialect, for the upgrade's added columns.
+QString renderColumnType(const QString& type, SqlDialect d);
 // The value a seed stands for when the statement is built (today's date, the brand word, ...).
 QVariant seedValue(const SeedValue& s);
 

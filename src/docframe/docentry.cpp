@@ -200,9 +200,13 @@ qint64 DocEntry::insertLine(const LineValues& v)
                      m_kind.col("sl"), m_kind.col("zsl"), m_kind.col("dzl"), m_kind.col("tax"),
                      m_kind.col("taxdj"), m_kind.col("je"), m_kind.col("taxje"), m_kind.col("zje"),
                      QStringLiteral("dw_name"), QStringLiteral("g_sptm"), m_kind.col("bz"),
-                     QStringLiteral("gl_djh2"), QStringLiteral("g_tmbz")};
+                     QStringLiteral("gl_djh2")};
     SqlParams p{djh(), v.gSn, gOperatorName, v.dj, v.sl, v.zsl, v.dzl, v.tax, v.taxdj, v.je, v.taxje, v.zje,
-                v.dwName, v.sptm, v.bz, v.gldjh2, QString()};
+                v.dwName, v.sptm, v.bz, v.gldjh2};
+    if (m_kind.lineTmbz) {
+        cols << QStringLiteral("g_tmbz");
+        p << QString();
+    }
     if (m_kind.receivedQty) {
         cols << m_kind.col("rksl") << m_kind.col("qxsl");
         p << receivedFor(v.sl) << 0;
@@ -306,14 +310,18 @@ void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
     const QString e = m_kind.defaultPriceSql ? m_kind.defaultPriceSql(QStringLiteral("d")) : QStringLiteral("0");
     Transaction tx;
     m_number.ensureFree(header.date);
-    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10,g_tmbz")
+    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
                        .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
                             m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
                             m_kind.col("dzl"), m_kind.col("bz"));
     // Components count in their base unit: the base quantity is the quantity.
     QString vals =
-        QStringLiteral("?,%1,c.pl_sl*?,%1*c.pl_sl*?,c.pl_gsn,?,%1*c.pl_sl*?,0,%1,0,c.pl_sl*?,d.dw_name,d.g_sptm,1,'',''")
+        QStringLiteral("?,%1,c.pl_sl*?,%1*c.pl_sl*?,c.pl_gsn,?,%1*c.pl_sl*?,0,%1,0,c.pl_sl*?,d.dw_name,d.g_sptm,1,''")
             .arg(e);
+    if (m_kind.lineTmbz) {
+        cols += QStringLiteral(",g_tmbz");
+        vals += QStringLiteral(",''");
+    }
     SqlParams p{djh(), qty, qty, gOperatorName, qty, qty};
     if (m_kind.receivedQty) {
         cols += QStringLiteral(",%1,%2").arg(m_kind.col("rksl"), m_kind.col("qxsl"));
@@ -450,6 +458,8 @@ bool DocEntry::save()
         prompt().information(kCaptionSystem, refusal);
         return false;
     }
+    if (m_kind.stockCheck && !m_kind.stockCheck(djh(), header.ckSn))
+        return false;
     const bool approve = m_kind.approveOnSave && m_kind.approveOnSave();
     if (!prompt().question(kCaptionRemind, approve ? m_kind.saveApproveQuestion : m_kind.savePendingQuestion))
         return false;
@@ -501,6 +511,8 @@ bool DocEntry::save()
         }
         if (header.jsfs == 0 && m_kind.balance && std::fabs(header.due - header.paid) >= 0.000001)
             m_kind.balance(djh(), header.paid, header.due);
+        if (m_kind.afterSave)
+            m_kind.afterSave(djh());
         if (!approve)
             writeLog(m_kind.logPending + djh() + QStringLiteral("，共") + QString::number(m_lines.rowCount()) +
                      QStringLiteral("种商品"));
@@ -523,6 +535,13 @@ bool DocEntry::checkDj(const QString& number)
     QString n = number;
     if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty())
         return false;
+    // Goods leaving the warehouse are checked against its stock; a
+    // document already approved is only cleaned of its pending copies.
+    if (m_kind.stockCheck &&
+        getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
+                     {n}) == 0 &&
+        !m_kind.stockCheck(n, headValue(m_kind, n, QStringLiteral("ck_sn"))))
+        return false;
     try {
         Transaction tx;
         if (m_kind.fixClash)
@@ -538,8 +557,9 @@ bool DocEntry::checkDj(const QString& number)
                 h.text(m_kind.hJsfs) == QLatin1String("0") ? h.number(m_kind.hDue) - h.number(m_kind.hPaid) : 0.0;
             if (m_kind.post) {
                 // The posting approves the head itself (and drops pending copies).
-                execSql(QStringLiteral("update %1 set %2=? where id=?").arg(m_kind.headTable, m_kind.hDiscount),
-                        {discount, h.value(QStringLiteral("id"))});
+                if (!m_kind.hDiscount.isEmpty())
+                    execSql(QStringLiteral("update %1 set %2=? where id=?").arg(m_kind.headTable, m_kind.hDiscount),
+                            {discount, h.value(QStringLiteral("id"))});
                 m_kind.post(n);
             } else {
                 execSql(QStringLiteral("update %1 set %2=?,%3=1,%4=?,%5=? where id=?")

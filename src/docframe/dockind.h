@@ -15,6 +15,9 @@
 namespace velko::doc {
 
 struct DocHeader;
+class DocEntry;
+struct GoodsListFilter;
+struct GoodsListSql;
 
 // Columns and values of a head row, in order.
 using HeadRow = QVector<QPair<QString, QVariant>>;
@@ -87,6 +90,31 @@ struct DocKind {
     std::function<void(const QString&)> post;
     // Other operators' pending copies are renumbered before approval.
     bool fixClash = true;
+
+    // Hooks of kinds whose goods leave the warehouse, or whose lines come
+    // from another document (purchase returns, orders). Each is optional.
+    // The line table carries the barcode note g_tmbz.
+    bool lineTmbz = true;
+    // Check of document `djh` against warehouse `ckSn` before the save's
+    // question and before approval: asks or refuses itself; false stops.
+    std::function<bool(const QString& djh, const QString& ckSn)> stockCheck;
+    // Inside the save's transaction, after the head was written.
+    std::function<void(const QString& djh)> afterSave;
+    // A pending document was deleted (itself or its last line).
+    std::function<void(const QString& djh)> afterDelete;
+    // The picker's goods list instead of the frame's.
+    std::function<void(const GoodsListFilter&, GoodsListSql&)> goodsList;
+    // A goods staged with defaults (no editor) in warehouse `ckSn`; `flag`
+    // lives for one add action; false skips the goods.
+    std::function<bool(const QString& gSn, double qty, const QString& ckSn, QString& flag)> stageCheck;
+    // The line editor's OK: base quantity `zsl` of goods `gSn` for the row
+    // `id` of `table` (0: a new row) in warehouse `ckSn`; asks or refuses
+    // itself, false keeps the editor open.
+    std::function<bool(const QString& gSn, double zsl, const QString& ckSn, const QString& table, qint64 id)>
+        lineCheck;
+    // The line editor's history shows approved lines of this kind (the
+    // receipt for a return); null: the kind's own.
+    const DocKind* historyKind = nullptr;
 
     QString col(const char* field) const { return lp + QLatin1String(field); }
 };

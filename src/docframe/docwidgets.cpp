@@ -1355,8 +1355,10 @@ void DocPicker::FormActivate()
     chkGhs->setChecked(false);
     chkGhs->blockSignals(false);
     m_staging.open();
-    if (DocEntry* e = entry())
+    if (DocEntry* e = entry()) {
         m_staging.setDocNumber(e->djh());
+        m_staging.setWarehouse(e->header.ckSn);
+    }
     cxPageChange();
     btnAdd->setVisible(checkRight(QStringLiteral("qtcz"), 1));
     goodsGrid->setColumnVisible(QStringLiteral("g_jj"), gCanSeeCbj);
@@ -1374,7 +1376,10 @@ void DocPicker::cxPageChange()
     f.bySupplier = chkGhs->isChecked();
     if (QTreeWidgetItem* it = DBTreeView->currentItem())
         f.classSn = it->data(0, Qt::UserRole).toString();
-    m_sql = goodsListSql(m_kind, f);
+    if (m_kind.goodsList)
+        m_kind.goodsList(f, m_sql);
+    else
+        m_sql = goodsListSql(m_kind, f);
     gDlgFlag = m_sql.mode;
     m_goods.open(m_sql.sql(), m_sql.params);
     for (const QString& fl : goodsGrid->fields())
@@ -1572,11 +1577,12 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     auto* tabs = new QTabWidget(this);
     historyGrid = new Grid(tabs);
     m_historyModel = new DataSetModel(m_history, this);
-    m_historyModel->setCaptions({{m_kind.hDate, "供货日期"},
+    const DocKind& hk = kind.historyKind ? *kind.historyKind : kind;
+    m_historyModel->setCaptions({{hk.hDate, "供货日期"},
                                  {"gl_djh", "单据号"},
-                                 {m_kind.col("dj"), "采购单价"},
-                                 {m_kind.col("sl"), "数量"},
-                                 {m_kind.col("zje"), "总金额"}});
+                                 {hk.col("dj"), "采购单价"},
+                                 {hk.col("sl"), "数量"},
+                                 {hk.col("zje"), "总金额"}});
     historyGrid->setModel(m_historyModel);
     tabs->addTab(historyGrid, QStringLiteral("该商品进货记录"));
     v->addWidget(tabs, 1);
@@ -1654,6 +1660,7 @@ void DocLineEditor::FormActivate()
         if (DocPicker* p = DocPicker::of(m_kind.tag); p && !p->staging().rows().isEmpty())
             id = p->staging().rows().value(QStringLiteral("id")).toLongLong();
     m_guard = true;
+    m_ed.ckSn = ckSn;
     m_ed.load(mode, gPickedSn, id);
     fillComDw(comDw, gPickedSn);
     comDw->setCurrentIndex(qMax(0, comDw->findText(m_ed.unit)));
@@ -1666,11 +1673,12 @@ void DocLineEditor::FormActivate()
     gkc->setText(getKcSl(ckSn, gPickedSn));
     gscjj->setText(gCsHbfh + (g.isEmpty() ? QString() : g.text(QStringLiteral("g_scjj"))) + QStringLiteral("元"));
     const bool bySupplier = gCsEmploy != QLatin1String("0") && gCsEmploy != QLatin1String("False");
+    const DocKind& hk = m_kind.historyKind ? *m_kind.historyKind : m_kind;
     m_history.open(QStringLiteral("select b.%1,a.gl_djh,a.%2,a.%3,a.%4 from %5 a,%6 b where a.gl_djh=b.gl_djh and "
                                   "b.%7=1 and a.g_sn=?%8 order by a.gl_djh desc,a.id desc limit 10")
-                       .arg(m_kind.hDate, m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.lineTable,
-                            m_kind.headTable, m_kind.hStatus,
-                            bySupplier ? QStringLiteral(" and b.") + m_kind.partyCol + QStringLiteral("=?") : QString()),
+                       .arg(hk.hDate, hk.col("dj"), hk.col("sl"), hk.col("zje"), hk.lineTable, hk.headTable,
+                            hk.hStatus,
+                            bySupplier ? QStringLiteral(" and b.") + hk.partyCol + QStringLiteral("=?") : QString()),
                    bySupplier ? SqlParams{gPickedSn, ghsSn} : SqlParams{gPickedSn});
     const bool cost = gCanSeeCbj;
     tgpjjj->setVisible(cost);
@@ -1706,7 +1714,8 @@ void DocLineEditor::btnOKClick()
         w->readHeader();
     const QString refusal = m_ed.ok(w ? &w->entry() : nullptr);
     if (!refusal.isEmpty()) {
-        prompt().information(kCaptionSystem, refusal);
+        if (refusal != kEditorKeepOpen)
+            prompt().information(kCaptionSystem, refusal);
         return;
     }
     if (w)

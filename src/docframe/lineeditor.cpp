@@ -157,6 +157,13 @@ QString LineEditor::ok(DocEntry* entry)
     const double taxje = storedAmount((tp - p) * Q * D);
     const QString bz = getSafeStr(note.trimmed());
     const double received = isParaOn(gCsSprk) ? 0.0 : Q;
+    if (m_kind.lineCheck) {
+        const QString table = m_mode == EditorMode::Line || m_mode == EditorMode::ModiPending ? m_kind.lineTable
+                              : m_mode == EditorMode::Modi ? QStringLiteral("jxc_tempspxf2")
+                                                           : QString();
+        if (!m_kind.lineCheck(m_gSn, Q * factor, ckSn, table, table.isEmpty() ? 0 : m_id))
+            return kEditorKeepOpen;
+    }
 
     Transaction tx;
     switch (m_mode) {

@@ -20,6 +20,10 @@ enum class EditorMode {
 // The mode of a gOpenMode text for the kind's tag; false when it is none.
 bool editorModeFromTag(const QString& tag, const QString& openMode, EditorMode& out);
 
+// What ok() gives when the kind's line check already told the operator:
+// the editor stays open without a further box.
+inline const QString kEditorKeepOpen = QStringLiteral(" ");
+
 // Half away from zero to d places without the added 0.000000001.
 double plainRound(double v, int d);
 
@@ -35,6 +39,8 @@ public:
     double P = 0, T = 0, TP = 0, D = 1, Q = 1, Z = 0;
     QString unit, note;
     QString baseUnit;
+    // The document's warehouse (the kind's line check looks at its stock).
+    QString ckSn;
     const QString& goods() const { return m_gSn; }
     EditorMode mode() const { return m_mode; }
 

@@ -128,6 +128,8 @@ bool Staging::addGoods(const QString& gSn, double qty)
         openQuerySelect(QStringLiteral("select g_sn,dw_name,g_sptm from jxc_goods where g_sn=?"), {gSn});
     if (g.isEmpty())
         return false;
+    if (m_kind.stageCheck && !m_kind.stageCheck(gSn, qty, m_ckSn, m_stockFlag))
+        return false;
     const double p = roundRule(m_kind.defaultPrice ? m_kind.defaultPrice(gSn, {}) : 0.0, priceDecimals());
     const double amount = storedAmount(p * qty);
     execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_je,ts_zje,ts_dzl,ts_tax,ts_taxdj,ts_taxje,"
@@ -184,12 +186,16 @@ void Staging::deleteAll()
 int Staging::insertLines(const QString& djh)
 {
     execSql(QStringLiteral("delete from jxc_tempspxf2 where (g_sn='' or g_sn is null) and a_name=?"), {gOperatorName});
-    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10,g_tmbz")
+    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
                        .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
                             m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
                             m_kind.col("dzl"), m_kind.col("bz"));
     QString vals = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,"
-                                  "g_sptm,ts_dzl,ts_note,''");
+                                  "g_sptm,ts_dzl,ts_note");
+    if (m_kind.lineTmbz) {
+        cols += QStringLiteral(",g_tmbz");
+        vals += QStringLiteral(",''");
+    }
     if (m_kind.receivedQty) {
         // With a separate goods-receipt step nothing counts as received yet.
         cols += QStringLiteral(",%1,%2").arg(m_kind.col("rksl"), m_kind.col("qxsl"));

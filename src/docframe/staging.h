@@ -51,9 +51,15 @@ public:
 
     // The document's number the duplicate check looks at.
     void setDocNumber(const QString& n) { m_docNumber = n; }
+    // The document's warehouse (the kind's stage check looks at its stock).
+    void setWarehouse(const QString& ckSn) { m_ckSn = ckSn; }
 
     // Start of one add action (one click, key or double-click).
-    void beginAdd() { m_cfFlag.clear(); }
+    void beginAdd()
+    {
+        m_cfFlag.clear();
+        m_stockFlag.clear();
+    }
     // True when the goods is staged already or stands on the document.
     bool isDuplicate(const QString& gSn) const;
     // Stages one goods with defaults (AddGoods): asks once per add action
@@ -81,6 +87,8 @@ private:
     DataSet m_rows;
     QString m_docNumber;
     QString m_cfFlag; // "" not asked, "1" skip duplicates, "2" add them
+    QString m_ckSn;
+    QString m_stockFlag; // the kind's stage check, per add action
 };
 
 } // namespace velko::doc

@@ -1,0 +1,204 @@
+#include "purchasing/cgdkind.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "core/rights.h"
+#include "docframe/docentry.h"
+#include "docframe/dockind.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
+#include "posting/postdoc.h"
+#include "purchasing/cgjhkind.h"
+#include "purchasing/purchaseparty.h"
+
+namespace velko {
+
+namespace {
+
+QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
+
+void cgdHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
+{
+    // Settled at the amount paid without a balancing line, the paid amount is what is due.
+    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
+    row << qMakePair(QStringLiteral("j_yfje"), QVariant(paidIsDue ? h.paid : h.due))
+        << qMakePair(QStringLiteral("j_sfje"), QVariant(h.paid))
+        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
+        << qMakePair(QStringLiteral("j_yhje"), QVariant(0)) << qMakePair(QStringLiteral("j_hkje"), QVariant(0))
+        << qMakePair(QStringLiteral("j_th"), QVariant(0)) << qMakePair(QStringLiteral("j_qk"), QVariant(0))
+        << qMakePair(QStringLiteral("j_kmmc"), QVariant(h.kmmc));
+}
+
+doc::DocKind makeKind()
+{
+    doc::DocKind k;
+    setPurchaseParty(k);
+    k.prefix = QStringLiteral("CD");
+    k.tag = QStringLiteral("cgd");
+    k.caption = QStringLiteral("采购订单");
+    k.pickerCaption = QStringLiteral("增加商品(采购订单)");
+    k.editorCaption = QStringLiteral("商品信息(采购订单)");
+    k.pendingCaption = QStringLiteral("待审核采购订单");
+    k.headTable = QStringLiteral("jxc_cgd");
+    k.lineTable = QStringLiteral("jxc_cgsp");
+    k.lp = QStringLiteral("jh_");
+    k.hDate = QStringLiteral("j_jhrq");
+    k.hDue = QStringLiteral("j_yfje");
+    k.hPaid = QStringLiteral("j_sfje");
+    k.hStatus = QStringLiteral("j_status");
+    k.hChecker = QStringLiteral("j_checker");
+    k.hChkrq = QStringLiteral("j_chkrq");
+    k.hJsfs = QStringLiteral("j_jsfs");
+    k.hNote = QStringLiteral("j_note");
+    // Lines carry the received quantity; approval sets it to 0 for the receipts to fill.
+    k.receivedQty = true;
+    k.pickerTag = QStringLiteral("cgd");
+    k.warehouseLabel = QStringLiteral("收货仓库：");
+    k.dateLabel = QStringLiteral("订购日期：");
+    k.rightEntry = 18;
+    k.rightCheck = 19;
+    k.rightUncheck = 20;
+    k.rightNewGoods = 18;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”"
+                                           "功能中取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，"
+                                           "可以在“待审核\r\n\r\n采购订单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核采购订单");
+    k.templateFile = [] { return gCanSeeCbj ? QStringLiteral("cgd.fr3") : QStringLiteral("cgd2.fr3"); };
+    k.prinKindWord = QStringLiteral("cgd");
+    k.headRow = cgdHeadRow;
+    k.printOnSave = [] { return isParaOn(gCsDjzddy); };
+    // Approval only marks the order and prepares its lines.
+    k.post = approveCgd;
+    k.fixClash = false;
+    return k;
+}
+
+} // namespace
+
+const doc::DocKind& cgdKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+void approveCgd(const QString& djh)
+{
+    Transaction tx;
+    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgd where j_status=1 and gl_djh=?"), {djh}) > 0)
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
+    const QString first =
+        getSqlValue(QStringLiteral("select id from jxc_cgd where j_status=0 and gl_djh=? order by id limit 1"), {djh});
+    if (first.isEmpty())
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("不存在或不是未审核的单据，不能审核！"));
+    if (execSqlRows(QStringLiteral("update jxc_cgd set j_status=1,j_checker=?,j_chkrq=? where id=? and j_status=0"),
+                    {gOperatorName, todayText(), first.toLongLong()}) != 1)
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
+    execSql(QStringLiteral("delete from jxc_cgd where j_status=0 and gl_djh=?"), {djh});
+    execSql(QStringLiteral("update jxc_cgsp set jh_qxsl=0,jh_rksl=0,id2=id where gl_djh=?"), {djh});
+    tx.commit();
+}
+
+QStringList receiptsOfOrder(const QString& djh)
+{
+    const DataSet r = openQuerySelect(
+        QStringLiteral("select distinct b.gl_djh from jxc_cgsp a,jxc_jhsp b,jxc_jhd c where a.gl_djh=? and "
+                       "b.id3=a.id2 and b.g_sn=a.g_sn and b.gl_djh=c.gl_djh and c.j_status=1 order by b.gl_djh"),
+        {djh});
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r.textAt(i, QStringLiteral("gl_djh"));
+    return out;
+}
+
+namespace {
+
+// Un-approval is refused while goods were received against the order: a
+// second approval would reset the received quantities and offer it in full.
+QString receivedRefusal(const QString& djh)
+{
+    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgsp where gl_djh=? and jh_rksl>0"), {djh}) == 0)
+        return {};
+    const QStringList receipts = receiptsOfOrder(djh);
+    if (receipts.isEmpty())
+        return {};
+    return QStringLiteral("采购订单") + djh + QStringLiteral("已有进货单入库：") + receipts.join(QStringLiteral("、")) +
+           QStringLiteral("，不能取消审核！\r\n\r\n请先取消这些进货单的审核，然后再取消审核！");
+}
+
+} // namespace
+
+void unCheckCgd(const QString& djh)
+{
+    if (!checkRight(QStringLiteral("cggl"), 20)) {
+        prompt().information(kCaptionSystem, QStringLiteral("您没有取消审核采购订单的权限！"));
+        return;
+    }
+    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgd where j_status=1 and gl_djh=?"), {djh}) == 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("单据") + djh + QStringLiteral("不是已审核的单据，不能取消审核！"));
+        return;
+    }
+    if (const QString r = receivedRefusal(djh); !r.isEmpty()) {
+        prompt().information(kCaptionSystem, r);
+        return;
+    }
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将取消审核当前的单据，确认吗？")))
+        return;
+    QString refusal;
+    {
+        Transaction tx;
+        // Asked again under the write lock: a receipt may have been approved meanwhile.
+        refusal = receivedRefusal(djh);
+        if (refusal.isEmpty()) {
+            if (execSqlRows(QStringLiteral("update jxc_cgd set j_status=0,j_chkrq='',j_checker='' where gl_djh=? and "
+                                           "j_status=1"),
+                            {djh}) == 0)
+                refusal = QStringLiteral("单据") + djh + QStringLiteral("已不是已审核的单据（可能已被他人取消审核），不能取消审核！");
+        }
+        if (refusal.isEmpty()) {
+            tx.commit();
+            gUnChkResult = QStringLiteral("ok");
+            return;
+        }
+    }
+    prompt().information(kCaptionSystem, refusal);
+}
+
+bool voidCgd(const QString& djh, bool toVoid)
+{
+    if (!prompt().question(kCaptionRemind, toVoid ? QStringLiteral("单据作废后不能继续导入到采购进货，确认吗？")
+                                                  : QStringLiteral("您的操作将取消该单据的作废状态，确认吗？")))
+        return false;
+    Transaction tx;
+    execSql(QStringLiteral("update jxc_cgd set j_qk=? where gl_djh=?"), {toVoid ? 1 : 0, djh});
+    tx.commit();
+    return true;
+}
+
+bool deleteCgd(const QString& djh)
+{
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
+        return false;
+    Transaction tx;
+    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgd where gl_djh=? and j_status=1"), {djh}) > 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("单据") + djh + QStringLiteral("不是“待审核”单据，不能删除！"));
+        return false;
+    }
+    execSql(QStringLiteral("delete from jxc_cgd where gl_djh=?"), {djh});
+    execSql(QStringLiteral("delete from jxc_cgsp where gl_djh=?"), {djh});
+    writeLog(QStringLiteral("删除采购订单：") + djh);
+    tx.commit();
+    return true;
+}
+
+QString cutBarcode(const QString& text)
+{
+    const QString t = text.trimmed();
+    const qsizetype i = t.indexOf(QStringLiteral("，"));
+    return i >= 0 ? t.left(i) : t;
+}
+
+} // namespace velko

@@ -1,0 +1,13 @@
+#pragma once
+// The goods picker of purchase returns.
+#include "docframe/docwidgets.h"
+
+namespace velko {
+
+class TF_Cgth_Add : public doc::DocPicker {
+    Q_OBJECT
+public:
+    explicit TF_Cgth_Add(QWidget* parent = nullptr);
+};
+
+} // namespace velko

@@ -1,0 +1,343 @@
+#include "purchasing/cgthkind.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "docframe/docentry.h"
+#include "docframe/dockind.h"
+#include "docframe/staging.h"
+#include "platform/prompt.h"
+#include "posting/postdoc.h"
+#include "posting/stockcheck.h"
+#include "purchasing/cgjhkind.h"
+#include "purchasing/purchaseparty.h"
+
+namespace velko {
+
+namespace {
+
+const QString kShortRefusal = QStringLiteral("库存数量小于退货数量，不能退货！");
+const QString kShortQuestion = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
+
+bool flagOn(const QString& v) { return v != QLatin1String("0") && v != QLatin1String("False"); }
+
+// The head columns of a return beyond the frame's: amounts stored negative,
+// settlement always "the rest on account".
+void cgthHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
+{
+    for (auto& [c, v] : row)
+        if (c == QLatin1String("th_jsfs"))
+            v = 1;
+    row << qMakePair(QStringLiteral("th_yfje"), QVariant(-h.due))
+        << qMakePair(QStringLiteral("th_sfje"), QVariant(-h.paid))
+        << qMakePair(QStringLiteral("th_fpno"), QVariant(h.fpno.trimmed()))
+        << qMakePair(QStringLiteral("th_fpje"), QVariant(-h.fpje))
+        << qMakePair(QStringLiteral("th_hkje"), QVariant(0))
+        << qMakePair(QStringLiteral("th_kmmc"), QVariant(h.kmmc))
+        << qMakePair(QStringLiteral("th_qk"), QVariant(0));
+}
+
+// Lines taken from a receipt may not return more than its line received.
+QString overReceiptRefusal(const QString& djh)
+{
+    const DataSet r = openQuerySelect(
+        QStringLiteral("select a.g_sn,a.gl_djh2 from (select g_sn,gl_djh2,idck,sum(th_zsl) as sl from jxc_thsp "
+                       "where gl_djh=? and idck>0 and gl_djh2<>'' group by g_sn,gl_djh2,idck) a,jxc_jhsp b "
+                       "where b.gl_djh=a.gl_djh2 and b.id2=a.idck and b.g_sn=a.g_sn and a.sl>b.jh_zsl+0.000001 "
+                       "order by a.g_sn"),
+        {djh});
+    if (r.isEmpty())
+        return {};
+    return QStringLiteral("“") + r.text(QStringLiteral("g_sn")) + QStringLiteral("”的退货数量大于进货单") +
+           r.text(QStringLiteral("gl_djh2")) + QStringLiteral("的进货数量，不能退货！");
+}
+
+// Save and approval: the receipt's quantities, then the warehouse's stock
+// of the summed base quantities.
+bool cgthStockCheck(const QString& djh, const QString& ckSn)
+{
+    const QString over = overReceiptRefusal(djh);
+    if (!over.isEmpty()) {
+        prompt().information(kCaptionSystem, over);
+        return false;
+    }
+    return returnStockOk(djh, ckSn);
+}
+
+void cgthAfterSave(const QString& djh)
+{
+    if (gZdthDjh.isEmpty())
+        return;
+    execSql(QStringLiteral("update jxc_jhd set j_th=1,j_dhdid=? where gl_djh=?"), {djh, gZdthDjh});
+    gZdthDjh.clear();
+}
+
+// The goods that may be returned from the warehouse: with the supplier
+// restriction (cs_ct) only goods of the supplier's approved receipts, with
+// negative stock not allowed (cs_kc off) only goods in stock there.
+void cgthGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
+{
+    const QString cols =
+        QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_cgpl");
+    const bool bySupplier = flagOn(gCsCt);
+    const bool negative = isParaOn(gCsKc);
+    const QString cls = f.classSn.isEmpty() ? QString() : QStringLiteral(" and a.gc_sn=?");
+    // The stock column is b.kc_sl in every statement (sort mode "2").
+    s.mode = QStringLiteral("2");
+    s.orderBy = QStringLiteral("a.g_cgpl desc,a.g_sn");
+    if (bySupplier && negative) {
+        s.base = QStringLiteral("select %1,coalesce(b.kc_sl,0) as kc_sl from (select m.* from jxc_goods m inner join "
+                                "(select distinct x.g_sn from jxc_jhsp x,jxc_jhd y where x.gl_djh=y.gl_djh and "
+                                "y.j_status=1 and y.ghs_sn=?) n on m.g_sn=n.g_sn) a left outer join (select g_sn,kc_sl "
+                                "from jxc_kcsp where ck_sn=?) b on a.g_sn=b.g_sn where a.g_jy=0 and a.g_sn<>'00000000'")
+                     .arg(cols);
+        s.params = {f.ghsSn, f.ckSn};
+    } else if (bySupplier) {
+        s.base = QStringLiteral("select %1,b.kc_sl from jxc_goods a,(select distinct x.g_sn from jxc_jhsp x,jxc_jhd y "
+                                "where x.gl_djh=y.gl_djh and y.j_status=1 and y.ck_sn=? and y.ghs_sn=?) n,jxc_kcsp b "
+                                "where a.g_sn=n.g_sn and a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and "
+                                "b.ck_sn=? and b.kc_sl>0")
+                     .arg(cols);
+        s.params = {f.ckSn, f.ghsSn, f.ckSn};
+    } else if (negative) {
+        s.base = QStringLiteral("select %1,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left outer join (select "
+                                "g_sn,kc_sl from jxc_kcsp where ck_sn=?) b on a.g_sn=b.g_sn where a.g_jy=0 and "
+                                "a.g_sn<>'00000000'")
+                     .arg(cols);
+        s.params = {f.ckSn};
+    } else {
+        s.base = QStringLiteral("select distinct %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
+                                "a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=? and b.kc_sl>0")
+                     .arg(cols);
+        s.params = {f.ckSn};
+    }
+    s.base += cls;
+    if (!f.classSn.isEmpty())
+        s.params << f.classSn;
+}
+
+// A goods staged with defaults: one question (or refusal) per add action
+// for the goods whose stock there is below the quantity.
+bool cgthStageCheck(const QString& gSn, double qty, const QString& ckSn, QString& flag)
+{
+    if (textNum(getKcSl(ckSn, gSn)) >= qty)
+        return true;
+    if (flag == QLatin1String("1"))
+        return false;
+    if (flag.isEmpty()) {
+        if (!isParaOn(gCsKc)) {
+            prompt().information(kCaptionSystem, kShortRefusal);
+            flag = QStringLiteral("1");
+            return false;
+        }
+        if (!prompt().question(kCaptionRemind, kShortQuestion)) {
+            flag = QStringLiteral("1");
+            return false;
+        }
+    }
+    flag = QStringLiteral("2");
+    return true;
+}
+
+// The line editor's OK: a line taken from a receipt returns at most its
+// receipt line; the line alone against the warehouse's stock.
+bool cgthLineCheck(const QString& gSn, double zsl, const QString& ckSn, const QString& table, qint64 id)
+{
+    QString ck = ckSn;
+    if (table == QLatin1String("jxc_thsp") && id > 0) {
+        const DataSet line =
+            openQuerySelect(QStringLiteral("select gl_djh,gl_djh2,idck from jxc_thsp where id=?"), {id});
+        if (!line.isEmpty()) {
+            // A line of a saved (pending) return: the warehouse of its head.
+            const QString headCk = getSqlValue(QStringLiteral("select ck_sn from jxc_thd where gl_djh=? order by id"),
+                                               {line.text(QStringLiteral("gl_djh"))});
+            if (!headCk.isEmpty())
+                ck = headCk;
+            const QString src = line.text(QStringLiteral("gl_djh2"));
+            const qint64 idck = line.value(QStringLiteral("idck")).toLongLong();
+            if (!src.isEmpty() && idck > 0) {
+                const DataSet rl = openQuerySelect(
+                    QStringLiteral("select jh_zsl from jxc_jhsp where gl_djh=? and id2=? and g_sn=?"), {src, idck, gSn});
+                if (!rl.isEmpty() && zsl > rl.number(QStringLiteral("jh_zsl")) + 0.000001) {
+                    prompt().information(kCaptionSystem, QStringLiteral("“") + gSn +
+                                                              QStringLiteral("”的退货数量大于进货单") + src +
+                                                              QStringLiteral("的进货数量，不能退货！"));
+                    return false;
+                }
+            }
+        }
+    }
+    if (zsl <= textNum(getKcSl(ck, gSn)))
+        return true;
+    if (!isParaOn(gCsKc)) {
+        prompt().information(kCaptionSystem, kShortRefusal);
+        return false;
+    }
+    return prompt().question(kCaptionRemind, kShortQuestion);
+}
+
+doc::DocKind makeKind()
+{
+    doc::DocKind k;
+    setPurchaseParty(k);
+    k.prefix = QStringLiteral("CT");
+    k.tag = QStringLiteral("cgth");
+    k.caption = QStringLiteral("采购退货");
+    k.pickerCaption = QStringLiteral("增加商品(采购退货)");
+    k.editorCaption = QStringLiteral("商品信息(采购退货)");
+    k.pendingCaption = QStringLiteral("待审核退货单");
+    k.headTable = QStringLiteral("jxc_thd");
+    k.lineTable = QStringLiteral("jxc_thsp");
+    k.lp = QStringLiteral("th_");
+    k.hDate = QStringLiteral("th_thrq");
+    k.hDue = QStringLiteral("th_yfje");
+    k.hPaid = QStringLiteral("th_sfje");
+    k.hStatus = QStringLiteral("th_status");
+    k.hChecker = QStringLiteral("th_checker");
+    k.hChkrq = QStringLiteral("th_chkrq");
+    k.hJsfs = QStringLiteral("th_jsfs");
+    k.hNote = QStringLiteral("th_note");
+    k.pickerTag = QStringLiteral("th");
+    k.warehouseLabel = QStringLiteral("出货仓库：");
+    k.dateLabel = QStringLiteral("退货日期：");
+    k.rightEntry = 4;
+    k.rightCheck = 5;
+    k.rightUncheck = 6;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”"
+                                           "功能中取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，"
+                                           "可以在“待审核\r\n\r\n退货单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核采购退货单");
+    k.templateFile = [] {
+        if (!gCanSeeCbj)
+            return QStringLiteral("cgth2.fr3");
+        return gPrinCgth.isEmpty() ? QStringLiteral("cgth.fr3") : gPrinCgth;
+    };
+    k.prinKindWord = QStringLiteral("cgth");
+    k.headRow = cgthHeadRow;
+    k.post = postCgth;
+    k.lineTmbz = false;
+    k.stockCheck = cgthStockCheck;
+    k.afterSave = cgthAfterSave;
+    k.afterDelete = clearReturnMark;
+    k.goodsList = cgthGoodsList;
+    k.stageCheck = cgthStageCheck;
+    k.lineCheck = cgthLineCheck;
+    k.historyKind = &cgjhKind();
+    return k;
+}
+
+} // namespace
+
+const doc::DocKind& cgthKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+bool returnStockOk(const QString& djh, const QString& ckSn)
+{
+    const QString m = checkKcSl(djh, ckSn, QStringLiteral("CT"));
+    if (m.isEmpty())
+        return true;
+    if (isParaOn(gCsKc))
+        return prompt().question(kCaptionRemind, m);
+    prompt().information(kCaptionSystem, m);
+    return false;
+}
+
+bool takeOverReceipt(doc::DocEntry& e, const QString& receipt)
+{
+    if (!getSqlValue(QStringLiteral("select gl_djh from jxc_jhd where gl_djh=? and j_th=1"), {receipt}).isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+        return false;
+    }
+    const DataSet h = openQuerySelect(
+        QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+                       "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=1 and "
+                       "a.gl_djh=? order by a.id"),
+        {receipt});
+    if (h.isEmpty())
+        return false;
+    doc::DocHeader& hd = e.header;
+    hd.due = h.number(QStringLiteral("j_yfje"));
+    hd.paid = h.number(QStringLiteral("j_sfje"));
+    hd.note = h.text(QStringLiteral("j_note"));
+    hd.partyName = h.text(QStringLiteral("ghs_name"));
+    hd.partySn = h.text(QStringLiteral("ghs_sn"));
+    hd.ckSn = h.text(QStringLiteral("ck_sn"));
+    hd.ckName = h.text(QStringLiteral("ck_name"));
+    hd.uSn = h.text(QStringLiteral("u_sn"));
+    hd.uName = h.text(QStringLiteral("u_name"));
+    gGhsSn = hd.partySn;
+    {
+        Transaction tx;
+        e.number().ensureFree(hd.date);
+        execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,"
+                               "th_taxje,th_zsl,dw_name,g_sptm,th_dzl,th_bz,id2,gl_djh2,idck) select ?,g_sn,jh_dj,"
+                               "jh_sl,jh_zje,?,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zsl,dw_name,g_sptm,jh_dzl,jh_bz,0,"
+                               "gl_djh,id2 from jxc_jhsp where gl_djh=? order by id"),
+                {e.djh(), gOperatorName, receipt});
+        tx.commit();
+    }
+    gZdthDjh = receipt;
+    e.openGridViewData();
+    return true;
+}
+
+void clearReturnMark(const QString& djh)
+{
+    execSql(QStringLiteral("update jxc_jhd set j_th=0,j_dhdid='' where j_dhdid=?"), {djh});
+}
+
+bool deleteCgth(const QString& djh)
+{
+    Transaction tx;
+    if (getSqlNumber(QStringLiteral("select count(*) from jxc_thd where gl_djh=? and th_status=0"), {djh}) == 0 ||
+        getSqlNumber(QStringLiteral("select count(*) from jxc_thd where gl_djh=? and th_status=1"), {djh}) > 0) {
+        prompt().information(kCaptionSystem,
+                             QStringLiteral("单据") + djh + QStringLiteral("不是“待审核”单据，不能删除！"));
+        return false;
+    }
+    execSql(QStringLiteral("delete from jxc_thd where gl_djh=?"), {djh});
+    execSql(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {djh});
+    writeLog(QStringLiteral("删除采购退货单：") + djh);
+    clearReturnMark(djh);
+    tx.commit();
+    return true;
+}
+
+void updateCheckShdjYfje(const QString& djh)
+{
+    double s = getSqlNumber(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=?"), {djh});
+    if (isParaOn(gCsZjews))
+        s = roundRule(s, gCsJews.toInt());
+    const QString jsfs = getSqlValue(QStringLiteral("select th_jsfs from jxc_thd where gl_djh=? and th_status=0"), {djh});
+    if (jsfs == QLatin1String("1") && isParaOn(gCsCgje))
+        execSql(QStringLiteral("update jxc_thd set th_yfje=? where gl_djh=? and th_status=0"), {-s, djh});
+    else
+        execSql(QStringLiteral("update jxc_thd set th_yfje=?,th_sfje=? where gl_djh=? and th_status=0"), {-s, -s, djh});
+}
+
+void deleteCgthLine(qint64 lineId)
+{
+    Transaction tx;
+    const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {lineId});
+    if (djh.isEmpty())
+        return;
+    // Lines of an approved return stay as they were posted.
+    if (getSqlNumber(QStringLiteral("select count(*) from jxc_thd where gl_djh=? and th_status=1"), {djh}) > 0)
+        return;
+    execSql(QStringLiteral("delete from jxc_thsp where id=?"), {lineId});
+    if (getFirstId(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), djh).isEmpty()) {
+        execSql(QStringLiteral("delete from jxc_thd where gl_djh=? and th_status=0"), {djh});
+        clearReturnMark(djh);
+    } else {
+        updateCheckShdjYfje(djh);
+    }
+    tx.commit();
+}
+
+} // namespace velko

@@ -1,0 +1,111 @@
+#pragma once
+// Purchase returns and header changes: the receipt book (goods G1 G2 G3,
+// supplier 200001, warehouse 300001, employee 400001) with approved receipts
+// to return from, and a text picture of every book the postings touch.
+#include "receiptfixture.h"
+
+#include "core/lookups.h"
+#include "posting/postdoc.h"
+#include "posting/uncheck.h"
+#include "purchasing/cgthkind.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velko::test {
+
+class ReturnTest : public ReceiptTest {
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        execSql("update jxc_xtcs set cs_kc=0,cs_ct=0,cs_employ=0");
+        loadXtcs();
+        gZdthDjh.clear();
+        gModiDateMode.clear();
+        gDlgResult.clear();
+        gUnChkResult.clear();
+    }
+    void TearDown() override
+    {
+        gZdthDjh.clear();
+        gModiDateMode.clear();
+        gDlgResult.clear();
+        ReceiptTest::TearDown();
+    }
+
+    static QString day(int offset) { return velko::today().addDays(offset).toString("yyyy-MM-dd"); }
+
+    // An approved receipt from supplier 200001 into warehouse `ck`.
+    static QString receipt(const QString& djh, const std::vector<Line>& lines, const QString& ck = "300001",
+                           const QString& date = {})
+    {
+        Head h{djh, (date.isEmpty() ? today() : date) + " 09:00"};
+        h.party = "200001";
+        h.ckSn = ck;
+        h.uSn = "400001";
+        writeCgjh(h, lines);
+        postCgjh(djh);
+        return djh;
+    }
+
+    // A new return entry with the header complete.
+    std::unique_ptr<doc::DocEntry> newReturn() { return newDoc(cgthKind()); }
+
+    // A new entry of `kind` with the header complete.
+    std::unique_ptr<doc::DocEntry> newDoc(const doc::DocKind& kind)
+    {
+        auto e = std::make_unique<doc::DocEntry>(kind);
+        e->header.date = today();
+        e->initTab();
+        e->header.partySn = "200001";
+        e->header.partyName = "甲供货商";
+        e->header.ckSn = "300001";
+        e->header.ckName = "二号仓";
+        e->header.uSn = "400001";
+        e->header.uName = "张三";
+        e->header.kmmc = "现金";
+        return e;
+    }
+
+    // Every row of a query as text, one line per row, in the query's order.
+    static QString rows(const QString& sql, const SqlParams& p = {})
+    {
+        QSqlQuery q = prepareSql(sql);
+        execPrepared(q, p);
+        QStringList out;
+        while (q.next()) {
+            QStringList f;
+            for (int i = 0; i < q.record().count(); ++i) {
+                // Amounts and quantities with six places, codes and counters as stored.
+                const QVariant v = q.value(i);
+                bool isNum = false;
+                const double d = v.toDouble(&isNum);
+                const bool real = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
+                                  (v.typeId() == QMetaType::QString && v.toString().contains('.'));
+                f << (isNum && real ? QString::number(d, 'f', 6) : v.toString());
+            }
+            out << f.join('|');
+        }
+        return out.join('\n');
+    }
+
+    // The books a posting writes: stock, goods totals and cost, ledger rows
+    // (without their keys), party ledger, cash book, invoices.
+    static QString books()
+    {
+        return rows("select g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj from jxc_kcsp where g_sn<>'00000000' and (kc_sl<>0 or kc_zsl<>0) order by g_sn,ck_sn") +
+               "\n#\n" + rows("select g_sn,g_kc,g_pjjj,g_cgpl from jxc_goods order by g_sn") + "\n#\n" +
+               rows("select gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_pjjj,gl_kc,gl_kczje,gl_checker "
+                    "from jxc_goodslist order by gl_djh,g_sn,gl_sl") +
+               "\n#\n" + rows("select k_ghskh,k_djlx,gl_djh,k_yfje,k_sfje,k_ljje,k_rq from jxc_ysyfk order by gl_djh,k_rq") +
+               "\n#\n" + rows("select gl_djh,xj_dlx,xj_je,xj_kmmc,xj_rq from jxc_xjyh order by gl_djh,xj_dlx");
+    }
+
+    static double stock(const QString& gSn, const QString& ck = "300001")
+    {
+        return num("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {gSn, ck});
+    }
+};
+
+} // namespace velko::test

@@ -1,7 +1,8 @@
 # Shared settings of the build scripts (sourced).
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VELKO_BUILD_DIR:-$ROOT/build}"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# VELKO_JOBS limits the parallelism on a shared machine.
+JOBS="${VELKO_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # A fresh clone in another folder reuses the cache of earlier builds.
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1

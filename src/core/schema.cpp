@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSqlRecord>
+#include <algorithm>
 #include <functional>
 
 namespace velko {
@@ -221,19 +223,36 @@ QString renderCreateTable(const TableDef& t, SqlDialect d)
     return QStringLiteral("create table %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
 }
 
-QStringList renderIndexes(const TableDef& t, SqlDialect)
+QVector<IndexSpec> schemaIndexes(const TableDef& t)
 {
-    QStringList out;
+    QVector<IndexSpec> out;
     for (const IndexDef& ix : kIndexes) {
         if (t.name != QLatin1String(ix.table))
             continue;
         const QString cols = QString::fromLatin1(ix.columns);
         QString name = QStringLiteral("ix_%1_%2").arg(t.name, cols);
         name.replace(QLatin1Char(','), QLatin1Char('_'));
-        out << QStringLiteral("create index %1 on %2 (%3)").arg(name, t.name, cols);
+        out.push_back({name, cols.split(QLatin1Char(','))});
     }
     if (t.columnIndex(QStringLiteral("gl_djh")) >= 0)
-        out << QStringLiteral("create index ix_%1_gl_djh on %1 (gl_djh)").arg(t.name);
+        out.push_back({QStringLiteral("ix_%1_gl_djh").arg(t.name), {QStringLiteral("gl_djh")}});
+    return out;
+}
+
+namespace {
+// "if not exists": the upgrade step adds them to books that have some.
+QString createIndexSql(const QString& table, const IndexSpec& ix)
+{
+    return QStringLiteral("create index if not exists %1 on %2 (%3)")
+        .arg(ix.name, table, ix.columns.join(QLatin1Char(',')));
+}
+} // namespace
+
+QStringList renderIndexes(const TableDef& t, SqlDialect)
+{
+    QStringList out;
+    for (const IndexSpec& ix : schemaIndexes(t))
+        out << createIndexSql(t.name, ix);
     return out;
 }
 
@@ -334,6 +353,24 @@ QStringList upgradeDatabase()
          // refuses leaves both tables as they were, without a message.
          true},
         {kUpgradeLevels[2], [] { buildTable(schemaTable(QStringLiteral("jxc_import"))); }},
+        // Books built before the look-up indexes of the postings get every
+        // index they lack; a table of an older layout without an indexed
+        // column goes without that index.
+        {kUpgradeLevels[3],
+         [] {
+             for (const QString& name : schemaTableOrder()) {
+                 const TableDef& t = schemaTable(name);
+                 if (!tableExists(t.name))
+                     continue;
+                 const QSqlRecord have = mainDb().record(t.name);
+                 for (const IndexSpec& ix : schemaIndexes(t)) {
+                     if (!std::all_of(ix.columns.begin(), ix.columns.end(),
+                                      [&](const QString& c) { return have.contains(c); }))
+                         continue;
+                     execSql(createIndexSql(t.name, ix));
+                 }
+             }
+         }},
     };
     QStringList failed;
     for (const UpgradeStep& step : steps) {

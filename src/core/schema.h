@@ -43,6 +43,12 @@ bool isSchemaTable(const QString& name);
 // SQL of one table in the given dialect.
 QString renderCreateTable(const TableDef& t, SqlDialect d = SqlDialect::SQLite);
 QStringList renderIndexes(const TableDef& t, SqlDialect d = SqlDialect::SQLite);
+// The indexes a table gets: name and columns.
+struct IndexSpec {
+    QString name;
+    QStringList columns;
+};
+QVector<IndexSpec> schemaIndexes(const TableDef& t);
 // The value a seed stands for when the statement is built (today's date, the brand word, ...).
 QVariant seedValue(const SeedValue& s);
 
@@ -64,7 +70,7 @@ QStringList upgradeDatabase();
 
 // The upgrade levels, oldest first.
 inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QStringLiteral("2023-07-25"),
-                                           QStringLiteral("2023-10-01")};
+                                           QStringLiteral("2023-10-01"), QStringLiteral("2026-12-15")};
 
 // One routine per table: createTableSkin(), createTableGoods(), ... createTableYsyfkDj().
 #define VELKO_DECLARE_CREATE(fn, table) void createTable##fn();

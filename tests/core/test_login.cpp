@@ -5,6 +5,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "core/schema.h"
 #include "fixture.h"
 #include "platform/modal.h"
 
@@ -287,7 +288,7 @@ TEST_F(LoginTest, UpgradeStepThatFailsIsReportedOnceAndTheLoginGoesOn)
     EXPECT_EQ(m_prompt.records()[0].caption, QStringLiteral("系统提示"));
     EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("2023-10-01")));
     EXPECT_FALSE(m_prompt.lastText().contains(QStringLiteral("create table")));
-    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), QStringLiteral("2023-10-01"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), kUpgradeLevels.last());
 
     m_prompt.clear();
     ASSERT_TRUE(performLogin(builtin(), QStringLiteral("王五"), QString()));

@@ -172,7 +172,7 @@ TEST_P(Upgrade, RunsTheStepsBelowTheLevel)
     upgradeDatabase();
 
     EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"),
-              c.level && QString(c.level) >= "2023-10-01" ? QString(c.level) : QString("2023-10-01"));
+              c.level && QString(c.level) >= kUpgradeLevels.last() ? QString(c.level) : kUpgradeLevels.last());
     EXPECT_EQ(columnExists("jxc_company", "c_note"), c.step2);
     EXPECT_EQ(columnExists("jxc_rklist", "ghs_name"), c.step3);
     EXPECT_EQ(columnExists("jxc_cklist", "ghs_name"), c.step3);
@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Schema, Upgrade,
                                            UpgradeCase{"2023-04-30", false, true, true},
                                            UpgradeCase{"2023-05-01", false, true, true},
                                            UpgradeCase{"2023-07-25", false, false, true},
-                                           UpgradeCase{"2023-10-01", false, false, false}));
+                                           UpgradeCase{"2023-10-01", false, false, false},
+                                           UpgradeCase{"2026-12-15", false, false, false}));
 
 TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
 {
@@ -237,7 +238,7 @@ TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
         EXPECT_EQ(m_prompt.records().size(), size_t(c.failed.size()));
         for (const QString& level : c.failed)
             EXPECT_TRUE(m_prompt.lastText().contains(level));
-        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), "2023-10-01");
+        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
         EXPECT_FALSE(inTransaction());
         c.check();
         // Not tried again.
@@ -249,6 +250,43 @@ TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
         for (const char* t : {"jxc_company_t", "jxc_import_t"})
             execSql(QStringLiteral("drop table if exists ") + t);
     }
+}
+
+// A book built before the postings' look-up indexes gets them at its next
+// login; a table of an older layout lacking an indexed column goes without
+// that one index, and the step is no failure.
+TEST_F(BooksTest, UpgradeAddsTheIndexesABookLacks)
+{
+    QStringList all;
+    for (const QString& name : schemaTableOrder())
+        for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
+            all << ix.name;
+    for (const char* ix : {"ix_jxc_ysyfk_gl_djh2", "ix_jxc_ysyfk_dj_gl_djh2", "ix_jxc_cgsp_id2", "ix_jxc_xssp_id2",
+                           "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id", "ix_jxc_xjyh_gl_djh"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(ix))) << ix;
+    const QString removed = QStringLiteral("ix_jxc_xssp_id2");
+    for (const QString& ix : all)
+        execSql(QStringLiteral("drop index ") + ix);
+    execSql("alter table jxc_xssp drop column id2");
+    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[2]});
+
+    m_prompt.clear();
+    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+    EXPECT_TRUE(m_prompt.records().empty());
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+    // Dropping an index that is not there fails: each one is back.
+    for (const QString& ix : all) {
+        if (ix == removed)
+            EXPECT_THROW(execSql(QStringLiteral("drop index ") + ix), DbError);
+        else
+            EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix)) << ix.toStdString();
+    }
+    // A fresh book already has them: the step finds nothing to add.
+    createAllTables();
+    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[2]});
+    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+    for (const QString& ix : all)
+        EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix)) << ix.toStdString();
 }
 
 TEST_F(BooksTest, UpgradeWithoutParameterRowRunsEveryTime)

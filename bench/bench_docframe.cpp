@@ -10,6 +10,7 @@
 #include "docframe/docentry.h"
 #include "docframe/staging.h"
 #include "platform/appdir.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "purchasing/cgjhkind.h"
 
@@ -78,7 +79,7 @@ void buildBook()
 std::unique_ptr<DocEntry> newEntry()
 {
     auto e = std::make_unique<DocEntry>(cgjhKind());
-    e->header.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    e->header.date = today().toString(QStringLiteral("yyyy-MM-dd"));
     e->initTab();
     e->header.ckSn = QStringLiteral("100001");
     e->header.ckName = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='100001'"));

@@ -480,7 +480,7 @@ bool DocEntry::save()
         HeadRow row{{QStringLiteral("gl_djh"), djh()},
                     {m_kind.partyCol, header.partySn},
                     {QStringLiteral("ck_sn"), header.ckSn},
-                    {m_kind.hDate, d + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm"))},
+                    {m_kind.hDate, d + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"))},
                     {QStringLiteral("u_sn"), header.uSn},
                     {m_kind.hNote, header.note.trimmed()},
                     {QStringLiteral("a_name"), gOperatorName},

@@ -7,6 +7,8 @@
 //
 //   bench_posting --book=50k   (also 250k, 1m, or a plain row count)
 //                 [--cache=DIR] keeps the generated book in DIR for later runs
+//                 [--trace] sums the time of each SQL statement over the run
+//                 and prints the costliest at the end (where the time goes)
 //                 [Google Benchmark flags, e.g. --benchmark_filter=Approve]
 //
 // It runs on demand only; the test suite never starts it.
@@ -27,8 +29,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <sqlite3.h>
+#include <string>
 #include <memory>
 #include <random>
 #include <vector>
@@ -329,6 +335,30 @@ void BM_BareLoopHot(benchmark::State& state)
 }
 BENCHMARK(BM_BareLoopHot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Statement text -> (runs, nanoseconds), from SQLite's profile callback.
+std::map<std::string, std::pair<long, long long>> gTrace;
+
+int traceStatement(unsigned type, void*, void* stmt, void* ns)
+{
+    if (type == SQLITE_TRACE_PROFILE) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        auto& t = gTrace[sql ? sql : "?"];
+        ++t.first;
+        t.second += *static_cast<long long*>(ns);
+    }
+    return 0;
+}
+
+void printTrace()
+{
+    std::vector<std::pair<std::string, std::pair<long, long long>>> all(gTrace.begin(), gTrace.end());
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+    std::fprintf(stderr, "%10s %10s  statement\n", "ms", "runs");
+    for (size_t i = 0; i < all.size() && i < 25; ++i)
+        std::fprintf(stderr, "%10.1f %10ld  %.160s\n", all[i].second.second / 1e6, all[i].second.first,
+                     all[i].first.c_str());
+}
+
 int parseBook(const QString& v)
 {
     const QString s = v.toLower();
@@ -346,6 +376,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Our own flags first; the rest goes to Google Benchmark.
     QString cacheDir;
+    bool trace = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -353,6 +384,8 @@ int main(int argc, char** argv)
             gRows = parseBook(a.mid(7));
         else if (a.startsWith(QLatin1String("--cache=")))
             cacheDir = a.mid(8);
+        else if (a == QLatin1String("--trace"))
+            trace = true;
         else
             rest.push_back(argv[i]);
     }
@@ -363,10 +396,14 @@ int main(int argc, char** argv)
     YesPrompt yes;
     setPrompt(&yes);
     openBook(cacheDir);
+    if (trace)
+        sqlite3_trace_v2(sqliteHandle(mainDb()), SQLITE_TRACE_PROFILE, traceStatement, nullptr);
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (trace)
+        printTrace();
     setPrompt(nullptr);
     closeDatabase();
     return 0;

@@ -8,6 +8,9 @@ class TF_Cgth_Add : public doc::DocPicker {
     Q_OBJECT
 public:
     explicit TF_Cgth_Add(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 } // namespace velko

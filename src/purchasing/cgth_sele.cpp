@@ -3,6 +3,7 @@
 #include "purchasing/cgthkind.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace velko {
 
@@ -11,6 +12,7 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : doc::DocLineEditor(cgthKind(), par
     for (QLabel* l : findChildren<QLabel*>())
         if (l->text() == QStringLiteral("参考进价："))
             l->setText(QStringLiteral("退货单价："));
+    btnPic->hide();
 }
 
 } // namespace velko

@@ -7,6 +7,7 @@
 #include "core/oplog.h"
 #include "core/params.h"
 #include "platform/clock.h"
+#include "posting/faststmt.h"
 #include "posting/postcommon.h"
 #include "posting/postdoc.h"
 
@@ -154,6 +155,9 @@ double getXjLjje(const QString& account)
                         {account});
 }
 
+// The running balances below are rewritten row by row after a back-dated
+// entry: on a large book that is every later row of the account, so the
+// statements are prepared once and run on the engine's own interface.
 void updateXjLjje(const QString& account, const QString& date)
 {
     Transaction tx;
@@ -162,16 +166,16 @@ void updateXjLjje(const QString& account, const QString& date)
                             {account, date});
     std::vector<std::pair<qint64, double>> rows;
     {
-        QSqlQuery q = prepareSql(QStringLiteral("select id,xj_je from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
-                                                "xj_rq>=? order by xj_rq,id"));
-        execPrepared(q, {account, date});
+        FastStmt q(QStringLiteral("select id,xj_je from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
+                                  "xj_rq>=? order by xj_rq,id"));
+        q.exec({account, date});
         while (q.next())
-            rows.emplace_back(q.value(0).toLongLong(), q.value(1).isNull() ? 0.0 : q.value(1).toDouble());
+            rows.emplace_back(q.int64(0), q.num(1));
     }
-    QSqlQuery upd = prepareSql(QStringLiteral("update jxc_xjyh set xj_ljje=? where id=?"));
+    FastStmt upd(QStringLiteral("update jxc_xjyh set xj_ljje=? where id=?"));
     for (const auto& [id, je] : rows) {
         s += je;
-        execPrepared(upd, {s, id});
+        upd.exec({s, id});
     }
     tx.commit();
 }
@@ -196,17 +200,17 @@ void updateFpLjje(const QString& party, const QString& type, const QString& date
                             {type, party, date});
     std::vector<std::pair<qint64, double>> rows;
     {
-        QSqlQuery q = prepareSql(QStringLiteral(
+        FastStmt q(QStringLiteral(
             "select id,coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0) from jxc_fpdjb where "
             "fp_check<>0 and fp_type=? and fp_ghskh=? and fp_rq>=? order by fp_rq,id"));
-        execPrepared(q, {type, party, date});
+        q.exec({type, party, date});
         while (q.next())
-            rows.emplace_back(q.value(0).toLongLong(), q.value(1).toDouble());
+            rows.emplace_back(q.int64(0), q.num(1));
     }
-    QSqlQuery upd = prepareSql(QStringLiteral("update jxc_fpdjb set fp_ljje=? where id=?"));
+    FastStmt upd(QStringLiteral("update jxc_fpdjb set fp_ljje=? where id=?"));
     for (const auto& [id, d] : rows) {
         s += d;
-        execPrepared(upd, {s, id});
+        upd.exec({s, id});
     }
     tx.commit();
 }

@@ -228,6 +228,11 @@ QString writeReceipt(int lines, int goodsCount, const QString& date)
 const QString kAfterBook = QStringLiteral("2026-06-01 10:00");
 QString midBook() { return rowDate(gRows / 2); }
 
+// The program checkpoints the write-ahead log when the operator pauses
+// (an idle timer after each commit); the bench's pauses do the same, so a
+// checkpoint never lands inside a timed operation.
+void idle() { execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+
 void unApprove(const QString& djh)
 {
     gUnChkResult.clear();
@@ -243,10 +248,12 @@ void BM_Approve1000(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString djh = writeReceipt(1000, 1000, kAfterBook);
+        idle();
         state.ResumeTiming();
         postCgjh(djh);
         state.PauseTiming();
         unApprove(djh);
+        idle();
         state.ResumeTiming();
     }
 }
@@ -258,6 +265,7 @@ void BM_UnApprove1000(benchmark::State& state)
         state.PauseTiming();
         const QString djh = writeReceipt(1000, 1000, kAfterBook);
         postCgjh(djh);
+        idle();
         state.ResumeTiming();
         unApprove(djh);
     }
@@ -272,10 +280,12 @@ void BM_ApproveMidBook1000(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString djh = writeReceipt(1000, goodsCount, midBook());
+        idle();
         state.ResumeTiming();
         postCgjh(djh);
         state.PauseTiming();
         unApprove(djh);
+        idle();
         state.ResumeTiming();
     }
 }

@@ -119,9 +119,15 @@ void DocEntry::setDefaultParty()
         *m_kind.partyGlobal = header.partySn;
 }
 
+bool DocEntry::paidFollowsDue() const
+{
+    return m_kind.paidFollowsDue ? m_kind.paidFollowsDue() : gCsCgje == QLatin1String("0");
+}
+
 void DocEntry::initTab()
 {
     header.ref.clear();
+    header.dzl = 1;
     gDlgFlag.clear();
     setDefaultParty();
     header.due = 0;
@@ -176,13 +182,18 @@ void DocEntry::openGridViewData()
 
 void DocEntry::updateBottomJe()
 {
-    double s = getSqlNumber(QStringLiteral("select sum(%1) from %2 where g_sn<>? and gl_djh=?")
-                                .arg(m_kind.col("zje"), m_kind.lineTable),
-                            {kPseudoGoods, djh()});
+    QString sql = QStringLiteral("select sum(%1) from %2 where g_sn<>? and gl_djh=?")
+                      .arg(m_kind.col("zje"), m_kind.lineTable);
+    SqlParams p{kPseudoGoods, djh()};
+    if (m_kind.ownLinesTotal) {
+        sql += QStringLiteral(" and a_name=?");
+        p << gOperatorName;
+    }
+    double s = getSqlNumber(sql, p);
     if (isParaOn(gCsZjews))
         s = roundRule(s, gCsJews.toInt());
     header.due = s;
-    if (gCsCgje == QLatin1String("0"))
+    if (paidFollowsDue())
         header.paid = header.due;
 }
 
@@ -211,6 +222,14 @@ qint64 DocEntry::insertLine(const LineValues& v)
         cols << m_kind.col("rksl") << m_kind.col("qxsl");
         p << receivedFor(v.sl) << 0;
     }
+    if (m_kind.lineExtra) {
+        HeadRow extra;
+        m_kind.lineExtra(extra, v, header);
+        for (const auto& [c, x] : extra) {
+            cols << c;
+            p << x;
+        }
+    }
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
@@ -222,6 +241,8 @@ qint64 DocEntry::insertLine(const LineValues& v)
 
 BarcodeResult DocEntry::addByBarcode(const QString& code, bool noDuplicate, qint64* lineId)
 {
+    if (m_kind.barcode)
+        return m_kind.barcode(*this, code, noDuplicate, lineId);
     const QString c = code.trimmed();
     if (c.isEmpty())
         return BarcodeResult::Empty;
@@ -307,6 +328,10 @@ BarcodeResult DocEntry::addByBarcode(const QString& code, bool noDuplicate, qint
 
 void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
 {
+    if (m_kind.kit) {
+        m_kind.kit(*this, kitSn, kitName, qty);
+        return;
+    }
     const QString e = m_kind.defaultPriceSql ? m_kind.defaultPriceSql(QStringLiteral("d")) : QStringLiteral("0");
     Transaction tx;
     m_number.ensureFree(header.date);
@@ -409,7 +434,12 @@ bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
     double v = 0;
     if (!parseCellNumber(text, v))
         return false;
-    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.col("rksl") : QString(), id, field, text);
+    QString typed = text;
+    if (m_kind.cellTyped)
+        m_kind.cellTyped(field, typed);
+    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.col("rksl") : QString(), id, field, typed);
+    if (m_kind.cellEdited)
+        m_kind.cellEdited(m_kind.lineTable, id, field);
     openGridViewData();
     m_lines.locate(QStringLiteral("id"), id);
     updateBottomJe();
@@ -460,6 +490,8 @@ bool DocEntry::save()
     }
     if (m_kind.stockCheck && !m_kind.stockCheck(djh(), header.ckSn))
         return false;
+    if (m_kind.saveCheck && !m_kind.saveCheck(*this))
+        return false;
     const bool approve = m_kind.approveOnSave && m_kind.approveOnSave();
     if (!prompt().question(kCaptionRemind, approve ? m_kind.saveApproveQuestion : m_kind.savePendingQuestion))
         return false;
@@ -472,7 +504,7 @@ bool DocEntry::save()
             // The payable counted the lines that stood under the old number.
             const double paid = header.paid;
             updateBottomJe();
-            if (gCsCgje != QLatin1String("0"))
+            if (!paidFollowsDue())
                 header.paid = paid;
         }
         if (m_kind.partyGlobal)
@@ -553,6 +585,8 @@ bool DocEntry::checkDj(const QString& number)
         if (h.isEmpty())
             return false;
         if (h.text(m_kind.hStatus) != QLatin1String("1")) {
+            if (m_kind.approveCheck && !m_kind.approveCheck(n))
+                return false;
             const double discount =
                 h.text(m_kind.hJsfs) == QLatin1String("0") ? h.number(m_kind.hDue) - h.number(m_kind.hPaid) : 0.0;
             if (m_kind.post) {

@@ -25,6 +25,7 @@ struct DocHeader {
     QString ref, note, fpno;
     double fpje = 0, yf = 0, bzf = 0;
     QString fileSn;    // contract key (gFileSn)
+    double dzl = 1;    // whole-document discount (kinds that have one)
 };
 
 // Decimals of prices (cs_xsws) and of line totals (cs_jews when cs_zjews is on, else cs_xsws).
@@ -95,6 +96,8 @@ class DocEntry {
 public:
     explicit DocEntry(const DocKind& kind);
     const DocKind& kind() const { return m_kind; }
+    // The paid amount follows the payable (the kind's parameter).
+    bool paidFollowsDue() const;
 
     DocHeader header;
     TentativeNumber& number() { return m_number; }

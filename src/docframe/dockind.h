@@ -7,6 +7,7 @@
 // new kind is a new DocKind, not a copy of a window.
 #include "core/db.h"
 
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -16,8 +17,12 @@ namespace velko::doc {
 
 struct DocHeader;
 class DocEntry;
+class LineEditor;
+struct LineValues;
 struct GoodsListFilter;
 struct GoodsListSql;
+enum class BarcodeResult;
+enum class LineField;
 
 // Columns and values of a head row, in order.
 using HeadRow = QVector<QPair<QString, QVariant>>;
@@ -115,6 +120,50 @@ struct DocKind {
     // The line editor's history shows approved lines of this kind (the
     // receipt for a return); null: the kind's own.
     const DocKind* historyKind = nullptr;
+
+    // ---- Kinds that sell (each empty: the frame's own behaviour) ----
+    // Rights on the prices the grids, totals and editor show: "cj" cost
+    // prices (gCanSeeCbj), "xs" sales prices (gCanSeeSj).
+    QString priceRight = QStringLiteral("cj");
+    // Texts of the window that differ by kind, by key; missing: the frame's.
+    QHash<QString, QString> texts;
+    QString text(const char* key, const QString& frameText) const { return texts.value(QLatin1String(key), frameText); }
+    // Party list of the party panel: opens the shared list in `sort` order
+    // ("0" by id, "1" descending) and gives its statement; the columns shown
+    // (field, caption) and searched; the add and modify dialogs.
+    std::function<QString(const QString& sort)> partyList;
+    QVector<QPair<QString, QString>> partyColumns;
+    QStringList partySearch;
+    QString partyAddForm, partyModiForm;
+    // The price column the picker's goods lists show.
+    QString goodsPriceCol = QStringLiteral("g_jj");
+    // Totals count the operator's own lines only.
+    bool ownLinesTotal = false;
+    // The paid amount follows the payable (receipts: cs_cgje "0").
+    std::function<bool()> paidFollowsDue;
+    // Tax rate of lines staged with defaults (receipts: 0).
+    std::function<double()> defaultTax;
+    // Extra columns a line writer fills, beyond the frame's own: line rows
+    // (insert of a new line, the editor's update) and staged rows.
+    std::function<void(HeadRow& extra, const LineValues& v, const DocHeader& h)> lineExtra;
+    std::function<void(HeadRow& extra, const LineValues& v, const DocHeader& h)> stagedExtra;
+    // Extra columns of the staged copy: line column and the staging expression.
+    std::function<QVector<QPair<QString, QString>>()> stagedCopy;
+    // Barcode entry and kit lines of the kind, in place of the frame's.
+    std::function<BarcodeResult(DocEntry&, const QString& code, bool noDuplicate, qint64* lineId)> barcode;
+    std::function<void(DocEntry&, const QString& kitSn, const QString& kitName, double qty)> kit;
+    // Checks and questions before the save's question, after stockCheck; false ends the save.
+    std::function<bool(DocEntry&)> saveCheck;
+    // Checks and questions of an approval before the posting, after stockCheck; false ends it.
+    std::function<bool(const QString& djh)> approveCheck;
+    // The line editor: after loading (defaults of the kind) and before OK
+    // writes (its checks and questions; false: nothing written).
+    std::function<void(LineEditor&, DocEntry*)> editorLoaded;
+    std::function<bool(LineEditor&, DocEntry*)> editorCheck;
+    // A cell edit of a line or staged row: the typed text may be replaced
+    // first; afterwards the kind's own columns follow.
+    std::function<void(LineField, QString& typed)> cellTyped;
+    std::function<void(const QString& table, qint64 id, LineField)> cellEdited;
 
     QString col(const char* field) const { return lp + QLatin1String(field); }
 };

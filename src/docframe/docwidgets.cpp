@@ -106,6 +106,9 @@ QString codeOf(QComboBox* c)
     return c->currentIndex() >= 0 ? getComCode(c) : QString();
 }
 
+// The operator may see the prices this kind shows.
+bool seesPrices(const DocKind& k) { return k.priceRight == QLatin1String("xs") ? gCanSeeSj : gCanSeeCbj; }
+
 void setLineColumns(Grid* g, const DocKind& k)
 {
     const QList<QPair<QString, QString>> caps = {
@@ -139,14 +142,14 @@ void setLineColumns(Grid* g, const DocKind& k)
     g->setColumnMask(k.col("tax"), QStringLiteral("0.0000;-0.0000"));
     g->setColumnMask(k.col("dzl"), QStringLiteral("0.0000;-0.0000"));
     g->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
-    const bool tax = checkPriceRight(gCsHs, QStringLiteral("cj"));
+    const bool tax = checkPriceRight(gCsHs, k.priceRight);
     for (const char* f : {"je", "tax", "taxdj", "taxje"})
         g->setColumnVisible(k.col(f), tax);
-    const bool disc = isParaOn(gCsJhzk) && gCanSeeCbj;
+    const bool disc = isParaOn(gCsJhzk) && seesPrices(k);
     g->setColumnVisible(k.col("dzl"), disc);
     g->setColumnVisible(QStringLiteral("dj"), disc);
-    g->setColumnVisible(k.col("dj"), gCanSeeCbj);
-    g->setColumnVisible(k.col("zje"), gCanSeeCbj);
+    g->setColumnVisible(k.col("dj"), seesPrices(k));
+    g->setColumnVisible(k.col("zje"), seesPrices(k));
     g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
     g->setColumnVisible(QStringLiteral("gl_djh2"), isParaOn(gCsCs007));
 }
@@ -281,7 +284,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
     RzPanelGhs->setFrameShape(QFrame::StyledPanel);
     auto* gv = new QVBoxLayout(RzPanelGhs);
     auto* gh = new QHBoxLayout;
-    gh->addWidget(label(RzPanelGhs, QStringLiteral("查找供货商(F2)：")));
+    gh->addWidget(label(RzPanelGhs, m_kind.text("partyPanel", QStringLiteral("查找供货商(F2)："))));
     tkey = new QLineEdit(RzPanelGhs);
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setToolTip(tghs->toolTip());
@@ -316,17 +319,17 @@ void DocWindow::buildEntryTab(QWidget* tab)
     auto* btns = new QGroupBox(tab);
     btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
     auto* bh = new QHBoxLayout(btns);
-    btnAddOld = button(btns, "btnAddOld", QStringLiteral("老商品添加(F2)"));
+    btnAddOld = button(btns, "btnAddOld", m_kind.text("btnAddOld", QStringLiteral("老商品添加(F2)")));
     btnAddNew = button(btns, "btnAddNew", QStringLiteral("新商品添加(F9)"));
     btnInOut = button(btns, "btnInOut", QStringLiteral("导入、导出"));
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOut = new QMenu(btnInOut);
-    inOut->addAction(QStringLiteral("从Excel导入采购进货单(&E)"), this, slot([this] {
+    inOut->addAction(m_kind.text("import", QStringLiteral("从Excel导入采购进货单(&E)")), this, slot([this] {
                          openForm(m_forms.window + QStringLiteral("_Import"), this, QStringLiteral("Excel导入"));
                          openGridViewData();
                          updateBottomJe();
                      }));
-    inOut->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this,
+    inOut->addAction(m_kind.text("export", QStringLiteral("导出采购进货单到Excel(&X)")), this,
                      slot([this] { cxGridView->exportToExcel(m_kind.caption); }));
     btnInOut->setMenu(inOut);
     btnModi = button(btns, "btnModi", QStringLiteral("修改"));
@@ -337,7 +340,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
     prin->addAction(QStringLiteral("预览单据(&X)"), this, slot([this] { btnPrinClick(true); }));
     btnPrin->setMenu(prin);
     btnCgdImport = button(btns, "btnCgdImport", QStringLiteral("导入订单"));
-    btnImportCl = button(btns, "btnImportCl", QStringLiteral("材料套料入库"));
+    btnImportCl = button(btns, "btnImportCl", m_kind.text("btnImportCl", QStringLiteral("材料套料入库")));
     for (QPushButton* b : {btnAddOld, btnAddNew, btnInOut, btnModi, btnDel, btnPrin, btnCgdImport, btnImportCl})
         bh->addWidget(b);
     bh->addStretch();
@@ -408,9 +411,9 @@ void DocWindow::buildEntryTab(QWidget* tab)
     tyf = moneyEdit(tab, "tyf");
     tbzf = moneyEdit(tab, "tbzf");
     c = 0;
-    add(0, QStringLiteral("应付金额："), tyfje);
+    add(0, m_kind.text("due", QStringLiteral("应付金额：")), tyfje);
     c = 2;
-    add(0, QStringLiteral("实付金额："), tsfje);
+    add(0, m_kind.text("paid", QStringLiteral("实付金额：")), tsfje);
     foot->addWidget(comJsfs, 0, 4);
     c = 5;
     auto* userBox = new QHBoxLayout;
@@ -437,7 +440,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
     RzPanel_Yhzh = new QFrame(tab);
     RzPanel_Yhzh->setObjectName(QStringLiteral("RzPanel_Yhzh"));
     auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->addWidget(label(RzPanel_Yhzh, QStringLiteral("同时选择付款账户：")));
+    yh->addWidget(label(RzPanel_Yhzh, m_kind.text("account", QStringLiteral("同时选择付款账户："))));
     comYhzh = new QComboBox(RzPanel_Yhzh);
     comYhzh->setObjectName(QStringLiteral("comYhzh"));
     comYhzh->setMinimumWidth(160);
@@ -496,22 +499,37 @@ void DocWindow::buildEntryTab(QWidget* tab)
     connect(tkey, &QLineEdit::textChanged, this, slot([this] { ghsFilter(tkey->text().trimmed()); }));
     connect(comSx, &QComboBox::currentIndexChanged, this, slot([this] {
                 if (!m_settingUp)
-                    openGhsList(QString::number(comSx->currentIndex()));
-                m_ghs.open(Q_Ghsxx.sql());
+                    openPartyList(QString::number(comSx->currentIndex()));
             }));
     connect(btnGhsOK, &QPushButton::clicked, this, slot([this] { btnGhsOKClick(); }));
     connect(cxGridGhsView, &Grid::rowDoubleClicked, this, slot([this] { btnGhsOKClick(); }));
     connect(cxGridGhsView, &Grid::currentRowChanged, this, [this](int r) { m_ghs.moveTo(r); });
     connect(btnGhsExit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
     connect(btnGhsAdd, &QPushButton::clicked, this, slot([this] {
-                openForm(QStringLiteral("TF_Ghsgl_Add"), this, QStringLiteral("添加供货商"));
+                if (!m_kind.partyAddForm.isEmpty())
+                    gDlgResult = m_kind.pickerTag;
+                openForm(m_kind.partyAddForm.isEmpty() ? QStringLiteral("TF_Ghsgl_Add") : m_kind.partyAddForm, this,
+                         m_kind.text("partyAdd", QStringLiteral("添加供货商")));
+                const bool saved = gDlgResult == m_kind.pickerTag + QLatin1Char('9');
+                gDlgResult.clear();
+                m_settingUp = true;
                 comSx->setCurrentIndex(1);
-                openGhsList(QStringLiteral("1"));
-                m_ghs.open(Q_Ghsxx.sql());
+                m_settingUp = false;
+                openPartyList(QStringLiteral("1"));
+                // A customer just added is the one picked.
+                if (saved && !m_ghs.isEmpty()) {
+                    m_ghs.first();
+                    btnGhsOKClick();
+                }
             }));
     connect(btnGhsModi, &QPushButton::clicked, this, slot([this] {
                 if (m_ghs.isEmpty())
                     return;
+                if (!m_kind.partyModiForm.isEmpty()) {
+                    openForm(m_kind.partyModiForm, this, m_kind.text("partyModi", QStringLiteral("修改供货商")));
+                    openPartyList(QString::number(comSx->currentIndex()));
+                    return;
+                }
                 Q_Ghsxx.locate(QStringLiteral("ghs_sn"), m_ghs.value(QStringLiteral("ghs_sn")));
                 openForm(QStringLiteral("TF_Ghsgl_Modi"), this, QStringLiteral("修改供货商"));
                 openGhsQuery();
@@ -695,8 +713,17 @@ void DocWindow::FormActivate()
     fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                 QStringLiteral("id"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
-    openGhsList(QString::number(comSx->currentIndex()));
-    m_ghs.open(Q_Ghsxx.sql());
+    openPartyList(QString::number(comSx->currentIndex()));
+    if (!m_kind.partyColumns.isEmpty()) {
+        QStringList shown;
+        for (const auto& [f, c] : m_kind.partyColumns) {
+            cxGridGhsView->setCaption(f, c);
+            shown << f;
+        }
+        for (const QString& f : cxGridGhsView->fields())
+            cxGridGhsView->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
+        cxGridGhsView->setFooterCount(shown.first(), QStringLiteral("记录数："));
+    } else {
     cxGridGhsView->hideColumns({QStringLiteral("id"), QStringLiteral("ghs_jm"), QStringLiteral("z_name"),
                                 QStringLiteral("ghs_lwje2"), QStringLiteral("ghs_default"),
                                 QStringLiteral("ghs_forbid"), QStringLiteral("ghs_note"), QStringLiteral("ghs_pl")});
@@ -704,6 +731,7 @@ void DocWindow::FormActivate()
         if (!QStringList{"ghs_sn", "ghs_name", "ghs_lxr", "ghs_tele", "ghs_address", "gt_name"}.contains(f))
             cxGridGhsView->setColumnVisible(f, false);
     cxGridGhsView->setFooterCount(QStringLiteral("ghs_sn"), QStringLiteral("记录数："));
+    }
     m_settingUp = false;
     initTab();
     applyRights();
@@ -717,8 +745,8 @@ void DocWindow::applyRights()
     const bool ghsRight = checkRight(QStringLiteral("qtcz"), 2);
     findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->setVisible(ghsRight);
     findChild<QPushButton*>(QStringLiteral("btnGhsModi"))->setVisible(ghsRight);
-    tyfje->setVisible(gCanSeeCbj);
-    tsfje->setVisible(gCanSeeCbj);
+    tyfje->setVisible(seesPrices(m_kind));
+    tsfje->setVisible(seesPrices(m_kind));
     tsn2->setVisible(isParaOn(gCsYsdh));
     btnCgdImport->setVisible(isParaOn(gCsCs007));
     tyf->setVisible(isParaOn(gCsKddy));
@@ -732,8 +760,8 @@ void DocWindow::applyRights()
             if (l->text() == text)
                 l->setVisible(visible);
     };
-    hideLabel(QStringLiteral("应付金额："), gCanSeeCbj);
-    hideLabel(QStringLiteral("实付金额："), gCanSeeCbj);
+    hideLabel(m_kind.text("due", QStringLiteral("应付金额：")), seesPrices(m_kind));
+    hideLabel(m_kind.text("paid", QStringLiteral("实付金额：")), seesPrices(m_kind));
     hideLabel(QStringLiteral("原始单号："), isParaOn(gCsYsdh));
     hideLabel(QStringLiteral("运         费："), isParaOn(gCsKddy));
     hideLabel(QStringLiteral("包装费："), isParaOn(gCsKddy));
@@ -741,6 +769,16 @@ void DocWindow::applyRights()
     RzPanel_Tm->setVisible(entryRight);
     if (entryRight)
         tSptm->setFocus();
+}
+
+void DocWindow::openPartyList(const QString& sort)
+{
+    if (m_kind.partyList) {
+        m_ghs.open(m_kind.partyList(sort));
+        return;
+    }
+    openGhsList(sort);
+    m_ghs.open(Q_Ghsxx.sql());
 }
 
 void DocWindow::initTab()
@@ -759,6 +797,7 @@ void DocWindow::initTab()
     m_settingUp = false;
     showHeader();
     openGridViewData();
+    emit entryReset();
 }
 
 void DocWindow::readHeader()
@@ -1045,10 +1084,13 @@ void DocWindow::ghsFilter(const QString& key)
         m_ghs.clearFilter();
         return;
     }
-    m_ghs.setFilter([k, cols = std::vector<int>()](const DataSet& ds, int row) mutable {
+    const QStringList search = !m_kind.partySearch.isEmpty()
+                                   ? m_kind.partySearch
+                                   : QStringList{"ghs_name", "ghs_jm", "ghs_sn", "ghs_tele", "ghs_address"};
+    m_ghs.setFilter([k, search, cols = std::vector<int>()](const DataSet& ds, int row) mutable {
         if (cols.empty())
-            for (const char* f : {"ghs_name", "ghs_jm", "ghs_sn", "ghs_tele", "ghs_address"})
-                cols.push_back(ds.fieldIndex(QLatin1String(f)));
+            for (const QString& f : search)
+                cols.push_back(ds.fieldIndex(f));
         for (int c : cols)
             if (c >= 0 && ds.sourceRow(row).at(c).toString().contains(k, Qt::CaseInsensitive))
                 return true;
@@ -1164,8 +1206,8 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     sh->addWidget(btnSele);
     lv->addLayout(sh);
     auto* fh = new QHBoxLayout;
-    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), left);
-    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), left);
+    chkCk = new QCheckBox(m_kind.text("chkCk", QStringLiteral("只显示所选仓库的商品信息")), left);
+    chkGhs = new QCheckBox(m_kind.text("chkGhs", QStringLiteral("只显示当前供货商的商品信息")), left);
     fh->addWidget(chkCk);
     fh->addWidget(chkGhs);
     fh->addStretch();
@@ -1191,7 +1233,7 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
                                {"dw_name", "单位"},
                                {"gg_name", "规格型号"},
                                {"color_name", "颜色"},
-                               {"g_jj", "参考进价"},
+                               {m_kind.goodsPriceCol, m_kind.text("goodsPrice", QStringLiteral("参考进价"))},
                                {"kc_sl", "库存数"}});
     goodsGrid->setModel(m_goodsModel);
     goodsGrid->setAutoColumnWidth(false);
@@ -1355,13 +1397,15 @@ void DocPicker::FormActivate()
     chkGhs->setChecked(false);
     chkGhs->blockSignals(false);
     m_staging.open();
+    m_staging.header = nullptr;
     if (DocEntry* e = entry()) {
         m_staging.setDocNumber(e->djh());
         m_staging.setWarehouse(e->header.ckSn);
+        m_staging.header = &e->header;
     }
     cxPageChange();
     btnAdd->setVisible(checkRight(QStringLiteral("qtcz"), 1));
-    goodsGrid->setColumnVisible(QStringLiteral("g_jj"), gCanSeeCbj);
+    goodsGrid->setColumnVisible(m_kind.goodsPriceCol, seesPrices(m_kind));
     tsl->setText(QStringLiteral("1"));
 }
 
@@ -1383,10 +1427,10 @@ void DocPicker::cxPageChange()
     gDlgFlag = m_sql.mode;
     m_goods.open(m_sql.sql(), m_sql.params);
     for (const QString& fl : goodsGrid->fields())
-        if (!QStringList{"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_jj", "kc_sl"}.contains(fl))
+        if (!QStringList{"g_sn", "g_name", "dw_name", "gg_name", "color_name", m_kind.goodsPriceCol, "kc_sl"}.contains(fl))
             goodsGrid->setColumnVisible(fl, false);
     goodsGrid->setColumnWidth(QStringLiteral("g_name"), 200);
-    setJeColumn(goodsGrid, QStringLiteral("g_jj"));
+    setJeColumn(goodsGrid, m_kind.goodsPriceCol);
     setSlColumn(goodsGrid, QStringLiteral("kc_sl"));
     goodsGrid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计："));
     goodsGrid->setFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
@@ -1536,7 +1580,7 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     info->addWidget(dwname, 1, 3);
     info->addWidget(label(this, QStringLiteral("当前库存：")), 2, 0);
     info->addWidget(gkc, 2, 1);
-    info->addWidget(label(this, QStringLiteral("上次进价：")), 2, 2);
+    info->addWidget(label(this, m_kind.text("lastPrice", QStringLiteral("上次进价："))), 2, 2);
     info->addWidget(gscjj, 2, 3);
     v->addLayout(info);
 
@@ -1565,7 +1609,7 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
         ++r;
     };
     row(QStringLiteral("单位："), comDw);
-    row(QStringLiteral("参考进价："), tgpjjj);
+    row(m_kind.text("editorPrice", QStringLiteral("参考进价：")), tgpjjj);
     row(QStringLiteral("税率："), ttax, QStringLiteral("%"));
     row(QStringLiteral("含税单价："), ttaxdj);
     row(QStringLiteral("打折率："), tdzl, QStringLiteral("1为不打折,0.8为打8折"));
@@ -1578,13 +1622,13 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     historyGrid = new Grid(tabs);
     m_historyModel = new DataSetModel(m_history, this);
     const DocKind& hk = kind.historyKind ? *kind.historyKind : kind;
-    m_historyModel->setCaptions({{hk.hDate, "供货日期"},
+    m_historyModel->setCaptions({{hk.hDate, m_kind.text("historyDate", QStringLiteral("供货日期"))},
                                  {"gl_djh", "单据号"},
-                                 {hk.col("dj"), "采购单价"},
+                                 {hk.col("dj"), m_kind.text("historyPrice", QStringLiteral("采购单价"))},
                                  {hk.col("sl"), "数量"},
                                  {hk.col("zje"), "总金额"}});
     historyGrid->setModel(m_historyModel);
-    tabs->addTab(historyGrid, QStringLiteral("该商品进货记录"));
+    tabs->addTab(historyGrid, m_kind.text("history", QStringLiteral("该商品进货记录")));
     v->addWidget(tabs, 1);
 
     auto* bh = new QHBoxLayout;
@@ -1661,7 +1705,8 @@ void DocLineEditor::FormActivate()
             id = p->staging().rows().value(QStringLiteral("id")).toLongLong();
     m_guard = true;
     m_ed.ckSn = ckSn;
-    m_ed.load(mode, gPickedSn, id);
+    DocWindow* win = DocWindow::of(m_kind.tag);
+    m_ed.load(mode, gPickedSn, id, win ? &win->entry() : nullptr);
     fillComDw(comDw, gPickedSn);
     comDw->setCurrentIndex(qMax(0, comDw->findText(m_ed.unit)));
     m_guard = false;
@@ -1680,13 +1725,13 @@ void DocLineEditor::FormActivate()
                             hk.hStatus,
                             bySupplier ? QStringLiteral(" and b.") + hk.partyCol + QStringLiteral("=?") : QString()),
                    bySupplier ? SqlParams{gPickedSn, ghsSn} : SqlParams{gPickedSn});
-    const bool cost = gCanSeeCbj;
+    const bool cost = seesPrices(m_kind);
     tgpjjj->setVisible(cost);
     tzje->setVisible(cost);
-    const bool tax = checkPriceRight(gCsHs, QStringLiteral("cj"));
+    const bool tax = checkPriceRight(gCsHs, m_kind.priceRight);
     ttax->setVisible(tax);
     ttaxdj->setVisible(tax);
-    tdzl->setVisible(checkPriceRight(gCsJhzk, QStringLiteral("cj")));
+    tdzl->setVisible(checkPriceRight(gCsJhzk, m_kind.priceRight));
     comDw->setEnabled(isParaOn(gCsFzdw));
     showValues();
     tsl->setFocus();

@@ -118,6 +118,10 @@ public:
     Grid* cxGridJhd = nullptr;
     QPushButton* btn_Prin3 = nullptr;
 
+signals:
+    // The entry tab was set up for a new document (the kind's own controls follow).
+    void entryReset();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -128,6 +132,7 @@ private:
     void buildEntryTab(QWidget* tab);
     void buildPendingTab(QWidget* tab);
     void buildQueryTab(QWidget* tab);
+    void openPartyList(const QString& sort);
     void applyRights();
     void showLineButtons();
     void openPending();

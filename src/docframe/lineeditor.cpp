@@ -30,7 +30,7 @@ double plainRound(double v, int d)
     return std::round(v * f) / f;
 }
 
-void LineEditor::load(EditorMode mode, const QString& gSn, qint64 id)
+void LineEditor::load(EditorMode mode, const QString& gSn, qint64 id, DocEntry* entry)
 {
     m_mode = mode;
     m_gSn = gSn;
@@ -76,6 +76,8 @@ void LineEditor::load(EditorMode mode, const QString& gSn, qint64 id)
     }
     // An existing line shows tax price and total recomputed, not the stored ones.
     setPrice(P);
+    if (m_kind.editorLoaded)
+        m_kind.editorLoaded(*this, entry);
 }
 
 void LineEditor::rule3()
@@ -143,6 +145,8 @@ QString LineEditor::ok(DocEntry* entry)
 {
     if (Q <= 0)
         return QStringLiteral("数量不能为0或负数，重新输入！");
+    if (m_kind.editorCheck && !m_kind.editorCheck(*this, entry))
+        return kEditorKeepOpen;
     if (Z > 0 && P == 0) {
         D = 1;
         T = 0;
@@ -164,24 +168,31 @@ QString LineEditor::ok(DocEntry* entry)
         if (!m_kind.lineCheck(m_gSn, Q * factor, ckSn, table, table.isEmpty() ? 0 : m_id))
             return kEditorKeepOpen;
     }
+    LineValues v;
+    v.gSn = m_gSn;
+    v.dj = p;
+    v.sl = Q;
+    v.zsl = Q * factor;
+    v.dzl = D;
+    v.tax = T;
+    v.taxdj = tp;
+    v.je = je;
+    v.taxje = taxje;
+    v.zje = Z;
+    v.dwName = unit;
+    v.sptm = sptm;
+    v.bz = bz;
+    // The kind's own columns of the written row.
+    auto extra = [&](const std::function<void(HeadRow&, const LineValues&, const DocHeader&)>& hook) {
+        HeadRow x;
+        if (hook)
+            hook(x, v, entry ? entry->header : DocHeader{});
+        return x;
+    };
 
     Transaction tx;
     switch (m_mode) {
     case EditorMode::New: {
-        LineValues v;
-        v.gSn = m_gSn;
-        v.dj = p;
-        v.sl = Q;
-        v.zsl = Q * factor;
-        v.dzl = D;
-        v.tax = T;
-        v.taxdj = tp;
-        v.je = je;
-        v.taxje = taxje;
-        v.zje = Z;
-        v.dwName = unit;
-        v.sptm = sptm;
-        v.bz = bz;
         entry->number().ensureFree(entry->header.date);
         entry->insertLine(v);
         break;
@@ -202,20 +213,39 @@ QString LineEditor::ok(DocEntry* entry)
             set += QStringLiteral(",a_name=?");
             pr << gOperatorName;
         }
+        for (const auto& [c, x] : extra(m_kind.lineExtra)) {
+            set += QLatin1Char(',') + c + QStringLiteral("=?");
+            pr << x;
+        }
         pr << m_id;
         execSql(QStringLiteral("update %1 set %2 where id=?").arg(m_kind.lineTable, set), pr);
         break;
     }
-    case EditorMode::Add:
-        execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,a_name,ts_dj,ts_sl,ts_zje,ts_je,ts_tax,ts_taxdj,"
-                               "ts_taxje,ts_zsl,dw_name,g_sptm,ts_dzl,ts_note) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {m_gSn, gOperatorName, p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz});
+    case EditorMode::Add: {
+        QString cols = QStringLiteral("g_sn,a_name,ts_dj,ts_sl,ts_zje,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,"
+                                      "g_sptm,ts_dzl,ts_note");
+        QString marks = QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?");
+        SqlParams pr{m_gSn, gOperatorName, p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz};
+        for (const auto& [c, x] : extra(m_kind.stagedExtra)) {
+            cols += QLatin1Char(',') + c;
+            marks += QStringLiteral(",?");
+            pr << x;
+        }
+        execSql(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)").arg(cols, marks), pr);
         break;
-    case EditorMode::Modi:
-        execSql(QStringLiteral("update jxc_tempspxf2 set ts_dj=?,ts_sl=?,ts_zje=?,ts_je=?,ts_tax=?,ts_taxdj=?,"
-                               "ts_taxje=?,ts_zsl=?,dw_name=?,g_sptm=?,ts_dzl=?,ts_note=? where id=?"),
-                {p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz, m_id});
+    }
+    case EditorMode::Modi: {
+        QString set = QStringLiteral("ts_dj=?,ts_sl=?,ts_zje=?,ts_je=?,ts_tax=?,ts_taxdj=?,ts_taxje=?,ts_zsl=?,"
+                                     "dw_name=?,g_sptm=?,ts_dzl=?,ts_note=?");
+        SqlParams pr{p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz};
+        for (const auto& [c, x] : extra(m_kind.stagedExtra)) {
+            set += QLatin1Char(',') + c + QStringLiteral("=?");
+            pr << x;
+        }
+        pr << m_id;
+        execSql(QStringLiteral("update jxc_tempspxf2 set %1 where id=?").arg(set), pr);
         break;
+    }
     }
     tx.commit();
     if (entry && (m_mode == EditorMode::New || m_mode == EditorMode::Line)) {

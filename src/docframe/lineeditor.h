@@ -27,13 +27,15 @@ inline const QString kEditorKeepOpen = QStringLiteral(" ");
 // Half away from zero to d places without the added 0.000000001.
 double plainRound(double v, int d);
 
+
 class LineEditor {
 public:
     explicit LineEditor(const DocKind& kind) : m_kind(kind) {}
 
     // Loads the goods defaults (New, Add) or the source row `id` (Line,
     // Modi: staged row, ModiPending), then recomputes tax price and total.
-    void load(EditorMode mode, const QString& gSn, qint64 id = 0);
+    // `entry` is the document being entered (the kind's defaults may read it).
+    void load(EditorMode mode, const QString& gSn, qint64 id = 0, DocEntry* entry = nullptr);
 
     // Values (P, T, TP, D, Q, Z) and the rest.
     double P = 0, T = 0, TP = 0, D = 1, Q = 1, Z = 0;
@@ -43,6 +45,7 @@ public:
     QString ckSn;
     const QString& goods() const { return m_gSn; }
     EditorMode mode() const { return m_mode; }
+    qint64 rowId() const { return m_id; }
 
     // Rules run by a change of one field.
     void setPrice(double v);    // rule 1

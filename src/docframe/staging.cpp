@@ -130,12 +130,40 @@ bool Staging::addGoods(const QString& gSn, double qty)
         return false;
     if (m_kind.stageCheck && !m_kind.stageCheck(gSn, qty, m_ckSn, m_stockFlag))
         return false;
-    const double p = roundRule(m_kind.defaultPrice ? m_kind.defaultPrice(gSn, {}) : 0.0, priceDecimals());
-    const double amount = storedAmount(p * qty);
-    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_je,ts_zje,ts_dzl,ts_tax,ts_taxdj,ts_taxje,"
-                           "ts_zsl,dw_name,g_sptm,a_name,ts_note) values (?,?,?,?,?,1,0,?,0,?,?,?,?,'')"),
-            {gSn, p, qty, amount, amount, p, qty, g.text(QStringLiteral("dw_name")), g.text(QStringLiteral("g_sptm")),
-             gOperatorName});
+    LineValues v;
+    v.gSn = gSn;
+    v.dj = roundRule(m_kind.defaultPrice ? m_kind.defaultPrice(gSn, {}) : 0.0, priceDecimals());
+    v.sl = v.zsl = qty;
+    v.dzl = header && header->dzl > 0 ? header->dzl : 1.0;
+    v.tax = m_kind.defaultTax ? m_kind.defaultTax() : 0.0;
+    const double r = v.tax / 100.0;
+    v.taxdj = roundRule(v.dj * (1 + r), priceDecimals());
+    v.je = storedAmount(v.dj * qty * v.dzl);
+    v.taxje = storedAmount(v.dj * qty * r * v.dzl);
+    v.zje = storedAmount(v.dj * qty * (1 + r) * v.dzl);
+    v.dwName = g.text(QStringLiteral("dw_name"));
+    v.sptm = g.text(QStringLiteral("g_sptm"));
+    QStringList cols{QStringLiteral("g_sn"),   QStringLiteral("ts_dj"),   QStringLiteral("ts_sl"),
+                     QStringLiteral("ts_je"),  QStringLiteral("ts_zje"),  QStringLiteral("ts_dzl"),
+                     QStringLiteral("ts_tax"), QStringLiteral("ts_taxdj"), QStringLiteral("ts_taxje"),
+                     QStringLiteral("ts_zsl"), QStringLiteral("dw_name"), QStringLiteral("g_sptm"),
+                     QStringLiteral("a_name"), QStringLiteral("ts_note")};
+    SqlParams p{gSn, v.dj, qty, v.je, v.zje, v.dzl, v.tax, v.taxdj, v.taxje, qty, v.dwName, v.sptm, gOperatorName,
+                QString()};
+    if (m_kind.stagedExtra) {
+        HeadRow extra;
+        m_kind.stagedExtra(extra, v, header ? *header : DocHeader{});
+        for (const auto& [c, x] : extra) {
+            cols << c;
+            p << x;
+        }
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    execSql(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)")
+                .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            p);
     return true;
 }
 
@@ -165,7 +193,12 @@ bool Staging::setChange(qint64 id, LineField field, const QString& text)
     double v = 0;
     if (!parseCellNumber(text, v))
         return false;
-    editLineCell(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QString(), id, field, text);
+    QString typed = text;
+    if (m_kind.cellTyped)
+        m_kind.cellTyped(field, typed);
+    editLineCell(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QString(), id, field, typed);
+    if (m_kind.cellEdited)
+        m_kind.cellEdited(QStringLiteral("jxc_tempspxf2"), id, field);
     reload();
     m_rows.locate(QStringLiteral("id"), id);
     return true;
@@ -201,6 +234,11 @@ int Staging::insertLines(const QString& djh)
         cols += QStringLiteral(",%1,%2").arg(m_kind.col("rksl"), m_kind.col("qxsl"));
         vals += isParaOn(gCsSprk) ? QStringLiteral(",0,0") : QStringLiteral(",ts_sl,0");
     }
+    if (m_kind.stagedCopy)
+        for (const auto& [c, e] : m_kind.stagedCopy()) {
+            cols += QLatin1Char(',') + c;
+            vals += QLatin1Char(',') + e;
+        }
     const int n = execSqlRows(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where a_name=? "
                                              "order by id")
                                   .arg(m_kind.lineTable, cols, vals),

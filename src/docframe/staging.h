@@ -54,6 +54,9 @@ public:
     // The document's warehouse (the kind's stage check looks at its stock).
     void setWarehouse(const QString& ckSn) { m_ckSn = ckSn; }
 
+    // The header of the document served (warehouse, date, discount), when the kind needs it.
+    const DocHeader* header = nullptr;
+
     // Start of one add action (one click, key or double-click).
     void beginAdd()
     {

@@ -1,0 +1,22 @@
+#include "sales/register.h"
+
+#include "core/navigation.h"
+#include "sales/price.h"
+#include "sales/prinsele.h"
+#include "sales/spxs.h"
+#include "sales/spxs_add.h"
+#include "sales/spxs_sele.h"
+
+namespace velko {
+
+void registerSalesForms()
+{
+    const bool kept = true, freed = false;
+    registerForm(QStringLiteral("TF_Spxs"), [](QWidget* p) -> QDialog* { return new TF_Spxs(p); }, kept);
+    registerForm(QStringLiteral("TF_Spxs_Add"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Add(p); }, kept);
+    registerForm(QStringLiteral("TF_Spxs_Sele"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Sele(p); }, freed);
+    registerForm(QStringLiteral("TF_Price"), [](QWidget* p) -> QDialog* { return new TF_Price(p); }, freed);
+    registerForm(QStringLiteral("TF_PrinSele"), [](QWidget* p) -> QDialog* { return new TF_PrinSele(p); }, freed);
+}
+
+} // namespace velko

@@ -1,0 +1,120 @@
+#include "sales/spxs.h"
+
+#include "core/apperror.h"
+#include "core/globals.h"
+#include "docframe/dockind.h"
+#include "platform/numtext.h"
+#include "sales/spxskind.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace velko {
+
+namespace {
+
+// The box layout below `root` that holds widget `w`, and its index there.
+QBoxLayout* boxOf(QLayout* root, QWidget* w, int& index)
+{
+    if (!root)
+        return nullptr;
+    for (int i = 0; i < root->count(); ++i) {
+        QLayoutItem* it = root->itemAt(i);
+        if (it->widget() == w) {
+            index = i;
+            return qobject_cast<QBoxLayout*>(root);
+        }
+        if (QBoxLayout* b = boxOf(it->layout(), w, index))
+            return b;
+    }
+    return nullptr;
+}
+
+void selectText(QComboBox* c, const QString& text)
+{
+    const int i = c->findText(text);
+    if (i >= 0)
+        c->setCurrentIndex(i);
+}
+
+} // namespace
+
+const doc::DocForms& spxsForms()
+{
+    static const doc::DocForms f{QStringLiteral("TF_Spxs"), QStringLiteral("TF_Spxs_Add"),
+                                 QStringLiteral("TF_Spxs_Sele")};
+    return f;
+}
+
+TF_Spxs::TF_Spxs(QWidget* parent) : doc::DocWindow(spxsKind(), spxsForms(), parent)
+{
+    // The names the sale's dialogs and pickers reach its controls by.
+    tghs->setObjectName(QStringLiteral("tkh"));
+    jsn->setObjectName(QStringLiteral("gldjh"));
+    tsfje->setObjectName(QStringLiteral("tssje"));
+    RzPanelGhs->setObjectName(QStringLiteral("RzPanelKh"));
+    btnAddNew->setText(QStringLiteral("新商品添加"));
+
+    tdzl = new QLineEdit(this);
+    tdzl->setObjectName(QStringLiteral("tdzl"));
+    tdzl->setMaxLength(6);
+    tdzl->setFixedWidth(70);
+    tdzl->setValidator(new QDoubleValidator(0, 99, 4, tdzl));
+    tdzl->setText(QStringLiteral("1"));
+    auto* ldzl = new QLabel(QStringLiteral("整单折扣："), this);
+    auto* ldzlmsg = new QLabel(QStringLiteral("使用整单折扣会忽略商品折扣"), this);
+    ldzlmsg->setObjectName(QStringLiteral("ldzlmsg"));
+    ldzlmsg->setStyleSheet(QStringLiteral("color: #c00000;"));
+    int at = -1;
+    if (QBoxLayout* head = boxOf(layout(), dateCg, at)) {
+        head->insertSpacing(at + 1, 16);
+        head->insertWidget(at + 2, ldzl);
+        head->insertWidget(at + 3, tdzl);
+        head->insertWidget(at + 4, ldzlmsg);
+    }
+    connect(tdzl, &QLineEdit::textEdited, this, guardedSlot([this] { tdzlChange(); }));
+    connect(this, &doc::DocWindow::entryReset, this, [this] { tdzl->setText(QStringLiteral("1")); });
+}
+
+void TF_Spxs::tdzlChange()
+{
+    const double v = textNum(tdzl->text());
+    if (!(v > 0))
+        return;
+    readHeader();
+    applyDocDiscount(entry(), v);
+    openGridViewData();
+    updateBottomJe();
+}
+
+void TF_Spxs::copyWholeSale(const QString& srcDjh)
+{
+    readHeader();
+    velko::copyWholeSale(entry(), srcDjh);
+    const doc::DocHeader& h = entry().header;
+    selectText(comCk, h.ckName);
+    selectText(comUser, h.uName);
+    tnote->setText(h.note);
+    openGridViewData();
+    updateBottomJe();
+    comCk->setEnabled(false);
+}
+
+void TF_Spxs::showEvent(QShowEvent* e)
+{
+    // The frame's set-up clears the hand-off; the number is read first.
+    const QString whole = e->spontaneous() ? QString() : gZdxsDjh;
+    doc::DocWindow::showEvent(e);
+    if (!whole.isEmpty()) {
+        gZdxsDjh.clear();
+        guarded([&] { copyWholeSale(whole); });
+    }
+}
+
+} // namespace velko

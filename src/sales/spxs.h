@@ -1,0 +1,28 @@
+#pragma once
+// The sales window: the document frame's window for the sale kind, with the
+// whole-document discount and the whole sale taken over from a receipt.
+#include "docframe/docwidgets.h"
+
+class QLineEdit;
+
+namespace velko {
+
+class TF_Spxs : public doc::DocWindow {
+    Q_OBJECT
+public:
+    explicit TF_Spxs(QWidget* parent = nullptr);
+
+    // "整单折扣": the discount typed applies to the operator's lines at once.
+    QLineEdit* tdzl = nullptr;
+    void tdzlChange();
+    // The whole sale of receipt `srcDjh` into the entry (activation with gZdxsDjh set).
+    void copyWholeSale(const QString& srcDjh);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+// The names under which the sale's windows are registered.
+const doc::DocForms& spxsForms();
+
+} // namespace velko

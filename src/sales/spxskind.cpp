@@ -1,0 +1,660 @@
+#include "sales/spxskind.h"
+
+#include "core/datamodule.h"
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/lookups.h"
+#include "core/params.h"
+#include "docframe/docentry.h"
+#include "docframe/dockind.h"
+#include "docframe/lineeditor.h"
+#include "docframe/staging.h"
+#include "platform/numtext.h"
+#include "platform/prompt.h"
+#include "posting/balance.h"
+#include "posting/ledger.h"
+#include "posting/postdoc.h"
+#include "posting/stockcheck.h"
+
+namespace velko {
+
+namespace {
+
+using doc::DocEntry;
+using doc::DocHeader;
+using doc::HeadRow;
+using doc::LineValues;
+
+bool kcOn() { return isParaOn(gCsKc); }
+bool spck() { return isParaOn(gCsSpck); }
+double factorOf(const LineValues& v) { return v.sl != 0 ? v.zsl / v.sl : 1.0; }
+double priceRound(double v) { return roundRule(v, doc::priceDecimals()); }
+
+// The operator is told or asked about a stock shortage: refused with
+// negative stock off, a question with it on.
+bool askShortage(const QString& refusal, const QString& question)
+{
+    if (!kcOn()) {
+        prompt().information(kCaptionSystem, refusal);
+        return false;
+    }
+    return prompt().question(kCaptionRemind, question);
+}
+
+// The customer's prepayment must cover what the sale leaves on account.
+bool askPrepayment(const QString& khSn, double rest)
+{
+    const double prepay = 0.0 - textNum(getLjjeAt(khSn, QStringLiteral("kh"), QStringLiteral("0"), QStringLiteral("9999-12-31")));
+    if (prepay >= rest - 0.0000001)
+        return true;
+    return prompt().question(kCaptionRemind, QStringLiteral("该客户当前的预付款余额为：") + numText(prepay) +
+                                                 QStringLiteral("，\r\n\r\n不足以支付本单的金额。\r\n\r\n继续保存吗？"));
+}
+
+// Head columns of the sale that the frame does not write itself.
+void spxsHeadRow(HeadRow& row, const DocHeader& h)
+{
+    // Settled at the amount received without a balancing line, what is received is what is due.
+    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
+    const bool fees = h.yf > 0 || h.bzf > 0;
+    row << qMakePair(QStringLiteral("ls_yfje"), QVariant(paidIsDue ? h.paid : h.due))
+        << qMakePair(QStringLiteral("ls_sfje"), QVariant(h.paid))
+        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
+        << qMakePair(QStringLiteral("ls_yhje"), QVariant(0))
+        << qMakePair(QStringLiteral("ls_fpno"), QVariant(h.fpno.trimmed()))
+        << qMakePair(QStringLiteral("ls_fpje"), QVariant(h.fpje))
+        << qMakePair(QStringLiteral("ls_yf"), QVariant(h.yf))
+        << qMakePair(QStringLiteral("ls_bzf"), QVariant(h.bzf))
+        << qMakePair(QStringLiteral("ls_crk"), QVariant(1))
+        << qMakePair(QStringLiteral("ls_kmmc"), QVariant(h.kmmc))
+        << qMakePair(QStringLiteral("ls_th"), QVariant(0))
+        << qMakePair(QStringLiteral("ls_hkje"), QVariant(0))
+        << qMakePair(QStringLiteral("ls_dhbz"), QVariant(0))
+        << qMakePair(QStringLiteral("ls_qk"), QVariant(1))
+        // The payer box is always ticked: we pay the freight.
+        << qMakePair(QStringLiteral("ls_yffs"), QVariant(fees ? QStringLiteral("我方付运费") : QString()))
+        << qMakePair(QStringLiteral("ht_sn"), QVariant(h.fileSn))
+        << qMakePair(QStringLiteral("ls_dzl"), QVariant(h.dzl > 0 ? h.dzl : 1.0));
+}
+
+// Cost, shipped quantity, retail price, first price and factor of a line written by a writer.
+void spxsLineExtra(HeadRow& x, const LineValues& v, const DocHeader& h)
+{
+    const double f = factorOf(v);
+    const double k = getCkCbj(v.gSn, h.ckSn, h.date);
+    x << qMakePair(QStringLiteral("ls_cbj2"), QVariant(k)) << qMakePair(QStringLiteral("ls_cbj"), QVariant(k * f))
+      << qMakePair(QStringLiteral("ls_zcb"), QVariant(doc::storedAmount(k * f * v.sl)))
+      << qMakePair(QStringLiteral("ls_cksl"), QVariant(spck() ? 0.0 : v.sl))
+      << qMakePair(QStringLiteral("ls_lsj"), QVariant(spxsRetailPrice(v.gSn, v.dwName)))
+      << qMakePair(QStringLiteral("ls_zhje"), QVariant(v.dj)) << qMakePair(QStringLiteral("g_zhxs"), QVariant(f))
+      << qMakePair(QStringLiteral("t_zp"), QVariant(QString()));
+}
+
+void spxsStagedExtra(HeadRow& x, const LineValues& v, const DocHeader& h)
+{
+    const double f = factorOf(v);
+    const double k = getCkCbj(v.gSn, h.ckSn, h.date);
+    x << qMakePair(QStringLiteral("ts_cbj2"), QVariant(k)) << qMakePair(QStringLiteral("ts_cbj"), QVariant(k * f))
+      << qMakePair(QStringLiteral("ts_zcb"), QVariant(doc::storedAmount(k * f * v.sl)))
+      << qMakePair(QStringLiteral("ts_lsj"), QVariant(spxsRetailPrice(v.gSn, v.dwName)))
+      << qMakePair(QStringLiteral("ts_zhdj"), QVariant(f));
+}
+
+QVector<QPair<QString, QString>> spxsStagedCopy()
+{
+    return {{QStringLiteral("ls_cbj"), QStringLiteral("coalesce(ts_cbj,0)")},
+            {QStringLiteral("ls_zcb"), QStringLiteral("coalesce(ts_zcb,0)")},
+            {QStringLiteral("ls_cbj2"), QStringLiteral("coalesce(ts_cbj2,0)")},
+            {QStringLiteral("g_zhxs"), QStringLiteral("coalesce(nullif(ts_zhdj,0),1)")},
+            {QStringLiteral("ls_lsj"), QStringLiteral("coalesce(ts_lsj,0)")},
+            {QStringLiteral("ls_zhje"), QStringLiteral("ts_zje")},
+            {QStringLiteral("ls_cksl"), spck() ? QStringLiteral("0") : QStringLiteral("ts_sl")},
+            {QStringLiteral("t_zp"), QStringLiteral("coalesce(t_zp,'')")},
+            {QStringLiteral("gl_djh3"), QStringLiteral("coalesce(gl_djh2,'')")},
+            {QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)")}};
+}
+
+// The goods lists of the sale picker: by negative stock allowed, the
+// customer's goods and the warehouse's goods.
+void spxsGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
+{
+    static const QString cols =
+        QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_sj,a.g_xspl");
+    const QString cls = f.classSn.isEmpty() ? QString() : QStringLiteral(" and a.gc_sn=?");
+    s = {};
+    s.mode = QStringLiteral("2");
+    s.orderBy = QStringLiteral("a.g_xspl desc,a.g_sn");
+    const QString sold = QStringLiteral("select distinct x.g_sn from jxc_lsxssp x,jxc_lsxsd y where x.gl_djh=y.gl_djh "
+                                        "and y.ls_status=1");
+    if (!kcOn()) {
+        if (f.bySupplier) {
+            s.base = QStringLiteral("select %1,b.kc_sl from jxc_goods a,(%2 and y.ck_sn=? and y.kh_sn=?) d,jxc_kcsp b "
+                                    "where a.g_sn=d.g_sn and a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and "
+                                    "b.ck_sn=?%3 and b.kc_sl>0")
+                         .arg(cols, sold, cls);
+            s.params = {f.ckSn, f.ghsSn, f.ckSn};
+        } else {
+            s.base = QStringLiteral("select %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 "
+                                    "and a.g_sn<>'00000000' and b.ck_sn=?%2 and b.kc_sl>0")
+                         .arg(cols, cls);
+            s.params = {f.ckSn};
+        }
+    } else {
+        const QString join = f.byWarehouse ? QStringLiteral("inner join") : QStringLiteral("left outer join");
+        const QString from =
+            f.bySupplier ? QStringLiteral("(select m.* from jxc_goods m inner join (%1 and y.kh_sn=?) n on "
+                                          "m.g_sn=n.g_sn) a")
+                               .arg(sold)
+                         : QStringLiteral("jxc_goods a");
+        s.base = QStringLiteral("select %1,coalesce(b.kc_sl,0) as kc_sl from %2 %3 (select g_sn,kc_sl from jxc_kcsp "
+                                "where ck_sn=?) b on a.g_sn=b.g_sn where a.g_jy=0 and a.g_sn<>'00000000'%4")
+                     .arg(cols, from, join, cls);
+        if (f.bySupplier)
+            s.params << f.ghsSn;
+        s.params << f.ckSn;
+    }
+    if (!f.classSn.isEmpty())
+        s.params << f.classSn;
+}
+
+// One goods staged with defaults: a listed stock below 1 is refused or
+// asked once per add action.
+bool spxsStageCheck(const QString& gSn, double, const QString& ckSn, QString& answer)
+{
+    const double stock = textNum(getKcSl(ckSn, gSn));
+    if (stock >= 1 || answer == QLatin1String("2"))
+        return true;
+    if (answer == QLatin1String("1"))
+        return false;
+    if (!kcOn()) {
+        prompt().information(kCaptionSystem, QStringLiteral("库存数量小于销售数量，不能销售！"));
+        answer = QStringLiteral("1");
+        return false;
+    }
+    const bool yes = prompt().question(kCaptionRemind, QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
+    answer = yes ? QStringLiteral("2") : QStringLiteral("1");
+    return yes;
+}
+
+bool belowLowestDiscount(double d)
+{
+    return !gCsZdzk.trimmed().isEmpty() && d < textNum(gCsZdzk);
+}
+
+QString lowestDiscountText()
+{
+    return QStringLiteral("商品的最低折扣为：“") + gCsZdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("打折率不能低于最低折扣！");
+}
+
+// The line editor of sales: a document discount other than 1 is the
+// discount the line opens (and is written) with.
+void spxsEditorLoaded(doc::LineEditor& ed, DocEntry* e)
+{
+    const double dd = e ? e->header.dzl : 1.0;
+    if (dd > 0 && dd != 1.0)
+        ed.setDiscount(dd);
+}
+
+// The checks and questions of the line editor's OK, in order.
+bool spxsEditorCheck(doc::LineEditor& ed, DocEntry* e)
+{
+    if (ed.D <= 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("打折率错误，重新输入！"));
+        return false;
+    }
+    if (belowLowestDiscount(ed.D)) {
+        prompt().information(kCaptionSystem, lowestDiscountText());
+        return false;
+    }
+    const QString g = ed.goods();
+    const QString ck = e ? e->header.ckSn : QString();
+    const QString date = e ? e->header.date : QString();
+    const double f = isParaOn(gCsFzdw) ? getZhxs(g, ed.unit) : 1.0;
+    if (ed.Q * f > textNum(getKcSl(ck, g)) &&
+        !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
+                     QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+        return false;
+    const double sold = priceRound(ed.P * ed.D);
+    const double jj = getSqlNumber(QStringLiteral("select g_jj from jxc_goods where g_sn=?"), {g});
+    if (sold < priceRound(jj * f) &&
+        !prompt().question(kCaptionRemind, QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return false;
+    const double cost = getCkCbj(g, ck, date) * f;
+    if (sold < priceRound(cost) &&
+        !prompt().question(kCaptionRemind, QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
+        return false;
+    return true;
+}
+
+void spxsCellTyped(doc::LineField f, QString& typed)
+{
+    if (f != doc::LineField::Dzl)
+        return;
+    const double v = textNum(typed);
+    if (v > 0 && belowLowestDiscount(v)) {
+        prompt().information(kCaptionSystem, lowestDiscountText() + QStringLiteral("\r\n\r\n") +
+                                                 QStringLiteral("已恢复到无折扣状态！"));
+        typed = QStringLiteral("1");
+    }
+}
+
+// A quantity edited in the grid: the line cost follows it, and the shipped quantity.
+void spxsCellEdited(const QString& table, qint64 id, doc::LineField f)
+{
+    if (f != doc::LineField::Sl)
+        return;
+    const QString t = QString::number(doc::totalDecimals());
+    if (table == QLatin1String("jxc_tempspxf2"))
+        execSql(QStringLiteral("update jxc_tempspxf2 set ts_zcb=roundrule(ts_cbj*ts_sl,%1) where id=?").arg(t), {id});
+    else
+        execSql(QStringLiteral("update jxc_lsxssp set ls_zcb=roundrule(ls_cbj*ls_sl,%1),ls_cksl=ls_sl*? where id=?")
+                    .arg(t),
+                {spck() ? 0 : 1, id});
+}
+
+doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicate, qint64* lineId)
+{
+    using doc::BarcodeResult;
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return BarcodeResult::Empty;
+    const QString w = e.header.ckSn;
+    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
+    SqlParams p{c};
+    if (isParaOn(gCsFzdw)) {
+        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
+                                "where g_sptm=?");
+        p << c << c;
+    }
+    p << w;
+    const QString g = getSqlValue(QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?%2 "
+                                                 "order by a.g_sn")
+                                      .arg(inner, kcOn() ? QString() : QStringLiteral(" and b.kc_sl>0")),
+                                  p);
+    if (g.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+        return BarcodeResult::NotFound;
+    }
+    if (noDuplicate &&
+        !getSqlValue(QStringLiteral("select g_sn from jxc_lsxssp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        return BarcodeResult::Duplicate;
+    }
+    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
+    double factor = 1;
+    double price = spxsDefaultPrice(g, {});
+    QString note;
+    if (isParaOn(gCsFzdw)) {
+        const QString tm = getSqlValue(QStringLiteral("select g_tmbz from jxc_goodstm where g_sn=? and g_sptm=?"), {g, c});
+        const DataSet dw =
+            openQuerySelect(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, c});
+        if (hasFieldValue(QStringLiteral("jxc_goodstm"), QStringLiteral("g_sptm"), c) && !tm.isNull())
+            note = QStringLiteral(" ") + tm;
+        else if (!dw.isEmpty()) {
+            unit = dw.text(QStringLiteral("dw_name"));
+            factor = dw.number(QStringLiteral("g_zhxs"));
+            price = spxsDefaultPrice(g, unit);
+        }
+    }
+    if (textNum(getKcSl(w, g)) < factor &&
+        !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
+                     QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+        return BarcodeResult::NotFound;
+    const double dj = priceRound(price);
+    const double tax = textNum(gCsTax);
+    const double dzl = e.header.dzl > 0 ? e.header.dzl : 1.0;
+
+    qint64 id = 0;
+    BarcodeResult result = BarcodeResult::Added;
+    {
+        Transaction tx;
+        e.number().ensureFree(e.header.date);
+        if (isParaOn(gCsPossk))
+            id = qint64(getSqlNumber(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and g_sn=? and g_sptm=? "
+                                                    "and a_name=?"),
+                                     {e.djh(), g, c, gOperatorName}));
+        if (id > 0) {
+            const QString t = QString::number(doc::totalDecimals());
+            const bool r = isParaOn(gCsZjews);
+            auto amt = [&](const QString& x) {
+                return r ? QStringLiteral("roundrule(%1,%2)").arg(x, t) : x;
+            };
+            execSql(QStringLiteral("update jxc_lsxssp set ls_sl=ls_sl+1,ls_zsl=ls_zsl+g_zhxs,ls_je=%1,ls_taxje=%2,"
+                                   "ls_zje=%3,ls_zcb=%4%5 where id=?")
+                        .arg(amt(QStringLiteral("ls_dj*ls_dzl*(ls_sl+1)")),
+                             amt(QStringLiteral("(ls_taxdj-ls_dj)*ls_dzl*(ls_sl+1)")),
+                             amt(QStringLiteral("ls_dj*ls_dzl*(1+ls_tax/100.00)*(ls_sl+1)")),
+                             amt(QStringLiteral("ls_cbj*(ls_sl+1)")),
+                             spck() ? QString() : QStringLiteral(",ls_cksl=ls_cksl+1")),
+                    {id});
+            result = BarcodeResult::CountedUp;
+        } else {
+            LineValues v;
+            v.gSn = g;
+            v.dj = dj;
+            v.sl = 1;
+            v.zsl = factor;
+            v.dzl = dzl;
+            v.tax = tax;
+            v.taxdj = priceRound(dj * (1 + tax / 100.0));
+            v.je = doc::storedAmount(dj * dzl);
+            v.taxje = doc::storedAmount(dj * tax / 100.0 * dzl);
+            v.zje = doc::storedAmount(dj * (1 + tax / 100.0) * dzl);
+            v.dwName = unit;
+            v.sptm = c;
+            id = e.insertLine(v);
+            if (!note.isEmpty())
+                execSql(QStringLiteral("update jxc_lsxssp set g_tmbz=? where id=?"), {note, id});
+        }
+        tx.commit();
+    }
+    e.openGridViewData();
+    e.lines().last();
+    e.updateBottomJe();
+    if (lineId)
+        *lineId = id;
+    return result;
+}
+
+void spxsKit(DocEntry& e, const QString& kitSn, const QString& kitName, double qty)
+{
+    const QString w = e.header.ckSn;
+    QString x = getSqlValue(QStringLiteral("select a.g_sn from jxc_kcsp a,jxc_plxx b where a.g_sn=b.pl_gsn and b.g_sn=? "
+                                           "and a.ck_sn=? and a.kc_sl-b.pl_sl*?<0 order by a.id limit 1"),
+                            {kitSn, w, qty});
+    if (x.isEmpty())
+        x = getSqlValue(QStringLiteral("select pl_gsn from jxc_plxx where g_sn=? and pl_gsn not in (select g_sn from "
+                                       "jxc_kcsp where ck_sn=?) order by id limit 1"),
+                        {kitSn, w});
+    if (!x.isEmpty() &&
+        !askShortage(QStringLiteral("至少一个配料：") + x + QStringLiteral("，库存数量小于出库数量，不能出库！"),
+                     QStringLiteral("至少一个配料：") + x +
+                         QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")))
+        return;
+    const DataSet parts = openQuerySelect(QStringLiteral("select c.pl_gsn,c.pl_sl,d.dw_name,d.g_sptm from jxc_plxx c,"
+                                                         "jxc_goods d where c.pl_gsn=d.g_sn and c.g_sn=? order by c.id"),
+                                          {kitSn});
+    const QString t = QString::number(doc::totalDecimals());
+    {
+        Transaction tx;
+        e.number().ensureFree(e.header.date);
+        for (int i = 0; i < parts.rowCount(); ++i) {
+            const QString comp = parts.textAt(i, QStringLiteral("pl_gsn"));
+            const double s = textNum(getKhPrice(gKhSn, comp));
+            const double q = parts.numberAt(i, QStringLiteral("pl_sl")) * qty;
+            LineValues v;
+            v.gSn = comp;
+            v.dj = s;
+            v.sl = v.zsl = q;
+            v.dzl = 1;
+            v.taxdj = s;
+            v.je = v.zje = s * q;
+            v.dwName = parts.textAt(i, QStringLiteral("dw_name"));
+            v.sptm = parts.textAt(i, QStringLiteral("g_sptm"));
+            const qint64 id = e.insertLine(v);
+            execSql(QStringLiteral("update jxc_lsxssp set ls_zje=roundrule(ls_zje,%1),ls_zcb=roundrule(ls_zcb,%1) "
+                                   "where id=?")
+                        .arg(t),
+                    {id});
+        }
+        tx.commit();
+    }
+    e.header.note = kitName + QStringLiteral("：【数量：") + numText(qty) + QStringLiteral("】 配料出库。");
+    e.openGridViewData();
+    e.updateBottomJe();
+}
+
+bool spxsSaveCheck(DocEntry& e)
+{
+    if (e.header.jsfs == 1 && isParaOn(gCsCs001))
+        return askPrepayment(e.header.partySn, e.header.due - e.header.paid);
+    return true;
+}
+
+bool spxsApproveCheck(const QString& djh)
+{
+    const DataSet h = openQuerySelect(QStringLiteral("select ck_sn,kh_sn,ls_jsfs,ls_yfje,ls_sfje from jxc_lsxsd where "
+                                                     "gl_djh=? order by id"),
+                                      {djh});
+    if (h.isEmpty())
+        return false;
+    if (h.text(QStringLiteral("ls_jsfs")) == QLatin1String("1") && isParaOn(gCsCs001))
+        return askPrepayment(h.text(QStringLiteral("kh_sn")),
+                             h.number(QStringLiteral("ls_yfje")) - h.number(QStringLiteral("ls_sfje")));
+    return true;
+}
+
+doc::DocKind makeKind()
+{
+    doc::DocKind k;
+    k.prefix = QStringLiteral("XS");
+    k.tag = QStringLiteral("spxs");
+    k.caption = QStringLiteral("商品销售");
+    k.pickerCaption = QStringLiteral("增加商品(商品销售)");
+    k.editorCaption = QStringLiteral("商品信息(商品销售)");
+    k.pendingCaption = QStringLiteral("待审核销售单");
+    k.headTable = QStringLiteral("jxc_lsxsd");
+    k.lineTable = QStringLiteral("jxc_lsxssp");
+    k.lp = QStringLiteral("ls_");
+    k.hDate = QStringLiteral("ls_xsrq");
+    k.hDue = QStringLiteral("ls_yfje");
+    k.hPaid = QStringLiteral("ls_sfje");
+    k.hStatus = QStringLiteral("ls_status");
+    k.hChecker = QStringLiteral("ls_checker");
+    k.hChkrq = QStringLiteral("ls_chkrq");
+    k.hDiscount = QStringLiteral("ls_yhje");
+    k.hJsfs = QStringLiteral("ls_jsfs");
+    k.hNote = QStringLiteral("ls_note");
+    k.partyCol = QStringLiteral("kh_sn");
+    k.partyTable = QStringLiteral("jxc_khxx");
+    k.partyNameCol = QStringLiteral("kh_name");
+    k.partyForbidCol = QStringLiteral("kh_forbid");
+    k.partyLabel = QStringLiteral("客户名称：");
+    k.partyRefusal = QStringLiteral("请选择客户！");
+    k.partyGlobal = &gKhSn;
+    k.defaultPartySn = [] { return getDefaultKhSn(); };
+    k.defaultPartyName = [] { return getDefaultKhName(); };
+    k.userFlag = QStringLiteral("u_xs");
+    k.jsfsKind = QStringLiteral("xs");
+    k.pickerTag = QStringLiteral("xs");
+    k.warehouseLabel = QStringLiteral("出货仓库：");
+    k.dateLabel = QStringLiteral("出货日期：");
+    k.rightGroup = QStringLiteral("xsgl");
+    k.rightEntry = 1;
+    k.rightCheck = 2;
+    k.rightUncheck = 3;
+    k.rightNewGoods = 1;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”"
+                                           "功能中取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，"
+                                           "可以在“待审核销\r\n\r\n售单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核销售单");
+    k.templateFile = [] { return gPrinSpxs.isEmpty() ? QStringLiteral("spxs.fr3") : gPrinSpxs; };
+    k.prinKindWord = QStringLiteral("spxs");
+    k.headRow = spxsHeadRow;
+    k.defaultPrice = spxsDefaultPrice;
+    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    k.printOnSave = [] { return isParaOn(gCsDjzddy); };
+    k.balance = balanceSpxsJe;
+    k.post = postSpxs;
+
+    k.priceRight = QStringLiteral("xs");
+    k.texts = {{QStringLiteral("partyPanel"), QStringLiteral("查找客户(F2)：")},
+               {QStringLiteral("btnAddOld"), QStringLiteral("商品添加(F2)")},
+               {QStringLiteral("import"), QStringLiteral("从Excel导入商品销售单(&E)")},
+               {QStringLiteral("export"), QStringLiteral("导出商品销售单到Excel(&X)")},
+               {QStringLiteral("btnImportCl"), QStringLiteral("材料套料销售")},
+               {QStringLiteral("due"), QStringLiteral("应收金额：")},
+               {QStringLiteral("paid"), QStringLiteral("实收金额：")},
+               {QStringLiteral("account"), QStringLiteral("同时选择收款账户：")},
+               {QStringLiteral("partyAdd"), QStringLiteral("添加客户")},
+               {QStringLiteral("partyModi"), QStringLiteral("修改客户")},
+               {QStringLiteral("chkCk"), QStringLiteral("显示当前仓库的商品")},
+               {QStringLiteral("chkGhs"), QStringLiteral("显示当前客户的商品")},
+               {QStringLiteral("goodsPrice"), QStringLiteral("预设售价")},
+               {QStringLiteral("lastPrice"), QStringLiteral("上次售价：")},
+               {QStringLiteral("editorPrice"), QStringLiteral("参考售价：")},
+               {QStringLiteral("historyDate"), QStringLiteral("销售日期")},
+               {QStringLiteral("historyPrice"), QStringLiteral("销售单价")},
+               {QStringLiteral("history"), QStringLiteral("客户消费该商品记录")}};
+    k.partyList = [](const QString& sort) {
+        openKhList(sort);
+        return Q_Khxx.sql();
+    };
+    k.partyColumns = {{QStringLiteral("kh_sn"), QStringLiteral("编号")},
+                      {QStringLiteral("kh_name"), QStringLiteral("客户名称")},
+                      {QStringLiteral("kh_lxr"), QStringLiteral("联系人")},
+                      {QStringLiteral("kh_tele"), QStringLiteral("联系电话")},
+                      {QStringLiteral("kh_address"), QStringLiteral("联系地址")},
+                      {QStringLiteral("ktname"), QStringLiteral("客户类型")},
+                      {QStringLiteral("z_name"), QStringLiteral("所属地区")}};
+    k.partySearch = {QStringLiteral("kh_name"), QStringLiteral("kh_jm"),  QStringLiteral("kh_sn"),
+                     QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")};
+    k.partyAddForm = QStringLiteral("TF_Khgl_Add");
+    k.partyModiForm = QStringLiteral("TF_Khgl_Modi");
+    k.goodsList = spxsGoodsList;
+    k.goodsPriceCol = QStringLiteral("g_sj");
+    k.ownLinesTotal = true;
+    k.paidFollowsDue = [] { return gCsXsje == QLatin1String("0"); };
+    k.defaultTax = [] { return textNum(gCsTax); };
+    k.lineExtra = spxsLineExtra;
+    k.stagedExtra = spxsStagedExtra;
+    k.stagedCopy = spxsStagedCopy;
+    k.barcode = spxsBarcode;
+    k.kit = spxsKit;
+    k.stageCheck = spxsStageCheck;
+    k.stockCheck = askSaleStock;
+    k.saveCheck = spxsSaveCheck;
+    k.approveCheck = spxsApproveCheck;
+    k.editorLoaded = spxsEditorLoaded;
+    k.editorCheck = spxsEditorCheck;
+    k.cellTyped = spxsCellTyped;
+    k.cellEdited = spxsCellEdited;
+    return k;
+}
+
+} // namespace
+
+double spxsDefaultPrice(const QString& gSn, const QString& dwName)
+{
+    const QString base = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {gSn});
+    if (dwName.isEmpty() || dwName == base)
+        return textNum(getKhPrice(gKhSn, gSn));
+    return textNum(getKhPriceByDw(gKhSn, gSn, dwName));
+}
+
+double spxsRetailPrice(const QString& gSn, const QString& dwName)
+{
+    const QString base = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {gSn});
+    if (dwName.isEmpty() || dwName == base)
+        return getSqlNumber(QStringLiteral("select g_lsj from jxc_goods where g_sn=?"), {gSn});
+    return getSqlNumber(QStringLiteral("select g_lsj from jxc_goodsdw where g_sn=? and dw_name=?"), {gSn, dwName});
+}
+
+bool askSaleStock(const QString& djh, const QString& ckSn)
+{
+    const QString m = checkKcSl(djh, ckSn, QStringLiteral("XS"));
+    if (m.isEmpty())
+        return true;
+    if (!kcOn()) {
+        prompt().information(kCaptionSystem, m);
+        return false;
+    }
+    return prompt().question(kCaptionRemind, m);
+}
+
+void applyDocDiscount(DocEntry& e, double v)
+{
+    if (!(v > 0))
+        return;
+    e.header.dzl = v;
+    const QString t = QString::number(doc::totalDecimals());
+    if (isParaOn(gCsZjews))
+        execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_je=roundrule(ls_dj*?*ls_sl,%1),"
+                               "ls_taxje=roundrule((ls_taxdj-ls_dj)*?*ls_sl,%1),"
+                               "ls_zje=roundrule(ls_dj*?*(1+ls_tax/100.00)*ls_sl,%1) where gl_djh=? and a_name=?")
+                    .arg(t),
+                {v, v, v, v, e.djh(), gOperatorName});
+    else
+        execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_je=ls_dj*?*ls_sl,ls_taxje=(ls_taxdj-ls_dj)*?*ls_sl,"
+                               "ls_zje=ls_dj*?*(1+ls_tax/100.00)*ls_sl where gl_djh=? and a_name=?"),
+                {v, v, v, v, e.djh(), gOperatorName});
+    e.openGridViewData();
+    e.updateBottomJe();
+}
+
+bool copyWholeSale(DocEntry& e, const QString& srcDjh)
+{
+    const QString p = QString::number(doc::priceDecimals());
+    const QString t = QString::number(doc::totalDecimals());
+    const bool fromReceipt = srcDjh.startsWith(QLatin1String("CJ"));
+    QString sel;
+    if (fromReceipt) {
+        // Each line in its own unit: the sales price of the base unit times
+        // the factor, the receipt's price per base unit times the factor as
+        // cost; amounts as the grid computes them.
+        const QString f = QStringLiteral("(case when coalesce(a.jh_sl,0)=0 or coalesce(a.jh_zsl,0)=0 then 1 "
+                                         "else a.jh_zsl/a.jh_sl end)");
+        const QString dj = QStringLiteral("roundrule(coalesce(b.g_sj,0)*%1,%2)").arg(f, p);
+        const QString taxdj = QStringLiteral("roundrule(%1*(1+coalesce(a.jh_tax,0)/100.00),%2)").arg(dj, p);
+        const QString cbj2 = QStringLiteral("roundrule(coalesce(a.jh_dj,0)/%1,%2)").arg(f, p);
+        const QString dzl = QStringLiteral("coalesce(a.jh_dzl,1)");
+        sel = QStringLiteral("%1,a.jh_sl,roundrule(%2*a.jh_sl*%3,%4),roundrule(%2*a.jh_sl*%3,%4),%3,"
+                             "roundrule(%1*a.jh_sl*%3,%4),coalesce(a.jh_tax,0),%2,roundrule((%2-%1)*a.jh_sl*%3,%4),"
+                             "roundrule(coalesce(b.g_lsj,0)*%5,%6),%7,a.jh_zsl,a.dw_name,a.g_sptm,"
+                             "%8,roundrule(%8*a.jh_sl,%4),%9,%5,coalesce(a.jh_bz,''),"
+                             "coalesce(a.id2,0) from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
+                             "order by a.id")
+                  .arg(dj, taxdj, dzl, t, f, p, spck() ? QStringLiteral("0") : QStringLiteral("a.jh_sl"),
+                       QStringLiteral("roundrule(%1*%2,%3)").arg(cbj2, f, p), cbj2);
+    } else {
+        const QString dj = QStringLiteral("roundrule(coalesce(b.g_sj,0),%1)").arg(p);
+        sel = QStringLiteral("%1,a.sc_sl,roundrule(%1*a.sc_sl,%2),roundrule(%1*a.sc_sl,%2),1,roundrule(%1*a.sc_sl,%2),"
+                             "0,%1,0,coalesce(b.g_lsj,0),%3,a.sc_sl,b.dw_name,b.g_sptm,coalesce(a.sc_dj,0),"
+                             "roundrule(coalesce(a.sc_dj,0)*a.sc_sl,%2),coalesce(a.sc_dj,0),1,coalesce(a.sc_bz,''),0 "
+                             "from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id")
+                  .arg(dj, t, spck() ? QStringLiteral("0") : QStringLiteral("a.sc_sl"));
+    }
+    int n = 0;
+    {
+        Transaction tx;
+        e.number().ensureFree(e.header.date);
+        n = execSqlRows(QStringLiteral("insert into jxc_lsxssp (gl_djh,a_name,g_sn,gl_djh3,t_zp,g_tmbz,ls_dj,ls_sl,"
+                                       "ls_zje,ls_zhje,ls_dzl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,"
+                                       "dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,ls_bz,idck) select ?,?,a.g_sn,?,'','',") +
+                            sel,
+                        {e.djh(), gOperatorName, srcDjh, srcDjh});
+        tx.commit();
+    }
+    const DataSet h =
+        fromReceipt
+            ? openQuerySelect(QStringLiteral("select a.j_note as note,a.ck_sn,b.ck_name,a.u_sn,c.u_name from jxc_jhd a "
+                                             "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join jxc_user c on "
+                                             "a.u_sn=c.u_sn where a.gl_djh=? order by a.id"),
+                              {srcDjh})
+            : openQuerySelect(QStringLiteral("select a.sc_note as note,a.ck_sn,b.ck_name,a.u_sn,c.u_name from jxc_scrkd a "
+                                             "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join jxc_user c on "
+                                             "a.u_sn=c.u_sn where a.gl_djh=? order by a.id"),
+                              {srcDjh});
+    if (!h.isEmpty()) {
+        e.header.note = h.text(QStringLiteral("note"));
+        e.header.ckSn = h.text(QStringLiteral("ck_sn"));
+        e.header.ckName = h.text(QStringLiteral("ck_name"));
+        e.header.uSn = h.text(QStringLiteral("u_sn"));
+        e.header.uName = h.text(QStringLiteral("u_name"));
+    }
+    e.openGridViewData();
+    e.updateBottomJe();
+    e.header.paid = e.header.due;
+    return n > 0;
+}
+
+const doc::DocKind& spxsKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+} // namespace velko

@@ -46,6 +46,10 @@
 #include "reports/register.h"
 #define VELKO_HAS_REPORTS 1
 #endif
+#if __has_include("imports/register.h")
+#include "imports/register.h"
+#define VELKO_HAS_IMPORTS 1
+#endif
 #if __has_include("admin/register.h")
 #include "admin/register.h"
 #define VELKO_HAS_ADMIN 1
@@ -75,6 +79,9 @@ void registerAllForms()
 #endif
 #ifdef VELKO_HAS_REPORTS
     velko::registerReportsForms();
+#endif
+#ifdef VELKO_HAS_IMPORTS
+    velko::registerImportsForms();
 #endif
 #ifdef VELKO_HAS_ADMIN
     velko::registerAdminForms();

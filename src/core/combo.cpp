@@ -162,6 +162,21 @@ void fillComCodeWhere(ComboRef combo, const QString& table, const QString& textF
     noSelection(*combo);
 }
 
+SqlWhere operatorCkWhere()
+{
+    return SqlWhere::like(QStringLiteral("ck_asn"), QStringLiteral("%") + gOperatorSn + QStringLiteral("%"));
+}
+
+void fillOperatorCk(ComboRef combo, const QString& extraItem)
+{
+    if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
+        fillComCodeWhere(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                         QStringLiteral("id"), operatorCkWhere(), extraItem);
+    else
+        fillComCode(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                    QStringLiteral("id"), extraItem);
+}
+
 void fillComCodeWhereFirst(ComboRef combo, const QString& table, const QString& textField,
                            const QString& codeField, const QString& orderBy, const SqlWhere& where,
                            const QString& firstItemText)

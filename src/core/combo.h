@@ -115,6 +115,13 @@ void fillComCode(ComboRef combo, const QString& table, const QString& textField,
 // last, only when both the condition and the text are not empty.
 void fillComCodeWhere(ComboRef combo, const QString& table, const QString& textField, const QString& codeField,
                       const QString& orderBy, const SqlWhere& where, const QString& lastItemText = {});
+// The warehouses an operator may use, text ck_name, code ck_sn, by id: with
+// operators bound to warehouses (cs_cgyh "1") and a role other than "100001"
+// only those whose ck_asn holds the operator's code, `extraItem` (code "-1")
+// last; otherwise every warehouse, `extraItem` first. No extra item when empty.
+void fillOperatorCk(ComboRef combo, const QString& extraItem = {});
+// The condition of that binding: ck_asn like "%" + operator code + "%".
+SqlWhere operatorCkWhere();
 // As fillComCodeWhere with firstItemText (code "-1") first when not empty.
 void fillComCodeWhereFirst(ComboRef combo, const QString& table, const QString& textField,
                            const QString& codeField, const QString& orderBy, const SqlWhere& where,

@@ -464,14 +464,7 @@ void TF_PartyCard::fillTypes(const QString& select)
 
 void TF_PartyCard::fillWarehouses()
 {
-    const bool restricted = gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001");
-    if (restricted)
-        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"), SqlWhere::like(QStringLiteral("ck_asn"),
-                         QStringLiteral("%") + gOperatorSn + QStringLiteral("%")), kAllCk);
-    else
-        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                    QStringLiteral("id"), kAllCk);
+    fillOperatorCk(comCk, kAllCk);
 }
 
 void TF_PartyCard::filterZones()

@@ -283,14 +283,7 @@ TF_User_Card::TF_User_Card(CardMode mode, const QString& id, QWidget* parent) : 
 
 void TF_User_Card::FormActivate()
 {
-    const bool restricted = gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001");
-    if (restricted)
-        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"), SqlWhere::like(QStringLiteral("ck_asn"),
-                         QStringLiteral("%") + gOperatorSn + QStringLiteral("%")), kAllCk);
-    else
-        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                    QStringLiteral("id"), kAllCk);
+    fillOperatorCk(comCk, kAllCk);
     const bool shtc = isParaOn(gCsShtc);
     m_ckLabel->setVisible(shtc);
     comCk->setVisible(shtc);

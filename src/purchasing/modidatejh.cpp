@@ -219,7 +219,7 @@ bool ModiDateJh::save()
         const QString dateText = head.date == m_d0
                                      ? m_d0Text
                                      : head.date + QLatin1Char(' ') +
-                                           QTime::currentTime().toString(QStringLiteral("HH:mm"));
+                                           now().time().toString(QStringLiteral("HH:mm"));
         QString note = getSafeStrKeepSign(head.note.trimmed()).left(200);
         const double sign = isReturn() ? -1 : 1;
         if (isOrder()) {

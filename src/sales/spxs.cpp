@@ -68,11 +68,13 @@ TF_Spxs::TF_Spxs(QWidget* parent) : doc::DocWindow(spxsKind(), spxsForms(), pare
     tdzl->setValidator(new QDoubleValidator(0, 99, 4, tdzl));
     tdzl->setText(QStringLiteral("1"));
     auto* ldzl = new QLabel(QStringLiteral("整单折扣："), this);
+    ldzl->setObjectName(QStringLiteral("ldzl"));
     auto* ldzlmsg = new QLabel(QStringLiteral("使用整单折扣会忽略商品折扣"), this);
     ldzlmsg->setObjectName(QStringLiteral("ldzlmsg"));
     ldzlmsg->setStyleSheet(QStringLiteral("color: #c00000;"));
     int at = -1;
-    if (QBoxLayout* head = boxOf(layout(), dateCg, at)) {
+    // The header row on the entry tab, after the date.
+    if (QBoxLayout* head = boxOf(dateCg->parentWidget()->layout(), dateCg, at)) {
         head->insertSpacing(at + 1, 16);
         head->insertWidget(at + 2, ldzl);
         head->insertWidget(at + 3, tdzl);

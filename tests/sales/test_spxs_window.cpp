@@ -10,6 +10,7 @@
 #include "sales/spxs.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,8 @@ TEST_F(SaleWindowTest, BarcodePickerEditorDiscountSaveApproveAndQuery)
     execSql("update jxc_goods set g_sj1=3.5 where g_sn='G2'");
     TF_Spxs& w = window();
     EXPECT_EQ(w.findChild<QLabel*>("gldjh")->text().left(2), "XS");
+    // The document discount sits on the entry tab's header row.
+    EXPECT_EQ(w.tdzl->parentWidget(), w.dateCg->parentWidget());
     // The customer is picked from the panel.
     auto* tkh = w.findChild<QLineEdit*>("tkh");
     tkh->clear();

@@ -8,11 +8,14 @@ namespace velko {
 void registerGoodsForms();
 // Warehouses, customers, suppliers, zones and types, employees, the handler and remark pickers (partiesforms.cpp).
 void registerPartiesForms();
+// Bills of materials, the kit picker and the goods batch tools (bomforms.cpp).
+void registerBomForms();
 
 inline void registerMasterdataForms()
 {
     registerGoodsForms();
     registerPartiesForms();
+    registerBomForms();
 }
 
 } // namespace velko

@@ -1,4 +1,5 @@
 #include "masterdata/spxxgl.h"
+#include "masterdata/goodsbatch.h"
 
 #include "core/apperror.h"
 #include "core/classtree.h"
@@ -98,8 +99,27 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(spxxglSpec(), parent)
     auto act = [this](const char* key, const char* button, const char* menu, bool rows, bool sep, std::function<void()> f) {
         addAction({QString::fromLatin1(key), QString::fromUtf8(button), QString::fromUtf8(menu), rows, sep, std::move(f)});
     };
-    auto batch = [this](const char* form, const char* label) {
-        return [this, form, label] { openForm(QString::fromLatin1(form), this, QString::fromUtf8(label)); selectGoods(); };
+    // The batch tools read the current goods, the selection and the tree's class from the hand-off.
+    auto pick = [this] {
+        GoodsListPick& p = goodsListPick();
+        p = {};
+        p.currentId = currentText(QStringLiteral("id"));
+        p.currentSn = currentText(QStringLiteral("g_sn"));
+        p.currentName = currentText(QStringLiteral("g_name"));
+        p.currentJm = currentText(QStringLiteral("g_jm"));
+        p.currentClassSn = currentText(QStringLiteral("gc_sn"));
+        p.selectedIds = selectedIds();
+        for (int r : selectedRows())
+            p.selectedCodes << dataSet().textAt(r, QStringLiteral("g_sn"));
+        if (const auto c = tree->currentClass())
+            p.treeClassKey = c->key;
+    };
+    auto batch = [this, pick](const char* form, const char* label) {
+        return [this, pick, form, label] {
+            pick();
+            openForm(QString::fromLatin1(form), this, QString::fromUtf8(label));
+            selectGoods();
+        };
     };
     act("add", "增加", "增加(&I)", false, false, [this] { btnAdd2Click(); });
     act("modi", "修改", "修改(&L)", true, false, [this] { btnModi2Click(); });
@@ -173,7 +193,17 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(spxxglSpec(), parent)
         });
     });
     connect(tree, &ClassTree::classRenamed, this, [this] { guarded([this] { selectGoods(); }); });
-    tree->setMoveHandler([this] { openForm(QStringLiteral("TF_Spxxgl_Move"), this, QStringLiteral("商品类别移动")); tree->reload(); });
+    tree->setMoveHandler([this, pick] {
+        const auto c = tree->currentClass();
+        if (!c || c->isRoot()) {
+            prompt().information(kCaptionSystem, QStringLiteral("请选择类别！"));
+            return;
+        }
+        pick();
+        openForm(QStringLiteral("TF_Spxxgl_Move"), this, QStringLiteral("商品类别移动"));
+        tree->reload();
+        selectGoods();
+    });
     connect(tclass, &QLineEdit::textEdited, this, [this](const QString& t) {
         guarded([this, t] {
             const QString name = findClassName(t);

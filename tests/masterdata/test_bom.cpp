@@ -1,0 +1,162 @@
+// Bills of materials: a bill edited, copied, pasted and picked as a kit.
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/params.h"
+#include "fixture.h"
+#include "masterdata/bom.h"
+#include "masterdata/cppl.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace velko;
+
+namespace {
+
+class BomTest : public test::BooksTest {
+protected:
+    void SetUp() override
+    {
+        test::BooksTest::SetUp();
+        loadXtcs();
+        for (const char* sn : {"P1", "P2", "C1", "C2", "C3"})
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_kc,g_zhxs,g_jy,g_tssp,dw_name,gc_sn,"
+                                   "gc_cid) values (?,?,?,1,2,5,1,0,0,'个','1000',2)"),
+                    {QLatin1String(sn), QStringLiteral("商品") + QLatin1String(sn), QLatin1String(sn)});
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        clearHandOffGlobals();
+        test::BooksTest::TearDown();
+    }
+    static QString v(const QString& sql, const SqlParams& p = {}) { return getSqlValue(sql, p); }
+    static QStringList bill(const QString& product)
+    {
+        SqlParams p;
+        DataSet ds = openQuerySelect(bomLinesSql(product, p), p);
+        QStringList out;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            out << ds.textAt(r, QStringLiteral("pl_gsn")) + QLatin1Char('x') + ds.textAt(r, QStringLiteral("pl_sl"));
+        return out;
+    }
+};
+
+TEST_F(BomTest, EditCopyPasteAndDelete)
+{
+    setBomProduct(QStringLiteral("P1"));
+    EXPECT_FALSE(saveBomLine(QStringLiteral("cppl_add"), QStringLiteral("P1"), QStringLiteral("C1"), {}, 0,
+                             QStringLiteral("100001"), {}));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("配料数量必须大于0，重新输入！"));
+    ASSERT_TRUE(saveBomLine(QStringLiteral("cppl_add"), QStringLiteral("P1"), QStringLiteral("C3"), {}, 2,
+                            QStringLiteral("100001"), QStringLiteral("注'意")));
+    ASSERT_TRUE(saveBomLine(QStringLiteral("cppl_add"), QStringLiteral("P1"), QStringLiteral("C1"), {}, 1.5,
+                            QStringLiteral("100001"), {}));
+    EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C3x2", "C1x1.5"}));
+    // A change from the list window is logged.
+    const QString row = v(QStringLiteral("select id from jxc_plxx where pl_gsn='C1'"));
+    ASSERT_TRUE(saveBomLine(QStringLiteral("cppl"), QStringLiteral("P1"), QStringLiteral("C1"), row, 4,
+                            QStringLiteral("100001"), {}));
+    EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C3x2", "C1x4"}));
+    EXPECT_TRUE(v(QStringLiteral("select log_note from jxc_log order by id desc limit 1")).contains(QStringLiteral("调整为新数量：4")));
+    // The candidates leave out what is on the bill.
+    SqlParams p;
+    DataSet cand = openQuerySelect(bomCandidatesSql(QStringLiteral("P1"), p), p);
+    EXPECT_FALSE(cand.locate(QStringLiteral("g_sn"), QStringLiteral("C1")));
+    EXPECT_TRUE(cand.locate(QStringLiteral("g_sn"), QStringLiteral("C2")));
+
+    // Paste into a product that has one of the components: only the missing one, in code order.
+    setBomProduct(QStringLiteral("P2"));
+    quickAddBomLine(QStringLiteral("P2"), QStringLiteral("C3"));
+    EXPECT_EQ(v(QStringLiteral("select ck_sn from jxc_plxx where g_sn='P2'")), QStringLiteral("100001"));
+    saveBomLine(QStringLiteral("cppl_add"), QStringLiteral("P1"), QStringLiteral("C2"), {}, 1, QStringLiteral("100001"), {});
+    ASSERT_TRUE(pasteBom(QStringLiteral("P1"), QStringLiteral("P2")));
+    EXPECT_EQ(bill(QStringLiteral("P2")), (QStringList{"C3x1", "C1x4", "C2x1"}));
+    EXPECT_FALSE(pasteBom(QStringLiteral("P2"), QStringLiteral("P2")));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("同一个成品或半成品不能粘贴"));
+
+    // Deleting the product keeps the goods.
+    deleteBomProduct(QStringLiteral("P2"));
+    EXPECT_EQ(v(QStringLiteral("select g_tssp from jxc_goods where g_sn='P2'")), QStringLiteral("False"));
+    EXPECT_EQ(bill(QStringLiteral("P2")), QStringList());
+    clearBom(QStringLiteral("P1"));
+    EXPECT_EQ(v(QStringLiteral("select g_tssp from jxc_goods where g_sn='P1'")), QStringLiteral("True"));
+}
+
+TEST_F(BomTest, ListWindowCopiesAndPastesThroughItsActions)
+{
+    setBomProduct(QStringLiteral("P1"));
+    setBomProduct(QStringLiteral("P2"));
+    quickAddBomLine(QStringLiteral("P1"), QStringLiteral("C1"));
+    quickAddBomLine(QStringLiteral("P1"), QStringLiteral("C2"));
+    TF_Cppl w;
+    w.show();
+    ASSERT_EQ(w.dataSet().rowCount(), 2);
+    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("商品P1 的配料信息"));
+    EXPECT_EQ(w.bill().rowCount(), 2);
+    w.btnCopyClick();
+    EXPECT_TRUE(w.copyArmed());
+    w.locateRow(QStringLiteral("g_sn"), QStringLiteral("P2"));
+    w.setPlxxDetail();
+    EXPECT_EQ(w.bill().rowCount(), 0);
+    w.btnPasteClick();
+    EXPECT_FALSE(w.copyArmed());
+    EXPECT_EQ(w.bill().rowCount(), 2);
+    EXPECT_EQ(bill(QStringLiteral("P2")), (QStringList{"C1x1", "C2x1"}));
+}
+
+TEST_F(BomTest, EditorAddsThroughTheLineDialog)
+{
+    gDjMode = QStringLiteral("1");
+    gPickedSn = QStringLiteral("P1");
+    setModalHandler([](QDialog& d) {
+        auto* sele = qobject_cast<TF_Cppl_Sele*>(&d);
+        if (!sele)
+            return int(QDialog::Rejected);
+        sele->show();
+        sele->tsl->setValue(3);
+        sele->btnOKClick();
+        return sele->result();
+    });
+    TF_Cppl_Add2 ed;
+    ed.show();
+    EXPECT_EQ(ed.product(), QStringLiteral("P1"));
+    EXPECT_EQ(v(QStringLiteral("select g_tssp from jxc_goods where g_sn='P1'")), QStringLiteral("True"));
+    ASSERT_TRUE(ed.candidates().locate(QStringLiteral("g_sn"), QStringLiteral("C2")));
+    ed.candGrid->setCurrentRow(ed.candidates().recNo());
+    QTest::keyClick(&ed, Qt::Key_F8);
+    EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C2x3"}));
+    EXPECT_FALSE(ed.candidates().locate(QStringLiteral("g_sn"), QStringLiteral("C2")));
+}
+
+TEST_F(BomTest, KitPickerHandsBackTheKitAndSets)
+{
+    quickAddBomLine(QStringLiteral("P1"), QStringLiteral("C1"));
+    quickAddBomLine(QStringLiteral("P2"), QStringLiteral("C2"));
+    quickAddBomLine(QStringLiteral("P2"), QStringLiteral("C3"));
+    execSql(QStringLiteral("update jxc_goods set g_jy=1 where g_sn='P1'")); // a disabled kit is hidden
+    gOpenMode = QStringLiteral("spxs");
+    gDlgResult.clear();
+    TF_Spxs_Clsele pick;
+    pick.show();
+    ASSERT_EQ(pick.kits().rowCount(), 1);
+    EXPECT_EQ(pick.gsn->text(), QStringLiteral("P2"));
+    EXPECT_EQ(pick.lines().rowCount(), 2);
+    EXPECT_EQ(pick.tsl->text(), QStringLiteral("1"));
+    pick.tfind->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(pick.kits().rowCount(), 0);
+    pick.tfind->setText(QStringLiteral("p2"));
+    EXPECT_EQ(pick.kits().rowCount(), 1);
+    pick.tsl->setText(QStringLiteral("3"));
+    QTest::keyClick(&pick, Qt::Key_F5);
+    EXPECT_EQ(gDlgResult, QStringLiteral("ok"));
+    EXPECT_EQ(pick.gname->text(), QStringLiteral("商品P2"));
+    EXPECT_EQ(pick.tsl->text(), QStringLiteral("3"));
+}
+
+} // namespace

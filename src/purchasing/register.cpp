@@ -13,6 +13,7 @@
 #include "purchasing/cgth_add.h"
 #include "purchasing/cgth_sele.h"
 #include "purchasing/modidatejh.h"
+#include "purchasing/jthcx.h"
 
 namespace velko {
 
@@ -30,6 +31,7 @@ void registerPurchasingForms()
     registerForm(QStringLiteral("TF_Cgd_Sele"), [](QWidget* p) { return new TF_Cgd_Sele(p); }, false);
     registerForm(QStringLiteral("TF_Cgd_Modi"), [](QWidget* p) { return new TF_Cgd_Modi(p); }, false);
     registerForm(QStringLiteral("TF_Cgjh_ImportDD"), [](QWidget* p) { return new TF_Cgjh_ImportDD(p); }, false);
+    registerForm(QStringLiteral("TF_Jthcx"), [](QWidget* p) { return new TF_Jthcx(p); }, false);
 }
 
 } // namespace velko

@@ -3,6 +3,7 @@
 #include "core/navigation.h"
 #include "sales/price.h"
 #include "sales/prinsele.h"
+#include "sales/register_queries.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_sele.h"
@@ -17,6 +18,7 @@ void registerSalesForms()
     registerForm(QStringLiteral("TF_Spxs_Sele"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Sele(p); }, freed);
     registerForm(QStringLiteral("TF_Price"), [](QWidget* p) -> QDialog* { return new TF_Price(p); }, freed);
     registerForm(QStringLiteral("TF_PrinSele"), [](QWidget* p) -> QDialog* { return new TF_PrinSele(p); }, freed);
+    registerSalesQueryForms();
 }
 
 } // namespace velko

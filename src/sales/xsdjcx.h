@@ -1,0 +1,21 @@
+#pragma once
+// The sales query: approved sales and sales returns, with the daily chart.
+#include "docframe/docquerywindow.h"
+
+namespace velko {
+
+class SalesChartPanel;
+
+class TF_Xsdjcx : public doc::DocQueryWindow {
+    Q_OBJECT
+public:
+    explicit TF_Xsdjcx(QWidget* parent = nullptr);
+    SalesChartPanel* chartPanel() const { return m_chart; }
+
+private:
+    SalesChartPanel* m_chart = nullptr;
+};
+
+doc::QuerySpec xsdjcxSpec();
+
+} // namespace velko

@@ -2,9 +2,42 @@
 // What one kind of goods document is to the document frame: its tables and
 // column names, number prefix, party, rights, texts, templates and the
 // hooks where a kind really differs (head row, default price, posting,
-// balancing). The frame (entry, lines, staging, line editor, save,
-// approval and the windows) is written once against this description; a
-// new kind is a new DocKind, not a copy of a window.
+// balancing, un-approval, hand-offs, line import). The frame (entry, lines,
+// staging, line editor, save, approval, the pending and approved tabs,
+// printing, the line import and the windows) is written once against this
+// description; a new kind is a new DocKind, not a copy of a window.
+//
+// How a kind plugs into the pending and approved tabs
+// ----------------------------------------------------
+// The window's second tab lists the kind's pending heads (status column
+// hStatus = 0) joined to partyTable, jxc_ckxx and jxc_user, with a party
+// pane over partyTable and a key over number, warehouse and note; the
+// third tab lists approved heads of a period ("单据表"), a per-goods summary
+// of the kind's stock-ledger rows (gl_flag = ledgerFlag, "汇总表") and
+// those rows one by one ("明细表"). Everything those statements need is a
+// column name of this struct: fill hDate, hDue, hPaid, hDiscount, hPayback,
+// hNote, hKmmc and, where the kind has them, hFreight, hPacking, hPayMode
+// and hReturned; partyCol, partyTable, partyNameCol, partyJmCol; ledgerFlag
+// and typeName. A kind whose head lacks a column leaves the name empty and
+// the lists leave the column out.
+// - Rights: rightLineAdd enables "新增商品" on the pending tab, rightDelete
+//   "删除单据" and "删除商品", rightCheck the approvals, rightUncheck the
+//   un-approvals.
+// - unCheck is the posting engine's un-approval of the kind; without it the
+//   approved tab has no "取消审核"/"全部取消".
+// - handOffs are the whole-document buttons of the approved tab: each sets
+//   its global to the selected number and closes the window (the main
+//   window opens the next form); `refusal` may refuse a number first.
+// - logDelete / logDeleteEmpty are the log texts of deleting a pending
+//   document and of deleting its last line.
+// - listTemplates names the list prints: <listTemplates>dsh.fr3 (pending
+//   list, dataset <listTemplates>dsh), djb, hzb and mxb (the three views of
+//   the approved tab); docTableTitle is the document table print's bTitle.
+// - printStyleOn / printStyleType: the print-style chooser TF_PrinSele is
+//   asked before a single document print when the hook says so.
+// - headerChangeForm is opened from the pending tab's "修改" with
+//   gModiDateMode = tag and gModiDateDjh = the number.
+// - lineImport is the Excel line wizard of the entry tab (see lineimport.h).
 #include "core/db.h"
 
 #include <QHash>
@@ -23,6 +56,40 @@ struct GoodsListFilter;
 struct GoodsListSql;
 enum class BarcodeResult;
 enum class LineField;
+
+// A whole-document hand-off of the approved tab (整单退货, 整单领用, 整单销售).
+struct HandOff {
+    QString name;     // control name: "btn_Zdth"
+    QString caption;  // "整单退货"
+    QString rightGroup;
+    QVector<int> positions; // any one suffices
+    QString* global = nullptr; // receives the number: &gZdthDjh
+    QString outsideTable;      // refusal outside "单据表"
+    // Refusal text for a number, empty when it may be handed on.
+    std::function<QString(const QString& djh)> refusal;
+};
+
+// Where imported lines go and what the importer knows of the opener.
+struct ImportContext {
+    QString djh, date, ckSn, partySn;
+};
+
+// The Excel line import of a kind (see lineimport.h for the frame's part).
+struct LineImportSpec {
+    QString caption;      // "采购单据导入"
+    QString menuText;     // entry-tab menu item
+    QString templateFile; // file of 模板文件 opened by the link
+    bool newGoodsNote = false; // "新的商品需要在系统设置--商品管理先导入…"
+    // Column of jxc_tempspxf2 that holds a row's status (0, 1, 2).
+    QString statusColumn = QStringLiteral("ts_dzl");
+    // Tests one sheet row (trimmed texts, padded to the sheet's width) and
+    // writes its staging row for gOperatorName; returns the status.
+    std::function<int(const QStringList& cells, const ImportContext& ctx)> stageRow;
+    // Copies the operator's importable staging rows (status 0 or 1) into
+    // the line table under ctx.djh in staging order; the number of lines.
+    std::function<int(const ImportContext& ctx)> insertLines;
+    bool isEmpty() const { return !stageRow || !insertLines; }
+};
 
 // Columns and values of a head row, in order.
 using HeadRow = QVector<QPair<QString, QVariant>>;
@@ -73,6 +140,26 @@ struct DocKind {
     // Printing: template file (read when printing) and the variables' kind word.
     std::function<QString()> templateFile;
     QString prinKindWord; // "cgjh"
+    std::function<bool()> printStyleOn; // ask TF_PrinSele first
+    QString printStyleType;             // its gPrinType: "cgjh"
+
+    // Lists of saved documents (pending and approved tabs).
+    QString partyJmCol;       // ghs_jm
+    QString partyAllText;     // "全部供货商": a party key that means all
+    QString partyCurrentText; // "当前供货商": likewise
+    QString hPayback;         // j_hkje: paid later against the document
+    QString hKmmc;            // j_kmmc: settlement account name
+    QString hFreight, hPacking, hPayMode, hReturned; // j_yf, j_bzf, j_yffs, j_th
+    QString ledgerFlag;       // gl_flag of the kind's stock-ledger rows: "cj"
+    QString typeName;         // "采购进货"
+    int rightLineAdd = 0, rightDelete = 0;
+    QString logDelete, logDeleteEmpty;
+    std::function<void(const QString&)> unCheck;
+    QVector<HandOff> handOffs;
+    QString listTemplates;    // "cgjh"
+    QString docTableTitle;    // "供货商采购业务单据表"
+    QString headerChangeForm; // "TF_ModiDateJh"
+    LineImportSpec lineImport;
 
     // Hooks.
     // Head columns of the save, besides number, party, warehouse, date,

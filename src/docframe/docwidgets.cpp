@@ -1,5 +1,10 @@
 #include "docframe/docwidgets.h"
 
+#include "docframe/docui.h"
+#include "docframe/doctabs.h"
+#include "docframe/docprint.h"
+#include "docframe/doclists.h"
+
 #include "core/apperror.h"
 #include "core/combo.h"
 #include "core/formats.h"
@@ -79,13 +84,7 @@ QLineEdit* moneyEdit(QWidget* parent, const char* name)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
+QPushButton* button(QWidget* parent, const char* name, const QString& text) { return docButton(parent, name, text); }
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
@@ -213,10 +212,11 @@ DocWindow::DocWindow(const DocKind& kind, const DocForms& forms, QWidget* parent
     buildQueryTab(t3);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         guarded([&] {
+            RzPanelGhs->hide();
             if (i == 1)
-                openPending();
+                pendingTab->activate();
             else if (i == 2)
-                openQuery();
+                queryTab->activate();
         });
     });
 }
@@ -557,129 +557,20 @@ void DocWindow::buildEntryTab(QWidget* tab)
 void DocWindow::buildPendingTab(QWidget* tab)
 {
     auto* v = new QVBoxLayout(tab);
-    auto* bh = new QHBoxLayout;
-    btn_Check = button(tab, "btn_Check", QStringLiteral("审核全部"));
-    bh->addWidget(btn_Check);
-    bh->addStretch();
-    v->addLayout(bh);
-    auto* split = new QSplitter(Qt::Vertical, tab);
-    cxGridShdj = new Grid(split);
-    cxGridShdj->setObjectName(QStringLiteral("cxGridShdj"));
-    m_shdjModel = new DataSetModel(m_shdj, this);
-    m_shdjModel->setCaptions({{"gl_djh", "单据编号"},
-                              {"ghs_name", "供货商"},
-                              {"ck_name", "仓库"},
-                              {"u_name", "经办人"},
-                              {m_kind.hDate, "日期"},
-                              {m_kind.hDue, "应付金额"},
-                              {m_kind.hPaid, "实付金额"},
-                              {m_kind.hNote, "备注"},
-                              {"a_name", "制单人"}});
-    cxGridShdj->setModel(m_shdjModel);
-    cxGridShsp = new Grid(split);
-    cxGridShsp->setObjectName(QStringLiteral("cxGridShsp"));
-    m_shspModel = new DataSetModel(m_shsp, this);
-    cxGridShsp->setModel(m_shspModel);
-    v->addWidget(split, 1);
-    connect(btn_Check, &QPushButton::clicked, this, slot([this] { btnCheckAllClick(); }));
-    connect(cxGridShdj, &Grid::currentRowChanged, this, slot([this] {
-                const int r = cxGridShdj->currentRow();
-                if (r < 0 || r >= m_shdj.rowCount()) {
-                    m_shsp.close();
-                    return;
-                }
-                m_shdj.moveTo(r);
-                m_shsp.open(QStringLiteral("select b.*,a.g_name,a.gg_name from jxc_goods a,%1 b where a.g_sn=b.g_sn "
-                                           "and b.gl_djh=? order by b.id")
-                                .arg(m_kind.lineTable),
-                            {m_shdj.text(QStringLiteral("gl_djh"))});
-                setLineColumns(cxGridShsp, m_kind);
-                for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
-                    cxGridShsp->setColumnEditable(m_kind.col(f), false);
-            }));
-    cxGridShdj->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGridShdj->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu m;
-        QAction* chk = m.addAction(QStringLiteral("单据审核(&W)"));
-        chk->setEnabled(!m_shdj.isEmpty() && checkRight(m_kind.rightGroup, m_kind.rightCheck));
-        if (m.exec(cxGridShdj->view()->viewport()->mapToGlobal(p)) != chk)
-            return;
-        guarded([this] {
-            if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前选中的单据，确认吗？")))
-                return;
-            m_entry.checkDj(m_shdj.text(QStringLiteral("gl_djh")));
-            openPending();
-        });
-    });
+    v->setContentsMargins(0, 0, 0, 0);
+    pendingTab = new PendingTab(*this, tab);
+    v->addWidget(pendingTab);
 }
 
 void DocWindow::buildQueryTab(QWidget* tab)
 {
     auto* v = new QVBoxLayout(tab);
-    auto* bh = new QHBoxLayout;
-    btn_Prin3 = button(tab, "btn_Prin3", QStringLiteral("打印"));
-    auto* prin = new QMenu(btn_Prin3);
-    prin->addAction(QStringLiteral("打印单据(&W)"), this, slot([this] {
-                        if (!m_jhd.isEmpty())
-                            printDocument(m_jhd.text(QStringLiteral("gl_djh")), false);
-                    }));
-    prin->addAction(QStringLiteral("预览单据(&X)"), this, slot([this] {
-                        if (!m_jhd.isEmpty())
-                            printDocument(m_jhd.text(QStringLiteral("gl_djh")), true);
-                    }));
-    btn_Prin3->setMenu(prin);
-    bh->addWidget(label(tab, QStringLiteral("本月已审核单据")));
-    bh->addStretch();
-    bh->addWidget(btn_Prin3);
-    v->addLayout(bh);
-    cxGridJhd = new Grid(tab);
-    cxGridJhd->setObjectName(QStringLiteral("cxGridJhd"));
-    m_jhdModel = new DataSetModel(m_jhd, this);
-    m_jhdModel->setCaptions({{"gl_djh", "单据编号"},
-                             {"ghs_name", "供货商"},
-                             {"ck_name", "仓库"},
-                             {m_kind.hDate, "日期"},
-                             {m_kind.hDue, "应付金额"},
-                             {m_kind.hPaid, "实付金额"},
-                             {m_kind.hChecker, "审核人"}});
-    cxGridJhd->setModel(m_jhdModel);
-    connect(cxGridJhd, &Grid::currentRowChanged, this, [this](int r) { m_jhd.moveTo(r); });
-    v->addWidget(cxGridJhd, 1);
+    v->setContentsMargins(0, 0, 0, 0);
+    queryTab = new QueryTab(*this, tab);
+    v->addWidget(queryTab);
 }
 
-void DocWindow::openPending()
-{
-    m_shdj.open(QStringLiteral("select a.gl_djh,c.%1 as ghs_name,b.ck_name,u.u_name,a.%2,a.%3,a.%4,a.%5,a.a_name "
-                               "from %6 a left join jxc_ckxx b on a.ck_sn=b.ck_sn left join %7 c on a.%8=c.%8 "
-                               "left join jxc_user u on a.u_sn=u.u_sn where a.%9=0 order by a.gl_djh")
-                    .arg(m_kind.partyNameCol, m_kind.hDate, m_kind.hDue, m_kind.hPaid, m_kind.hNote, m_kind.headTable,
-                         m_kind.partyTable, m_kind.partyCol, m_kind.hStatus));
-    cxGridShdj->hideColumns({QStringLiteral("id")});
-    setJeColumn(cxGridShdj, m_kind.hDue);
-    setJeColumn(cxGridShdj, m_kind.hPaid);
-    btn_Check->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightCheck));
-    if (!m_shdj.isEmpty())
-        cxGridShdj->setCurrentRow(0);
-    else
-        m_shsp.close();
-}
-
-void DocWindow::openQuery()
-{
-    const QString from = QDate(today().year(), today().month(), 1)
-                             .toString(QStringLiteral("yyyy-MM-dd"));
-    m_jhd.open(QStringLiteral("select a.gl_djh,c.%1 as ghs_name,b.ck_name,a.%2,a.%3,a.%4,a.%5 from %6 a "
-                              "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join %7 c on a.%8=c.%8 "
-                              "where a.%9=1 and a.%2>=? order by a.gl_djh desc")
-                   .arg(m_kind.partyNameCol, m_kind.hDate, m_kind.hDue, m_kind.hPaid, m_kind.hChecker,
-                        m_kind.headTable, m_kind.partyTable, m_kind.partyCol, m_kind.hStatus),
-               {from});
-    setJeColumn(cxGridJhd, m_kind.hDue);
-    setJeColumn(cxGridJhd, m_kind.hPaid);
-    btn_Prin3->setEnabled(gCanSeeCbj);
-    if (!m_jhd.isEmpty())
-        cxGridJhd->setCurrentRow(0);
-}
+QString DocWindow::pendingDjh() const { return pendingTab ? pendingTab->currentDjh() : QString(); }
 
 void DocWindow::showEvent(QShowEvent* e)
 {
@@ -1008,32 +899,9 @@ void DocWindow::btnOKClick()
     if (!saved)
         return;
     const QString djh = m_entry.savedNumber();
-    if (m_kind.printOnSave && m_kind.printOnSave()) {
-        report::Report rep;
-        DataSetReportData lines(Q_GoodsPrin);
-        prepareDocumentPrint(rep, lines, m_kind.templateFile(), djh, m_kind.prefix, m_kind.prinKindWord);
-        rep.print(false, this);
-        Q_GoodsPrin.close();
-    }
+    if (m_kind.printOnSave && m_kind.printOnSave())
+        printSavedDocument(m_kind, djh, PrintTarget::Printer, this);
     initTab();
-}
-
-void DocWindow::printDocument(const QString& djh, bool preview)
-{
-    // A name typed but not picked is never printed under another supplier.
-    const QString party = headValue(m_kind, djh, m_kind.partyCol);
-    if (party.isEmpty()) {
-        prompt().information(kCaptionSystem, m_kind.partyRefusal);
-        return;
-    }
-    report::Report rep;
-    DataSetReportData lines(Q_GoodsPrin);
-    prepareDocumentPrint(rep, lines, m_kind.templateFile(), djh, m_kind.prefix, m_kind.prinKindWord);
-    if (preview)
-        rep.preview(this);
-    else
-        rep.print(true, this);
-    Q_GoodsPrin.close();
 }
 
 void DocWindow::btnPrinClick(bool preview)
@@ -1044,6 +912,7 @@ void DocWindow::btnPrinClick(bool preview)
         return;
     }
     // The entry tab prints its lines under the tentative number.
+    askPrintStyle(m_kind, this);
     report::Report rep;
     DataSetReportData lines(Q_GoodsPrin);
     prepareDocumentPrint(rep, lines, m_kind.templateFile(), m_entry.djh(), m_kind.prefix, m_kind.prinKindWord);
@@ -1053,28 +922,6 @@ void DocWindow::btnPrinClick(bool preview)
     else
         rep.print(true, this);
     Q_GoodsPrin.close();
-}
-
-void DocWindow::btnCheckAllClick()
-{
-    if (m_shdj.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
-                                                          "审核某个单据，请按右键！）")))
-        return;
-    QStringList numbers, dates;
-    for (int i = 0; i < m_shdj.rowCount(); ++i) {
-        numbers << m_shdj.textAt(i, QStringLiteral("gl_djh"));
-        dates << m_shdj.textAt(i, m_kind.hDate);
-    }
-    for (int i = 0; i < numbers.size(); ++i) {
-        const QString m = canCheckDj(numbers[i], dates[i]);
-        if (m == QLatin1String("ok"))
-            m_entry.checkDj(numbers[i]);
-        else
-            prompt().information(kCaptionSystem, m);
-    }
-    openPending();
 }
 
 void DocWindow::ghsFilter(const QString& key)
@@ -1141,8 +988,19 @@ void DocWindow::keyPressEvent(QKeyEvent* e)
         case Qt::Key_F2:
             if (cxPage->currentIndex() == 0)
                 btnAddOldClick();
+            else if (cxPage->currentIndex() == 1)
+                pendingTab->btnSearch2Click();
+            else
+                queryTab->btnSearch3Click();
             return;
-        case Qt::Key_F5: btnOKClick(); return;
+        case Qt::Key_F5:
+            if (cxPage->currentIndex() == 0)
+                btnOKClick();
+            else if (pendingTab->RzPanel_Ghs2->isVisible())
+                pendingTab->RzPanel_Ghs2->btnGhs2OK->click();
+            else if (queryTab->RzPanel_Ghs2->isVisible())
+                queryTab->RzPanel_Ghs2->btnGhs2OK->click();
+            return;
         case Qt::Key_F9: btnAddNewClick(); return;
         case Qt::Key_Escape: close(); return;
         default: QDialog::keyPressEvent(e);
@@ -1398,7 +1256,13 @@ void DocPicker::FormActivate()
     chkGhs->blockSignals(false);
     m_staging.open();
     m_staging.header = nullptr;
-    if (DocEntry* e = entry()) {
+    m_pending = gDjMode == m_kind.tag + QStringLiteral("sh");
+    if (m_pending) {
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            m_staging.setDocNumber(w->pendingDjh());
+            m_staging.setWarehouse(headValue(m_kind, w->pendingDjh(), QStringLiteral("ck_sn")));
+        }
+    } else if (DocEntry* e = entry()) {
         m_staging.setDocNumber(e->djh());
         m_staging.setWarehouse(e->header.ckSn);
         m_staging.header = &e->header;
@@ -1412,7 +1276,13 @@ void DocPicker::FormActivate()
 void DocPicker::cxPageChange()
 {
     GoodsListFilter f;
-    if (DocEntry* e = entry()) {
+    if (m_pending) {
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            const QString djh = w->pendingDjh();
+            f.ckSn = headValue(m_kind, djh, QStringLiteral("ck_sn"));
+            f.ghsSn = headValue(m_kind, djh, m_kind.partyCol);
+        }
+    } else if (DocEntry* e = entry()) {
         f.ckSn = e->header.ckSn;
         f.ghsSn = e->header.partySn;
     }
@@ -1497,9 +1367,25 @@ void DocPicker::btnDelClick()
     m_staging.deleteRow(rows.value(QStringLiteral("id")).toLongLong());
 }
 
+void DocPicker::commitStaged()
+{
+    if (m_pending) {
+        // Lines added to a pending document are written under its maker.
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            const QString djh = w->pendingDjh();
+            if (!djh.isEmpty())
+                m_staging.commitTo(djh, pendingMakers(m_kind, djh).value(0, gOperatorName));
+        }
+    } else if (DocEntry* e = entry()) {
+        m_staging.commit(*e);
+    }
+}
+
 void DocPicker::btnOKClick()
 {
-    if (DocEntry* e = entry()) {
+    if (m_pending) {
+        commitStaged();
+    } else if (DocEntry* e = entry()) {
         m_staging.commit(*e);
         if (DocWindow* w = DocWindow::of(m_kind.tag)) {
             w->openGridViewData();
@@ -1532,10 +1418,7 @@ void DocPicker::closeEvent(QCloseEvent* e)
         if (m_closingByOk || !m_staging.hasRows())
             return;
         switch (prompt().questionYesNoCancel(kCaptionRemind, QStringLiteral("当前单据还未保存，是否保存？"))) {
-        case Answer::Yes:
-            if (DocEntry* en = entry())
-                m_staging.commit(*en);
-            break;
+        case Answer::Yes: commitStaged(); break;
         case Answer::No: m_staging.deleteAll(); break;
         default: may = false;
         }
@@ -1699,6 +1582,12 @@ void DocLineEditor::FormActivate()
         ghsSn = w->entry().header.partySn;
         if (mode == EditorMode::Line && !w->entry().lines().isEmpty())
             id = w->entry().lines().value(QStringLiteral("id")).toLongLong();
+        if (mode == EditorMode::ModiPending) {
+            const QString djh = w->pendingDjh();
+            ckSn = headValue(m_kind, djh, QStringLiteral("ck_sn"));
+            ghsSn = headValue(m_kind, djh, m_kind.partyCol);
+            id = w->pendingTab->currentLineId();
+        }
     }
     if (mode == EditorMode::Modi)
         if (DocPicker* p = DocPicker::of(m_kind.tag); p && !p->staging().rows().isEmpty())

@@ -30,6 +30,9 @@ class Grid;
 
 namespace velko::doc {
 
+class PendingTab;
+class QueryTab;
+
 // A DataSet model whose editable cells go through a callback: the callback
 // writes the row (by its id) and gives false to refuse the typed text.
 class EditableDataSetModel : public DataSetModel {
@@ -61,6 +64,10 @@ public:
 
     DocEntry& entry() { return m_entry; }
     const DocKind& kind() const { return m_kind; }
+    const DocForms& forms() const { return m_forms; }
+    // The pending document selected on the pending tab (the picker and the
+    // line editor serve it while gDjMode is the tag + "sh").
+    QString pendingDjh() const;
 
     // Set up afresh (activation): lists, defaults, rights, a new number.
     void FormActivate();
@@ -83,7 +90,6 @@ public:
     void tSptmEnter();
     void dateCgChange();
     void btnPrinClick(bool preview);
-    void btnCheckAllClick();
     void ghsFilter(const QString& key);
     void btnGhsOKClick();
 
@@ -112,11 +118,8 @@ public:
     QComboBox* comSx = nullptr;
     Grid* cxGridGhsView = nullptr;
     // Pending and query tabs.
-    Grid* cxGridShdj = nullptr;
-    Grid* cxGridShsp = nullptr;
-    QPushButton* btn_Check = nullptr;
-    Grid* cxGridJhd = nullptr;
-    QPushButton* btn_Prin3 = nullptr;
+    PendingTab* pendingTab = nullptr;
+    QueryTab* queryTab = nullptr;
 
 signals:
     // The entry tab was set up for a new document (the kind's own controls follow).
@@ -135,18 +138,15 @@ private:
     void openPartyList(const QString& sort);
     void applyRights();
     void showLineButtons();
-    void openPending();
-    void openQuery();
     bool writeCell(qint64 id, const QString& field, const QString& text);
     qint64 currentLineId() const;
-    void printDocument(const QString& djh, bool preview);
 
     const DocKind& m_kind;
     DocForms m_forms;
     DocEntry m_entry;
-    DataSet m_ghs, m_shdj, m_shsp, m_jhd;
+    DataSet m_ghs;
     EditableDataSetModel* m_linesModel = nullptr;
-    DataSetModel *m_ghsModel = nullptr, *m_shdjModel = nullptr, *m_shspModel = nullptr, *m_jhdModel = nullptr;
+    DataSetModel* m_ghsModel = nullptr;
     bool m_settingUp = false;
 };
 
@@ -186,9 +186,12 @@ protected:
 private:
     // The document the picker serves: the entry of the document window.
     DocEntry* entry() const;
+    // OK's write: into the document being entered, or the pending one.
+    void commitStaged();
     const DocKind& m_kind;
     DocForms m_forms;
     Staging m_staging;
+    bool m_pending = false; // serving the pending tab (gDjMode tag + "sh")
     DataSet m_goods;
     GoodsListSql m_sql;
     DataSetModel* m_goodsModel = nullptr;

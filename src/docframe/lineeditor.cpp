@@ -209,10 +209,7 @@ QString LineEditor::ok(DocEntry* entry)
             set += QStringLiteral(",%1=?").arg(m_kind.col("rksl"));
             pr << received;
         }
-        if (m_mode == EditorMode::ModiPending) {
-            set += QStringLiteral(",a_name=?");
-            pr << gOperatorName;
-        }
+        // A pending line keeps its operator: it belongs to the saved document.
         for (const auto& [c, x] : extra(m_kind.lineExtra)) {
             set += QLatin1Char(',') + c + QStringLiteral("=?");
             pr << x;

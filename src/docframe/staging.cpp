@@ -216,14 +216,14 @@ void Staging::deleteAll()
     reload();
 }
 
-int Staging::insertLines(const QString& djh)
+int Staging::insertLines(const QString& djh, const QString& owner)
 {
     execSql(QStringLiteral("delete from jxc_tempspxf2 where (g_sn='' or g_sn is null) and a_name=?"), {gOperatorName});
     QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
                        .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
                             m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
                             m_kind.col("dzl"), m_kind.col("bz"));
-    QString vals = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,"
+    QString vals = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,?,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,"
                                   "g_sptm,ts_dzl,ts_note");
     if (m_kind.lineTmbz) {
         cols += QStringLiteral(",g_tmbz");
@@ -242,7 +242,7 @@ int Staging::insertLines(const QString& djh)
     const int n = execSqlRows(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where a_name=? "
                                              "order by id")
                                   .arg(m_kind.lineTable, cols, vals),
-                              {djh, gOperatorName});
+                              {djh, owner, gOperatorName});
     clearTempSpxf();
     return n;
 }
@@ -251,7 +251,7 @@ int Staging::commit(DocEntry& entry)
 {
     Transaction tx;
     entry.number().ensureFree(entry.header.date);
-    const int n = insertLines(entry.djh());
+    const int n = insertLines(entry.djh(), gOperatorName);
     tx.commit();
     reload();
     entry.openGridViewData();
@@ -259,10 +259,10 @@ int Staging::commit(DocEntry& entry)
     return n;
 }
 
-int Staging::commitTo(const QString& djh)
+int Staging::commitTo(const QString& djh, const QString& owner)
 {
     Transaction tx;
-    const int n = insertLines(djh);
+    const int n = insertLines(djh, owner);
     tx.commit();
     reload();
     return n;

@@ -81,11 +81,13 @@ public:
     // is made free, every staged row becomes a line in the order staged, and
     // the staged set is emptied. The number of lines written.
     int commit(DocEntry& entry);
-    // OK for a pending document `djh` (no renumbering).
-    int commitTo(const QString& djh);
+    // OK for a pending document `djh` (no renumbering): the lines are
+    // written under `owner`, the operator who saved it, so that they stay the
+    // document's lines and are never taken for somebody's unsaved entry.
+    int commitTo(const QString& djh, const QString& owner);
 
 private:
-    int insertLines(const QString& djh);
+    int insertLines(const QString& djh, const QString& owner);
     const DocKind& m_kind;
     DataSet m_rows;
     QString m_docNumber;

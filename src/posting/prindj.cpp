@@ -26,10 +26,10 @@ struct KindSql {
 // department returns.
 const char* const kScrkSelect =
     "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,c.gc_name "
-    "from jxc_scrksp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ";
+    "from jxc_scrksp a inner join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=? ";
 const char* const kBmlySelect =
-    "select a.*,b.g_name,b.gg_name,b.color_name,b.hj_name,b.g_bz,c.gc_name from jxc_bmlysp a,jxc_goods b,"
-    "jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ";
+    "select a.*,b.g_name,b.gg_name,b.color_name,b.hj_name,b.g_bz,c.gc_name from jxc_bmlysp a inner join jxc_goods b on a.g_sn=b.g_sn "
+    "left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=? ";
 #define SPLIT_LINES(table) \
     "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from " table " a,jxc_goods b," \
     "jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.gl_djh=? "
@@ -38,21 +38,21 @@ const char* const kBmlySelect =
 // part so that a line without a note still prints its goods name.
 const KindSql kKinds[] = {
     {"CJ", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name,b.g_zhxs as gzhxs "
-           "from jxc_jhsp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.g_sn<>'' "
-           "and a.gl_djh=? ", "", "打印采购进货单"},
-    {"CT", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name from jxc_thsp a,"
-           "jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ",
+           "from jxc_jhsp a inner join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn "
+           "where a.g_sn<>'' and a.gl_djh=? ", "", "打印采购进货单"},
+    {"CT", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name from jxc_thsp a inner join "
+           "jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=? ",
      "order by a.id", "打印采购退货单"},
     {"XS", "select a.*,(coalesce(b.g_name,'')||coalesce(a.g_tmbz,'')||coalesce(a.t_zp,'')) as g_name,b.gg_name,"
            "b.color_name,a.ls_taxdj*a.ls_dzl as sj,b.g_bz,b.g_sccs,c.gc_name,b.hj_name,b.dw_name2,"
-           "b.g_zhxs as gzhxs from jxc_lsxssp a,jxc_goods b,jxc_goodsclass c where a.ls_dzl>0 and a.g_sn=b.g_sn "
-           "and b.gc_sn=c.gc_sn and a.gl_djh=? ", "", "打印商品销售单"},
-    {"XT", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name from jxc_xsthsp a,"
-           "jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=? ",
+           "b.g_zhxs as gzhxs from jxc_lsxssp a inner join jxc_goods b on a.g_sn=b.g_sn "
+           "left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.ls_dzl>0 and a.gl_djh=? ", "", "打印商品销售单"},
+    {"XT", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name from jxc_xsthsp a inner join "
+           "jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=? ",
      "order by a.id", "打印销售退货单"},
     {"XH", "select a.*,b.g_name,b.gg_name,b.color_name,b.dw_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name,b.g_sptm "
-           "from jxc_xshhsp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn "
-           "and a.gl_djh=? ", "order by a.id", "打印商品换货单"},
+           "from jxc_xshhsp a inner join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn "
+           "where a.gl_djh=? ", "order by a.id", "打印商品换货单"},
     {"CD", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,b.hj_name from jxc_cgsp a,jxc_goods b "
            "where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? ", "", "打印采购订单"},
     {"XD", "select a.*,b.g_name,b.gg_name,b.color_name,a.ls_taxdj*a.ls_dzl as sj,b.g_bz,b.g_sccs,b.hj_name "

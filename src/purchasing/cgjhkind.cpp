@@ -5,9 +5,11 @@
 #include "core/lookups.h"
 #include "core/params.h"
 #include "docframe/docentry.h"
+#include "docframe/doclists.h"
 #include "docframe/dockind.h"
 #include "posting/balance.h"
 #include "posting/postdoc.h"
+#include "posting/uncheck.h"
 
 namespace velko {
 
@@ -102,6 +104,39 @@ doc::DocKind makeKind()
     k.printOnSave = [] { return isParaOn(gCsCs016); };
     k.balance = balanceCgjhJe;
     k.post = postCgjh;
+    k.printStyleOn = [] { return isParaOn(gCsCs011); };
+    k.printStyleType = QStringLiteral("cgjh");
+
+    // Pending and approved tabs.
+    k.partyJmCol = QStringLiteral("ghs_jm");
+    k.partyAllText = QStringLiteral("全部供货商");
+    k.partyCurrentText = QStringLiteral("当前供货商");
+    k.hPayback = QStringLiteral("j_hkje");
+    k.hKmmc = QStringLiteral("j_kmmc");
+    k.hFreight = QStringLiteral("j_yf");
+    k.hPacking = QStringLiteral("j_bzf");
+    k.hPayMode = QStringLiteral("j_yffs");
+    k.hReturned = QStringLiteral("j_th");
+    k.ledgerFlag = QStringLiteral("cj");
+    k.typeName = QStringLiteral("采购进货");
+    k.rightLineAdd = 15;
+    k.rightDelete = 16;
+    k.logDelete = QStringLiteral("删除采购进货单：");
+    k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除采购进货单：");
+    k.unCheck = unCheckCgjh;
+    k.listTemplates = QStringLiteral("cgjh");
+    k.docTableTitle = QStringLiteral("供货商采购业务单据表");
+    k.headerChangeForm = QStringLiteral("TF_ModiDateJh");
+    k.handOffs = {
+        {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("cggl"), {4, 5, 6}, &gZdthDjh,
+         QStringLiteral("整单退货只能在单据表进行！"),
+         // A receipt already returned whole is not returned again.
+         [](const QString& djh) { return doc::returnedWholeRefusal(cgjhKind(), djh); }},
+        {QStringLiteral("btn_Zdly"), QStringLiteral("整单领用"), QStringLiteral("xsgl"), {7, 8, 9}, &gZdlyDjh,
+         QStringLiteral("整单领用只能在单据表进行！"), {}},
+        {QStringLiteral("btn_Zdxs"), QStringLiteral("整单销售"), QStringLiteral("xsgl"), {1, 2, 3}, &gZdxsDjh,
+         QStringLiteral("整单销售只能在单据表进行！"), {}},
+    };
     return k;
 }
 

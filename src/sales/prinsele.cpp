@@ -38,11 +38,9 @@ TF_PrinSele::TF_PrinSele(QWidget* parent) : QDialog(parent)
     connect(rPrin1, &QRadioButton::clicked, this, &TF_PrinSele::rPrin1Click);
     connect(rPrin2, &QRadioButton::clicked, this, &TF_PrinSele::rPrin2Click);
     connect(rPrin3, &QRadioButton::clicked, this, &TF_PrinSele::rPrin3Click);
-    // 确定 also tells the caller that the operator confirmed (gFileSn "1").
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        gFileSn = QStringLiteral("1");
-        accept();
-    });
+    // The choice is already made; 确定 only closes. gFileSn is not touched:
+    // it holds the document's contract key, which a save would link.
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 

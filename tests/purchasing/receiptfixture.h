@@ -50,6 +50,44 @@ protected:
         return e;
     }
 
+    struct Line {
+        QString gSn;
+        double qty, price;
+    };
+    // A receipt of `lines` dated `date` for `party`, saved pending and, with
+    // `approve`, approved; its number.
+    QString savedReceipt(const QDate& date, const QString& partySn, const QString& partyName,
+                         const QVector<Line>& lines, bool approve)
+    {
+        auto e = newEntry();
+        if (date != velko::today())
+            EXPECT_TRUE(e->changeDate(date.toString("yyyy-MM-dd")));
+        e->header.partySn = partySn;
+        e->header.partyName = partyName;
+        e->header.ckSn = "300001";
+        e->header.ckName = "二号仓";
+        e->header.uSn = "400001";
+        e->header.uName = "张三";
+        e->header.kmmc = "现金";
+        for (const Line& l : lines) {
+            doc::LineValues v;
+            v.gSn = l.gSn;
+            v.sl = v.zsl = l.qty;
+            v.dj = v.taxdj = l.price;
+            v.je = v.zje = l.qty * l.price;
+            v.dwName = QStringLiteral("个");
+            e->insertLine(v);
+        }
+        e->openGridViewData();
+        e->updateBottomJe();
+        m_prompt.answerYes();
+        EXPECT_TRUE(e->save()) << m_prompt.lastText().toStdString();
+        const QString djh = e->savedNumber();
+        if (approve)
+            EXPECT_TRUE(e->checkDj(djh));
+        return djh;
+    }
+
     static void loginAs(const QString& name)
     {
         gOperatorName = name;

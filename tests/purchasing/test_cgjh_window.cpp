@@ -5,6 +5,7 @@
 #include "core/navigation.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
+#include "docframe/doctabs.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/register.h"
 
@@ -106,13 +107,13 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
 
     // Pending tab: approve all.
     w.cxPage->setCurrentIndex(1);
-    EXPECT_EQ(w.cxGridShdj->rowCount(), 1);
+    EXPECT_EQ(w.pendingTab->cxGrid2View->rowCount(), 1);
     m_prompt.answerYes();
-    QTest::mouseClick(w.btn_Check, Qt::LeftButton);
+    QTest::mouseClick(w.pendingTab->btn_Check, Qt::LeftButton);
     EXPECT_EQ(headValue(cgjhKind(), djh, "j_status"), "1");
-    EXPECT_EQ(w.cxGridShdj->rowCount(), 0);
+    EXPECT_EQ(w.pendingTab->cxGrid2View->rowCount(), 0);
     w.cxPage->setCurrentIndex(2);
-    EXPECT_EQ(w.cxGridJhd->rowCount(), 1);
+    EXPECT_EQ(w.queryTab->cxGrid1View->rowCount(), 1);
 }
 
 TEST_F(ReceiptWindowTest, TypedSupplierMustBePickedAndClosingAsks)

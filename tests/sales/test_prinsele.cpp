@@ -4,7 +4,9 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "platform/modal.h"
+#include "core/navigation.h"
 #include "sales/prinsele.h"
+#include "sales/register.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,7 +62,7 @@ TEST_F(PrinSeleTest, ClickChoosesEvenWhenLeftWithEsc)
     EXPECT_EQ(gPrinCgjh, QStringLiteral("cgjh2.fr3"));
     EXPECT_TRUE(gPrinType.isEmpty());
 
-    EXPECT_TRUE(gFileSn.isEmpty()); // 退出 does not confirm
+    EXPECT_TRUE(gFileSn.isEmpty());
 
     gPrinSpxs = QStringLiteral("spxs.fr3");
     setModalHandler([](QDialog& d) {
@@ -69,8 +71,31 @@ TEST_F(PrinSeleTest, ClickChoosesEvenWhenLeftWithEsc)
         dlg.btnOK->click();
         return dlg.result();
     });
+    // The contract key of the document being entered survives the chooser:
+    // a later save links it, and closing would delete its file.
+    gFileSn = QStringLiteral("HT0001");
     EXPECT_EQ(choosePrintStyle(QStringLiteral("spxs")), QStringLiteral("spxs2.fr3"));
-    EXPECT_EQ(gFileSn, QStringLiteral("1"));
+    EXPECT_EQ(gFileSn, QStringLiteral("HT0001"));
+    gFileSn.clear();
+}
+
+TEST_F(PrinSeleTest, RegisteredForTheDocumentWindows)
+{
+    clearFormRegistry();
+    registerSalesForms();
+    gPrinCgjh = QStringLiteral("cgjh.fr3");
+    gPrinType = QStringLiteral("cgjh");
+    setModalHandler([](QDialog& d) {
+        d.show();
+        auto& dlg = dynamic_cast<TF_PrinSele&>(d);
+        dlg.rPrin2->click();
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    EXPECT_TRUE(openForm(QStringLiteral("TF_PrinSele")));
+    EXPECT_EQ(gPrinCgjh, QStringLiteral("cgjh2.fr3"));
+    gPrinType.clear();
+    clearFormRegistry();
 }
 
 TEST_F(PrinSeleTest, RetailPriceParameterStartsOnRetailStyle)

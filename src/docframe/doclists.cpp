@@ -1,0 +1,369 @@
+#include "docframe/doclists.h"
+
+#include "core/globals.h"
+#include "core/listwindow.h"
+#include "core/oplog.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "docframe/docentry.h"
+#include "platform/prompt.h"
+#include "posting/balance.h"
+
+namespace velko::doc {
+
+namespace {
+
+QString like(const QString& key) { return QLatin1Char('%') + key + QLatin1Char('%'); }
+
+// The warehouse binding: operators who are not the administrator see only
+// the warehouses whose ck_asn names them.
+bool warehouseBound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"); }
+void bindWarehouse(QString& sql, SqlParams& p, const QString& alias)
+{
+    if (!warehouseBound())
+        return;
+    sql += QStringLiteral(" and %1.ck_asn like ?").arg(alias);
+    p << like(gOperatorSn);
+}
+
+// A typed key as searched: trimmed and made safe.
+QString searchKey(const QString& typed) { return getSafeStr(typed.trimmed()); }
+
+QString partyKeyOf(const DocKind& k, const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if ((!k.partyAllText.isEmpty() && t == k.partyAllText) ||
+        (!k.partyCurrentText.isEmpty() && t == k.partyCurrentText))
+        return {};
+    return searchKey(t);
+}
+
+double roundedTotal(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews.toInt()) : v; }
+
+} // namespace
+
+// ---- Pending documents -------------------------------------------------------------
+
+BoundSql pendingListSql(const DocKind& k, const PendingSearch& s)
+{
+    BoundSql b;
+    b.sql = QStringLiteral("select a.*,a.%1-a.%2-a.%3 as wfje,b.%4,c.ck_name,d.u_name from %5 a,%6 b,jxc_ckxx c,"
+                           "jxc_user d where a.%7=b.%7 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%8=0")
+                .arg(k.hDue, k.hPaid, k.hDiscount, k.partyNameCol, k.headTable, k.partyTable, k.partyCol, k.hStatus);
+    bindWarehouse(b.sql, b.params, QStringLiteral("c"));
+    const QString party = partyKeyOf(k, s.partyKey);
+    if (!party.isEmpty())
+        b.sql += QStringLiteral(" and ") +
+                 likeAnyOf({QStringLiteral("b.") + k.partyNameCol, QStringLiteral("b.") + k.partyJmCol,
+                          QStringLiteral("b.") + k.partyCol},
+                         party, b.params);
+    const QString key = searchKey(s.key);
+    if (!key.isEmpty())
+        b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.gl_djh"), QStringLiteral("c.ck_name"),
+                                                    QStringLiteral("c.ck_sn"), QStringLiteral("a.") + k.hNote},
+                                                   key, b.params);
+    b.sql += s.descending ? QStringLiteral(" order by a.%1 desc,a.gl_djh desc,a.id desc").arg(k.hDate)
+                          : QStringLiteral(" order by a.%1,a.gl_djh,a.id").arg(k.hDate);
+    return b;
+}
+
+BoundSql pendingLinesSql(const DocKind& k, const QString& djh)
+{
+    // The goods join is outer so that a line never vanishes from the list.
+    return {QStringLiteral("select a.*,a.%1*a.%2 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz,"
+                           "b.hj_name from %3 a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id")
+                .arg(k.col("dj"), k.col("dzl"), k.lineTable),
+            {djh}};
+}
+
+void updateCheckShdjYfje(const DocKind& k, const QString& djh)
+{
+    Transaction tx;
+    const double y = roundedTotal(getSqlNumber(
+        QStringLiteral("select sum(%1) from %2 where g_sn<>'00000000' and gl_djh=?").arg(k.col("zje"), k.lineTable),
+        {djh}));
+    const double p = roundedTotal(
+        getSqlNumber(QStringLiteral("select sum(%1) from %2 where gl_djh=?").arg(k.col("zje"), k.lineTable), {djh}));
+    const QString jsfs = getSqlValue(
+        QStringLiteral("select %1 from %2 where %3=0 and gl_djh=? order by id").arg(k.hJsfs, k.headTable, k.hStatus),
+        {djh});
+    if (jsfs == QLatin1String("1") && isParaOn(gCsCgje))
+        execSql(QStringLiteral("update %1 set %2=? where %3=0 and gl_djh=?").arg(k.headTable, k.hDue, k.hStatus),
+                {y, djh});
+    else
+        execSql(QStringLiteral("update %1 set %2=?,%3=? where %4=0 and gl_djh=?")
+                    .arg(k.headTable, k.hDue, k.hPaid, k.hStatus),
+                {y, p, djh});
+    tx.commit();
+}
+
+QStringList pendingMakers(const DocKind& k, const QString& djh)
+{
+    const DataSet d = openQuerySelect(
+        QStringLiteral("select distinct a_name from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
+    QStringList out;
+    for (int i = 0; i < d.rowCount(); ++i)
+        out << d.textAt(i, 0);
+    return out;
+}
+
+bool deletePendingDoc(const DocKind& k, const QString& djh)
+{
+    Transaction tx;
+    const QString ht = getSqlValue(
+        QStringLiteral("select ht_sn from %1 where %2=0 and gl_djh=? order by id").arg(k.headTable, k.hStatus), {djh});
+    const QStringList makers = pendingMakers(k, djh);
+    if (makers.isEmpty())
+        return false;
+    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
+    // An approved head under the number owns the lines: they stay.
+    const bool approvedTwin =
+        !getSqlValue(QStringLiteral("select gl_djh from %1 where %2=1 and gl_djh=?").arg(k.headTable, k.hStatus), {djh})
+             .isEmpty();
+    if (!approvedTwin)
+        for (const QString& m : makers)
+            execSql(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(k.lineTable), {djh, m});
+    writeLog(k.logDelete + djh);
+    if (k.afterDelete)
+        k.afterDelete(djh);
+    tx.commit();
+    if (!ht.isEmpty() && !approvedTwin)
+        deleteHtFile(ht);
+    return true;
+}
+
+bool deletePendingLine(const DocKind& k, const QString& djh, qint64 lineId)
+{
+    Transaction tx;
+    execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(k.lineTable), {lineId, djh});
+    const bool left =
+        !getSqlValue(QStringLiteral("select id from %1 where gl_djh=? limit 1").arg(k.lineTable), {djh}).isEmpty();
+    if (left) {
+        updateCheckShdjYfje(k, djh);
+        tx.commit();
+        return false;
+    }
+    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
+    writeLog(k.logDeleteEmpty + djh);
+    if (k.afterDelete)
+        k.afterDelete(djh);
+    tx.commit();
+    return true;
+}
+
+// ---- Many documents ------------------------------------------------------------------
+
+BatchResult approveAll(DocEntry& entry, const QStringList& numbers, const QStringList& dates)
+{
+    BatchResult r;
+    r.total = int(numbers.size());
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString m = canCheckDj(numbers[i], dates.value(i));
+        if (m != QLatin1String("ok")) {
+            prompt().information(kCaptionSystem, m);
+            r.failed << numbers[i];
+            continue;
+        }
+        if (entry.checkDj(numbers[i]))
+            ++r.done;
+        else
+            r.failed << numbers[i];
+    }
+    return r;
+}
+
+BatchResult unapproveAll(const DocKind& k, const QStringList& numbers)
+{
+    BatchResult r;
+    r.total = int(numbers.size());
+    if (!k.unCheck) {
+        r.failed = numbers;
+        return r;
+    }
+    const QString keep = gDlgResult;
+    gDlgResult = QStringLiteral("kcpd");
+    for (const QString& n : numbers) {
+        gUnChkResult.clear();
+        try {
+            k.unCheck(n);
+        } catch (const std::exception& e) {
+            // Nothing of this document stayed; the others go on.
+            prompt().warning(kCaptionSystem, QStringLiteral("取消审核单据") + n + QStringLiteral("失败：\r\n\r\n") +
+                                                 QString::fromUtf8(e.what()));
+        }
+        if (gUnChkResult == QLatin1String("ok"))
+            ++r.done;
+        else
+            r.failed << n;
+    }
+    gUnChkResult.clear();
+    gDlgResult = keep;
+    return r;
+}
+
+namespace {
+QString failedTail(const QString& what, const BatchResult& r)
+{
+    if (r.failed.isEmpty())
+        return {};
+    return QStringLiteral("\r\n\r\n") + what + r.failed.join(QStringLiteral("，"));
+}
+} // namespace
+
+QString approveAllMessage(const BatchResult& r)
+{
+    return QStringLiteral("审核完成，共 ") + QString::number(r.total) + QStringLiteral(" 个单据，\r\n\r\n审核 ") +
+           QString::number(r.done) + QStringLiteral(" 个单据。") + failedTail(QStringLiteral("未审核的单据："), r);
+}
+
+QString unapproveAllMessage(const BatchResult& r)
+{
+    return QStringLiteral("取消审核完成，共 ") + QString::number(r.total) + QStringLiteral(" 个单据，") +
+           QStringLiteral("\r\n\r\n") + QStringLiteral("取消审核 ") + QString::number(r.done) +
+           QStringLiteral(" 个单据，") + QStringLiteral("\r\n\r\n") + QStringLiteral("如果有未取消审核的单据，") +
+           QStringLiteral("\r\n\r\n") + QStringLiteral("请单独取消审核！") +
+           failedTail(QStringLiteral("未取消审核的单据："), r);
+}
+
+// ---- Approved documents ----------------------------------------------------------------
+
+QPair<QDate, QDate> presetRange(DatePreset p, const QDate& t)
+{
+    const QDate firstThis(t.year(), t.month(), 1);
+    const QDate firstPrev = firstThis.addMonths(-1);
+    switch (p) {
+    case DatePreset::Today: return {t, t};
+    case DatePreset::Yesterday: return {t.addDays(-1), t.addDays(-1)};
+    case DatePreset::DayBefore: return {t.addDays(-2), t.addDays(-2)};
+    case DatePreset::LastSevenDays: return {t.addDays(-7), t};
+    case DatePreset::LastMonth: return {firstPrev, t};
+    case DatePreset::ThisMonth: return {firstThis, t};
+    case DatePreset::PreviousMonth: return {firstPrev, firstThis.addDays(-1)};
+    case DatePreset::AllTime: return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
+    }
+    return {t, t};
+}
+
+QString periodFrom(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString periodTo(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00"); }
+
+BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
+{
+    BoundSql b;
+    QString optional;
+    for (const QString& c : {k.hFreight, k.hPacking, k.hPayMode, k.hReturned, k.hKmmc})
+        if (!c.isEmpty())
+            optional += QStringLiteral(",a.") + c;
+    const QString payback = k.hPayback.isEmpty() ? QStringLiteral("0") : QStringLiteral("a.") + k.hPayback;
+    b.sql = QStringLiteral("select a.id,a.gl_djh as djh,a.%1,a.ck_sn,a.%2 as rq,a.%3 as yfje,a.%4 as sfje,"
+                           "(a.%3-a.%4-a.%5-%6) as wfje,a.%5 as yhje,'%7' as gtype,a.u_sn,a.%8 as dnote,a.a_name,"
+                           "a.gl_djh2,b.%9,b.%10,c.u_name,d.ck_name,'1' as dsort,a.%11 as checker,a.%12 as chkrq,"
+                           "%6 as hkje%13 from %14 a,%15 b,jxc_user c,jxc_ckxx d where a.%1=b.%1 and a.u_sn=c.u_sn "
+                           "and a.ck_sn=d.ck_sn and a.%16=1 and a.%2>=? and a.%2<=?")
+                .arg(k.partyCol, k.hDate, k.hDue, k.hPaid, k.hDiscount, payback, k.typeName, k.hNote, k.partyNameCol)
+                .arg(k.partyJmCol, k.hChecker, k.hChkrq, optional, k.headTable, k.partyTable, k.hStatus);
+    b.params << periodFrom(s.from) << periodTo(s.to);
+    bindWarehouse(b.sql, b.params, QStringLiteral("d"));
+    const QString party = searchKey(s.partyKey);
+    if (!party.isEmpty())
+        b.sql += QStringLiteral(" and ") +
+                 likeAnyOf({QStringLiteral("b.") + k.partyCol, QStringLiteral("b.") + k.partyNameCol,
+                          QStringLiteral("b.") + k.partyJmCol},
+                         party, b.params);
+    const QString key = searchKey(s.key);
+    if (!key.isEmpty())
+        b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.gl_djh"), QStringLiteral("a.gl_djh2"),
+                                                    QStringLiteral("a.") + k.hNote},
+                                                   key, b.params);
+    b.sql += QStringLiteral(" order by a.%1 desc,a.gl_djh desc").arg(k.hDate);
+    return b;
+}
+
+BoundSql summarySql(const DocKind& k, const QuerySearch& s)
+{
+    BoundSql b;
+    QString inner = QStringLiteral("select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,sum(c.gl_je) as je,"
+                                   "sum(c.gl_taxje) as taxje from jxc_goodslist c,%1 d,jxc_ckxx e where c.ghs_sn=d.%2 "
+                                   "and c.ck_sn=e.ck_sn and c.gl_flag=? and c.gl_kdrq>=? and c.gl_kdrq<=?")
+                        .arg(k.partyTable, k.partyCol);
+    b.params << k.ledgerFlag << periodFrom(s.from) << periodTo(s.to);
+    bindWarehouse(inner, b.params, QStringLiteral("e"));
+    const QString party = searchKey(s.partyKey);
+    if (!party.isEmpty())
+        inner += QStringLiteral(" and ") +
+                 likeAnyOf({QStringLiteral("d.") + k.partyCol, QStringLiteral("d.") + k.partyNameCol,
+                          QStringLiteral("d.") + k.partyJmCol},
+                         party, b.params);
+    const QString key = searchKey(s.key);
+    if (!key.isEmpty())
+        inner += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("c.g_sn"), QStringLiteral("c.g_name"),
+                                                    QStringLiteral("c.g_jm"), QStringLiteral("c.gl_bz")},
+                                                   key, b.params);
+    inner += QStringLiteral(" group by c.g_sn");
+    // Goods without a class are summed as well (outer join on the class).
+    b.sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje,"
+                           "b.je,b.taxje,g.gc_name from jxc_goods a inner join (") +
+            inner +
+            QStringLiteral(") b on a.g_sn=b.g_sn left join jxc_goodsclass g on a.gc_sn=g.gc_sn order by a.id");
+    return b;
+}
+
+BoundSql lineDetailSql(const DocKind& k, const QuerySearch& s)
+{
+    BoundSql b;
+    b.sql = QStringLiteral("select a.*,c.gc_name from jxc_goodslist a inner join jxc_goods b on a.g_sn=b.g_sn "
+                           "inner join jxc_ckxx d on a.ck_sn=d.ck_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn "
+                           "where a.gl_flag=? and a.gl_kdrq>=? and a.gl_kdrq<=?");
+    b.params << k.ledgerFlag << periodFrom(s.from) << periodTo(s.to);
+    bindWarehouse(b.sql, b.params, QStringLiteral("d"));
+    const QString party = searchKey(s.partyKey);
+    if (!party.isEmpty())
+        b.sql += QStringLiteral(" and a.gl_djh<>'' and ") +
+                 likeAnyOf({QStringLiteral("a.ghs_sn"), QStringLiteral("a.ghs_name")}, party, b.params);
+    const QString key = searchKey(s.key);
+    if (!key.isEmpty())
+        b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"),
+                                                    QStringLiteral("a.g_jm"), QStringLiteral("a.gl_bz")},
+                                                   key, b.params);
+    b.sql += QStringLiteral(" order by a.gl_kdrq,a.gl_djh,a.id");
+    return b;
+}
+
+BoundSql docDetailSql(const QString& djh)
+{
+    return {QStringLiteral("select * from jxc_goodslist where gl_djh=? order by id"), {djh}};
+}
+
+BoundSql summaryDetailSql(const DocKind& k, const QuerySearch& s, const QString& gSn)
+{
+    BoundSql b;
+    b.sql = QStringLiteral("select a.* from jxc_goodslist a,%1 b,jxc_ckxx c where a.ghs_sn=b.%2 and a.ck_sn=c.ck_sn "
+                           "and a.gl_flag=?")
+                .arg(k.partyTable, k.partyCol);
+    b.params << k.ledgerFlag;
+    bindWarehouse(b.sql, b.params, QStringLiteral("c"));
+    const QString party = searchKey(s.partyKey);
+    b.sql += QStringLiteral(" and a.g_sn=?");
+    b.params << gSn;
+    b.sql += QStringLiteral(" and ") +
+             likeAnyOf({QStringLiteral("b.") + k.partyCol, QStringLiteral("b.") + k.partyNameCol}, party, b.params);
+    b.sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id");
+    b.params << periodFrom(s.from) << periodTo(s.to);
+    return b;
+}
+
+QString handOffRefusal(const HandOff& h, const QString& djh) { return h.refusal ? h.refusal(djh) : QString(); }
+
+QString returnedWholeRefusal(const DocKind& k, const QString& djh)
+{
+    if (k.hReturned.isEmpty())
+        return {};
+    const QString th = getSqlValue(
+        QStringLiteral("select %1 from %2 where %3=1 and gl_djh=? order by id").arg(k.hReturned, k.headTable, k.hStatus),
+        {djh});
+    if (th == QLatin1String("1") || th == QLatin1String("True"))
+        return QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
+    return {};
+}
+
+} // namespace velko::doc

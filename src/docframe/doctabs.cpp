@@ -1,0 +1,1131 @@
+#include "docframe/doctabs.h"
+
+#include "core/apperror.h"
+#include "core/datasetmodel.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/navigation.h"
+#include "core/params.h"
+#include "core/rights.h"
+#include "docframe/docprint.h"
+#include "docframe/docui.h"
+#include "docframe/docwidgets.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/prompt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace velko::doc {
+
+namespace {
+
+using Captions = QList<QPair<QString, QString>>;
+
+// Shows exactly the listed fields, in that order, under their captions.
+void showColumns(Grid* g, const Captions& caps)
+{
+    QStringList order;
+    for (const auto& [f, c] : caps) {
+        if (f.isEmpty())
+            continue;
+        g->setCaption(f, c);
+        order << f;
+    }
+    for (const QString& f : g->fields())
+        g->setColumnVisible(f, order.contains(f, Qt::CaseInsensitive));
+    int i = 0;
+    for (const QString& f : order)
+        if (g->sourceColumn(f) >= 0)
+            g->moveColumn(f, i++);
+}
+
+void jeColumns(Grid* g, const QStringList& fields, const QStringList& footers)
+{
+    for (const QString& f : fields)
+        if (!f.isEmpty())
+            setJeColumn(g, f);
+    for (const QString& f : footers)
+        if (!f.isEmpty())
+            setJeFooter(g, f);
+}
+
+void slColumn(Grid* g, const QString& f)
+{
+    setSlColumn(g, f);
+    setSlFooter(g, f);
+}
+
+Grid* makeGrid(QWidget* parent, const char* name, DataSetModel* model)
+{
+    auto* g = new Grid(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setModel(model);
+    g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    return g;
+}
+
+QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+// The ledger columns of the approved tab's detail grids.
+Captions ledgerCaptions(const QStringList& fields)
+{
+    static const QHash<QString, QString> names = {
+        {"ghs_name", "供货商名称"}, {"gl_kdrq", "开单日期"},   {"gl_djh", "单据号"},     {"g_sn", "商品编号"},
+        {"g_name", "商品名称"},     {"gl_dj", "单价"},         {"gl_dzl", "打折率"},     {"gl_sl", "数量"},
+        {"gl_je", "金额"},          {"gl_tax", "税率"},        {"gl_taxdj", "含税单价"}, {"gl_taxje", "税额"},
+        {"gl_zje", "总金额"},       {"dw_name", "单位"},       {"gg_name", "规格型号"},  {"color_name", "颜色"},
+        {"gc_name", "商品类别"},    {"ck_name", "仓库名称"},   {"gl_djh2", "订单编号"},  {"gl_checker", "审核人"},
+        {"gl_chkrq", "审核日期"},   {"u_name", "经办人"},      {"a_name", "操作员"},     {"gl_bz", "备注"},
+        {"gl_note", "单据备注"}};
+    Captions c;
+    for (const QString& f : fields)
+        c << qMakePair(f, names.value(f, f));
+    return c;
+}
+
+void ledgerFooters(Grid* g, const QString& countField)
+{
+    g->setFooterCount(countField, QStringLiteral("记录数："));
+    slColumn(g, QStringLiteral("gl_sl"));
+    jeColumns(g, {QStringLiteral("gl_dj"), QStringLiteral("gl_taxdj")},
+              {QStringLiteral("gl_zje"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje")});
+    jeColumns(g, {QStringLiteral("gl_zje"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje")}, {});
+}
+
+} // namespace
+
+// ---- PartyPane -----------------------------------------------------------------------
+
+PartyPane::PartyPane(const DocKind& kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+{
+    setObjectName(QStringLiteral("RzPanel_Ghs2"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* h = new QHBoxLayout;
+    chkGhsAll = new QCheckBox(QStringLiteral("查询全部") + kind.partyLabel.chopped(1), this);
+    chkGhsAll->setObjectName(QStringLiteral("chkGhsAll"));
+    btnGhs2OK = docButton(this, "btnGhs2OK", QStringLiteral("确定(F5)"));
+    btnGhs2Exit = docButton(this, "btnGhs2Exit", QStringLiteral("退出(Esc)"));
+    h->addWidget(chkGhsAll);
+    h->addStretch();
+    h->addWidget(btnGhs2OK);
+    h->addWidget(btnGhs2Exit);
+    v->addLayout(h);
+    m_model = new DataSetModel(m_parties, this);
+    cxGrid4View = makeGrid(this, "cxGrid4View", m_model);
+    cxGrid4View->setMinimumHeight(180);
+    v->addWidget(cxGrid4View);
+    hide();
+    connect(chkGhsAll, &QCheckBox::clicked, this, guardedSlot([this] {
+                hide();
+                emit allChosen();
+            }));
+    auto ok = [this] {
+        const QString n = pickedName();
+        if (n.isEmpty())
+            return;
+        hide();
+        emit picked(n);
+    };
+    connect(btnGhs2OK, &QPushButton::clicked, this, guardedSlot(ok));
+    connect(cxGrid4View, &Grid::rowDoubleClicked, this, guardedSlot(ok));
+    connect(cxGrid4View, &Grid::currentRowChanged, this, [this](int r) { m_parties.moveTo(r); });
+    connect(btnGhs2Exit, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+PartyPane::~PartyPane()
+{
+    delete cxGrid4View;
+    cxGrid4View = nullptr;
+}
+
+void PartyPane::open()
+{
+    const QString p = m_kind.partyCol.section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
+    m_parties.open(QStringLiteral("select * from %1 where %2=0 order by id").arg(m_kind.partyTable, m_kind.partyForbidCol));
+    showColumns(cxGrid4View, {{m_kind.partyCol, "编号"},
+                              {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
+                              {p + QStringLiteral("lxr"), "联系人"},
+                              {p + QStringLiteral("tele"), "联系电话"},
+                              {p + QStringLiteral("address"), "联系地址"}});
+    chkGhsAll->setChecked(false);
+    m_parties.clearFilter();
+    show();
+}
+
+void PartyPane::filter(const QString& key)
+{
+    chkGhsAll->setChecked(false);
+    if (!m_parties.isOpen())
+        open();
+    show();
+    const QString k = key.trimmed();
+    if (k.isEmpty() || k == m_kind.partyAllText || k == m_kind.partyCurrentText) {
+        m_parties.clearFilter();
+        return;
+    }
+    const QString p = m_kind.partyCol.section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
+    QStringList cols{m_kind.partyNameCol, m_kind.partyJmCol, m_kind.partyCol, p + QStringLiteral("tele"),
+                     p + QStringLiteral("address")};
+    m_parties.setFilter([k, cols](const DataSet& ds, int row) {
+        for (const QString& c : cols) {
+            const int i = ds.fieldIndex(c);
+            if (i >= 0 && ds.sourceRow(row).at(i).toString().contains(k, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    });
+}
+
+QString PartyPane::pickedName() const
+{
+    const int r = cxGrid4View->currentRow();
+    if (r < 0 || r >= m_parties.rowCount())
+        return {};
+    return m_parties.textAt(r, m_kind.partyNameCol);
+}
+
+// ---- PendingTab ------------------------------------------------------------------------
+
+PendingTab::PendingTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(window), m_kind(window.kind())
+{
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(caption(this, m_kind.partyLabel.chopped(1) + QStringLiteral("名称：")));
+    tGhsName = new QLineEdit(this);
+    tGhsName->setObjectName(QStringLiteral("tGhsName"));
+    tGhsName->setMinimumWidth(160);
+    installKeyFilter(tGhsName);
+    top->addWidget(tGhsName);
+    btnSearchGhs = docButton(this, "btnSearchGhs", QStringLiteral("…"));
+    btnSearchGhs->setFixedWidth(32);
+    top->addWidget(btnSearchGhs);
+    top->addSpacing(12);
+    top->addWidget(caption(this, QStringLiteral("日期排列：")));
+    comSort = new QComboBox(this);
+    comSort->setObjectName(QStringLiteral("comSort"));
+    comSort->addItems({QStringLiteral("顺序"), QStringLiteral("倒序")});
+    top->addWidget(comSort);
+    top->addSpacing(12);
+    top->addWidget(caption(this, QStringLiteral("请输入单据相关信息进行查询：")));
+    tchkKey = new QLineEdit(this);
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    installKeyFilter(tchkKey);
+    top->addWidget(tchkKey, 1);
+    btnSearch2 = docButton(this, "btnSearch2", QStringLiteral("查询(F2)"));
+    top->addWidget(btnSearch2);
+    v->addLayout(top);
+    RzPanel_Ghs2 = new PartyPane(m_kind, this);
+    v->addWidget(RzPanel_Ghs2);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    m_shdjModel = new DataSetModel(m_shdj, this);
+    cxGrid2View = makeGrid(split, "cxGrid2View", m_shdjModel);
+    auto* linesBox = new QWidget(split);
+    auto* lv = new QVBoxLayout(linesBox);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* lh = new QHBoxLayout;
+    lh->addWidget(caption(linesBox, m_kind.partyLabel));
+    ghsname = new QLabel(linesBox);
+    ghsname->setObjectName(QStringLiteral("ghsname"));
+    lh->addWidget(ghsname, 1);
+    btnAdd = docButton(linesBox, "btnAdd", QStringLiteral("新增商品"));
+    btnTab2Modi = docButton(linesBox, "btnTab2Modi", QStringLiteral("修改商品"));
+    btnDele = docButton(linesBox, "btnDele", QStringLiteral("删除商品"));
+    for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele})
+        lh->addWidget(b);
+    lv->addLayout(lh);
+    m_shspModel = new EditableDataSetModel(
+        m_shsp, [this](qint64 id, const QString& f, const QString& t) { return writeCell(id, f, t); }, this);
+    cxGrid3View = makeGrid(linesBox, "cxGrid3View", m_shspModel);
+    lv->addWidget(cxGrid3View, 1);
+    split->addWidget(cxGrid2View);
+    split->addWidget(linesBox);
+    v->addWidget(split, 1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* note = new QLabel(QStringLiteral("说明：“待审核”的") + m_kind.caption.right(2) +
+                                QStringLiteral("单只有变成“已审核”状态后，\n才能使库存量、账务等信息发生变化。“已审核”状态\n"
+                                               "的单据不允许再修改，“待审核”的允许修改。"),
+                            this);
+    bottom->addWidget(note);
+    bottom->addStretch();
+    btn_ChaKan = docButton(this, "btn_ChaKan", QStringLiteral("查看单据"));
+    btn_Dele = docButton(this, "btn_Dele", QStringLiteral("删除单据"));
+    btn_Prin = docButton(this, "btn_Prin", QStringLiteral("打印"));
+    btn_Lxdy = docButton(this, "btn_Lxdy", QStringLiteral("连续打印"));
+    btn_Check = docButton(this, "btn_Check", QStringLiteral("审核全部"));
+    btn_Export = docButton(this, "btn_Export", QStringLiteral("导出"));
+    btn_Date = docButton(this, "btn_Date", QStringLiteral("修改"));
+    btn_Exit = docButton(this, "btn_Exit", QStringLiteral("退出"));
+    for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Lxdy, btn_Check, btn_Export, btn_Date, btn_Exit})
+        bottom->addWidget(b);
+    v->addLayout(bottom);
+
+    connect(tGhsName, &QLineEdit::textEdited, this, guardedSlot([this] { RzPanel_Ghs2->filter(tGhsName->text()); }));
+    connect(tGhsName, &QLineEdit::returnPressed, this, guardedSlot([this] { btnSearch2Click(); }));
+    connect(btnSearchGhs, &QPushButton::clicked, this, guardedSlot([this] { RzPanel_Ghs2->open(); }));
+    connect(RzPanel_Ghs2, &PartyPane::picked, this, guardedSlot([this](const QString& n) {
+                tGhsName->setText(n);
+                btnSearch2Click();
+            }));
+    connect(RzPanel_Ghs2, &PartyPane::allChosen, this, guardedSlot([this] {
+                tGhsName->setText(m_kind.partyAllText);
+                btnSearch2Click();
+            }));
+    connect(comSort, &QComboBox::currentIndexChanged, this, guardedSlot([this] { btnSearch2Click(); }));
+    connect(tchkKey, &QLineEdit::returnPressed, this, guardedSlot([this] { btnSearch2Click(); }));
+    connect(btnSearch2, &QPushButton::clicked, this, guardedSlot([this] { btnSearch2Click(); }));
+    connect(cxGrid2View, &Grid::currentRowChanged, this, guardedSlot([this] { setShspList(); }));
+    connect(cxGrid2View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btn_ChaKanClick(); }));
+    connect(cxGrid3View, &Grid::currentRowChanged, this, [this](int r) { m_shsp.moveTo(r); });
+    connect(cxGrid3View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnTab2ModiClick(); }));
+    connect(cxGrid2View->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { showListMenu(cxGrid2View->view()->viewport()->mapToGlobal(p)); });
+    connect(cxGrid3View->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { showLinesMenu(cxGrid3View->view()->viewport()->mapToGlobal(p)); });
+    connect(btnAdd, &QPushButton::clicked, this, guardedSlot([this] { btnAddClick(); }));
+    connect(btnTab2Modi, &QPushButton::clicked, this, guardedSlot([this] { btnTab2ModiClick(); }));
+    connect(btnDele, &QPushButton::clicked, this, guardedSlot([this] { btnDeleClick(); }));
+    connect(btn_ChaKan, &QPushButton::clicked, this, guardedSlot([this] { btn_ChaKanClick(); }));
+    connect(btn_Dele, &QPushButton::clicked, this, guardedSlot([this] { btn_DeleClick(); }));
+    connect(btn_Prin, &QPushButton::clicked, this, guardedSlot([this] { btn_PrinClick(); }));
+    connect(btn_Lxdy, &QPushButton::clicked, this, guardedSlot([this] { btn_LxdyClick(); }));
+    connect(btn_Check, &QPushButton::clicked, this, guardedSlot([this] { btn_CheckClick(); }));
+    connect(btn_Export, &QPushButton::clicked, this, guardedSlot([this] { btn_ExportClick(); }));
+    connect(btn_Date, &QPushButton::clicked, this, guardedSlot([this] { btn_DateClick(); }));
+    connect(btn_Exit, &QPushButton::clicked, &m_w, &QWidget::close);
+}
+
+PendingTab::~PendingTab()
+{
+    // The grids read the datasets, which die before the child widgets.
+    delete cxGrid2View;
+    delete cxGrid3View;
+    cxGrid2View = cxGrid3View = nullptr;
+}
+
+void PendingTab::activate()
+{
+    RzPanel_Ghs2->hide();
+    tchkKey->clear();
+    tGhsName->clear();
+    btn_Check->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightCheck));
+    btn_Dele->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightDelete));
+    btn_Prin->setEnabled(gCanSeeCbj);
+    btn_Date->setEnabled(gCanModiDjrq && !m_kind.headerChangeForm.isEmpty());
+    btnSearch2Click();
+}
+
+void PendingTab::btnSearch2Click()
+{
+    PendingSearch s;
+    s.partyKey = tGhsName->text();
+    s.key = tchkKey->text();
+    s.descending = comSort->currentIndex() == 1;
+    const BoundSql b = pendingListSql(m_kind, s);
+    const QString keep = currentDjh();
+    m_shdj.open(b.sql, b.params);
+    showColumns(cxGrid2View, {{"gl_djh", "单据号"},
+                              {m_kind.hDate, "开单日期"},
+                              {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
+                              {"ck_name", "仓库名称"},
+                              {m_kind.hDue, "应付金额"},
+                              {m_kind.hPaid, "实付金额"},
+                              {"wfje", "欠款金额"},
+                              {m_kind.hDiscount, "优惠金额"},
+                              {m_kind.hKmmc, "结算方式"},
+                              {"gl_djh2", "原始单号"},
+                              {m_kind.hFreight, "运费"},
+                              {m_kind.hPacking, "包装费"},
+                              {"a_name", "操作员"},
+                              {"u_name", "经办人"},
+                              {m_kind.hNote, "备注"}});
+    cxGrid2View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    jeColumns(cxGrid2View, {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking},
+              {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking});
+    if (!keep.isEmpty() && m_shdj.locate(QStringLiteral("gl_djh"), keep))
+        cxGrid2View->setCurrentRow(m_shdj.recNo());
+    else if (!m_shdj.isEmpty())
+        cxGrid2View->setCurrentRow(0);
+    setShspList();
+    if (isVisible())
+        cxGrid2View->view()->setFocus();
+}
+
+QString PendingTab::currentDjh() const
+{
+    if (!m_shdj.isOpen() || m_shdj.isEmpty())
+        return {};
+    const int r = cxGrid2View->currentRow();
+    return m_shdj.textAt(r >= 0 && r < m_shdj.rowCount() ? r : 0, QStringLiteral("gl_djh"));
+}
+
+QString PendingTab::currentMaker() const
+{
+    if (!m_shdj.isOpen() || m_shdj.isEmpty())
+        return {};
+    const int r = cxGrid2View->currentRow();
+    return m_shdj.textAt(r >= 0 && r < m_shdj.rowCount() ? r : 0, QStringLiteral("a_name"));
+}
+
+qint64 PendingTab::currentLineId() const
+{
+    if (!m_shsp.isOpen() || m_shsp.isEmpty())
+        return 0;
+    const int r = cxGrid3View->currentRow();
+    return m_shsp.valueAt(r >= 0 && r < m_shsp.rowCount() ? r : 0, m_shsp.fieldIndex(QStringLiteral("id")))
+        .toLongLong();
+}
+
+void PendingTab::setShspList()
+{
+    const QString djh = currentDjh();
+    if (djh.isEmpty()) {
+        m_shsp.close();
+        ghsname->clear();
+        btnAdd->setEnabled(false);
+        btnTab2Modi->setEnabled(false);
+        btnDele->setEnabled(false);
+        return;
+    }
+    m_shdj.moveTo(cxGrid2View->currentRow() >= 0 ? cxGrid2View->currentRow() : 0);
+    btnAdd->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightLineAdd));
+    btnTab2Modi->setEnabled(true);
+    btnDele->setEnabled(btn_Dele->isEnabled());
+    ghsname->setText(m_shdj.text(m_kind.partyNameCol));
+    const BoundSql b = pendingLinesSql(m_kind, djh);
+    m_shsp.open(b.sql, b.params);
+    const auto c = [this](const char* f) { return m_kind.col(f); };
+    showColumns(cxGrid3View, {{"gl_djh", "单据号"},
+                              {"g_sn", "商品编号"},
+                              {"g_name", "商品名称"},
+                              {"gg_name", "规格型号"},
+                              {"color_name", "颜色"},
+                              {"dw_name", "单位"},
+                              {c("dj"), "单价"},
+                              {c("sl"), "数量"},
+                              {c("tax"), "税率"},
+                              {c("taxdj"), "含税单价"},
+                              {c("dzl"), "折扣"},
+                              {"dj", "折后价"},
+                              {c("je"), "金额"},
+                              {c("taxje"), "税金"},
+                              {c("zje"), "总金额"},
+                              {"a_name", "操作员"},
+                              {"gl_djh2", "订单编号"},
+                              {c("bz"), "备注"}});
+    for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
+        cxGrid3View->setColumnEditable(c(f));
+    cxGrid3View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    jeColumns(cxGrid3View, {c("dj"), c("taxdj"), QStringLiteral("dj")}, {c("zje"), c("taxje"), c("je")});
+    jeColumns(cxGrid3View, {c("zje"), c("taxje"), c("je")}, {});
+    slColumn(cxGrid3View, c("sl"));
+    if (!m_shsp.isEmpty())
+        cxGrid3View->setCurrentRow(0);
+}
+
+void PendingTab::linesChanged(qint64 keepLineId)
+{
+    const QString djh = currentDjh();
+    if (djh.isEmpty())
+        return;
+    updateCheckShdjYfje(m_kind, djh);
+    btnSearch2Click();
+    if (keepLineId && m_shsp.locate(QStringLiteral("id"), keepLineId))
+        cxGrid3View->setCurrentRow(m_shsp.recNo());
+}
+
+bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
+{
+    LineField f;
+    QString tag = field;
+    if (tag.startsWith(m_kind.lp, Qt::CaseInsensitive))
+        tag = tag.mid(m_kind.lp.size());
+    if (!lineFieldFromTag(tag.toLower(), f))
+        return false;
+    double v = 0;
+    if (!parseCellNumber(text, v))
+        return false;
+    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.col("rksl") : QString(), id, f, text);
+    linesChanged(id);
+    return true;
+}
+
+void PendingTab::btnAddClick()
+{
+    if (currentDjh().isEmpty() || !btnAdd->isEnabled())
+        return;
+    gDjMode = m_kind.tag + QStringLiteral("sh");
+    openForm(m_w.forms().picker, &m_w, m_kind.pickerCaption);
+    gDjMode = m_kind.tag;
+    linesChanged();
+}
+
+void PendingTab::btnTab2ModiClick()
+{
+    const qint64 id = currentLineId();
+    if (!id)
+        return;
+    gOpenMode = m_kind.tag + QStringLiteral("_modish");
+    gDjMode = m_kind.tag + QStringLiteral("sh");
+    gPickedSn = m_shsp.textAt(cxGrid3View->currentRow() >= 0 ? cxGrid3View->currentRow() : 0, QStringLiteral("g_sn"));
+    openForm(m_w.forms().editor, &m_w, m_kind.editorCaption);
+    gDjMode = m_kind.tag;
+    gOpenMode.clear();
+    gPickedSn.clear();
+    linesChanged(id);
+}
+
+void PendingTab::btnDeleClick()
+{
+    const qint64 id = currentLineId();
+    const QString djh = currentDjh();
+    if (!id || djh.isEmpty() || !btnDele->isEnabled())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    if (deletePendingLine(m_kind, djh, id))
+        btnSearch2Click();
+    else
+        linesChanged();
+}
+
+void PendingTab::btn_DeleClick()
+{
+    const QString djh = currentDjh();
+    if (djh.isEmpty() || !btn_Dele->isEnabled())
+        return;
+    if (prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
+        deletePendingDoc(m_kind, djh);
+    btnSearch2Click();
+}
+
+void PendingTab::btn_CheckClick()
+{
+    if (m_shdj.isEmpty() || !btn_Check->isEnabled())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
+                                                          "审核某个单据，请按右键！）")))
+        return;
+    QStringList numbers, dates;
+    for (int i = 0; i < m_shdj.rowCount(); ++i) {
+        numbers << m_shdj.textAt(i, QStringLiteral("gl_djh"));
+        dates << m_shdj.textAt(i, m_kind.hDate);
+    }
+    const BatchResult r = approveAll(m_w.entry(), numbers, dates);
+    btnSearch2Click();
+    prompt().information(kCaptionSystem, approveAllMessage(r));
+}
+
+void PendingTab::btnRChkClick()
+{
+    const QString djh = currentDjh();
+    if (djh.isEmpty() || !btn_Check->isEnabled())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前选中的单据，确认吗？")))
+        return;
+    m_w.entry().checkDj(djh);
+    btnSearch2Click();
+}
+
+void PendingTab::btn_ChaKanClick()
+{
+    const QString djh = currentDjh();
+    if (!djh.isEmpty())
+        printSavedDocument(m_kind, djh, PrintTarget::Preview, &m_w);
+}
+
+void PendingTab::btn_PrinClick()
+{
+    if (m_shdj.isEmpty() || !btn_Prin->isEnabled())
+        return;
+    printGridList(m_kind.listTemplates + QStringLiteral("dsh.fr3"), m_kind.listTemplates + QStringLiteral("dsh"),
+                  *cxGrid2View, {}, &m_w);
+}
+
+void PendingTab::btn_LxdyClick()
+{
+    if (m_shdj.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind,
+                           QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗?")))
+        return;
+    QStringList numbers;
+    for (int i = 0; i < m_shdj.rowCount(); ++i)
+        numbers << m_shdj.textAt(i, QStringLiteral("gl_djh"));
+    printDocuments(m_kind, numbers, &m_w);
+}
+
+void PendingTab::btn_ExportClick()
+{
+    if (!m_shdj.isEmpty())
+        cxGrid2View->exportToExcel(m_kind.pendingCaption);
+}
+
+void PendingTab::btn_DateClick()
+{
+    const QString djh = currentDjh();
+    if (djh.isEmpty() || !btn_Date->isEnabled())
+        return;
+    gModiDateMode = m_kind.tag;
+    gModiDateDjh = djh;
+    openForm(m_kind.headerChangeForm, &m_w, QStringLiteral("修改单据"));
+    gModiDateDjh.clear();
+    gModiDateMode.clear();
+    btnSearch2Click();
+}
+
+void PendingTab::showListMenu(const QPoint& global)
+{
+    if (m_shdj.isEmpty())
+        return;
+    QMenu m;
+    QAction* chk = m.addAction(QStringLiteral("单据审核(&W)"));
+    chk->setEnabled(btn_Check->isEnabled());
+    QAction* view = m.addAction(QStringLiteral("查看单据(&X)"));
+    QAction* del = m.addAction(QStringLiteral("删除单据(&Y)"));
+    del->setEnabled(btn_Dele->isEnabled());
+    QAction* date = m.addAction(QStringLiteral("更改日期(&Z)"));
+    date->setEnabled(btn_Date->isEnabled());
+    QAction* xls = m.addAction(QStringLiteral("导出Excel表(&E)"));
+    QAction* a = m.exec(global);
+    guarded([&] {
+        if (a == chk)
+            btnRChkClick();
+        else if (a == view)
+            btn_ChaKanClick();
+        else if (a == del)
+            btn_DeleClick();
+        else if (a == date)
+            btn_DateClick();
+        else if (a == xls)
+            btn_ExportClick();
+    });
+}
+
+void PendingTab::showLinesMenu(const QPoint& global)
+{
+    QMenu m;
+    QAction* add = m.addAction(QStringLiteral("增加商品(&X)"));
+    add->setEnabled(btnAdd->isEnabled());
+    QAction* modi = m.addAction(QStringLiteral("修改商品(&Y)"));
+    modi->setEnabled(btnTab2Modi->isEnabled());
+    QAction* del = m.addAction(QStringLiteral("删除商品 (&Z)"));
+    del->setEnabled(btnDele->isEnabled());
+    QAction* a = m.exec(global);
+    guarded([&] {
+        if (a == add)
+            btnAddClick();
+        else if (a == modi)
+            btnTab2ModiClick();
+        else if (a == del)
+            btnDeleClick();
+    });
+}
+
+// ---- QueryTab --------------------------------------------------------------------------
+
+QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(window), m_kind(window.kind())
+{
+    auto* v = new QVBoxLayout(this);
+    auto* r1 = new QHBoxLayout;
+    r1->addWidget(caption(this, QStringLiteral("查询时间：")));
+    auto date = [this](const char* name) {
+        auto* d = new QDateEdit(this);
+        d->setObjectName(QLatin1String(name));
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setDateRange(QDate(2000, 1, 1), QDate(9999, 12, 31));
+        return d;
+    };
+    tdate1 = date("tdate1");
+    tdate2 = date("tdate2");
+    r1->addWidget(tdate1);
+    r1->addWidget(caption(this, QStringLiteral("至")));
+    r1->addWidget(tdate2);
+    btnMenu = docButton(this, "btnMenu", QStringLiteral("▼"));
+    btnMenu->setFixedWidth(32);
+    r1->addWidget(btnMenu);
+    PopupMenu_Date = new QMenu(this);
+    const QList<QPair<QString, DatePreset>> presets = {
+        {"今天(&T)", DatePreset::Today},         {"昨天(&U)", DatePreset::Yesterday},
+        {"前天(&V)", DatePreset::DayBefore},     {"最近七天(&W)", DatePreset::LastSevenDays},
+        {"最近一月(&X)", DatePreset::LastMonth}, {"本月(&Y)", DatePreset::ThisMonth},
+        {"上月(&Z)", DatePreset::PreviousMonth}, {"所有时间(&A)", DatePreset::AllTime}};
+    for (const auto& [text, p] : presets)
+        PopupMenu_Date->addAction(text, this, guardedSlot([this, p = p] { applyPreset(p); }));
+    r1->addSpacing(12);
+    r1->addWidget(caption(this, m_kind.partyLabel.chopped(1) + QStringLiteral("名称：")));
+    tGhsname3 = new QLineEdit(this);
+    tGhsname3->setObjectName(QStringLiteral("tGhsname3"));
+    tGhsname3->setMinimumWidth(160);
+    installKeyFilter(tGhsname3);
+    r1->addWidget(tGhsname3);
+    btnGhsSele = docButton(this, "btnGhsSele", QStringLiteral("…"));
+    btnGhsSele->setFixedWidth(32);
+    r1->addWidget(btnGhsSele);
+    btnSearch3 = docButton(this, "btnSearch3", QStringLiteral("查询(F2)"));
+    r1->addWidget(btnSearch3);
+    r1->addStretch();
+    v->addLayout(r1);
+
+    auto* r2 = new QHBoxLayout;
+    rDjb = new QRadioButton(QStringLiteral("单据表"), this);
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
+    rMxb = new QRadioButton(QStringLiteral("明细表"), this);
+    rDjb->setObjectName(QStringLiteral("rDjb"));
+    rHzb->setObjectName(QStringLiteral("rHzb"));
+    rMxb->setObjectName(QStringLiteral("rMxb"));
+    rDjb->setChecked(true);
+    for (QRadioButton* b : {rDjb, rHzb, rMxb})
+        r2->addWidget(b);
+    r2->addSpacing(16);
+    lKey3 = caption(this, QStringLiteral("单据编号或备注："));
+    lKey3->setObjectName(QStringLiteral("lKey3"));
+    lKey3->setMinimumWidth(lKey3->fontMetrics().horizontalAdvance(QStringLiteral("商品名称或编码：")) + 8);
+    r2->addWidget(lKey3);
+    tKey3 = new QLineEdit(this);
+    tKey3->setObjectName(QStringLiteral("tKey3"));
+    installKeyFilter(tKey3);
+    r2->addWidget(tKey3, 1);
+    r2->addStretch();
+    v->addLayout(r2);
+    RzPanel_Ghs2 = new PartyPane(m_kind, this);
+    v->addWidget(RzPanel_Ghs2);
+
+    auto model = [this](DataSet& ds) {
+        auto* m = new DataSetModel(ds, this);
+        m_models << m;
+        return m;
+    };
+    panels = new QStackedWidget(this);
+    // Document table with the ledger rows of the selected document.
+    auto* djb = new QSplitter(Qt::Vertical);
+    djb->setObjectName(QStringLiteral("RzPanel_Djb"));
+    auto* djbTop = new QWidget(djb);
+    auto* dt = new QVBoxLayout(djbTop);
+    dt->setContentsMargins(0, 0, 0, 0);
+    if (!m_kind.hReturned.isEmpty())
+        dt->addWidget(caption(djbTop, QStringLiteral("已做过“整单退货”的") + m_kind.caption.right(2) +
+                                          QStringLiteral("单，“类型”字段显示为红色文字。")));
+    cxGrid1View = makeGrid(djbTop, "cxGrid1View", model(m_djb));
+    dt->addWidget(cxGrid1View, 1);
+    auto* djbBottom = new QWidget(djb);
+    auto* db = new QVBoxLayout(djbBottom);
+    db->setContentsMargins(0, 0, 0, 0);
+    auto* dh = new QHBoxLayout;
+    dh->addWidget(caption(djbBottom, QStringLiteral("单据详细信息：")));
+    ldjmsg = new QLabel(djbBottom);
+    ldjmsg->setObjectName(QStringLiteral("ldjmsg"));
+    dh->addWidget(ldjmsg, 1);
+    db->addLayout(dh);
+    cxGrid11View = makeGrid(djbBottom, "cxGrid11View", model(m_djbLines));
+    db->addWidget(cxGrid11View, 1);
+    panels->addWidget(djb);
+    // Goods summary with the ledger rows of the selected goods.
+    auto* hzb = new QSplitter(Qt::Vertical);
+    hzb->setObjectName(QStringLiteral("RzPanel_Hzb"));
+    cxGrid21View = makeGrid(hzb, "cxGrid21View", model(m_hzb));
+    auto* hzbBottom = new QWidget(hzb);
+    auto* hb = new QVBoxLayout(hzbBottom);
+    hb->setContentsMargins(0, 0, 0, 0);
+    auto* hh = new QHBoxLayout;
+    hh->addWidget(caption(hzbBottom, QStringLiteral("单据详细信息：")));
+    gname = new QLabel(hzbBottom);
+    gname->setObjectName(QStringLiteral("gname"));
+    hh->addWidget(gname, 1);
+    hb->addLayout(hh);
+    cxGrid22View = makeGrid(hzbBottom, "cxGrid22View", model(m_hzbLines));
+    hb->addWidget(cxGrid22View, 1);
+    panels->addWidget(hzb);
+    // Line detail.
+    cxGrid35View = makeGrid(nullptr, "cxGrid35View", model(m_mxb));
+    panels->addWidget(cxGrid35View);
+    v->addWidget(panels, 1);
+
+    auto* bottom = new QHBoxLayout;
+    btn_Chakan3 = docButton(this, "btn_Chakan3", QStringLiteral("查看单据"));
+    btn_Prin3 = docButton(this, "btn_Prin3", QStringLiteral("打印"));
+    btn_Export3 = docButton(this, "btn_Export3", QStringLiteral("导出"));
+    btn_UnChk = docButton(this, "btn_UnChk", QStringLiteral("取消审核"));
+    btn_UnChkAll = docButton(this, "btn_UnChkAll", QStringLiteral("全部取消"));
+    for (QPushButton* b : {btn_Chakan3, btn_Prin3, btn_Export3, btn_UnChk, btn_UnChkAll})
+        bottom->addWidget(b);
+    for (const HandOff& h : m_kind.handOffs) {
+        QPushButton* b = docButton(this, h.name.toLatin1().constData(), h.caption);
+        handOffButtons << b;
+        bottom->addWidget(b);
+        connect(b, &QPushButton::clicked, this, guardedSlot([this, &h] { handOff(h); }));
+    }
+    bottom->addStretch();
+    btn_Exit3 = docButton(this, "btn_Exit3", QStringLiteral("退出"));
+    bottom->addWidget(btn_Exit3);
+    v->addLayout(bottom);
+
+    connect(btnMenu, &QPushButton::clicked, this,
+            [this] { PopupMenu_Date->popup(btnMenu->mapToGlobal(QPoint(0, 26))); });
+    connect(btnSearch3, &QPushButton::clicked, this, guardedSlot([this] { btnSearch3Click(); }));
+    connect(tGhsname3, &QLineEdit::returnPressed, this, guardedSlot([this] { btnSearch3Click(); }));
+    connect(tKey3, &QLineEdit::returnPressed, this, guardedSlot([this] { btnSearch3Click(); }));
+    connect(btnGhsSele, &QPushButton::clicked, this, guardedSlot([this] { RzPanel_Ghs2->open(); }));
+    connect(RzPanel_Ghs2, &PartyPane::picked, this, guardedSlot([this](const QString& n) {
+                tGhsname3->setText(n);
+                btnSearch3Click();
+            }));
+    // "查询全部…" on this tab empties its own party key.
+    connect(RzPanel_Ghs2, &PartyPane::allChosen, this, guardedSlot([this] {
+                tGhsname3->clear();
+                btnSearch3Click();
+            }));
+    connect(rDjb, &QRadioButton::clicked, this, guardedSlot([this] { setView(View::Djb); }));
+    connect(rHzb, &QRadioButton::clicked, this, guardedSlot([this] { setView(View::Hzb); }));
+    connect(rMxb, &QRadioButton::clicked, this, guardedSlot([this] { setView(View::Mxb); }));
+    connect(cxGrid1View, &Grid::currentRowChanged, this, guardedSlot([this] { setDjDetailList(); }));
+    connect(cxGrid21View, &Grid::currentRowChanged, this, guardedSlot([this] { setGoodsList(); }));
+    connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btn_Chakan3Click(); }));
+    connect(cxGrid35View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btn_Chakan3Click(); }));
+    connect(cxGrid1View->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (m_djb.isEmpty())
+            return;
+        QMenu m;
+        QAction* view = m.addAction(QStringLiteral("查看单据(&Y)"));
+        QAction* un = m.addAction(QStringLiteral("取消审核(&Z)"));
+        un->setEnabled(btn_UnChk->isEnabled());
+        QAction* a = m.exec(cxGrid1View->view()->viewport()->mapToGlobal(p));
+        guarded([&] {
+            if (a == view)
+                btn_Chakan3Click();
+            else if (a == un)
+                btn_UnChkClick();
+        });
+    });
+    connect(btn_Chakan3, &QPushButton::clicked, this, guardedSlot([this] { btn_Chakan3Click(); }));
+    connect(btn_Prin3, &QPushButton::clicked, this, guardedSlot([this] { btn_Prin3Click(); }));
+    connect(btn_Export3, &QPushButton::clicked, this, guardedSlot([this] { btn_Export3Click(); }));
+    connect(btn_UnChk, &QPushButton::clicked, this, guardedSlot([this] { btn_UnChkClick(); }));
+    connect(btn_UnChkAll, &QPushButton::clicked, this, guardedSlot([this] { btn_UnChkAllClick(); }));
+    connect(btn_Exit3, &QPushButton::clicked, &m_w, &QWidget::close);
+    cxGrid1View->setCellStyler([this](int row, const QString& field, int role) -> QVariant {
+        if (role != Qt::ForegroundRole || field.compare(QLatin1String("gtype"), Qt::CaseInsensitive) != 0 ||
+            m_kind.hReturned.isEmpty() || row < 0 || row >= m_djb.rowCount())
+            return {};
+        const QString th = m_djb.textAt(row, m_kind.hReturned);
+        return th == QLatin1String("1") || th == QLatin1String("True") ? QVariant(QColor(Qt::red)) : QVariant();
+    });
+    applyPreset(DatePreset::ThisMonth);
+}
+
+QueryTab::~QueryTab()
+{
+    for (Grid* g : {cxGrid1View, cxGrid11View, cxGrid21View, cxGrid22View, cxGrid35View})
+        delete g;
+    cxGrid1View = cxGrid11View = cxGrid21View = cxGrid22View = cxGrid35View = nullptr;
+}
+
+void QueryTab::activate()
+{
+    RzPanel_Ghs2->hide();
+    tGhsname3->clear();
+    const bool un = m_kind.unCheck && checkRight(m_kind.rightGroup, m_kind.rightUncheck);
+    btn_UnChk->setVisible(bool(m_kind.unCheck));
+    btn_UnChkAll->setVisible(bool(m_kind.unCheck));
+    btn_UnChk->setEnabled(un);
+    btn_UnChkAll->setEnabled(un);
+    btn_Prin3->setEnabled(gCanSeeCbj);
+    for (int i = 0; i < handOffButtons.size(); ++i) {
+        const HandOff& h = m_kind.handOffs.at(i);
+        bool allowed = false;
+        for (int p : h.positions)
+            allowed = allowed || checkRight(h.rightGroup, p);
+        handOffButtons[i]->setEnabled(allowed);
+    }
+    rDjb->setChecked(true);
+    setView(View::Djb);
+}
+
+void QueryTab::applyPreset(DatePreset p)
+{
+    const auto [from, to] = presetRange(p, today());
+    tdate1->setDate(from);
+    tdate2->setDate(to);
+    if (isVisible())
+        btnSearch3Click();
+}
+
+void QueryTab::setView(View v)
+{
+    m_view = v;
+    (v == View::Djb ? rDjb : v == View::Hzb ? rHzb : rMxb)->setChecked(true);
+    lKey3->setText(v == View::Djb ? QStringLiteral("单据编号或备注：") : QStringLiteral("商品名称或编码："));
+    panels->setCurrentIndex(int(v));
+    btnSearch3Click();
+}
+
+QuerySearch QueryTab::search() const
+{
+    QuerySearch s;
+    s.from = tdate1->date();
+    s.to = tdate2->date();
+    s.partyKey = tGhsname3->text();
+    s.key = tKey3->text();
+    return s;
+}
+
+Grid* QueryTab::currentGrid() const
+{
+    return m_view == View::Djb ? cxGrid1View : m_view == View::Hzb ? cxGrid21View : cxGrid35View;
+}
+
+void QueryTab::btnSearch3Click()
+{
+    ldjmsg->clear();
+    RzPanel_Ghs2->hide();
+    cxGrid1View->setFilterText(QString());
+    const QuerySearch s = search();
+    switch (m_view) {
+    case View::Djb: {
+        const BoundSql b = docTableSql(m_kind, s);
+        m_djb.open(b.sql, b.params);
+        showColumns(cxGrid1View, {{"djh", "单据号"},
+                                  {"rq", "开单日期"},
+                                  {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
+                                  {"ck_name", "仓库名称"},
+                                  {"gtype", "类型"},
+                                  {"yfje", "应付金额"},
+                                  {"sfje", "实付金额"},
+                                  {"wfje", "欠款金额"},
+                                  {"yhje", "优惠金额"},
+                                  {m_kind.hFreight, "运费"},
+                                  {m_kind.hPacking, "包装费"},
+                                  {"checker", "审核人"},
+                                  {"chkrq", "审核日期"},
+                                  {"u_name", "经办人"},
+                                  {"a_name", "操作员"},
+                                  {"gl_djh2", "原始单号"},
+                                  {"dnote", "备注"}});
+        cxGrid1View->setFooterCount(QStringLiteral("djh"), QStringLiteral("记录数："));
+        jeColumns(cxGrid1View, {"yfje", "sfje", "wfje", "yhje", m_kind.hFreight, m_kind.hPacking},
+                  {"yfje", "sfje", "wfje", "yhje"});
+        if (!m_djb.isEmpty())
+            cxGrid1View->setCurrentRow(0);
+        setDjDetailList();
+        if (isVisible())
+            cxGrid1View->view()->setFocus();
+        break;
+    }
+    case View::Hzb: {
+        const BoundSql b = summarySql(m_kind, s);
+        m_hzb.open(b.sql, b.params);
+        showColumns(cxGrid21View, {{"g_sn", "商品编号"},
+                                   {"g_name", "商品名称"},
+                                   {"dw_name", "单位"},
+                                   {"sl", "数量"},
+                                   {"je", "金额"},
+                                   {"taxje", "税额"},
+                                   {"zje", "总金额"},
+                                   {"g_kc", "库存数量"},
+                                   {"gg_name", "规格型号"},
+                                   {"color_name", "颜色"},
+                                   {"gc_name", "商品类别"},
+                                   {"g_bz", "备注"}});
+        cxGrid21View->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+        slColumn(cxGrid21View, QStringLiteral("sl"));
+        setSlColumn(cxGrid21View, QStringLiteral("g_kc"));
+        jeColumns(cxGrid21View, {"je", "taxje", "zje"}, {"je", "taxje", "zje"});
+        if (!m_hzb.isEmpty())
+            cxGrid21View->setCurrentRow(0);
+        setGoodsList();
+        if (isVisible())
+            cxGrid21View->view()->setFocus();
+        break;
+    }
+    case View::Mxb: {
+        const BoundSql b = lineDetailSql(m_kind, s);
+        m_mxb.open(b.sql, b.params);
+        showColumns(cxGrid35View, ledgerCaptions({"gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl", "gl_je",
+                                                  "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name", "gg_name",
+                                                  "color_name", "gc_name", "ck_name", "gl_djh2", "gl_checker",
+                                                  "gl_chkrq", "u_name", "ghs_name", "gl_bz", "gl_note"}));
+        cxGrid35View->setCaption(QStringLiteral("ck_name"), QStringLiteral("仓库"));
+        cxGrid35View->setCaption(QStringLiteral("gl_bz"), QStringLiteral("商品备注"));
+        ledgerFooters(cxGrid35View, QStringLiteral("gl_kdrq"));
+        break;
+    }
+    }
+}
+
+void QueryTab::setDjDetailList()
+{
+    m_djbLines.close();
+    ldjmsg->clear();
+    const int r = cxGrid1View->currentRow();
+    if (m_djb.isEmpty() || r < 0 || r >= m_djb.rowCount())
+        return;
+    m_djb.moveTo(r);
+    ldjmsg->setText(m_djb.text(QStringLiteral("djh")) + QLatin1Char(' ') + m_djb.text(m_kind.partyNameCol));
+    const BoundSql b = docDetailSql(m_djb.text(QStringLiteral("djh")));
+    m_djbLines.open(b.sql, b.params);
+    showColumns(cxGrid11View, ledgerCaptions({"g_sn", "g_name", "dw_name", "gl_dj", "gl_dzl", "gl_sl", "gl_je",
+                                              "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "gg_name", "color_name",
+                                              "gl_djh2", "a_name", "gl_bz"}));
+    ledgerFooters(cxGrid11View, QStringLiteral("g_sn"));
+}
+
+void QueryTab::setGoodsList()
+{
+    gname->clear();
+    m_hzbLines.close();
+    const int r = cxGrid21View->currentRow();
+    if (m_hzb.isEmpty() || r < 0 || r >= m_hzb.rowCount())
+        return;
+    m_hzb.moveTo(r);
+    gname->setText(m_hzb.text(QStringLiteral("g_name")));
+    const BoundSql b = summaryDetailSql(m_kind, search(), m_hzb.text(QStringLiteral("g_sn")));
+    m_hzbLines.open(b.sql, b.params);
+    showColumns(cxGrid22View, ledgerCaptions({"ghs_name", "gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl",
+                                              "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name",
+                                              "gg_name", "color_name", "ck_name", "gl_checker", "gl_chkrq",
+                                              "u_name"}));
+    ledgerFooters(cxGrid22View, QStringLiteral("ghs_name"));
+    if (!m_hzbLines.isEmpty())
+        cxGrid22View->setCurrentRow(0);
+}
+
+void QueryTab::btn_UnChkClick()
+{
+    if (!btn_UnChk->isEnabled() || !m_kind.unCheck)
+        return;
+    if (m_view != View::Djb) {
+        prompt().information(kCaptionSystem, QStringLiteral("批量取消只能在单据表进行！"));
+        return;
+    }
+    const int r = cxGrid1View->currentRow();
+    if (m_djb.isEmpty() || r < 0)
+        return;
+    gUnChkResult.clear();
+    m_kind.unCheck(m_djb.textAt(r, QStringLiteral("djh")));
+    if (gUnChkResult == QLatin1String("ok"))
+        btnSearch3Click();
+    gUnChkResult.clear();
+}
+
+void QueryTab::btn_UnChkAllClick()
+{
+    if (!btn_UnChk->isEnabled() || !m_kind.unCheck)
+        return;
+    if (m_view != View::Djb) {
+        prompt().information(kCaptionSystem, QStringLiteral("取消审核只能在单据表进行！"));
+        return;
+    }
+    if (m_djb.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind,
+                           QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)"
+                                          "】！），\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
+        return;
+    QStringList numbers;
+    for (int i = 0; i < m_djb.rowCount(); ++i)
+        numbers << m_djb.textAt(i, QStringLiteral("djh"));
+    const BatchResult r = unapproveAll(m_kind, numbers);
+    btnSearch3Click();
+    prompt().information(kCaptionSystem, unapproveAllMessage(r));
+}
+
+void QueryTab::handOff(const HandOff& h)
+{
+    if (m_view != View::Djb) {
+        prompt().information(kCaptionSystem, h.outsideTable);
+        return;
+    }
+    const int r = cxGrid1View->currentRow();
+    if (m_djb.isEmpty() || r < 0)
+        return;
+    const QString djh = m_djb.textAt(r, QStringLiteral("djh"));
+    const QString refusal = handOffRefusal(h, djh);
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return;
+    }
+    if (h.global)
+        *h.global = djh;
+    m_w.close();
+}
+
+QString QueryTab::numberOfView() const
+{
+    switch (m_view) {
+    case View::Djb: {
+        const int r = cxGrid1View->currentRow();
+        return m_djb.isEmpty() || r < 0 ? QString() : m_djb.textAt(r, QStringLiteral("djh"));
+    }
+    case View::Hzb: {
+        const int r = cxGrid22View->currentRow();
+        return m_hzbLines.isEmpty() || r < 0 ? QString() : m_hzbLines.textAt(r, QStringLiteral("gl_djh"));
+    }
+    case View::Mxb: {
+        const int r = cxGrid35View->currentRow();
+        return m_mxb.isEmpty() || r < 0 ? QString() : m_mxb.textAt(r, QStringLiteral("gl_djh"));
+    }
+    }
+    return {};
+}
+
+void QueryTab::btn_Chakan3Click()
+{
+    const QString djh = numberOfView();
+    if (!djh.isEmpty())
+        printSavedDocument(m_kind, djh, PrintTarget::Preview, &m_w);
+}
+
+void QueryTab::btn_Prin3Click()
+{
+    if (!btn_Prin3->isEnabled())
+        return;
+    const QMap<QString, QString> dates{{QStringLiteral("date1"), periodFrom(tdate1->date())},
+                                       {QStringLiteral("date2"), periodFrom(tdate2->date())}};
+    switch (m_view) {
+    case View::Djb: {
+        if (m_djb.isEmpty())
+            return;
+        QMap<QString, QString> vars = dates;
+        vars.insert(QStringLiteral("bTitle"), m_kind.docTableTitle);
+        // The grid prints the rows its own filter shows.
+        printGridList(m_kind.listTemplates + QStringLiteral("djb.fr3"), m_kind.listTemplates + QStringLiteral("djb"),
+                      *cxGrid1View, vars, &m_w);
+        break;
+    }
+    case View::Hzb:
+        printGridList(m_kind.listTemplates + QStringLiteral("hzb.fr3"), m_kind.listTemplates + QStringLiteral("hzb"),
+                      *cxGrid21View, dates, &m_w);
+        break;
+    case View::Mxb:
+        printGridList(m_kind.listTemplates + QStringLiteral("mxb.fr3"), m_kind.listTemplates + QStringLiteral("mxb"),
+                      *cxGrid35View, dates, &m_w);
+        break;
+    }
+}
+
+void QueryTab::btn_Export3Click()
+{
+    Grid* g = currentGrid();
+    if (g->rowCount() > 0)
+        g->exportToExcel(m_kind.caption + QStringLiteral("查询"));
+}
+
+} // namespace velko::doc

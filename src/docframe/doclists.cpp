@@ -38,6 +38,26 @@ QString partyKeyOf(const DocKind& k, const QString& typed)
     return searchKey(t);
 }
 
+// A head column of the kind, or 0 when the kind's head has none.
+QString colOr0(const QString& alias, const QString& col)
+{
+    return col.isEmpty() ? QStringLiteral("0") : alias + QLatin1Char('.') + col;
+}
+
+// The party's search columns that exist.
+QStringList partyCols(const DocKind& k, const QString& alias, bool withJm, bool snFirst)
+{
+    QStringList c;
+    if (snFirst)
+        c << alias + QLatin1Char('.') + k.partyCol;
+    c << alias + QLatin1Char('.') + k.partyNameCol;
+    if (withJm && !k.partyJmCol.isEmpty())
+        c << alias + QLatin1Char('.') + k.partyJmCol;
+    if (!snFirst)
+        c << alias + QLatin1Char('.') + k.partyCol;
+    return c;
+}
+
 double roundedTotal(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews.toInt()) : v; }
 
 } // namespace
@@ -47,16 +67,14 @@ double roundedTotal(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews
 BoundSql pendingListSql(const DocKind& k, const PendingSearch& s)
 {
     BoundSql b;
-    b.sql = QStringLiteral("select a.*,a.%1-a.%2-a.%3 as wfje,b.%4,c.ck_name,d.u_name from %5 a,%6 b,jxc_ckxx c,"
+    b.sql = QStringLiteral("select a.*,a.%1-a.%2-%3 as wfje,b.%4,c.ck_name,d.u_name from %5 a,%6 b,jxc_ckxx c,"
                            "jxc_user d where a.%7=b.%7 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%8=0")
-                .arg(k.hDue, k.hPaid, k.hDiscount, k.partyNameCol, k.headTable, k.partyTable, k.partyCol, k.hStatus);
+                .arg(k.hDue, k.hPaid, colOr0(QStringLiteral("a"), k.hDiscount), k.partyNameCol, k.headTable,
+                     k.partyTable, k.partyCol, k.hStatus);
     bindWarehouse(b.sql, b.params, QStringLiteral("c"));
     const QString party = partyKeyOf(k, s.partyKey);
     if (!party.isEmpty())
-        b.sql += QStringLiteral(" and ") +
-                 likeAnyOf({QStringLiteral("b.") + k.partyNameCol, QStringLiteral("b.") + k.partyJmCol,
-                          QStringLiteral("b.") + k.partyCol},
-                         party, b.params);
+        b.sql += QStringLiteral(" and ") + likeAnyOf(partyCols(k, QStringLiteral("b"), true, false), party, b.params);
     const QString key = searchKey(s.key);
     if (!key.isEmpty())
         b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.gl_djh"), QStringLiteral("c.ck_name"),
@@ -254,22 +272,23 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
     for (const QString& c : {k.hFreight, k.hPacking, k.hPayMode, k.hReturned, k.hKmmc})
         if (!c.isEmpty())
             optional += QStringLiteral(",a.") + c;
-    const QString payback = k.hPayback.isEmpty() ? QStringLiteral("0") : QStringLiteral("a.") + k.hPayback;
+    if (!k.partyJmCol.isEmpty())
+        optional += QStringLiteral(",b.") + k.partyJmCol;
+    const QString payback = colOr0(QStringLiteral("a"), k.hPayback);
+    const QString discount = colOr0(QStringLiteral("a"), k.hDiscount);
     b.sql = QStringLiteral("select a.id,a.gl_djh as djh,a.%1,a.ck_sn,a.%2 as rq,a.%3 as yfje,a.%4 as sfje,"
-                           "(a.%3-a.%4-a.%5-%6) as wfje,a.%5 as yhje,'%7' as gtype,a.u_sn,a.%8 as dnote,a.a_name,"
-                           "a.gl_djh2,b.%9,b.%10,c.u_name,d.ck_name,'1' as dsort,a.%11 as checker,a.%12 as chkrq,"
-                           "%6 as hkje%13 from %14 a,%15 b,jxc_user c,jxc_ckxx d where a.%1=b.%1 and a.u_sn=c.u_sn "
-                           "and a.ck_sn=d.ck_sn and a.%16=1 and a.%2>=? and a.%2<=?")
-                .arg(k.partyCol, k.hDate, k.hDue, k.hPaid, k.hDiscount, payback, k.typeName, k.hNote, k.partyNameCol)
-                .arg(k.partyJmCol, k.hChecker, k.hChkrq, optional, k.headTable, k.partyTable, k.hStatus);
+                           "(a.%3-a.%4-%5-%6) as wfje,%5 as yhje,? as gtype,a.u_sn,a.%7 as dnote,a.a_name,"
+                           "a.gl_djh2,b.%8,c.u_name,d.ck_name,'1' as dsort,a.%9 as checker,a.%10 as chkrq,"
+                           "%6 as hkje%11 from %12 a,%13 b,jxc_user c,jxc_ckxx d where a.%1=b.%1 and a.u_sn=c.u_sn "
+                           "and a.ck_sn=d.ck_sn and a.%14=1 and a.%2>=? and a.%2<=?")
+                .arg(k.partyCol, k.hDate, k.hDue, k.hPaid, discount, payback, k.hNote, k.partyNameCol, k.hChecker)
+                .arg(k.hChkrq, optional, k.headTable, k.partyTable, k.hStatus);
+    b.params << k.typeName;
     b.params << periodFrom(s.from) << periodTo(s.to);
     bindWarehouse(b.sql, b.params, QStringLiteral("d"));
     const QString party = searchKey(s.partyKey);
     if (!party.isEmpty())
-        b.sql += QStringLiteral(" and ") +
-                 likeAnyOf({QStringLiteral("b.") + k.partyCol, QStringLiteral("b.") + k.partyNameCol,
-                          QStringLiteral("b.") + k.partyJmCol},
-                         party, b.params);
+        b.sql += QStringLiteral(" and ") + likeAnyOf(partyCols(k, QStringLiteral("b"), true, true), party, b.params);
     const QString key = searchKey(s.key);
     if (!key.isEmpty())
         b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.gl_djh"), QStringLiteral("a.gl_djh2"),
@@ -290,10 +309,7 @@ BoundSql summarySql(const DocKind& k, const QuerySearch& s)
     bindWarehouse(inner, b.params, QStringLiteral("e"));
     const QString party = searchKey(s.partyKey);
     if (!party.isEmpty())
-        inner += QStringLiteral(" and ") +
-                 likeAnyOf({QStringLiteral("d.") + k.partyCol, QStringLiteral("d.") + k.partyNameCol,
-                          QStringLiteral("d.") + k.partyJmCol},
-                         party, b.params);
+        inner += QStringLiteral(" and ") + likeAnyOf(partyCols(k, QStringLiteral("d"), true, true), party, b.params);
     const QString key = searchKey(s.key);
     if (!key.isEmpty())
         inner += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("c.g_sn"), QStringLiteral("c.g_name"),
@@ -345,8 +361,7 @@ BoundSql summaryDetailSql(const DocKind& k, const QuerySearch& s, const QString&
     const QString party = searchKey(s.partyKey);
     b.sql += QStringLiteral(" and a.g_sn=?");
     b.params << gSn;
-    b.sql += QStringLiteral(" and ") +
-             likeAnyOf({QStringLiteral("b.") + k.partyCol, QStringLiteral("b.") + k.partyNameCol}, party, b.params);
+    b.sql += QStringLiteral(" and ") + likeAnyOf(partyCols(k, QStringLiteral("b"), false, true), party, b.params);
     b.sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id");
     b.params << periodFrom(s.from) << periodTo(s.to);
     return b;

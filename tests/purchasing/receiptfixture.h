@@ -50,14 +50,14 @@ protected:
         return e;
     }
 
-    struct Line {
+    struct ReceiptLine {
         QString gSn;
         double qty, price;
     };
     // A receipt of `lines` dated `date` for `party`, saved pending and, with
     // `approve`, approved; its number.
     QString savedReceipt(const QDate& date, const QString& partySn, const QString& partyName,
-                         const QVector<Line>& lines, bool approve)
+                         const QVector<ReceiptLine>& lines, bool approve)
     {
         auto e = newEntry();
         if (date != velko::today())
@@ -69,7 +69,7 @@ protected:
         e->header.uSn = "400001";
         e->header.uName = "张三";
         e->header.kmmc = "现金";
-        for (const Line& l : lines) {
+        for (const ReceiptLine& l : lines) {
             doc::LineValues v;
             v.gSn = l.gSn;
             v.sl = v.zsl = l.qty;

@@ -3,6 +3,7 @@
 #include "returnfixture.h"
 
 #include "core/navigation.h"
+#include "docframe/doctabs.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "purchasing/cgd.h"
@@ -74,9 +75,9 @@ TEST_F(OrderWindowTest, OrderByBarcodeApprovedAndImportedIntoAReceipt)
         QTest::mouseClick(w.btnOK, Qt::LeftButton);
         EXPECT_EQ(val("select j_status from jxc_cgd where gl_djh=?", {cd}), "0");
         w.cxPage->setCurrentIndex(1);
-        ASSERT_EQ(w.cxGridShdj->rowCount(), 1);
+        ASSERT_EQ(w.pendingTab->cxGrid2View->rowCount(), 1);
         m_prompt.answerYes();
-        QTest::mouseClick(w.btn_Check, Qt::LeftButton);
+        QTest::mouseClick(w.pendingTab->btn_Check, Qt::LeftButton);
         EXPECT_EQ(val("select j_status from jxc_cgd where gl_djh=?", {cd}), "1");
         w.hide();
     }
@@ -94,7 +95,7 @@ TEST_F(OrderWindowTest, OrderByBarcodeApprovedAndImportedIntoAReceipt)
     QTest::mouseClick(r.btnOK, Qt::LeftButton);
     r.cxPage->setCurrentIndex(1);
     m_prompt.answerYes();
-    QTest::mouseClick(r.btn_Check, Qt::LeftButton);
+    QTest::mouseClick(r.pendingTab->btn_Check, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(num("select jh_rksl from jxc_cgsp where gl_djh=?", {cd}), 1);
     r.hide();
 }

@@ -6,6 +6,7 @@
 #include "core/params.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
+#include "docframe/lineimport.h"
 #include "docframe/dockind.h"
 #include "posting/balance.h"
 #include "posting/postdoc.h"
@@ -127,6 +128,12 @@ doc::DocKind makeKind()
     k.listTemplates = QStringLiteral("cgjh");
     k.docTableTitle = QStringLiteral("供货商采购业务单据表");
     k.headerChangeForm = QStringLiteral("TF_ModiDateJh");
+    k.lineImport.caption = QStringLiteral("采购单据导入");
+    k.lineImport.menuText = QStringLiteral("从Excel导入采购进货单(&E)");
+    k.lineImport.templateFile = QStringLiteral("采购进货单模板.xlsx");
+    k.lineImport.newGoodsNote = true;
+    k.lineImport.stageRow = doc::stagePurchaseRow;
+    k.lineImport.insertLines = [](const doc::ImportContext& ctx) { return doc::insertPurchaseLines(cgjhKind(), ctx); };
     k.handOffs = {
         {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("cggl"), {4, 5, 6}, &gZdthDjh,
          QStringLiteral("整单退货只能在单据表进行！"),

@@ -3,6 +3,7 @@
 #include "core/navigation.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_import.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/cgd.h"
 #include "purchasing/cgd_add.h"
@@ -30,6 +31,7 @@ void registerPurchasingForms()
     registerForm(QStringLiteral("TF_Cgd_Add"), [](QWidget* p) { return new TF_Cgd_Add(p); }, false);
     registerForm(QStringLiteral("TF_Cgd_Sele"), [](QWidget* p) { return new TF_Cgd_Sele(p); }, false);
     registerForm(QStringLiteral("TF_Cgd_Modi"), [](QWidget* p) { return new TF_Cgd_Modi(p); }, false);
+    registerForm(QStringLiteral("TF_Cgjh_Import"), [](QWidget* p) { return new TF_Cgjh_Import(p); }, false);
     registerForm(QStringLiteral("TF_Cgjh_ImportDD"), [](QWidget* p) { return new TF_Cgjh_ImportDD(p); }, false);
     registerForm(QStringLiteral("TF_Jthcx"), [](QWidget* p) { return new TF_Jthcx(p); }, false);
 }

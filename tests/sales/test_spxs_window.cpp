@@ -1,6 +1,7 @@
 // The sales window, its picker, line editor and price chooser driven
 // through their real widgets (offscreen), along the main path.
 #include "salefixture.h"
+#include "docframe/doctabs.h"
 
 #include "core/navigation.h"
 #include "platform/grid.h"
@@ -130,15 +131,15 @@ TEST_F(SaleWindowTest, BarcodePickerEditorDiscountSaveApproveAndQuery)
     EXPECT_EQ(w.tdzl->text(), "1");
     EXPECT_EQ(w.cxGridView->rowCount(), 0);
     w.cxPage->setCurrentIndex(1);
-    EXPECT_GE(w.cxGridShdj->rowCount(), 1);
+    EXPECT_GE(w.pendingTab->cxGrid2View->rowCount(), 1);
     m_prompt.answerYes();
-    QTest::mouseClick(w.btn_Check, Qt::LeftButton);
+    QTest::mouseClick(w.pendingTab->btn_Check, Qt::LeftButton);
     EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?", {djh}), 1);
     EXPECT_DOUBLE_EQ(stock("G1"), 19);
     EXPECT_DOUBLE_EQ(stock("G2"), 7);
     EXPECT_DOUBLE_EQ(stock("G3"), 4);
     w.cxPage->setCurrentIndex(2);
-    EXPECT_EQ(w.cxGridJhd->rowCount(), 1);
+    EXPECT_EQ(w.queryTab->cxGrid1View->rowCount(), 1);
 }
 
 TEST_F(SaleWindowTest, TypedCustomerMustBePickedAndClosingAsks)

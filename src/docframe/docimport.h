@@ -1,0 +1,58 @@
+#pragma once
+// The Excel line-import wizard of a kind: step one reads a workbook into
+// staging rows, step two shows each row's status and "导入(F5)" copies the
+// good ones into the document window's entry. A kind's dialog is a thin
+// subclass naming itself (TF_Cgjh_Import); the work is LineImport's.
+#include "core/dataset.h"
+#include "docframe/lineimport.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace velko {
+class DataSetModel;
+class Grid;
+} // namespace velko
+
+namespace velko::doc {
+
+class DocImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    DocImportDialog(const DocKind& kind, QWidget* parent = nullptr);
+    ~DocImportDialog() override;
+
+    void FormActivate();
+    // Reads `path` (the open dialog's choice when empty).
+    void btnOpenClick(const QString& path = {});
+    void btnNext3Click();
+    void btnPrev4Click();
+    void btnImportClick();
+
+    LineImport& importer() { return m_import; }
+    DataSet& preview() { return m_preview; }
+
+    QStackedWidget* steps = nullptr;
+    QPushButton *btnOpen = nullptr, *btnNext3 = nullptr, *btnExit3 = nullptr, *btnPrev4 = nullptr,
+                *btnImport = nullptr, *btnExit4 = nullptr;
+    QLabel* urlExcel = nullptr;
+    Grid* cxGrid1View = nullptr;
+
+public:
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    const DocKind& m_kind;
+    LineImport m_import;
+    DataSet m_preview;
+    DataSetModel* m_model = nullptr;
+};
+
+} // namespace velko::doc

@@ -1,0 +1,72 @@
+#pragma once
+// The Excel line import of the document being entered, without widgets:
+// the first worksheet is read by position (first row = headings), each row
+// is tested and staged in jxc_tempspxf2 with a status (0 importable,
+// 1 importable with a remark, 2 refused) and a status text, the staged rows
+// are shown for checking, and the importable ones become lines of the
+// document. A kind says how a row is tested and how the lines are written
+// (DocKind::lineImport); the frame does the rest, and gives purchase kinds
+// their rules ready-made.
+#include "core/dataset.h"
+#include "docframe/dockind.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace velko::doc {
+
+class DocEntry;
+
+class LineImport {
+public:
+    explicit LineImport(const DocKind& kind) : m_kind(kind) {}
+
+    // Start afresh: the operator's staging rows go, the counters are 0.
+    void reset();
+    // Reads the file into staging rows (replacing what an earlier file
+    // staged). False, with nothing staged and `error` the text to show, when
+    // the file is no workbook or has no worksheet.
+    bool read(const QString& path, const ImportContext& ctx, QString* error = nullptr);
+    // The staged rows with their goods: `zt` the status symbol, `ztv` its value 0, 1, 2.
+    void openPreview(DataSet& ds) const;
+
+    int total() const { return m_total; }
+    int failures() const { return m_failures; }
+
+    // Imports the importable rows into `entry` (renumbered first when
+    // another operator's lines hold its number), empties the staging rows
+    // and returns the closing message; with nothing read, the refusal.
+    QString import(DocEntry& entry);
+
+private:
+    const DocKind& m_kind;
+    int m_total = 0;
+    int m_failures = 0;
+};
+
+inline const QString kImportNotExcel =
+    QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+inline const QString kImportNoData = QStringLiteral("模板中没有数据，不能进行导入操作！");
+
+// ---- Helpers for the kinds' rules ------------------------------------------------------
+
+// A cell that should hold a number: empty counts as 0; false when the text
+// is no finite number.
+bool importNumber(const QString& text, double& out);
+
+// The goods of a row: by code, else the first goods (lowest id) of that
+// name; `extraWhere` narrows both (for example to goods with stock in a
+// warehouse) with its bound values. An empty set when none.
+DataSet importGoods(const QString& code, const QString& name, const QString& extraJoin = {},
+                    const QString& extraWhere = {}, const SqlParams& extraParams = {});
+
+// Purchase kinds (receipt, purchase order): code, name, price, quantity,
+// remark; the status in ts_dzl.
+int stagePurchaseRow(const QStringList& cells, const ImportContext& ctx);
+// One statement copying the operator's importable rows into `kind`'s line
+// table: price, quantity, total, amount = total, no tax or discount, base
+// quantity = quantity, received quantity 0 with cs_sprk on, g_tmbz empty
+// where the line table has it.
+int insertPurchaseLines(const DocKind& kind, const ImportContext& ctx);
+
+} // namespace velko::doc

@@ -1,0 +1,12 @@
+#include "purchasing/cgjh_import.h"
+
+#include "purchasing/cgjhkind.h"
+
+namespace velko {
+
+TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : doc::DocImportDialog(cgjhKind(), parent)
+{
+    setObjectName(QStringLiteral("TF_Cgjh_Import"));
+}
+
+} // namespace velko

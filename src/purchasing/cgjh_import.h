@@ -1,0 +1,13 @@
+#pragma once
+// The Excel line import of purchase receipts.
+#include "docframe/docimport.h"
+
+namespace velko {
+
+class TF_Cgjh_Import : public doc::DocImportDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Import(QWidget* parent = nullptr);
+};
+
+} // namespace velko

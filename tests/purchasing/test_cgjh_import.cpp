@@ -1,0 +1,99 @@
+// The Excel line import of receipts, over workbooks written by another
+// program (tests/purchasing/data, made by make_workbooks.py).
+#include "receiptfixture.h"
+
+#include "docframe/lineimport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace velko;
+using namespace velko::doc;
+using namespace velko::test;
+
+namespace {
+
+// The fixture folder, wherever the build runs the test from.
+QString dataFile(const QString& name)
+{
+    const QString src = QStringLiteral(__FILE__);
+    for (const QString& base : {QString(), QDir::currentPath() + "/", QDir::currentPath() + "/../"}) {
+        const QFileInfo f(base + QFileInfo(src).path() + "/data/" + name);
+        if (f.exists())
+            return f.absoluteFilePath();
+    }
+    return name;
+}
+
+} // namespace
+
+TEST_F(ReceiptTest, LineImportStatusesAndLines)
+{
+    auto e = newEntry();
+    const QString goods = val("select count(*) from jxc_goods");
+    LineImport im(cgjhKind());
+    const ImportContext ctx{e->djh(), e->header.date, e->header.ckSn, e->header.partySn};
+    ASSERT_TRUE(im.read(dataFile("receipt_lines.xlsx"), ctx));
+    EXPECT_EQ(im.total(), 8);
+    EXPECT_EQ(im.failures(), 5);
+    DataSet pv;
+    im.openPreview(pv);
+    ASSERT_EQ(pv.rowCount(), 8);
+    struct Row {
+        QString gSn, note;
+        int status;
+    };
+    const Row expected[] = {
+        {"G1", "可顺利导入", 0},        {"G2", "可顺利导入", 0},        {"", "商品不存在", 2},
+        {"G3", "单价不是有效的数字", 2}, {"G3", "数量不能为空", 2},     {"G3", "数量不能为零或负数", 2},
+        {"", "商品不存在", 2},          {"G2", "可顺利导入", 0},
+    };
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(pv.textAt(i, "g_sn"), expected[i].gSn) << i;
+        EXPECT_EQ(pv.textAt(i, "ts_note"), expected[i].note) << i;
+        EXPECT_EQ(int(pv.numberAt(i, "ztv")), expected[i].status) << i;
+    }
+    EXPECT_EQ(pv.textAt(0, "zt"), "✔");
+    EXPECT_EQ(pv.textAt(2, "zt"), "✘");
+
+    // Another operator holds the number: the import moves to a free one.
+    const QString held = e->djh();
+    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,a_name) values (?,'G1',1,'李四')", {held});
+    EXPECT_EQ(im.import(*e), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条");
+    EXPECT_NE(e->djh(), held);
+    const DataSet lines =
+        openQuerySelect("select * from jxc_jhsp where gl_djh=? and a_name='admin' order by id", {e->djh()});
+    ASSERT_EQ(lines.rowCount(), 3);
+    EXPECT_EQ(lines.textAt(0, "g_sn"), "G1");
+    EXPECT_DOUBLE_EQ(lines.numberAt(0, "jh_zje"), 20);
+    EXPECT_DOUBLE_EQ(lines.numberAt(0, "jh_rksl"), 2);
+    EXPECT_DOUBLE_EQ(lines.numberAt(0, "jh_dzl"), 1);
+    EXPECT_EQ(lines.textAt(1, "jh_bz"), "O'Brien的货"); // the remark as written, a bound value
+    EXPECT_DOUBLE_EQ(lines.numberAt(1, "jh_je"), 16.5);
+    EXPECT_DOUBLE_EQ(lines.numberAt(2, "jh_dj"), 0); // empty price
+    EXPECT_DOUBLE_EQ(lines.numberAt(2, "jh_sl"), 4);
+    EXPECT_EQ(val("select count(*) from jxc_tempspxf2 where a_name='admin'"), "0");
+    EXPECT_DOUBLE_EQ(e->header.due, 36.5);
+    EXPECT_EQ(val("select count(*) from jxc_goods"), goods); // the quoted code changed nothing
+}
+
+TEST_F(ReceiptTest, LineImportSecondFileNothingReadAndReceivedZero)
+{
+    auto e = newEntry();
+    LineImport im(cgjhKind());
+    EXPECT_EQ(im.import(*e), kImportNoData);
+    const ImportContext ctx{e->djh(), e->header.date, e->header.ckSn, e->header.partySn};
+    ASSERT_TRUE(im.read(dataFile("receipt_lines.xlsx"), ctx));
+    ASSERT_TRUE(im.read(dataFile("receipt_lines_2.xlsx"), ctx)); // replaces the first
+    EXPECT_EQ(im.total(), 1);
+    EXPECT_EQ(im.failures(), 0);
+    execSql("update jxc_xtcs set cs_sprk='1'");
+    loadXtcs();
+    EXPECT_EQ(im.import(*e), "导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入1条\r\n\r\n失败0条");
+    EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp where gl_djh=?", {e->djh()}), 6);
+    EXPECT_DOUBLE_EQ(num("select jh_rksl from jxc_jhsp where gl_djh=?", {e->djh()}), 0);
+    // A file that is no workbook.
+    QString error;
+    EXPECT_FALSE(im.read(dataFile("make_workbooks.py"), ctx, &error));
+    EXPECT_EQ(error, kImportNotExcel);
+}

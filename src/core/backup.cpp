@@ -1,6 +1,7 @@
 #include "core/backup.h"
 
 #include "core/db.h"
+#include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/params.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QThread>
@@ -78,6 +80,86 @@ bool createOwnerOnlyFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Runs a client program of the server; false with `error` set when it
+// cannot start, fails or takes longer than `timeoutMs`.
+bool runServerTool(const QString& program, const QStringList& args, QByteArray* out, QString* error, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        *error = QStringLiteral("无法运行 %1：%2").arg(program, p.errorString());
+        return false;
+    }
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        *error = QStringLiteral("%1 超时未完成").arg(program);
+        return false;
+    }
+    if (out)
+        *out = p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        *error = QStringLiteral("%1 失败：%2").arg(program, why.isEmpty() ? QString::number(p.exitCode()) : why);
+        return false;
+    }
+    return true;
+}
+
+// A server account set: pg_dump in its custom format (what pg_restore takes
+// back), written beside the target, checked by pg_restore reading its whole
+// table of contents and finding the tables in it, then put in place. The
+// dump is one consistent snapshot of what is committed.
+bool dumpServerDatabaseTo(const QString& target, QString* error)
+{
+    const QStringList conn = serverClientArgs(QString::fromLatin1(kMainConnection));
+    const QFileInfo fi(target);
+    if (!makeBackupFolder(fi.absolutePath())) {
+        *error = QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath()));
+        return false;
+    }
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    // pg_dump writes into the owner-only file and keeps its rights.
+    if (!createOwnerOnlyFile(part)) {
+        *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part));
+        return false;
+    }
+    const int hour = 3600 * 1000;
+    if (!runServerTool(QStringLiteral("pg_dump"),
+                       QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                                   QStringLiteral("--no-password"), QStringLiteral("--file"), part}
+                           + conn,
+                       nullptr, error, hour)) {
+        QFile::remove(part);
+        return false;
+    }
+    QByteArray toc;
+    if (!runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), part}, &toc, error, hour)) {
+        QFile::remove(part);
+        *error = QStringLiteral("备份文件校验失败：") + *error;
+        return false;
+    }
+    if (!toc.contains(" TABLE DATA public jxc_xtcs ")) {
+        QFile::remove(part);
+        *error = QStringLiteral("备份文件校验失败：备份中没有帐套的数据表");
+        return false;
+    }
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(part);
+        *error = QStringLiteral("无法替换备份文件 %1").arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -214,6 +296,10 @@ bool copyDatabaseTo(const QString& target, QString* error)
         main = mainDb();
     } catch (const DbError& e) {
         return fail(e.message());
+    }
+    if (dialectOf(main) == SqlDialect::PostgreSQL) {
+        QString why;
+        return dumpServerDatabaseTo(target, &why) || fail(why);
     }
     const QString sourcePath = currentDatabasePath();
 

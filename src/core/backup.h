@@ -56,7 +56,9 @@ QString resolveBackupFolder(const QString& stored);
 
 // Copies the open account-set database to `target` with SQLite's online
 // backup, checks the copy and only then puts it in place (replacing a file of
-// that name). Throws nothing; false with `error` set on failure.
+// that name). An account set on a server is written by pg_dump (custom
+// format, for pg_restore) and checked by listing it. Throws nothing; false
+// with `error` set on failure.
 bool copyDatabaseTo(const QString& target, QString* error = nullptr);
 
 // The main window's backup: default settings first when neither backup on

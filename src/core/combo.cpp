@@ -33,7 +33,7 @@ void addRows(ComboTarget& combo, const QString& sql, const SqlParams& params, co
     const int c = codeField.isEmpty() ? -1 : rec.indexOf(codeField);
     if (t < 0 || (!codeField.isEmpty() && c < 0))
         throw DbError(QStringLiteral("字段不存在：") + (t < 0 ? textField : codeField));
-    const bool tBit = rec.field(t).metaType().id() == QMetaType::Bool;
+    const bool tBit = isBitField(rec.field(t));
     while (q.next()) {
         const QString text = variantText(q.value(t), tBit);
         if (c < 0)

@@ -8,16 +8,7 @@ namespace velko {
 
 void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = params.isEmpty() ? q.exec(sql) : q.prepare(sql);
-    if (ok && !params.isEmpty()) {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        ok = q.exec();
-    }
-    if (!ok)
-        throw DbError(q.lastError().text().trimmed(), sql, params);
+    QSqlQuery q = runSql(db, sql, params);
 
     m_sql = sql;
     m_params = params;
@@ -28,7 +19,7 @@ void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         m_fields << rec.fieldName(i);
-        m_bit << (rec.field(i).metaType().id() == QMetaType::Bool);
+        m_bit << velko::isBitField(rec.field(i));
     }
     const int n = rec.count();
     while (q.next()) {

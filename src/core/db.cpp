@@ -1,5 +1,6 @@
 #include "core/db.h"
 
+#include "core/dbserver.h"
 #include "core/helpers.h"
 #include "platform/appdir.h"
 
@@ -38,6 +39,21 @@ QHash<QString, TxState>& txStates()
     return s;
 }
 
+// The account-set file each server connection stands for.
+QHash<QString, QString>& serverFiles()
+{
+    static QHash<QString, QString> s;
+    return s;
+}
+
+// Statements run again and again on one connection (the posting locks),
+// prepared once; dropped with the connection.
+QHash<QString, QHash<QString, QSqlQuery>>& statementCache()
+{
+    static QHash<QString, QHash<QString, QSqlQuery>> s;
+    return s;
+}
+
 QSqlDatabase namedDb(const char* name)
 {
     const QString n = QString::fromLatin1(name);
@@ -59,8 +75,19 @@ void closeNamed(const char* name)
         if (db.isOpen())
             db.close();
     }
+    statementCache().remove(n);
     QSqlDatabase::removeDatabase(n);
     txStates().remove(n);
+    serverFiles().remove(n);
+}
+
+void openServerNamed(const char* name, const QString& dbName, const QString& fileName, bool create)
+{
+    closeNamed(name);
+    if (create && !serverDatabaseExists(dbName))
+        createServerDatabase(dbName);
+    openServerConnection(QString::fromLatin1(name), dbName, fileName);
+    serverFiles().insert(QString::fromLatin1(name), fileName);
 }
 
 void openNamed(const char* name, const QString& path, bool create)
@@ -115,8 +142,29 @@ void openNamed(const char* name, const QString& path, bool create)
 
 void bindAll(QSqlQuery& q, const SqlParams& params)
 {
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        // Yes/no columns hold 0 and 1 on both engines; a bool would reach
+        // PostgreSQL as TRUE, which a SMALLINT column refuses.
+        if (v.typeId() == QMetaType::Bool)
+            q.bindValue(i, v.toBool() ? 1 : 0);
+        else
+            q.bindValue(i, v);
+    }
+}
+
+QSqlQuery& cachedQuery(QSqlDatabase db, const QString& sql)
+{
+    auto& perDb = statementCache()[db.connectionName()];
+    auto it = perDb.find(sql);
+    if (it == perDb.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throwQuery(q, sql);
+        it = perDb.insert(sql, q);
+    }
+    return *it;
 }
 
 QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params, bool forwardOnly)
@@ -141,7 +189,7 @@ QString firstValueText(QSqlQuery& q)
     if (!q.next())
         return {};
     const QSqlField f = q.record().field(0);
-    return variantText(q.value(0), f.metaType().id() == QMetaType::Bool);
+    return variantText(q.value(0), isBitField(f));
 }
 
 } // namespace
@@ -149,7 +197,20 @@ QString firstValueText(QSqlQuery& q)
 QSqlDatabase mainDb() { return namedDb(kMainConnection); }
 QSqlDatabase ztDb() { return namedDb(kZtConnection); }
 
-void openDatabase(const QString& fileName) { openDatabasePath(programPath(QStringLiteral("data/") + fileName)); }
+SqlDialect dialectOf(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? SqlDialect::PostgreSQL : SqlDialect::SQLite;
+}
+
+SqlDialect currentDialect() { return dialectOf(mainDb()); }
+
+void openDatabase(const QString& fileName)
+{
+    if (onServer())
+        openServerNamed(kMainConnection, serverDatabaseName(fileName), fileName, false);
+    else
+        openDatabasePath(programPath(QStringLiteral("data/") + fileName));
+}
 
 void openDatabasePath(const QString& path, bool create) { openNamed(kMainConnection, path, create); }
 
@@ -159,14 +220,44 @@ QString currentDatabasePath()
     if (!QSqlDatabase::contains(n))
         return {};
     QSqlDatabase db = QSqlDatabase::database(n, false);
-    return db.isOpen() ? db.databaseName() : QString();
+    if (!db.isOpen())
+        return {};
+    if (dialectOf(db) == SqlDialect::PostgreSQL)
+        return programPath(QStringLiteral("data/") + serverFiles().value(n));
+    return db.databaseName();
 }
 
 void closeDatabase() { closeNamed(kMainConnection); }
 
 void openZtDatabase(bool create)
 {
-    openNamed(kZtConnection, programPath(QStringLiteral("data/codeinfo.dll")), create);
+    if (onServer())
+        openServerNamed(kZtConnection, serverSettings().catalogue, QStringLiteral("codeinfo.dll"), create);
+    else
+        openNamed(kZtConnection, programPath(QStringLiteral("data/codeinfo.dll")), create);
+}
+
+QStringList serverClientArgs(const QString& connection)
+{
+    if (!QSqlDatabase::contains(connection))
+        return {};
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen() || dialectOf(db) != SqlDialect::PostgreSQL)
+        return {};
+    QStringList args;
+    if (!db.hostName().isEmpty())
+        args << QStringLiteral("-h") << db.hostName();
+    if (db.port() > 0)
+        args << QStringLiteral("-p") << QString::number(db.port());
+    if (!db.userName().isEmpty())
+        args << QStringLiteral("-U") << db.userName();
+    args << QStringLiteral("-d") << db.databaseName();
+    return args;
+}
+
+QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params)
+{
+    return runQuery(db, sql, params, true);
 }
 
 void closeZtDatabase() { closeNamed(kZtConnection); }
@@ -225,7 +316,24 @@ bool columnExists(const QString& table, const QString& column, QSqlDatabase db)
 
 qint64 lastInsertId()
 {
-    return getSqlValue(QStringLiteral("select last_insert_rowid()")).toLongLong();
+    // lastval(): the sequence value this session's last insert into a SERIAL key drew.
+    return getSqlValue(currentDialect() == SqlDialect::PostgreSQL ? QStringLiteral("select lastval()")
+                                                                  : QStringLiteral("select last_insert_rowid()"))
+        .toLongLong();
+}
+
+void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db)
+{
+    if (dialectOf(db) != SqlDialect::PostgreSQL)
+        return;
+    // Codes compare without letter case, so the key is made of the lower-case text.
+    const QString sql =
+        QStringLiteral("select pg_advisory_xact_lock(hashtext(lower(?)),hashtext(lower(?)))");
+    QSqlQuery& q = cachedQuery(db, sql);
+    bindAll(q, {gSn, ckSn});
+    if (!q.exec())
+        throwQuery(q, sql);
+    q.finish();
 }
 
 QSqlQuery prepareSql(const QString& sql, QSqlDatabase db)
@@ -249,6 +357,14 @@ double textNum(const QString& s)
     bool ok = false;
     const double d = s.trimmed().toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0.0;
+}
+
+bool isBitField(const QSqlField& f)
+{
+    if (f.metaType().id() == QMetaType::Bool)
+        return true;
+    // The driver gives PostgreSQL's type id; 21 is int2, which the schema uses only for bits.
+    return f.metaType().id() == QMetaType::Int && f.typeID() == 21;
 }
 
 double roundRule(double v, int d)
@@ -293,10 +409,13 @@ Transaction::Transaction(QSqlDatabase db) : m_connection(db.connectionName())
     TxState& st = txStates()[m_connection];
     if (st.depth == 0) {
         QSqlQuery q(db);
-        // IMMEDIATE takes the write lock at once, so two copies of the program
-        // wait for each other instead of failing half-way.
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throwQuery(q, QStringLiteral("BEGIN IMMEDIATE"));
+        // On SQLite IMMEDIATE takes the write lock at once, so two copies of
+        // the program wait for each other instead of failing half-way. A
+        // server locks rows as they are written.
+        const QString begin = dialectOf(db) == SqlDialect::PostgreSQL ? QStringLiteral("BEGIN")
+                                                                      : QStringLiteral("BEGIN IMMEDIATE");
+        if (!q.exec(begin))
+            throwQuery(q, begin);
         st.failed = false;
         m_outer = true;
     }

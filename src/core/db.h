@@ -15,10 +15,15 @@
 #include <stdexcept>
 
 struct sqlite3;
+class QSqlField;
 
 namespace velko {
 
 using SqlParams = QVariantList;
+
+// The two engines: SQLite files for one PC (the default), a PostgreSQL
+// server for account sets that several PCs share.
+enum class SqlDialect { SQLite, PostgreSQL };
 
 class DbError : public std::runtime_error {
 public:
@@ -45,20 +50,31 @@ QSqlDatabase mainDb();
 // The catalogue connection; throws when it is not open.
 QSqlDatabase ztDb();
 
-// Connects the account-set connection to programDir()/data/<fileName>.
-// The file must exist; a read-only file is made writable first.
+// The engine of a connection, and of the account-set connection.
+SqlDialect dialectOf(const QSqlDatabase& db);
+SqlDialect currentDialect();
+
+// Connects the account-set connection to programDir()/data/<fileName>, or,
+// with a server configured (dbserver.h), to the account set's database on
+// it. The file or database must exist; a read-only file is made writable first.
 void openDatabase(const QString& fileName);
 // Connects the account-set connection to a full path; with `create`, a
 // missing file becomes a new empty database.
 void openDatabasePath(const QString& path, bool create = false);
-// Full path of the open account-set database, empty when none.
+// Full path of the open account-set database, empty when none. On a server
+// the path the file would have (data/ + the catalogue's file name), so that
+// callers compare account sets the same way on both engines.
 QString currentDatabasePath();
 void closeDatabase();
 
-// Connects the catalogue connection to programDir()/data/codeinfo.dll.
+// Connects the catalogue connection to programDir()/data/codeinfo.dll, or
+// to the catalogue database of the configured server.
 void openZtDatabase(bool create = false);
 void closeZtDatabase();
 
+// Runs a statement on `db` and gives the query positioned before its first
+// row (forward only); throws on failure.
+QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params = {});
 // Runs a statement without a result set.
 void execSql(const QString& sql, const SqlParams& params = {});
 // Same, returning the number of rows changed.
@@ -87,6 +103,10 @@ QSqlQuery prepareSql(const QString& sql, QSqlDatabase db = mainDb());
 // Binds `params` in order and runs `q`; throws on failure.
 void execPrepared(QSqlQuery& q, const SqlParams& params = {});
 
+// True for a yes/no column (read as "True"/"False"): BOOLEAN on SQLite,
+// SMALLINT on PostgreSQL, where the schema uses that type for bits only.
+bool isBitField(const QSqlField& f);
+
 // Number of a text the way the program reads typed amounts: empty or
 // malformed text is 0.
 double textNum(const QString& s);
@@ -96,9 +116,21 @@ double textNum(const QString& s);
 double roundRule(double v, int d);
 
 // The SQL functions the program's SQL relies on (datediff, isnumeric, len,
-// mid, val, roundrule); registered on every connection. left/right are
-// SQLite keywords: write substr(x,1,n) and substr(x,-n).
+// mid, val, roundrule, instr); registered on every SQLite connection; on
+// PostgreSQL they are functions of the database, made with the schema.
+// left/right are SQLite keywords: write substr(x,1,n).
 void registerSqlFunctions(QSqlDatabase db);
+// The statements that make the same functions on a PostgreSQL database.
+QStringList serverFunctionSql();
+// Makes them (and the case-blind text type) on a server database when
+// missing; nothing on SQLite.
+void ensureServerFunctions(QSqlDatabase db);
+
+// Serialises postings of one goods in one warehouse between PCs sharing a
+// server: waits until no other connection's open operation holds the pair,
+// and holds it until this operation ends. On SQLite the write lock of the
+// open transaction serialises already; nothing to do. Call inside a Transaction.
+void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db = mainDb());
 
 // The SQLite handle beneath a connection (for the backup API and tight
 // loops); nullptr on another engine.

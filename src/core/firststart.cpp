@@ -1,5 +1,6 @@
 #include "core/firststart.h"
 
+#include "core/dbserver.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
 #include "platform/prompt.h"
@@ -184,22 +185,7 @@ void createCatalogue(const QString& path)
         db.setDatabaseName(path);
         if (!db.open())
             throw DbError(QStringLiteral("无法创建帐套目录 %1").arg(QDir::toNativeSeparators(path)));
-        {
-            Transaction tx(db);
-            execSqlOn(db, QStringLiteral("create table if not exists jxc_xtzt ("
-                                         "id INTEGER CONSTRAINT StatePrimary PRIMARY KEY AUTOINCREMENT, "
-                                         "zt_sn VARCHAR(8) COLLATE NOCASE, zt_name VARCHAR(64) COLLATE NOCASE, "
-                                         "zt_default BOOLEAN, zt_forbid BOOLEAN, zt_note VARCHAR(200) COLLATE NOCASE, "
-                                         "zt_dbname VARCHAR(64) COLLATE NOCASE, zt_dbpwd VARCHAR(32) COLLATE NOCASE)"));
-            if (getSqlValueOn(db, QStringLiteral("select count(*) from jxc_xtzt where zt_sn=?"), {kBuiltinZtSn})
-                == QLatin1String("0")) {
-                execSqlOn(db,
-                          QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,"
-                                         "zt_dbpwd) values (?,?,1,0,?,?,'')"),
-                          {kBuiltinZtSn, kBuiltinZtName, QStringLiteral("系统内置帐套"), kBuiltinDbFile});
-            }
-            tx.commit();
-        }
+        createCatalogueTable(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(conn);
@@ -207,6 +193,8 @@ void createCatalogue(const QString& path)
 
 bool ensureProgramData()
 {
+    if (onServer())
+        return ensureServerData();
     bool made = false;
     const QString dataDir = programPath(QStringLiteral("data"));
     if (!QFileInfo::exists(dataDir)) {

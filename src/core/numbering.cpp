@@ -174,7 +174,7 @@ std::optional<QString> tryPlusOne(const QString& v)
 
 QString maxEightDigit(const QString& prefix)
 {
-    return getSqlValue(QStringLiteral("select max(g_sn) from jxc_goods where len(g_sn)=8 and isnumeric(g_sn) and "
+    return getSqlValue(QStringLiteral("select max(g_sn) from jxc_goods where len(g_sn)=8 and isnumeric(g_sn)=1 and "
                                       "g_sn like ?"),
                        {prefix + QStringLiteral("%")});
 }
@@ -185,7 +185,7 @@ QString getNewGoodsSN(const QString& prefix)
 {
     const QString p = prefix.trimmed().leftJustified(3, QLatin1Char('0'));
     const QString like = p + QStringLiteral("%");
-    const QString n = getSqlValue(QStringLiteral("select g_sn from jxc_goods where isnumeric(g_sn) and g_sn like ? "
+    const QString n = getSqlValue(QStringLiteral("select g_sn from jxc_goods where isnumeric(g_sn)=1 and g_sn like ? "
                                                  "order by id desc limit 1"),
                                   {like});
     if (n.isEmpty()) {
@@ -196,7 +196,7 @@ QString getNewGoodsSN(const QString& prefix)
     }
     const int len = n.size() > 8 ? 8 : int(n.size());
     const QString m = getSqlValue(
-        QStringLiteral("select max(g_sn) from jxc_goods where g_sn like ? and isnumeric(g_sn) and len(g_sn)=?"),
+        QStringLiteral("select max(g_sn) from jxc_goods where g_sn like ? and isnumeric(g_sn)=1 and len(g_sn)=?"),
         {like, len});
     if (m.isEmpty() || textNum(m) == 0)
         return firstGoodsSn(p);

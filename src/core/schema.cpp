@@ -120,15 +120,18 @@ QString columnType(const ColumnDef& c, SqlDialect d)
             return QStringLiteral("BOOLEAN"); // read back as a bit ("True"/"False")
         return QStringLiteral("TEXT COLLATE NOCASE");
     }
+    // citext: text that compares, matches (LIKE) and sorts without regard to
+    // letter case, as the old engine's text did. Lengths are not enforced on
+    // SQLite either.
     if (t.startsWith(QLatin1String("numeric")))
         return QStringLiteral("DOUBLE PRECISION");
-    if (m.hasMatch())
-        return QStringLiteral("VARCHAR(%1)").arg(m.captured(1));
     if (t == QLatin1String("int") || t == QLatin1String("integer"))
         return QStringLiteral("INTEGER");
+    // 0 and 1 as on SQLite, so "where g_jy=0" runs unchanged; no other column
+    // is SMALLINT, which is how a result column is known to be a bit.
     if (t == QLatin1String("bit"))
-        return QStringLiteral("BOOLEAN");
-    return QStringLiteral("TEXT");
+        return QStringLiteral("SMALLINT");
+    return QStringLiteral("CITEXT");
 }
 
 // Indexes for the ledger walks and look-ups. They change no result, only speed.
@@ -169,9 +172,10 @@ QString seedConstant(const QString& key)
 
 void buildTable(const TableDef& t)
 {
+    const SqlDialect d = currentDialect();
     dropTableIfExists(t.name);
-    execSql(renderCreateTable(t));
-    for (const QString& ix : renderIndexes(t))
+    execSql(renderCreateTable(t, d));
+    for (const QString& ix : renderIndexes(t, d))
         execSql(ix);
     for (const auto& row : t.seeds) {
         QStringList cols;
@@ -280,6 +284,7 @@ QVariant seedValue(const SeedValue& s)
 void createTable(const QString& name)
 {
     const TableDef& t = schemaTable(name);
+    ensureServerFunctions(mainDb());
     Transaction tx;
     buildTable(t);
     tx.commit();
@@ -287,6 +292,7 @@ void createTable(const QString& name)
 
 void createAllTables()
 {
+    ensureServerFunctions(mainDb());
     Transaction tx;
     for (const QString& name : schemaTableOrder())
         buildTable(schemaTable(name));
@@ -295,6 +301,7 @@ void createAllTables()
 
 void clearDjTables()
 {
+    ensureServerFunctions(mainDb());
     Transaction tx;
     execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
     const QStringList& kept = schemaKeptByClear();
@@ -322,7 +329,7 @@ QString addColumnSql(const QString& table, const QString& column)
     if (i < 0)
         throw DbError(QStringLiteral("表结构定义中没有字段 %1.%2").arg(table, column));
     return QStringLiteral("alter table ") + table + QStringLiteral(" add ") + column + QLatin1Char(' ')
-           + columnType(t.columns.at(i), SqlDialect::SQLite);
+           + columnType(t.columns.at(i), currentDialect());
 }
 
 struct UpgradeStep {
@@ -335,6 +342,7 @@ struct UpgradeStep {
 
 QStringList upgradeDatabase()
 {
+    ensureServerFunctions(mainDb());
     const QString level = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
     const UpgradeStep steps[] = {
         {kUpgradeLevels[0],

@@ -1,6 +1,7 @@
 #pragma once
 // The account-set schema, held as data (resources/schema/tables.json) and
 // rendered to CREATE TABLE for the engine in use.
+#include "core/db.h"
 #include "core/schema_tables.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 #include <QVector>
 
 namespace velko {
-
-enum class SqlDialect { SQLite, PostgreSQL };
 
 struct ColumnDef {
     QString name;

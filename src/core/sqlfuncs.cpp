@@ -1,6 +1,8 @@
 // SQL functions of the old engine's dialect that SQLite lacks, registered on
 // every connection in this one place. left() and right() cannot be among them:
 // both are keywords of SQLite's grammar; ported SQL uses substr() instead.
+// On PostgreSQL the same functions are made in the database with the schema,
+// with the same results (tests run the same calls on both engines).
 #include "core/db.h"
 
 #include <QDateTime>
@@ -122,6 +124,8 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, textNum(s.left(n)));
 }
 
+// instr(text, part): 1-based position of part in text, 0 when absent (SQLite has it built in).
+
 void fnRoundRule(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -143,7 +147,115 @@ const Fn kFunctions[] = {
     {"mid", 3, fnMid},           {"val", 1, fnVal},             {"roundrule", 2, fnRoundRule},
 };
 
+// The server's versions. Each overload a call may need is spelled out: a
+// citext column reaches the text forms, numbers the double precision ones.
+const char* const kServerFunctions[] = {
+    "create extension if not exists citext",
+    // Half away from zero like C++ std::round, in double arithmetic like the
+    // program's own rule; PostgreSQL's round(double) would round half to even.
+    R"(create or replace function roundrule(v double precision, d integer) returns double precision
+language plpgsql immutable as $f$
+declare
+  dd integer := case when d is null or d < 0 or d > 8 then 2 else d end;
+  s double precision := power(10::double precision, dd);
+  x double precision;
+  r double precision;
+begin
+  if v is null then return null; end if;
+  x := (v + 0.000000001::double precision) * s;
+  r := trunc(x);
+  if abs(x - r) >= 0.5 then r := r + sign(x); end if;
+  r := r / s;
+  if r = 0 then return 0; end if;
+  return r;
+end $f$)",
+    R"(create or replace function round(v double precision, d integer) returns double precision
+language sql immutable as $f$ select round(v::numeric, d)::double precision $f$)",
+    R"(create or replace function datediff(iv text, a text, b text) returns bigint
+language plpgsql immutable as $f$
+declare
+  x timestamp;
+  y timestamp;
+  i text := lower(iv);
+  days bigint;
+begin
+  begin
+    x := trim(a)::timestamp;
+    y := trim(b)::timestamp;
+  exception when others then
+    return null;
+  end;
+  if x is null or y is null then return null; end if;
+  days := y::date - x::date;
+  if i = 'yyyy' then return extract(year from y)::bigint - extract(year from x)::bigint; end if;
+  if i = 'q' then
+    return (extract(year from y)::bigint * 4 + (extract(month from y)::bigint - 1) / 3)
+         - (extract(year from x)::bigint * 4 + (extract(month from x)::bigint - 1) / 3);
+  end if;
+  if i = 'm' then
+    return (extract(year from y)::bigint * 12 + extract(month from y)::bigint)
+         - (extract(year from x)::bigint * 12 + extract(month from x)::bigint);
+  end if;
+  if i = 'ww' or i = 'w' then return days / 7; end if;
+  if i = 'h' then return days * 24 + extract(hour from y)::bigint - extract(hour from x)::bigint; end if;
+  if i = 'n' then
+    return days * 1440 + (extract(hour from y)::bigint * 60 + extract(minute from y)::bigint)
+         - (extract(hour from x)::bigint * 60 + extract(minute from x)::bigint);
+  end if;
+  if i = 's' then return trunc(extract(epoch from y) - extract(epoch from x))::bigint; end if;
+  return days;
+end $f$)",
+    R"(create or replace function isnumeric(v text) returns integer language sql immutable as $f$
+select case when trim(v) ~ '^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$' then 1 else 0 end $f$)",
+    R"(create or replace function isnumeric(v double precision) returns integer language sql immutable as $f$
+select case when v is null then 0 else 1 end $f$)",
+    R"(create or replace function len(v text) returns integer language sql immutable as $f$
+select char_length(v) $f$)",
+    R"(create or replace function len(v double precision) returns integer language sql immutable as $f$
+select char_length(v::text) $f$)",
+    R"(create or replace function mid(v text, st integer) returns text language sql immutable as $f$
+select substr(v, greatest(1, st)) $f$)",
+    R"(create or replace function mid(v text, st integer, n integer) returns text language sql immutable as $f$
+select substr(v, greatest(1, st), greatest(0, n)) $f$)",
+    R"(create or replace function val(v text) returns double precision language sql immutable as $f$
+select coalesce(substring(trim(v) from '^[+-]?(?:[0-9]+[.]?[0-9]*|[.][0-9]+)')::double precision, 0) $f$)",
+    R"(create or replace function val(v double precision) returns double precision language sql immutable as $f$
+select coalesce(v, 0) $f$)",
+    R"(create or replace function instr(v text, part text) returns integer language sql immutable as $f$
+select strpos(v, part) $f$)",
+};
+
+// Bumped whenever kServerFunctions changes, so older databases get the new set.
+const char* const kServerFunctionsLevel = "velko functions 1";
+
 } // namespace
+
+QStringList serverFunctionSql()
+{
+    QStringList out;
+    for (const char* f : kServerFunctions)
+        out << QString::fromUtf8(f);
+    out << QStringLiteral("comment on function roundrule(double precision, integer) is '%1'")
+               .arg(QString::fromLatin1(kServerFunctionsLevel));
+    return out;
+}
+
+void ensureServerFunctions(QSqlDatabase db)
+{
+    if (dialectOf(db) != SqlDialect::PostgreSQL)
+        return;
+    // Re-making functions that exist would take locks that another PC's
+    // login may hold at the same moment; only a database without the current
+    // set makes them.
+    const QString level = getSqlValueOn(
+        db, QStringLiteral("select obj_description(p.oid, 'pg_proc') from pg_proc p where p.proname='roundrule'"));
+    if (level == QLatin1String(kServerFunctionsLevel))
+        return;
+    Transaction tx(db);
+    for (const QString& sql : serverFunctionSql())
+        execSqlOn(db, sql);
+    tx.commit();
+}
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {

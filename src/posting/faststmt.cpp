@@ -38,11 +38,7 @@ void FastStmt::check(int rc) const
 void FastStmt::exec(std::initializer_list<QVariant> values)
 {
     if (m_q) {
-        int i = 0;
-        for (const QVariant& v : values)
-            m_q->bindValue(i++, v);
-        if (!m_q->exec())
-            throw DbError(m_q->lastError().text() + QStringLiteral("\n") + m_sql);
+        execPrepared(*m_q, SqlParams(values));
         return;
     }
     sqlite3_reset(m_stmt);

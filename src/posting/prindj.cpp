@@ -98,7 +98,8 @@ QString dysxOrder(const char* id = "a.id", const char* sn = "a.g_sn", const char
                      : gCsDysx == QLatin1String("1") ? sn
                      : gCsDysx == QLatin1String("2") ? name
                                                      : nullptr;
-    return by ? QStringLiteral(" order by ") + QLatin1String(by) : QString();
+    // Blank print rows (NULL) first on both engines: PostgreSQL sorts NULL last by default.
+    return by ? QStringLiteral(" order by ") + QLatin1String(by) + QStringLiteral(" nulls first") : QString();
 }
 
 // Page length of the filled kinds as a whole number; empty or "0" is none.

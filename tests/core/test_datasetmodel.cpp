@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         BooksTest::SetUp();
-        execSql("create table t_grid (id INTEGER PRIMARY KEY, g_sn TEXT COLLATE NOCASE, g_name TEXT COLLATE NOCASE, "
-                "g_kc REAL, g_jy BOOLEAN)");
+        velko::test::createTestTable("t_grid",
+                                     {{"g_sn", "text"}, {"g_name", "text"}, {"g_kc", "numeric(28,8)"}, {"g_jy", "bit"}});
         const QList<QVariantList> rows{{"0009", QStringLiteral("苹果"), 9.5, 0},
                                        {"0010", QStringLiteral("香蕉"), 10.0, 1},
                                        {"0100", QStringLiteral("苹果汁"), QVariant(), 0}};

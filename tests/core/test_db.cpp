@@ -14,8 +14,7 @@ using velko::test::ProgramDirTest;
 namespace {
 void makeScratchTable()
 {
-    execSql("create table t_scratch (id INTEGER PRIMARY KEY AUTOINCREMENT, n REAL, s VARCHAR(8) COLLATE NOCASE, "
-            "b BOOLEAN, i INTEGER)");
+    test::createTestTable("t_scratch", {{"n", "numeric(28,8)"}, {"s", "varchar(8)"}, {"b", "bit"}, {"i", "int"}});
 }
 } // namespace
 
@@ -131,6 +130,9 @@ class SqlFunctions : public BooksTest, public ::testing::WithParamInterface<SqlF
 
 TEST_P(SqlFunctions, GiveTheOldEngineResults)
 {
+    // A negative start counts from the end on SQLite only; the program's SQL does not use it.
+    if (test::testOnServer() && QByteArray(GetParam().expr).contains(",-"))
+        GTEST_SKIP() << "SQLite's own substr form";
     EXPECT_EQ(getSqlValue(QStringLiteral("select ") + QString::fromUtf8(GetParam().expr)),
               QString::fromUtf8(GetParam().expected))
         << GetParam().expr;
@@ -237,6 +239,7 @@ TEST_F(ProgramDirTest, OpeningAMissingOrForeignFileNamesIt)
 
 TEST_F(ProgramDirTest, ReadOnlyDatabaseIsMadeWritable)
 {
+    VELKO_SQLITE_ONLY();
     ensureProgramData();
     closeDatabase();
     const QString file = path("data/jxc.mdb");

@@ -50,8 +50,7 @@ protected:
                                 const QString& sn = QStringLiteral("100002"))
     {
         const QString file = QStringLiteral("jxc_%1.mdb").arg(sn);
-        QString why;
-        EXPECT_TRUE(copyDatabaseTo(path(QStringLiteral("data/") + file), &why)) << why.toStdString();
+        test::copyOpenBooks(file);
         openZtDatabase();
         execSqlOn(ztDb(),
                   QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "

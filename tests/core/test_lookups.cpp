@@ -242,8 +242,8 @@ TEST_F(LookupsTest, SetGoodsDw2CopiesTheFirstAuxiliaryUnit)
     const QString g = QStringLiteral("10000001");
     addGoods(g, 1);
     setGoodsDw2(g);
-    EXPECT_EQ(getSqlValue(QStringLiteral("select dw_name2||'/'||g_zhxs from jxc_goods where g_sn=?"), {g}),
-              QStringLiteral("个/1.0"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select dw_name2 from jxc_goods where g_sn=?"), {g}), QStringLiteral("个"));
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select g_zhxs from jxc_goods where g_sn=?"), {g}), 1.0);
     execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values (?,'包',0)"), {g});
     execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values (?,'箱',24)"), {g});
     execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values (?,'托',480)"), {g});

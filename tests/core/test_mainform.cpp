@@ -54,8 +54,7 @@ protected:
     // A second account set with its own operator, listed after the built-in one.
     void addSecondSet()
     {
-        QString why;
-        ASSERT_TRUE(copyDatabaseTo(path(QStringLiteral("data/jxc_100002.mdb")), &why)) << why.toStdString();
+        test::copyOpenBooks(QStringLiteral("jxc_100002.mdb"));
         openZtDatabase();
         execSqlOn(ztDb(),
                   QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "

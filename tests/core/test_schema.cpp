@@ -1,6 +1,7 @@
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
+#include "core/dbserver.h"
 #include "core/schema.h"
 #include "fixture.h"
 #include "platform/clock.h"
@@ -317,8 +318,14 @@ TEST(SchemaRender, SqliteAndPostgresTypes)
 TEST_F(ProgramDirTest, FirstStartMakesBuiltinBooksAndCatalogue)
 {
     EXPECT_TRUE(ensureProgramData());
-    EXPECT_TRUE(QFile::exists(path("data/jxc.mdb")));
-    EXPECT_FALSE(QFile::exists(path("data/jxc.mdb.new")));
+    if (test::testOnServer()) {
+        EXPECT_TRUE(serverDatabaseExists(serverDatabaseName("jxc.mdb")));
+        EXPECT_TRUE(serverDatabaseExists(serverSettings().catalogue));
+        EXPECT_FALSE(QFile::exists(path("data/jxc.mdb"))) << "nothing of the books in the program folder";
+    } else {
+        EXPECT_TRUE(QFile::exists(path("data/jxc.mdb")));
+        EXPECT_FALSE(QFile::exists(path("data/jxc.mdb.new")));
+    }
     EXPECT_EQ(getSqlValue("select count(*) from jxc_goods where g_sn='00000000'"), "1");
     openZtDatabase();
     EXPECT_EQ(getSqlValueZT("select count(*) from jxc_xtzt"), "1");

@@ -6,6 +6,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "fixture.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -19,7 +20,10 @@ namespace velko::test {
 // Reloads the parameters after changing one column of jxc_xtcs.
 inline void setXtcs(const QString& column, const QVariant& value)
 {
-    execSql(QStringLiteral("update jxc_xtcs set %1=?").arg(column), {value});
+    // A number column on the server holds no empty text; NULL reads the same.
+    const bool empty = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    execSql(QStringLiteral("update jxc_xtcs set %1=?").arg(column),
+            {empty && test::testOnServer() ? QVariant() : value});
     loadXtcs();
 }
 

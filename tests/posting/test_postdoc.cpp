@@ -263,14 +263,14 @@ TEST_F(PostDocTest, FailureHalfWayLeavesNothing)
     h.paid = 10;
     writeSpxs(h, {{"G1", 1, 12, 10}, {"G2", 1, 12, 0}});
     // The log comes after the ledger, stock and goods writes.
-    execSql("create trigger t_fail before insert on jxc_log begin select raise(abort,'boom'); end");
+    test::addFailingTrigger("t_fail", "jxc_log");
     const QString before = snapshot();
     EXPECT_THROW(postSpxs(h.djh), DbError);
     EXPECT_EQ(before, snapshot());
-    execSql("drop trigger t_fail");
+    test::dropFailingTrigger("t_fail", "jxc_log");
 
     // Inside a caller's transaction the caller's work goes as well.
-    execSql("create trigger t_fail2 before insert on jxc_kcsp when new.g_sn='G2' begin select raise(abort,'boom'); end");
+    test::addFailingTrigger("t_fail2", "jxc_kcsp", "new.g_sn='G2'");
     const QString before2 = snapshot();
     try {
         Transaction tx;

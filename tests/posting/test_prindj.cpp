@@ -180,6 +180,8 @@ TEST_F(PrinTest, SaleFillingAndItsZeroDiscountLine)
 
 TEST_F(PrinTest, BadPageLengthFailsWithoutWriting)
 {
+    // A number column on the server cannot hold the text "abc".
+    VELKO_SQLITE_ONLY();
     receipt(QStringLiteral("CJ26121550001"), 2);
     setXtcs(QStringLiteral("cs_cs006"), QStringLiteral("abc"));
     const int logs = logCount(QStringLiteral("打印采购进货单"));

@@ -101,7 +101,7 @@ TEST_F(VoucherTest, RoundOffBooksSecondRowAndPseudoGoods)
 TEST_F(VoucherTest, VoucherFailureLeavesNothing)
 {
     addVoucher("SK1", "SK", "300001", "2026-01-05 10:00", 10, 1);
-    execSql("create trigger t_fail before insert on jxc_xjyh begin select raise(abort,'boom'); end");
+    test::addFailingTrigger("t_fail", "jxc_xjyh");
     QString before;
     for (const char* t : {"jxc_ysyfk", "jxc_ysyfk_dj", "jxc_goodslist", "jxc_khxx", "jxc_log"})
         before += tableFingerprint(t);

@@ -1,16 +1,27 @@
 #include "fixture.h"
 
+#include "core/backup.h"
 #include "core/db.h"
+#include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
+#include "core/schema.h"
 #include "platform/appdir.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace velko::test {
 
 namespace {
+
 // Building 174 tables costs a little; build the first account set of the
 // process once and copy it for every later test.
 QString templateBooks()
@@ -27,7 +38,186 @@ QString templateBooks()
     }
     return file;
 }
+
+// ---- Server runs -------------------------------------------------------------
+
+// Databases of one test: t + process id + a counter, so that tests running
+// at once never share one.
+QString nextServerPrefix()
+{
+    static int n = 0;
+    return QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++n);
+}
+
+void writeTestSettings(const QString& folder, const QString& prefix)
+{
+    ServerSettings s;
+    s.enabled = true;
+    s.catalogue = prefix + QStringLiteral("codeinfo");
+    s.prefix = prefix;
+    writeServerSettings(s, folder + QStringLiteral("/server.ini"));
+}
+
+// A session-level lock on the server's maintenance database, shared by all
+// test processes: one builds the template while the others wait, and no
+// copy is taken while a template has a session on it.
+class ServerLock {
+public:
+    ServerLock()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open())
+            throw DbError(QStringLiteral("测试数据库服务器无法连接：") + db.lastError().text());
+        execSqlOn(db, QStringLiteral("select pg_advisory_lock(hashtext('velko test templates'))"));
+    }
+    ~ServerLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+
+private:
+    static QString name() { return QStringLiteral("velko_test_lock"); }
+};
+
+// The template account set and catalogue on the server, named after what
+// they are built from, so that a changed schema builds a new pair.
+QString serverTemplatePrefix()
+{
+    static QString prefix;
+    if (!prefix.isEmpty())
+        return prefix;
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QFile schema(QStringLiteral(":/schema/tables.json"));
+    if (schema.open(QIODevice::ReadOnly))
+        h.addData(schema.readAll());
+    h.addData(serverFunctionSql().join(QLatin1Char('\n')).toUtf8());
+    const QString p = QStringLiteral("vtpl_") + QString::fromLatin1(h.result().toHex().left(12)) + QLatin1Char('_');
+
+    static QTemporaryDir dir;
+    const QString saved = programDir();
+    writeTestSettings(dir.path(), p);
+    setProgramDir(dir.path());
+    try {
+        ServerLock lock;
+        ensureProgramData();
+        closeDatabase();
+        closeZtDatabase();
+    } catch (...) {
+        setProgramDir(saved);
+        throw;
+    }
+    setProgramDir(saved);
+    prefix = p;
+    return prefix;
+}
+
+void dropServerDatabases(const QString& prefix)
+{
+    for (const QString& db : serverDatabases(prefix))
+        dropServerDatabase(db);
+}
+
 } // namespace
+
+bool testOnServer()
+{
+    return qEnvironmentVariable("VELKO_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+void copyOpenBooks(const QString& fileName)
+{
+    if (!onServer()) {
+        QString why;
+        if (!copyDatabaseTo(programPath(QStringLiteral("data/") + fileName), &why))
+            throw DbError(why);
+        return;
+    }
+    const QString open = QFileInfo(currentDatabasePath()).fileName();
+    closeDatabase();
+    copyServerDatabase(serverDatabaseName(open), serverDatabaseName(fileName));
+    openDatabase(open);
+}
+
+void createTestTable(const QString& name, std::initializer_list<std::pair<const char*, const char*>> columns)
+{
+    TableDef t;
+    t.name = name;
+    for (const auto& [col, type] : columns)
+        t.columns.push_back({QString::fromLatin1(col), QString::fromLatin1(type), false});
+    execSql(renderCreateTable(t, currentDialect()));
+}
+
+QString valueInBackup(const QString& file, const QString& sql)
+{
+    static QHash<QString, QString> restored; // backup file and modification time -> scratch database
+    QString out;
+    const QString conn = QStringLiteral("backup_check");
+    {
+        QSqlDatabase db;
+        if (onServer()) {
+            const QFileInfo fi(file);
+            const QString key = fi.absoluteFilePath() + fi.lastModified().toString(Qt::ISODateWithMs);
+            QString name = restored.value(key);
+            if (name.isEmpty() || !serverDatabaseExists(name)) {
+                name = serverSettings().prefix + QStringLiteral("restore_%1").arg(restored.size() + 1);
+                dropServerDatabase(name);
+                createServerDatabase(name);
+                QProcess p;
+                p.start(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+                                                       QStringLiteral("-d"), name, file});
+                if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+                    ADD_FAILURE() << "pg_restore: " << p.readAllStandardError().toStdString();
+                    return {};
+                }
+                restored.insert(key, name);
+            }
+            openServerConnection(conn, name, fi.fileName());
+            db = QSqlDatabase::database(conn, false);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open())
+                db = QSqlDatabase();
+        }
+        if (db.isValid() && db.isOpen()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                out = q.value(0).toString();
+            q = QSqlQuery();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return out;
+}
+
+void addFailingTrigger(const QString& name, const QString& table, const QString& condition)
+{
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        execSql(QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as $f$ begin "
+                               "if %2 then raise exception 'boom'; end if; return new; end $f$")
+                    .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition));
+        execSql(QStringLiteral("create trigger %1 before insert on %2 for each row execute function %1_fn()")
+                    .arg(name, table));
+        return;
+    }
+    execSql(QStringLiteral("create trigger %1 before insert on %2 %3 begin select raise(abort,'boom'); end")
+                .arg(name, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition));
+}
+
+void dropFailingTrigger(const QString& name, const QString& table)
+{
+    if (currentDialect() == SqlDialect::PostgreSQL)
+        execSql(QStringLiteral("drop trigger %1 on %2").arg(name, table));
+    else
+        execSql(QStringLiteral("drop trigger %1").arg(name));
+}
 
 void loginAdmin()
 {
@@ -39,18 +229,50 @@ void loginAdmin()
     gZtSn = kBuiltinZtSn;
 }
 
+namespace {
+
+// The server prefix of the test running now, empty on SQLite.
+QString& currentPrefix()
+{
+    static QString p;
+    return p;
+}
+
+void prepareServerFolder(const QString& folder)
+{
+    currentPrefix() = nextServerPrefix();
+    writeTestSettings(folder, currentPrefix());
+    setProgramDir(folder);
+    // Left behind by a crashed run whose process id came round again.
+    dropServerDatabases(currentPrefix());
+}
+
+void endTest()
+{
+    closeDatabase();
+    closeZtDatabase();
+    if (!currentPrefix().isEmpty()) {
+        dropServerDatabases(currentPrefix());
+        currentPrefix().clear();
+    }
+    setProgramDir({});
+}
+
+} // namespace
+
 void ProgramDirTest::SetUp()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
-    setProgramDir(m_dir->path());
+    if (testOnServer())
+        prepareServerFolder(m_dir->path());
+    else
+        setProgramDir(m_dir->path());
 }
 
 void ProgramDirTest::TearDown()
 {
-    closeDatabase();
-    closeZtDatabase();
-    setProgramDir({});
+    endTest();
     m_dir.reset();
 }
 
@@ -58,22 +280,28 @@ QString ProgramDirTest::path(const QString& relative) const { return m_dir->path
 
 void BooksTest::SetUp()
 {
-    const QString tpl = templateBooks();
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
     QDir().mkpath(m_dir->path() + QStringLiteral("/data"));
-    for (const QString& f : {QStringLiteral("jxc.mdb"), QStringLiteral("codeinfo.dll")})
-        ASSERT_TRUE(QFile::copy(tpl + QLatin1Char('/') + f, m_dir->path() + QStringLiteral("/data/") + f));
-    setProgramDir(m_dir->path());
+    if (testOnServer()) {
+        const QString tpl = serverTemplatePrefix();
+        prepareServerFolder(m_dir->path());
+        ServerLock lock;
+        copyServerDatabase(tpl + QStringLiteral("jxc"), serverDatabaseName(kBuiltinDbFile));
+        copyServerDatabase(tpl + QStringLiteral("codeinfo"), serverSettings().catalogue);
+    } else {
+        const QString tpl = templateBooks();
+        for (const QString& f : {QStringLiteral("jxc.mdb"), QStringLiteral("codeinfo.dll")})
+            ASSERT_TRUE(QFile::copy(tpl + QLatin1Char('/') + f, m_dir->path() + QStringLiteral("/data/") + f));
+        setProgramDir(m_dir->path());
+    }
     openDatabase(kBuiltinDbFile);
     loginAdmin();
 }
 
 void BooksTest::TearDown()
 {
-    closeDatabase();
-    closeZtDatabase();
-    setProgramDir({});
+    endTest();
     m_dir.reset();
 }
 

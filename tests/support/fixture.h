@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 namespace velko::test {
@@ -34,5 +36,38 @@ protected:
 
 // Sets the login context of the administrator "admin" (operator and role 100001).
 void loginAdmin();
+
+// True when this run's tests keep their account sets on a PostgreSQL server:
+// the environment variable VELKO_TEST_ENGINE is "postgresql" (the server is
+// reached through libpq's PGHOST, PGPORT and PGUSER). Every test gets
+// databases of its own there, dropped at its end.
+bool testOnServer();
+
+// Makes account set `fileName` ("jxc_100002.mdb") a copy of the open one:
+// a file in data/, or a database on the server. The open set stays open.
+void copyOpenBooks(const QString& fileName);
+
+// A table of the test's own on the account-set connection, rendered for the
+// engine in use like the schema's tables: key id, then the columns with the
+// schema's types ("varchar(8)", "numeric(28,8)", "bit", "int", "text").
+void createTestTable(const QString& name, std::initializer_list<std::pair<const char*, const char*>> columns);
+
+// One value read from a backup file with a connection of its own: the
+// SQLite file itself, or on the server a scratch database that pg_restore
+// fills from the dump (once per file). Empty when it cannot be read.
+QString valueInBackup(const QString& file, const QString& sql);
+
+// A trigger that makes every insert into `table` fail ("boom"), or only the
+// rows for which `condition` (SQL over new.<column>) holds; on either engine.
+void addFailingTrigger(const QString& name, const QString& table, const QString& condition = {});
+void dropFailingTrigger(const QString& name, const QString& table);
+
+// For a test of the SQLite file itself (file attributes, WAL, the online
+// backup): skipped on the server run.
+#define VELKO_SQLITE_ONLY()                                                                                            \
+    do {                                                                                                               \
+        if (::velko::test::testOnServer())                                                                             \
+            GTEST_SKIP() << "tests the SQLite file itself";                                                            \
+    } while (0)
 
 } // namespace velko::test

@@ -116,7 +116,7 @@ double textNum(const QString& s);
 double roundRule(double v, int d);
 
 // The SQL functions the program's SQL relies on (datediff, isnumeric, len,
-// mid, val, roundrule, instr); registered on every SQLite connection; on
+// mid, val, roundrule; instr and group_concat are SQLite's own); registered on every SQLite connection; on
 // PostgreSQL they are functions of the database, made with the schema.
 // left/right are SQLite keywords: write substr(x,1,n).
 void registerSqlFunctions(QSqlDatabase db);

@@ -223,10 +223,14 @@ select coalesce(substring(trim(v) from '^[+-]?(?:[0-9]+[.]?[0-9]*|[.][0-9]+)')::
 select coalesce(v, 0) $f$)",
     R"(create or replace function instr(v text, part text) returns integer language sql immutable as $f$
 select strpos(v, part) $f$)",
+    // group_concat(x): SQLite's aggregate, the values joined by commas, NULLs left out.
+    R"(create or replace function velko_concat_step(acc text, v text) returns text language sql immutable as $f$
+select case when v is null then acc when acc is null then v else acc || ',' || v end $f$)",
+    "create or replace aggregate group_concat(text) (sfunc = velko_concat_step, stype = text)",
 };
 
 // Bumped whenever kServerFunctions changes, so older databases get the new set.
-const char* const kServerFunctionsLevel = "velko functions 1";
+const char* const kServerFunctionsLevel = "velko functions 2";
 
 } // namespace
 

@@ -138,6 +138,8 @@ void LedgerWalker::walk(qint64 id, bool excludeOwnDoc)
     const QString gSn = m_row.text(2);
     const QString ckSn = m_row.text(3);
     m_row.finish();
+    // Another PC on the same server walks this goods and warehouse one after us, not interleaved.
+    lockGoodsWarehouse(gSn, ckSn);
 
     Running s;
     m_start.exec({gSn, ckSn, date});

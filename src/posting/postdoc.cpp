@@ -341,6 +341,8 @@ int postStock(const DocDef& d, const Head& h)
     };
 
     for (const StockRow& r : rows) {
+        // Before the stock row is looked up: another PC must not insert it, nor walk, meanwhile.
+        lockGoodsWarehouse(r.gSn, h.ckSn);
         switch (d.kind) {
         case DocKind::Cgjh: {
             stock(r.gSn, r.moved, r.sl, 0, r.moved, r.dj, 0, r.sl);

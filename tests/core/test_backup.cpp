@@ -284,6 +284,8 @@ TEST_F(BackupTest, FolderInsideTheProgramFolderIsStoredRelative)
     closeDatabase();
     const QString moved = path(QStringLiteral("moved"));
     QDir().mkpath(moved);
+    if (QFile::exists(path(QStringLiteral("server.ini")))) // the server settings go with the folder
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("server.ini")), moved + QStringLiteral("/server.ini")));
     ASSERT_TRUE(QDir().rename(path(QStringLiteral("data")), moved + QStringLiteral("/data")));
     ASSERT_TRUE(QDir().rename(path(QStringLiteral("数据备份")), moved + QStringLiteral("/数据备份")));
     setProgramDir(moved);

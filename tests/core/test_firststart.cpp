@@ -79,6 +79,12 @@ FileProblem::Kind checkAsOtherUser(const QString& path, DbFileKind kind)
 
 class FirstStartTest : public test::ProgramDirTest {
 public:
+    // The checks of the SQLite files in data/; a server keeps no books there.
+    void SetUp() override
+    {
+        ProgramDirTest::SetUp();
+        VELKO_SQLITE_ONLY();
+    }
     // The books of a completed first start, closed again.
     void makeBooks()
     {

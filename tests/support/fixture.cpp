@@ -58,18 +58,19 @@ void writeTestSettings(const QString& folder, const QString& prefix)
     writeServerSettings(s, folder + QStringLiteral("/server.ini"));
 }
 
-// A session-level lock on the server's maintenance database, shared by all
-// test processes: one builds the template while the others wait, and no
-// copy is taken while a template has a session on it.
+// A connection to the server's maintenance database, optionally holding a
+// session-level lock shared by all test processes: one builds the templates
+// while the others wait.
 class ServerLock {
 public:
-    ServerLock()
+    explicit ServerLock(bool lock = true)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name());
         db.setDatabaseName(QStringLiteral("postgres"));
         if (!db.open())
             throw DbError(QStringLiteral("测试数据库服务器无法连接：") + db.lastError().text());
-        execSqlOn(db, QStringLiteral("select pg_advisory_lock(hashtext('velko test templates'))"));
+        if (lock)
+            execSqlOn(db, QStringLiteral("select pg_advisory_lock(hashtext('velko test templates'))"));
     }
     ~ServerLock()
     {
@@ -78,6 +79,21 @@ public:
             db.close();
         }
         QSqlDatabase::removeDatabase(name());
+    }
+    // Templates are marked when complete, so that copies (which need the
+    // template free of sessions) can be taken without waiting for the lock.
+    bool ready(const QString& dbName) const
+    {
+        return getSqlValueOn(QSqlDatabase::database(name(), false),
+                             QStringLiteral("select shobj_description(oid,'pg_database') from pg_database "
+                                            "where datname=?"),
+                             {dbName})
+            == QLatin1String("velko test template");
+    }
+    void markReady(const QString& dbName) const
+    {
+        execSqlOn(QSqlDatabase::database(name(), false),
+                  QStringLiteral("comment on database %1 is 'velko test template'").arg(dbName));
     }
 
 private:
@@ -97,6 +113,12 @@ QString serverTemplatePrefix()
         h.addData(schema.readAll());
     h.addData(serverFunctionSql().join(QLatin1Char('\n')).toUtf8());
     const QString p = QStringLiteral("vtpl_") + QString::fromLatin1(h.result().toHex().left(12)) + QLatin1Char('_');
+    const QString books = p + QStringLiteral("jxc");
+    const QString catalogue = p + QStringLiteral("codeinfo");
+    if (ServerLock(false).ready(catalogue)) {
+        prefix = p;
+        return prefix;
+    }
 
     static QTemporaryDir dir;
     const QString saved = programDir();
@@ -104,9 +126,13 @@ QString serverTemplatePrefix()
     setProgramDir(dir.path());
     try {
         ServerLock lock;
-        ensureProgramData();
-        closeDatabase();
-        closeZtDatabase();
+        if (!lock.ready(catalogue)) {
+            ensureProgramData();
+            closeDatabase();
+            closeZtDatabase();
+            lock.markReady(books);
+            lock.markReady(catalogue); // last: the pair is complete
+        }
     } catch (...) {
         setProgramDir(saved);
         throw;
@@ -219,6 +245,58 @@ void dropFailingTrigger(const QString& name, const QString& table)
         execSql(QStringLiteral("drop trigger %1").arg(name));
 }
 
+namespace {
+QHash<QString, ChildTask>& childTasks()
+{
+    static QHash<QString, ChildTask> t;
+    return t;
+}
+const char* const kChildFlag = "--velko-child=";
+} // namespace
+
+bool registerChildTask(const char* name, ChildTask task)
+{
+    childTasks().insert(QString::fromLatin1(name), task);
+    return true;
+}
+
+std::unique_ptr<QProcess> startChildTask(const char* name, const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QCoreApplication::applicationFilePath(),
+             QStringList{QString::fromLatin1(kChildFlag) + QString::fromLatin1(name), programDir()} + args);
+    if (!p->waitForStarted(10000))
+        ADD_FAILURE() << "the second process did not start";
+    return p;
+}
+
+bool runChildTaskFromArgs(int argc, char** argv, int* exitCode)
+{
+    if (argc < 3 || !QByteArray(argv[1]).startsWith(kChildFlag))
+        return false;
+    const QString name = QString::fromLocal8Bit(argv[1] + qstrlen(kChildFlag));
+    const ChildTask task = childTasks().value(name);
+    if (!task) {
+        *exitCode = 90;
+        return true;
+    }
+    setProgramDir(QString::fromLocal8Bit(argv[2]));
+    QStringList args;
+    for (int i = 3; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    try {
+        openDatabase(kBuiltinDbFile);
+        loginAdmin();
+        *exitCode = task(args);
+    } catch (const std::exception& e) {
+        fprintf(stderr, "child task %s: %s\n", argv[1], e.what());
+        *exitCode = 91;
+    }
+    closeDatabase();
+    return true;
+}
+
 void loginAdmin()
 {
     gOperatorName = QStringLiteral("admin");
@@ -286,7 +364,6 @@ void BooksTest::SetUp()
     if (testOnServer()) {
         const QString tpl = serverTemplatePrefix();
         prepareServerFolder(m_dir->path());
-        ServerLock lock;
         copyServerDatabase(tpl + QStringLiteral("jxc"), serverDatabaseName(kBuiltinDbFile));
         copyServerDatabase(tpl + QStringLiteral("codeinfo"), serverSettings().catalogue);
     } else {

@@ -3,6 +3,8 @@
 // by the schema builder, the administrator logged in and a scripted prompt.
 #include "scriptedprompt.h"
 
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -61,6 +63,18 @@ QString valueInBackup(const QString& file, const QString& sql);
 // rows for which `condition` (SQL over new.<column>) holds; on either engine.
 void addFailingTrigger(const QString& name, const QString& table, const QString& condition = {});
 void dropFailingTrigger(const QString& name, const QString& table);
+
+// Another PC: a task that a test runs in a second process of the same test
+// program, on the same books. The task gets the program folder and the
+// arguments; its return value is the process's exit code.
+using ChildTask = int (*)(const QStringList& args);
+bool registerChildTask(const char* name, ChildTask task);
+// Starts task `name` in a new process with the program folder in use and
+// `args`; the caller waits for it.
+std::unique_ptr<QProcess> startChildTask(const char* name, const QStringList& args = {});
+// Called by main(): runs the task named on the command line, if any;
+// true with *exitCode set when it did.
+bool runChildTaskFromArgs(int argc, char** argv, int* exitCode);
 
 // For a test of the SQLite file itself (file attributes, WAL, the online
 // backup): skipped on the server run.

@@ -132,9 +132,29 @@ void openNamed(const char* name, const QString& path, bool create)
     registerSqlFunctions(db);
 }
 
+// The engine's own words on a failed statement. PostgreSQL's text goes on
+// with the statement itself ("LINE 1: ..."), which is the log's business,
+// not the operator's: only the lines before it are kept.
+QString queryErrorText(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+        return e.text().trimmed();
+    QStringList kept;
+    for (const QString& line : e.databaseText().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("LINE ")))
+            break;
+        kept << line.trimmed();
+    }
+    QString t = kept.join(QLatin1Char(' ')).trimmed();
+    if (t.startsWith(QLatin1String("ERROR:")))
+        t = t.mid(6).trimmed();
+    return t.isEmpty() ? e.text().trimmed() : t;
+}
+
 [[noreturn]] void throwQuery(const QSqlQuery& q, const QString& sql, const SqlParams& params = {})
 {
-    QString err = q.lastError().text().trimmed();
+    QString err = queryErrorText(q);
     if (err.isEmpty())
         err = QStringLiteral("未知错误");
     throw DbError(err, sql, params);

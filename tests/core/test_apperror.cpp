@@ -29,7 +29,8 @@ TEST_F(BooksTest, FailingStatementShowsTheMessageAndLogsTheStatement)
     ASSERT_EQ(m_prompt.records().size(), 1u);
     const QString shown = m_prompt.lastText();
     EXPECT_EQ(m_prompt.records()[0].caption, QStringLiteral("系统提示"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("no such column"))) << shown.toStdString();
+    // The engine's words name the column ("no such column: g_nosuch", "column "g_nosuch" ... does not exist").
+    EXPECT_TRUE(shown.contains(QStringLiteral("g_nosuch"))) << shown.toStdString();
     EXPECT_EQ(shown, shown.toLower());
     for (const char* sqlText : {"update", "jxc_goods set", "where", "sql", "值1"})
         EXPECT_FALSE(shown.contains(QString::fromUtf8(sqlText))) << sqlText;
@@ -82,7 +83,7 @@ TEST_F(BooksTest, SlotThatThrowsShowsTheBoxAndTheProgramGoesOn)
     EXPECT_EQ(runs, 2);
     ASSERT_EQ(m_prompt.records().size(), 2u);
     EXPECT_EQ(m_prompt.records()[1].caption, QStringLiteral("系统提示"));
-    EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("no such table: jxc_nosuch")));
+    EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("jxc_nosuch"))) << m_prompt.lastText().toStdString();
 
     // A slot that takes the signal's argument gets it.
     QComboBox combo;

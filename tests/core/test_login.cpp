@@ -242,12 +242,13 @@ TEST_F(LoginTest, ParameterLoadFailureEndsTheLogin)
     // A failure that is not a column an older database lacks reaches the
     // operator: the login is refused and the context stays as it was.
     addOperator(QStringLiteral("王五"), QString());
-    execSql(QStringLiteral("alter table jxc_xtcs add column cs_broken as (abs(-9223372036854775807 - 1))"));
-    EXPECT_THROW(loadXtcs(), DbError);
-    EXPECT_THROW(performLogin(builtin(), QStringLiteral("王五"), QString()), DbError);
-    EXPECT_EQ(gOperatorName, QStringLiteral("admin"));
+    {
+        velko::test::UnreadableTable broken(QStringLiteral("jxc_xtcs"));
+        EXPECT_THROW(loadXtcs(), DbError);
+        EXPECT_THROW(performLogin(builtin(), QStringLiteral("王五"), QString()), DbError);
+        EXPECT_EQ(gOperatorName, QStringLiteral("admin"));
+    }
 
-    execSql(QStringLiteral("alter table jxc_xtcs drop column cs_broken"));
     execSql(QStringLiteral("drop table jxc_company"));
     EXPECT_THROW(performLogin(builtin(), QStringLiteral("王五"), QString()), DbError);
     EXPECT_EQ(gOperatorName, QStringLiteral("admin"));
@@ -388,7 +389,8 @@ TEST_F(LoginTest, DialogSlotThatThrowsShowsTheBoxAndTheDialogGoesOn)
     dlg.comAdmin->setCurrentIndex(1); // the signal reaches the slot through Qt
     ASSERT_EQ(m_prompt.records().size(), 1u);
     EXPECT_EQ(m_prompt.records()[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("no such table")));
+    // The engine's words name the table ("no such table: jxc_admin", "relation "jxc_admin" does not exist").
+    EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("jxc_admin"))) << m_prompt.lastText().toStdString();
     EXPECT_FALSE(m_prompt.lastText().contains(QStringLiteral("select")));
 
     // The dialog is still usable once the table is back.

@@ -258,10 +258,10 @@ TEST_F(LookupsTest, SetGoodsDw2PassesOverOnlyAnOlderLayout)
     addGoods(g, 1);
     execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values (?,'箱',24)"), {g});
     // Any other failure of the copy reaches the operator.
-    execSql(QStringLiteral("create trigger goods_locked before update on jxc_goods begin "
-                           "select raise(abort, 'goods locked'); end"));
+    velko::test::addFailingTrigger(QStringLiteral("goods_locked"), QStringLiteral("jxc_goods"), {}, QStringLiteral("goods locked"),
+                      QStringLiteral("update"));
     EXPECT_THROW(setGoodsDw2(g), DbError);
-    execSql(QStringLiteral("drop trigger goods_locked"));
+    velko::test::dropFailingTrigger(QStringLiteral("goods_locked"), QStringLiteral("jxc_goods"));
     // A goods table without the second unit: nothing to copy, no error.
     const QString before = getSqlValue(QStringLiteral("select g_zhxs from jxc_goods where g_sn=?"), {g});
     execSql(QStringLiteral("alter table jxc_goods drop column dw_name2"));

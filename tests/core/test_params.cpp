@@ -129,13 +129,13 @@ TEST_F(ParamsTest, OnlyWhatAnOlderLayoutLacksIsPassedOver)
     EXPECT_EQ(gCsCs027, "True");
     EXPECT_EQ(gJfJfgz, "old");
     // A parameter row that cannot be read for another reason is an error.
-    execSql(QStringLiteral("alter table jxc_xtcs add column cs_broken as (abs(-9223372036854775807 - 1))"));
+    velko::test::UnreadableTable broken(QStringLiteral("jxc_xtcs"));
     EXPECT_THROW(loadXtcs(), DbError);
 }
 
 TEST_F(ParamsTest, ClearPutsTheStartValuesBack)
 {
-    setXtcs(QStringLiteral("cs_xsws=4, cs_cs031=2, cs_cs023='x'"));
+    setXtcs(QStringLiteral("cs_xsws=4, cs_cs031=2, cs_cs023=1"));
     loadXtcs();
     ASSERT_EQ(gCsXsws, 4);
     ASSERT_EQ(gFontSize, 10);

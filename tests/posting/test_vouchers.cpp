@@ -239,7 +239,7 @@ TEST_F(VoucherTest, PeriodGiftFailuresReachTheOperator)
     execSql("insert into jxc_hyxx (hy_sn,hy_name,hy_zhje) values ('H1','会员',0)");
     execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs,hs_myje,hs_zsje) values ('CZ1','H1',30,?,3,1,30)",
             {twoDaysAgo});
-    execSql("create trigger t_fail before insert on jxc_hyxf begin select raise(abort,'disk full'); end");
+    addFailingTrigger("t_fail", "jxc_hyxf", {}, "disk full");
     const QString before = tableFingerprint("jxc_hyxf") + tableFingerprint("jxc_hyxx");
     try {
         postHyPeriodGift();
@@ -250,7 +250,7 @@ TEST_F(VoucherTest, PeriodGiftFailuresReachTheOperator)
     EXPECT_EQ(before, tableFingerprint("jxc_hyxf") + tableFingerprint("jxc_hyxx"));
 
     // The daily gift books once the trigger is gone: 2 days of 1.
-    execSql("drop trigger t_fail");
+    dropFailingTrigger("t_fail", "jxc_hyxf");
     postHyPeriodGift();
     EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 2, 1e-9);
 

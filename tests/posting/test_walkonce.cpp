@@ -77,7 +77,10 @@ protected:
         for (const QString& djh : posted)
             if (pick(2) == 0)
                 unCheckByPrefix(djh);
-        return rows("jxc_goodslist") + rows("jxc_kcsp") + rows("jxc_goods");
+        // Without the ids and the links by id: a server's counters do not go
+        // back with the rollback of the run before. The rows stay in id order.
+        const QSet<QString> ids{QStringLiteral("id"), QStringLiteral("id2"), QStringLiteral("idck")};
+        return rows("jxc_goodslist", ids) + rows("jxc_kcsp", ids) + rows("jxc_goods", ids);
     }
 };
 

@@ -223,18 +223,21 @@ QString valueInBackup(const QString& file, const QString& sql)
     return out;
 }
 
-void addFailingTrigger(const QString& name, const QString& table, const QString& condition)
+void addFailingTrigger(const QString& name, const QString& table, const QString& condition, const QString& message,
+                       const QString& event)
 {
     if (currentDialect() == SqlDialect::PostgreSQL) {
+        // A delete trigger has no new row to return; old lets it go on.
         execSql(QStringLiteral("create or replace function %1_fn() returns trigger language plpgsql as $f$ begin "
-                               "if %2 then raise exception 'boom'; end if; return new; end $f$")
-                    .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition));
-        execSql(QStringLiteral("create trigger %1 before insert on %2 for each row execute function %1_fn()")
-                    .arg(name, table));
+                               "if %2 then raise exception '%3'; end if; return %4; end $f$")
+                    .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, message,
+                         event == QLatin1String("delete") ? QStringLiteral("old") : QStringLiteral("new")));
+        execSql(QStringLiteral("create trigger %1 before %3 on %2 for each row execute function %1_fn()")
+                    .arg(name, table, event));
         return;
     }
-    execSql(QStringLiteral("create trigger %1 before insert on %2 %3 begin select raise(abort,'boom'); end")
-                .arg(name, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition));
+    execSql(QStringLiteral("create trigger %1 before %4 on %2 %3 begin select raise(abort,'%5'); end")
+                .arg(name, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition, event, message));
 }
 
 void dropFailingTrigger(const QString& name, const QString& table)
@@ -243,6 +246,41 @@ void dropFailingTrigger(const QString& name, const QString& table)
         execSql(QStringLiteral("drop trigger %1 on %2").arg(name, table));
     else
         execSql(QStringLiteral("drop trigger %1").arg(name));
+}
+
+UnreadableTable::UnreadableTable(const QString& table) : m_table(table)
+{
+    if (currentDialect() != SqlDialect::PostgreSQL) {
+        execSql(QStringLiteral("alter table %1 add column velko_unreadable as (abs(-9223372036854775807 - 1))")
+                    .arg(table));
+        return;
+    }
+    m_holder = QStringLiteral("velko_lock_holder");
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainDb(), m_holder);
+    if (!other.open())
+        throw DbError(other.lastError().text());
+    runSql(other, QStringLiteral("begin"));
+    runSql(other, QStringLiteral("lock table %1 in access exclusive mode").arg(table));
+    execSql(QStringLiteral("set lock_timeout='300ms'"));
+}
+
+UnreadableTable::~UnreadableTable()
+{
+    try {
+        if (m_holder.isEmpty()) {
+            execSql(QStringLiteral("alter table %1 drop column velko_unreadable").arg(m_table));
+            return;
+        }
+        execSql(QStringLiteral("set lock_timeout=0"));
+        {
+            QSqlDatabase other = QSqlDatabase::database(m_holder, false);
+            runSql(other, QStringLiteral("rollback"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(m_holder);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
 }
 
 namespace {

@@ -59,10 +59,27 @@ void createTestTable(const QString& name, std::initializer_list<std::pair<const 
 // fills from the dump (once per file). Empty when it cannot be read.
 QString valueInBackup(const QString& file, const QString& sql);
 
-// A trigger that makes every insert into `table` fail ("boom"), or only the
-// rows for which `condition` (SQL over new.<column>) holds; on either engine.
-void addFailingTrigger(const QString& name, const QString& table, const QString& condition = {});
+// A trigger that makes every insert (or `event`: "update", "delete") on
+// `table` fail with `message`, or only the rows for which `condition` (SQL
+// over new.<column>) holds; on either engine.
+void addFailingTrigger(const QString& name, const QString& table, const QString& condition = {},
+                       const QString& message = QStringLiteral("boom"), const QString& event = QStringLiteral("insert"));
 void dropFailingTrigger(const QString& name, const QString& table);
+
+// While it lives, every read of `table` on the account-set connection fails
+// though the table is there (on SQLite a column whose value overflows, on
+// the server a lock held by another connection that reads give up on).
+class UnreadableTable {
+public:
+    explicit UnreadableTable(const QString& table);
+    ~UnreadableTable();
+    UnreadableTable(const UnreadableTable&) = delete;
+    UnreadableTable& operator=(const UnreadableTable&) = delete;
+
+private:
+    QString m_table;
+    QString m_holder;
+};
 
 // Another PC: a task that a test runs in a second process of the same test
 // program, on the same books. The task gets the program folder and the

@@ -25,7 +25,7 @@ protected:
         BooksTest::SetUp();
         execSql("update jxc_xtcs set cs_shdj=0,cs_spck=0,cs_xsje=0,cs_xsdj=0,cs_fzdw=0,cs_possk=0,cs_kc=0,"
                 "cs_zjews=0,cs_xsws=2,cs_jews=2,cs_cbjs=2,cs_djrq=0,cs_xsjgts=1,cs_activatets=1,cs_djzddy=0,"
-                "cs_tax=0,cs_zdzk='',cs_cs001=0,cs_cs013=0,cs_cs009=0");
+                "cs_tax=0,cs_zdzk=null,cs_cs001=0,cs_cs013=0,cs_cs009=0");
         loadXtcs();
         addGoods(GoodsSpec{"G1", "螺丝", 6});
         addGoods(GoodsSpec{"G2", "螺母", 3});

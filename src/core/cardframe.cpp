@@ -67,6 +67,14 @@ CardDialog::CardDialog(CardMode mode, QWidget* parent) : QDialog(parent), m_mode
     connect(btnExit, &QPushButton::clicked, this, [this] { guarded([this] { btnExitClick(); }); });
 }
 
+void CardDialog::setButtons(const QString& okText, const QString& exitText)
+{
+    btnSave->setText(okText);
+    btnSave->setObjectName(QStringLiteral("btnOK"));
+    btnExit->setText(exitText);
+    btnExit->setObjectName(QStringLiteral("btnCancel"));
+}
+
 void CardDialog::save() { guarded([this] { btnSaveClick(); }); }
 
 void CardDialog::activate()

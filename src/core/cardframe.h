@@ -68,6 +68,10 @@ public:
     // The row of the two buttons, for the subclass to place in its layout.
     QHBoxLayout* buttonRow() const { return m_buttons; }
 
+    // For a dialog that is not a record's card (a search, one line): the same
+    // keys, the buttons relabelled and named btnOK / btnCancel.
+    void setButtons(const QString& okText, const QString& exitText);
+
     // Runs the save as its button does.
     void save();
     // Set up as an opening does (tests, callers that show it themselves).

@@ -218,7 +218,7 @@ void TF_Ckgl_Card::btnSaveClick()
 
 // ---- search ------------------------------------------------------------------
 
-TF_Ckgl_Search::TF_Ckgl_Search(TF_Ckgl* list, QWidget* parent) : QDialog(parent), m_list(list)
+TF_Ckgl_Search::TF_Ckgl_Search(TF_Ckgl* list, QWidget* parent) : CardDialog(CardMode::Modify, parent), m_list(list)
 {
     setObjectName(QStringLiteral("TF_Ckgl_Search"));
     setWindowTitle(QStringLiteral("仓库查找"));
@@ -231,20 +231,10 @@ TF_Ckgl_Search::TF_Ckgl_Search(TF_Ckgl* list, QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("负责人："), tfzr);
     form->addRow(QStringLiteral("联系电话："), ttele);
     form->addRow(QStringLiteral("仓库地址："), taddress);
-    auto* ok = new QPushButton(QStringLiteral("查询(F5)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* exit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {ok, exit})
-        b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    setButtons(QStringLiteral("查询(F5)"), QStringLiteral("退出(Esc)"));
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
-    lay->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    lay->addLayout(buttonRow());
     setFormFont(this);
 }
 
@@ -252,19 +242,6 @@ void TF_Ckgl_Search::btnOKClick()
 {
     m_list->showSearchResult(ckSearchSql(tname->text(), tfzr->text(), ttele->text(), taddress->text()));
     accept();
-}
-
-void TF_Ckgl_Search::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnOKClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace velko

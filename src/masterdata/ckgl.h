@@ -54,7 +54,7 @@ private:
     QString m_code;
 };
 
-class TF_Ckgl_Search : public QDialog {
+class TF_Ckgl_Search : public CardDialog {
     Q_OBJECT
 public:
     explicit TF_Ckgl_Search(TF_Ckgl* list, QWidget* parent = nullptr);
@@ -62,7 +62,7 @@ public:
     void btnOKClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void btnSaveClick() override { btnOKClick(); }
 
 private:
     TF_Ckgl* m_list;

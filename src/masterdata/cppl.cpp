@@ -513,7 +513,7 @@ void TF_Cppl_Add2::done(int r)
 
 // ---- TF_Cppl_Sele -----------------------------------------------------------------------
 
-TF_Cppl_Sele::TF_Cppl_Sele(QWidget* parent) : QDialog(parent)
+TF_Cppl_Sele::TF_Cppl_Sele(QWidget* parent) : CardDialog(CardMode::Modify, parent)
 {
     setObjectName(QStringLiteral("TF_Cppl_Sele"));
     resize(520, 320);
@@ -538,22 +538,8 @@ TF_Cppl_Sele::TF_Cppl_Sele(QWidget* parent) : QDialog(parent)
     auto* tip = new QLabel(QStringLiteral("注：配料所在仓库选择后，生产产品时配料数量将从选择的仓库中减去"), this);
     tip->setStyleSheet(QStringLiteral("color:#c02020"));
     lay->addWidget(tip);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* esc = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    h->addWidget(ok);
-    h->addWidget(esc);
-    lay->addLayout(h);
-    connect(ok, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(esc, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Cppl_Sele::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    guarded([this] { FormActivate(); });
+    setButtons(QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)"));
+    lay->addLayout(buttonRow());
 }
 
 void TF_Cppl_Sele::FormActivate()
@@ -590,19 +576,6 @@ void TF_Cppl_Sele::btnOKClick()
     const QString ck = comCk->currentIndex() >= 0 ? getComCode(comCk) : QString();
     if (saveBomLine(gOpenMode, product, gPickedSn, rowId, tsl->value(), ck, tnote->text()))
         accept();
-}
-
-void TF_Cppl_Sele::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnOKClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 // ---- TF_Spxs_Clsele ---------------------------------------------------------------------

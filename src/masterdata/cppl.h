@@ -3,6 +3,7 @@
 // the focused product's bill below, copy and paste of a bill), the editor
 // TF_Cppl_Add2 "配料内容", the component line dialog TF_Cppl_Sele and the kit
 // picker TF_Spxs_Clsele "商品套料选择" (kept for the run). The work is in bom.h.
+#include "core/cardframe.h"
 #include "core/dataset.h"
 #include "core/listwindow.h"
 
@@ -86,11 +87,11 @@ private:
 };
 
 // One component line: warehouse, quantity, note. Modes by gOpenMode.
-class TF_Cppl_Sele : public QDialog {
+class TF_Cppl_Sele : public CardDialog {
     Q_OBJECT
 public:
     explicit TF_Cppl_Sele(QWidget* parent = nullptr);
-    void FormActivate();
+    void FormActivate() override;
     void btnOKClick();
 
     QComboBox* comCk = nullptr;
@@ -103,8 +104,7 @@ public:
     QString rowNote;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void btnSaveClick() override { btnOKClick(); }
 };
 
 // The kit picker: a kit and a number of sets; gDlgResult "ok" on F5 or a double click.

@@ -651,7 +651,7 @@ void TF_PartyCard::keyPressEvent(QKeyEvent* e)
 
 // ---- search ------------------------------------------------------------------
 
-TF_PartySearch::TF_PartySearch(TF_PartyList* list, QWidget* parent) : QDialog(parent), m_list(list)
+TF_PartySearch::TF_PartySearch(TF_PartyList* list, QWidget* parent) : CardDialog(CardMode::Modify, parent), m_list(list)
 {
     const bool kh = isCustomer(list->kind());
     setObjectName(kh ? QStringLiteral("TF_Khgl_Search") : QStringLiteral("TF_Ghsgl_Search"));
@@ -688,17 +688,10 @@ TF_PartySearch::TF_PartySearch(TF_PartyList* list, QWidget* parent) : QDialog(pa
     form->addRow(QStringLiteral("联系地址："), taddress);
     form->addRow(texts(list->kind()).typeLabel, comType);
     form->addRow(QStringLiteral("所属地区："), comZone);
-    auto* ok = plainButton(QStringLiteral("确定(F5)"), this, "btnOK");
-    auto* cancel = plainButton(QStringLiteral("取消(Esc)"), this, "btnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    setButtons(QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"));
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
-    lay->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    lay->addLayout(buttonRow());
     setFormFont(this);
     tname->setFocus();
 }
@@ -709,19 +702,6 @@ void TF_PartySearch::btnOKClick()
                         taddress->text().trimmed(), comType->currentText().trimmed(),
                         comZone->currentText().trimmed()});
     accept();
-}
-
-void TF_PartySearch::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnOKClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 // ---- short code -----------------------------------------------------------------

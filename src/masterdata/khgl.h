@@ -95,7 +95,7 @@ private:
     std::unique_ptr<PickBackEntry> m_typePick;
 };
 
-class TF_PartySearch : public QDialog {
+class TF_PartySearch : public CardDialog {
     Q_OBJECT
 public:
     TF_PartySearch(TF_PartyList* list, QWidget* parent = nullptr);
@@ -104,7 +104,7 @@ public:
     void btnOKClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void btnSaveClick() override { btnOKClick(); }
 
 private:
     TF_PartyList* m_list;

@@ -353,7 +353,7 @@ void TF_User_Card::btnSaveClick()
 
 // ---- search -------------------------------------------------------------------
 
-TF_User_Search::TF_User_Search(TF_User* list, QWidget* parent) : QDialog(parent), m_list(list)
+TF_User_Search::TF_User_Search(TF_User* list, QWidget* parent) : CardDialog(CardMode::Modify, parent), m_list(list)
 {
     setObjectName(QStringLiteral("TF_User_Search"));
     setWindowTitle(QStringLiteral("员工查询"));
@@ -366,20 +366,10 @@ TF_User_Search::TF_User_Search(TF_User* list, QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("所任职务："), tduty);
     form->addRow(QStringLiteral("联系电话："), ttele);
     form->addRow(QStringLiteral("联系地址："), taddress);
-    auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    for (QPushButton* b : {ok, cancel})
-        b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    setButtons(QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"));
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
-    lay->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    lay->addLayout(buttonRow());
     setFormFont(this);
     tname->setFocus();
 }
@@ -389,19 +379,6 @@ void TF_User_Search::btnOKClick()
     m_list->filterData(tname->text().trimmed(), tduty->text().trimmed(), ttele->text().trimmed(),
                        taddress->text().trimmed());
     accept();
-}
-
-void TF_User_Search::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnOKClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 // ---- picker -------------------------------------------------------------------

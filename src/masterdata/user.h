@@ -56,7 +56,7 @@ private:
     QLabel* m_ckLabel = nullptr;
 };
 
-class TF_User_Search : public QDialog {
+class TF_User_Search : public CardDialog {
     Q_OBJECT
 public:
     explicit TF_User_Search(TF_User* list, QWidget* parent = nullptr);
@@ -64,7 +64,7 @@ public:
     void btnOKClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void btnSaveClick() override { btnOKClick(); }
 
 private:
     TF_User* m_list;

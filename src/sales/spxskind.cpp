@@ -16,6 +16,7 @@
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
 #include "posting/stockcheck.h"
+#include "posting/uncheck.h"
 
 namespace velko {
 
@@ -479,6 +480,30 @@ doc::DocKind makeKind()
     k.printOnSave = [] { return isParaOn(gCsDjzddy); };
     k.balance = balanceSpxsJe;
     k.post = postSpxs;
+    k.printStyleOn = [] { return isParaOn(gCsCs010); };
+    k.printStyleType = QStringLiteral("spxs");
+
+    // Pending and approved tabs.
+    k.partyJmCol = QStringLiteral("kh_jm");
+    k.partyAllText = QStringLiteral("全部客户");
+    k.partyCurrentText = QStringLiteral("当前客户");
+    k.hPayback = QStringLiteral("ls_hkje");
+    k.hKmmc = QStringLiteral("ls_kmmc");
+    k.hFreight = QStringLiteral("ls_yf");
+    k.hPacking = QStringLiteral("ls_bzf");
+    k.hPayMode = QStringLiteral("ls_yffs");
+    k.hReturned = QStringLiteral("ls_th");
+    k.ledgerFlag = QStringLiteral("xs");
+    k.typeName = QStringLiteral("商品销售");
+    k.rightLineAdd = 16;
+    k.rightDelete = 17;
+    k.logDelete = QStringLiteral("删除商品销售单：");
+    k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除商品销售单：");
+    k.unCheck = unCheckSpxs;
+    k.listTemplates = QStringLiteral("spxs");
+    k.docTableTitle = QStringLiteral("销售单据");
+    k.handOffs = {{QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("xsgl"), {4, 5, 6}, &gZdthDjh,
+                   QStringLiteral("整单退货只能在单据表进行！"), {}}};
 
     k.priceRight = QStringLiteral("xs");
     k.texts = {{QStringLiteral("partyPanel"), QStringLiteral("查找客户(F2)：")},

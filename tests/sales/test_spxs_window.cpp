@@ -139,7 +139,16 @@ TEST_F(SaleWindowTest, BarcodePickerEditorDiscountSaveApproveAndQuery)
     EXPECT_DOUBLE_EQ(stock("G2"), 7);
     EXPECT_DOUBLE_EQ(stock("G3"), 4);
     w.cxPage->setCurrentIndex(2);
-    EXPECT_EQ(w.queryTab->cxGrid1View->rowCount(), 1);
+    ASSERT_EQ(w.queryTab->cxGrid1View->rowCount(), 1);
+    // The summary shows the sold goods; un-approval from the document table puts the stock back.
+    w.queryTab->setView(doc::QueryTab::View::Hzb);
+    EXPECT_EQ(w.queryTab->summary().rowCount(), 3);
+    w.queryTab->setView(doc::QueryTab::View::Djb);
+    m_prompt.answerYes();
+    QTest::mouseClick(w.queryTab->btn_UnChk, Qt::LeftButton);
+    EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?", {djh}), 0);
+    EXPECT_DOUBLE_EQ(stock("G1"), 20);
+    EXPECT_EQ(w.queryTab->cxGrid1View->rowCount(), 0);
 }
 
 TEST_F(SaleWindowTest, TypedCustomerMustBePickedAndClosingAsks)

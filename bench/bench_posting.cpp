@@ -9,10 +9,15 @@
 //                 [--cache=DIR] keeps the generated book in DIR for later runs
 //                 [--trace] sums the time of each SQL statement over the run
 //                 and prints the costliest at the end (where the time goes)
+//                 [--engine=postgresql] the book on the server that libpq's
+//                 environment names (PGHOST, PGPORT, PGUSER), in databases of
+//                 its own that are dropped at the end; --cache and --trace are
+//                 SQLite's only
 //                 [Google Benchmark flags, e.g. --benchmark_filter=Approve]
 //
 // It runs on demand only; the test suite never starts it.
 #include "core/db.h"
+#include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -174,13 +179,24 @@ void generateBook()
     tx.commit();
 }
 
+bool gServer = false;
+
+QString serverPrefix() { return QStringLiteral("bench%1_").arg(QCoreApplication::applicationPid()); }
+
 void openBook(const QString& cacheDir)
 {
     gDir = std::make_unique<QTemporaryDir>();
     setProgramDir(gDir->path());
+    if (gServer) {
+        ServerSettings s;
+        s.enabled = true;
+        s.prefix = serverPrefix();
+        s.catalogue = s.prefix + QStringLiteral("codeinfo");
+        writeServerSettings(s);
+    }
     const QString cached = cacheDir.isEmpty() ? QString()
                                               : QDir(cacheDir).filePath(QStringLiteral("book-%1.mdb").arg(gRows));
-    if (!cached.isEmpty() && QFile::exists(cached)) {
+    if (!gServer && !cached.isEmpty() && QFile::exists(cached)) {
         ensureProgramData();
         closeDatabase();
         QFile::remove(programPath(QStringLiteral("data/jxc.mdb")));
@@ -196,7 +212,10 @@ void openBook(const QString& cacheDir)
     t.start();
     generateBook();
     std::fprintf(stderr, "book of %d rows generated in %.1f s\n", gRows, t.elapsed() / 1000.0);
-    if (!cached.isEmpty()) {
+    if (gServer) {
+        // Fresh statistics for the planner, as autovacuum would gather them by and by.
+        execSql(QStringLiteral("analyze"));
+    } else if (!cached.isEmpty()) {
         execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QDir().mkpath(cacheDir);
         QFile::copy(programPath(QStringLiteral("data/jxc.mdb")), cached);
@@ -231,7 +250,11 @@ QString midBook() { return rowDate(gRows / 2); }
 // The program checkpoints the write-ahead log when the operator pauses
 // (an idle timer after each commit); the bench's pauses do the same, so a
 // checkpoint never lands inside a timed operation.
-void idle() { execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+void idle()
+{
+    if (!gServer)
+        execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
 
 void unApprove(const QString& djh)
 {
@@ -396,6 +419,10 @@ int main(int argc, char** argv)
             cacheDir = a.mid(8);
         else if (a == QLatin1String("--trace"))
             trace = true;
+        else if (a == QLatin1String("--engine=postgresql"))
+            gServer = true;
+        else if (a == QLatin1String("--engine=sqlite"))
+            gServer = false;
         else
             rest.push_back(argv[i]);
     }
@@ -406,6 +433,7 @@ int main(int argc, char** argv)
     YesPrompt yes;
     setPrompt(&yes);
     openBook(cacheDir);
+    trace = trace && !gServer;
     if (trace)
         sqlite3_trace_v2(sqliteHandle(mainDb()), SQLITE_TRACE_PROFILE, traceStatement, nullptr);
     int n = int(rest.size());
@@ -416,5 +444,8 @@ int main(int argc, char** argv)
         printTrace();
     setPrompt(nullptr);
     closeDatabase();
+    if (gServer)
+        for (const QString& db : serverDatabases(serverPrefix()))
+            dropServerDatabase(db);
     return 0;
 }

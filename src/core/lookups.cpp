@@ -1,4 +1,5 @@
 #include "core/lookups.h"
+#include "core/rowupdate.h"
 
 #include "core/db.h"
 #include "core/formats.h"
@@ -194,15 +195,15 @@ void updateLjje(const QString& code, const QString& kind, const QString& fromDat
     QSqlQuery rows = prepareSql(QStringLiteral("select id,k_qcje,k_yfje,k_sfje from jxc_ysyfk where k_type=? and "
                                                "k_ghskh=? and k_rq>=? order by k_rq,id"));
     execPrepared(rows, {kind, code, fromDate});
-    QVector<QPair<qint64, double>> balances;
+    // Summed here, row by row in date order, and written back in a few
+    // statements: a back-dated entry moves every later row of the party.
+    std::vector<std::pair<qint64, double>> balances;
     while (rows.next()) {
         b += rows.value(1).toDouble() + rows.value(2).toDouble() - rows.value(3).toDouble();
-        balances.push_back({rows.value(0).toLongLong(), b});
+        balances.emplace_back(rows.value(0).toLongLong(), b);
     }
     rows.finish();
-    QSqlQuery upd = prepareSql(QStringLiteral("update jxc_ysyfk set k_ljje=? where id=?"));
-    for (const auto& [id, bal] : balances)
-        execPrepared(upd, {bal, id});
+    updateNumbersById(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), balances);
     if (kind == QLatin1String("kh"))
         execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {b, code});
     else if (kind == QLatin1String("ghs"))

@@ -103,6 +103,14 @@ QString getNewDjhByDate(const QString& table, const QString& field, const QStrin
     return key + QString::number(next);
 }
 
+void lockDocumentNumbers(const QString& prefix)
+{
+    if (currentDialect() != SqlDialect::PostgreSQL)
+        return;
+    execSql(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"),
+            {QStringLiteral("velko numbers ") + prefix.toUpper()});
+}
+
 bool isDjhUsed(const QString& table, const QString& field, const QString& number)
 {
     requireSqlName(table);

@@ -35,6 +35,13 @@ inline constexpr int kLastDjhSerial = 99999;
 // when the POS lines or the temporary sales lines hold it.
 bool isDjhUsed(const QString& table, const QString& field, const QString& number);
 
+// Several PCs on a server check, save and renumber document numbers at once:
+// this holds, until the open transaction ends, the lock under which numbers
+// of `prefix` are checked and moved, so that two PCs' steps run one after the
+// other and never both move to the same free number. Nothing on SQLite, where
+// a write transaction already keeps every other writer out.
+void lockDocumentNumbers(const QString& prefix);
+
 // Code for the goods class whose gc_key is given: "1000", "1001", ... under
 // the root (gc_key 1), parent code + "100", "101", ... deeper down.
 QString getNewClassSN(const QString& gcKey);

@@ -26,8 +26,6 @@ QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 int priceDecimals() { return gCsXsws; }
 
-int totalDecimals() { return isParaOn(gCsZjews) ? gCsJews.toInt() : gCsXsws; }
-
 double storedAmount(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews.toInt()) : v; }
 
 bool lineFieldFromTag(const QString& tag, LineField& out)
@@ -84,6 +82,7 @@ void TentativeNumber::moveTo(const QString& n)
 
 bool TentativeNumber::ensureFree(const QString& date)
 {
+    lockDocumentNumbers(m_kind.prefix);
     if (!isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), m_number))
         return false;
     moveTo(nextFree(date));
@@ -92,6 +91,7 @@ bool TentativeNumber::ensureFree(const QString& date)
 
 bool TentativeNumber::ensureFreeForSave(const QString& date)
 {
+    lockDocumentNumbers(m_kind.prefix);
     if (!hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), m_number) &&
         !isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), m_number))
         return false;
@@ -101,6 +101,7 @@ bool TentativeNumber::ensureFreeForSave(const QString& date)
 
 void TentativeNumber::moveToDate(const QString& date)
 {
+    lockDocumentNumbers(m_kind.prefix);
     QString n = getNewDjhByDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
     if (isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), n))
         n = nextFree(date);

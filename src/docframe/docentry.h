@@ -5,6 +5,7 @@
 // window gathers input into DocHeader and calls these; tests call them
 // directly.
 #include "core/dataset.h"
+#include "core/formats.h"
 #include "docframe/dockind.h"
 
 #include <QString>
@@ -28,9 +29,10 @@ struct DocHeader {
     double dzl = 1;    // whole-document discount (kinds that have one)
 };
 
-// Decimals of prices (cs_xsws) and of line totals (cs_jews when cs_zjews is on, else cs_xsws).
+// Decimals of prices (cs_xsws) and of line totals (the one rule of core/formats:
+// the parameter loader leaves cs_jews equal to cs_xsws when cs_zjews is off).
 int priceDecimals();
-int totalDecimals();
+using velko::totalDecimals;
 // A line amount as the dialogs store it: rounded to the total decimals only with cs_zjews on.
 double storedAmount(double v);
 

@@ -1,5 +1,6 @@
 #include "platform/workbook.h"
 #include "platform/numtext.h"
+#include "platform/xlsread.h"
 #include "platform/variantnum.h"
 
 #include <QFile>
@@ -105,93 +106,6 @@ bool buildSheet(std::vector<Cell>& cells, SheetData& out, const QString& path, Q
 bool xmlBroken(const QXmlStreamReader& xml, const QByteArray& data)
 {
     return !data.isEmpty() && xml.hasError();
-}
-
-// ---- .xls through freexl ----
-
-struct XlsHandle {
-    const void* h = nullptr;
-    ~XlsHandle()
-    {
-        if (h)
-            freexl_close(h);
-    }
-};
-
-bool openXls(const QString& path, XlsHandle& x, QString* error)
-{
-    if (freexl_open(QFile::encodeName(path).constData(), &x.h) != FREEXL_OK) {
-        if (x.h)
-            freexl_close(x.h);
-        x.h = nullptr;
-        return fail(error, unreadable(path));
-    }
-    return true;
-}
-
-QStringList xlsSheetNames(const QString& path, QString* error)
-{
-    XlsHandle x;
-    if (!openXls(path, x, error))
-        return {};
-    unsigned int count = 0;
-    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0 || count > 0xFFFF) {
-        fail(error, damaged(path));
-        return {};
-    }
-    QStringList names;
-    for (unsigned int i = 0; i < count; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(x.h, (unsigned short)i, &name) == FREEXL_OK && name)
-            names << QString::fromUtf8(name);
-        else
-            names << QString();
-    }
-    return names;
-}
-
-bool readXls(const QString& path, SheetData& out, QString* error, int sheetIndex)
-{
-    XlsHandle x;
-    if (!openXls(path, x, error))
-        return false;
-    unsigned int count = 0;
-    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        return fail(error, damaged(path));
-    if (sheetIndex < 0 || unsigned(sheetIndex) >= count || sheetIndex > 0xFFFF ||
-        freexl_select_active_worksheet(x.h, (unsigned short)sheetIndex) != FREEXL_OK)
-        return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
-        return fail(error, damaged(path));
-    if (rows > unsigned(kMaxRows))
-        return fail(error, damaged(path));
-    std::vector<Cell> cells;
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(x.h, r, c, &v) != FREEXL_OK)
-                continue;
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = numText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (v.value.text_value)
-                    text = QString::fromUtf8(v.value.text_value);
-                break;
-            default: break;
-            }
-            if (!text.isEmpty())
-                cells.push_back({int(r), int(c), std::move(text)});
-        }
-    }
-    return buildSheet(cells, out, path, error);
 }
 
 // ---- .xlsx through libzip and QXmlStreamReader ----
@@ -614,10 +528,101 @@ int displayWidth(const QString& s)
 
 } // namespace
 
+// ---- .xls through freexl, in the reading process (see xlsread.h) ----
+
+namespace {
+
+struct XlsHandle {
+    const void* h = nullptr;
+    ~XlsHandle()
+    {
+        if (h)
+            freexl_close(h);
+    }
+};
+
+bool openXls(const QString& path, XlsHandle& x, QString* error)
+{
+    if (freexl_open(QFile::encodeName(path).constData(), &x.h) != FREEXL_OK) {
+        if (x.h)
+            freexl_close(x.h);
+        x.h = nullptr;
+        return fail(error, unreadable(path));
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList xlsSheetNamesHere(const QString& path, QString* error)
+{
+    XlsHandle x;
+    if (!openXls(path, x, error))
+        return {};
+    unsigned int count = 0;
+    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0 || count > 0xFFFF) {
+        fail(error, damaged(path));
+        return {};
+    }
+    QStringList names;
+    for (unsigned int i = 0; i < count; ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(x.h, (unsigned short)i, &name) == FREEXL_OK && name)
+            names << QString::fromUtf8(name);
+        else
+            names << QString();
+    }
+    return names;
+}
+
+bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int sheetIndex)
+{
+    XlsHandle x;
+    if (!openXls(path, x, error))
+        return false;
+    unsigned int count = 0;
+    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return fail(error, damaged(path));
+    if (sheetIndex < 0 || unsigned(sheetIndex) >= count || sheetIndex > 0xFFFF ||
+        freexl_select_active_worksheet(x.h, (unsigned short)sheetIndex) != FREEXL_OK)
+        return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
+        return fail(error, damaged(path));
+    if (rows > unsigned(kMaxRows))
+        return fail(error, damaged(path));
+    std::vector<Cell> cells;
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(x.h, r, c, &v) != FREEXL_OK)
+                continue;
+            QString text;
+            switch (v.type) {
+            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
+            case FREEXL_CELL_DOUBLE: text = numText(v.value.double_value); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (v.value.text_value)
+                    text = QString::fromUtf8(v.value.text_value);
+                break;
+            default: break;
+            }
+            if (!text.isEmpty())
+                cells.push_back({int(r), int(c), std::move(text)});
+        }
+    }
+    return buildSheet(cells, out, path, error);
+}
+
 QStringList workbookSheetNames(const QString& path, QString* error)
 {
     switch (fileKind(path, error)) {
-    case FileKind::Xls: return xlsSheetNames(path, error);
+    case FileKind::Xls: return xlsSheetNamesApart(path, error);
     case FileKind::Xlsx: return xlsxSheetNames(path, error);
     default: return {};
     }
@@ -627,7 +632,7 @@ bool readWorkbookSheet(const QString& path, SheetData& out, QString* error, int 
 {
     out = SheetData();
     switch (fileKind(path, error)) {
-    case FileKind::Xls: return readXls(path, out, error, sheetIndex);
+    case FileKind::Xls: return readXlsSheetApart(path, out, error, sheetIndex);
     case FileKind::Xlsx: return readXlsx(path, out, error, sheetIndex);
     default: return false;
     }

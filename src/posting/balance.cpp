@@ -193,6 +193,7 @@ QString fixDjhClash(const QString& djh, const QString& prefix)
     const QString lines = QLatin1String(c->lines);
     const QString status = QLatin1String(c->status);
     Transaction tx;
+    lockDocumentNumbers(QLatin1String(c->prefix));
     if (getSqlNumber(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(head), {djh}) <= 1) {
         tx.commit();
         return djh;

@@ -1,5 +1,6 @@
 #include "posting/vouchers.h"
 
+#include "core/rowupdate.h"
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -155,9 +156,10 @@ double getXjLjje(const QString& account)
                         {account});
 }
 
-// The running balances below are rewritten row by row after a back-dated
-// entry: on a large book that is every later row of the account, so the
-// statements are prepared once and run on the engine's own interface.
+// The running balances below are rewritten after a back-dated entry: on a
+// large book that is every later row of the account. They are summed here in
+// date order, read on the engine's own interface, and written back a few
+// hundred rows per statement.
 void updateXjLjje(const QString& account, const QString& date)
 {
     Transaction tx;
@@ -172,11 +174,9 @@ void updateXjLjje(const QString& account, const QString& date)
         while (q.next())
             rows.emplace_back(q.int64(0), q.num(1));
     }
-    FastStmt upd(QStringLiteral("update jxc_xjyh set xj_ljje=? where id=?"));
-    for (const auto& [id, je] : rows) {
-        s += je;
-        upd.exec({s, id});
-    }
+    for (auto& [id, je] : rows)
+        je = s += je;
+    updateNumbersById(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), rows);
     tx.commit();
 }
 
@@ -207,11 +207,9 @@ void updateFpLjje(const QString& party, const QString& type, const QString& date
         while (q.next())
             rows.emplace_back(q.int64(0), q.num(1));
     }
-    FastStmt upd(QStringLiteral("update jxc_fpdjb set fp_ljje=? where id=?"));
-    for (const auto& [id, d] : rows) {
-        s += d;
-        upd.exec({s, id});
-    }
+    for (auto& [id, d] : rows)
+        d = s += d;
+    updateNumbersById(QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_ljje"), rows);
     tx.commit();
 }
 

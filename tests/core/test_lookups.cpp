@@ -5,6 +5,9 @@
 
 #include "fixture.h"
 
+#include <QDateTime>
+#include <random>
+
 using namespace velko;
 using velko::test::BooksTest;
 
@@ -212,6 +215,75 @@ TEST_F(LookupsTest, UpdateLjjeRechainsFromADate)
     updateLjje(kh, QStringLiteral("ghs"), QStringLiteral("2000-01-01"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {kh}), "1000");
     EXPECT_EQ(getLjje(kh, QStringLiteral("ghs")), "1000");
+}
+
+// Randomised books: the re-chain from a date leaves every later row of the
+// party and kind at the balance before the date plus the rows up to it, in
+// date and id order (summed one row after the other, as a person would),
+// and touches nothing else. Enough rows to need several write statements.
+TEST_F(LookupsTest, UpdateLjjeMatchesARowByRowSumOnRandomBooks)
+{
+    std::mt19937 rng(20261215);
+    for (const int rows : {1, 7, 499, 500, 501, 1333}) {
+        SCOPED_TRACE(rows);
+        execSql(QStringLiteral("delete from jxc_ysyfk"));
+        const QString kh = QStringLiteral("100001");
+        const QStringList codes{kh, QStringLiteral("100002")};
+        const QStringList kinds{QStringLiteral("kh"), QStringLiteral("ghs")};
+        Transaction tx;
+        for (int i = 0; i < rows * 2; ++i) {
+            // Few distinct moments, so that many rows share one and their ids decide.
+            const QString rq = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(qint64(rng() % 40) * 3600 * 7)
+                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const auto amount = [&rng]() -> QVariant {
+                const int r = int(rng() % 10);
+                return r == 0 ? QVariant() : QVariant(int(rng() % 2000001) / 1000.0 - 1000.0);
+            };
+            const bool ours = i % 2 == 0;
+            execSql(QStringLiteral("insert into jxc_ysyfk (k_type,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje,k_ljje) "
+                                   "values (?,?,?,?,?,?,?)"),
+                    {ours ? kinds[0] : kinds[int(rng() % 2)], ours ? kh : codes[int(rng() % 2)], rq, amount(),
+                     amount(), amount(), int(rng() % 1000) / 7.0});
+        }
+        tx.commit();
+        const QString from =
+            QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(qint64(rng() % 40) * 3600 * 7).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+        struct Row {
+            qint64 id;
+            QString type, code, rq;
+            double q, y, s, lj;
+        };
+        const auto all = [] {
+            std::vector<Row> out;
+            DataSet ds = openQuerySelect(QStringLiteral(
+                "select id,k_type,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk order by k_rq,id"));
+            for (ds.first(); !ds.eof(); ds.next())
+                out.push_back({ds.value(QStringLiteral("id")).toLongLong(), ds.text(QStringLiteral("k_type")),
+                               ds.text(QStringLiteral("k_ghskh")), ds.text(QStringLiteral("k_rq")),
+                               ds.number(QStringLiteral("k_qcje")), ds.number(QStringLiteral("k_yfje")),
+                               ds.number(QStringLiteral("k_sfje")), ds.number(QStringLiteral("k_ljje"))});
+            return out;
+        };
+        std::vector<Row> want = all();
+        double b = 0;
+        for (Row& r : want) {
+            if (r.type != QLatin1String("kh") || r.code != kh)
+                continue;
+            if (r.rq < from)
+                b = r.lj;
+            else
+                r.lj = b += r.q + r.y - r.s;
+        }
+        updateLjje(kh, QStringLiteral("kh"), from);
+        const std::vector<Row> got = all();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].id, want[i].id);
+            EXPECT_EQ(got[i].lj, want[i].lj) << "row " << got[i].id << " " << got[i].rq.toStdString();
+        }
+        EXPECT_EQ(getSqlNumber(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {kh}), b);
+    }
 }
 
 TEST_F(LookupsTest, PseudoGoodsStockRowsAreAddedOnce)

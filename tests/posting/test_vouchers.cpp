@@ -7,6 +7,9 @@
 #include "posting/vouchers.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <random>
 
 using namespace velko;
 using namespace velko::test;
@@ -154,6 +157,112 @@ TEST_F(VoucherTest, InvoiceBalanceChainAndLookups)
     EXPECT_NEAR(getFpLjje("300001", "kh", QString::number(b), "2026-01-09"), 10, 1e-9);
     EXPECT_NEAR(getFpLjje("300001", "ghs", "0", "2026-01-09"), 0, 1e-9);
 }
+
+namespace {
+
+// A running balance of the money tables, re-chained from a date.
+struct ChainCase {
+    const char* name;
+    // Inserts one random row (of the chain or beside it) at `rq`.
+    void (*add)(std::mt19937& rng, const QString& rq);
+    // Every row in date and id order: id, date, 1 when the row belongs to the
+    // chain, its change of the balance, its stored balance.
+    const char* rows;
+    void (*rechain)(const QString& from);
+};
+
+QVariant randomAmount(std::mt19937& rng) { return int(rng() % 2000001) / 1000.0 - 1000.0; }
+
+const ChainCase kChains[] = {
+    {"CashBook",
+     [](std::mt19937& rng, const QString& rq) {
+         execSql("insert into jxc_xjyh (xj_rq,gl_djh,xj_je,xj_ljje,xj_chk,xj_kmmc) values (?,'X',?,?,?,?)",
+                 {rq, randomAmount(rng), randomAmount(rng), rng() % 5 ? "1" : "0",
+                  rng() % 4 ? QStringLiteral("现金") : QStringLiteral("建行帐号")});
+     },
+     "select id,xj_rq,case when xj_chk='1' and xj_kmmc='现金' then 1 else 0 end,xj_je,xj_ljje from jxc_xjyh "
+     "order by xj_rq,id",
+     [](const QString& from) { updateXjLjje(QStringLiteral("现金"), from); }},
+    {"InvoiceRegister",
+     [](std::mt19937& rng, const QString& rq) {
+         const auto maybe = [&rng] { return rng() % 6 ? randomAmount(rng) : QVariant(); };
+         execSql("insert into jxc_fpdjb (fp_ghskh,fp_type,fp_rq,fp_qcje,fp_yfje,fp_kpje,fp_check,fp_ljje) "
+                 "values (?,?,?,?,?,?,?,?)",
+                 {rng() % 4 ? "300001" : "300002", rng() % 4 ? "kh" : "ghs", rq, maybe(), maybe(), maybe(),
+                  int(rng() % 5 ? 1 : 0), randomAmount(rng)});
+     },
+     "select id,fp_rq,case when fp_check<>0 and fp_type='kh' and fp_ghskh='300001' then 1 else 0 end,"
+     "coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0),fp_ljje from jxc_fpdjb order by fp_rq,id",
+     [](const QString& from) { updateFpLjje(QStringLiteral("300001"), QStringLiteral("kh"), from); }},
+};
+
+class ChainTest : public VoucherTest, public ::testing::WithParamInterface<ChainCase> {};
+
+struct ChainRow {
+    qint64 id;
+    QString rq;
+    bool ours;
+    double delta, lj;
+};
+
+std::vector<ChainRow> chainRows(const char* sql)
+{
+    std::vector<ChainRow> out;
+    QSqlQuery q = prepareSql(QString::fromUtf8(sql));
+    execPrepared(q);
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt() == 1, q.value(3).toDouble(),
+                       q.value(4).toDouble()});
+    return out;
+}
+
+} // namespace
+
+// On randomised books every later row of the chain holds the balance before
+// the date plus its rows up to it, summed one row after the other in date and
+// id order; rows before the date and rows of other chains keep their values.
+// Enough rows to need several write statements.
+TEST_P(ChainTest, RechainMatchesARowByRowSum)
+{
+    const ChainCase& c = GetParam();
+    std::mt19937 rng(1215);
+    for (const int rows : {1, 500, 1001, 1700}) {
+        SCOPED_TRACE(rows);
+        execSql("delete from jxc_xjyh");
+        execSql("delete from jxc_fpdjb");
+        const auto moment = [&rng] {
+            return QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(rng() % 60) * 3600 * 5)
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        };
+        {
+            Transaction tx;
+            for (int i = 0; i < rows; ++i)
+                c.add(rng, moment());
+            tx.commit();
+        }
+        const QString from = moment();
+        std::vector<ChainRow> want = chainRows(c.rows);
+        double b = 0;
+        for (ChainRow& r : want) {
+            if (!r.ours)
+                continue;
+            if (r.rq < from)
+                b = r.lj;
+            else
+                r.lj = b += r.delta;
+        }
+        c.rechain(from);
+        const std::vector<ChainRow> got = chainRows(c.rows);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].id, want[i].id);
+            EXPECT_EQ(got[i].lj, want[i].lj) << "row " << got[i].id << " at " << got[i].rq.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChainTest, ::testing::ValuesIn(kChains),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VoucherTest, MemberLevelRemainderAndSaleReversal)
 {

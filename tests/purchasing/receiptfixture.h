@@ -35,7 +35,7 @@ protected:
     static QString today() { return velko::today().toString("yyyy-MM-dd"); }
 
     // A new entry set up as the window's activation does, with the header complete.
-    std::unique_ptr<doc::DocEntry> newEntry()
+    static std::unique_ptr<doc::DocEntry> newEntry()
     {
         auto e = std::make_unique<doc::DocEntry>(cgjhKind());
         e->header.date = today();

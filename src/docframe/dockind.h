@@ -21,8 +21,8 @@
 // and typeName. A kind whose head lacks a column leaves the name empty and
 // the lists leave the column out.
 // - Rights: rightLineAdd enables "新增商品" on the pending tab, rightDelete
-//   "删除单据" and "删除商品", rightCheck the approvals, rightUncheck the
-//   un-approvals.
+//   "删除单据" and "删除商品" (0: no right asked), rightCheck the approvals,
+//   rightUncheck the un-approvals.
 // - unCheck is the posting engine's un-approval of the kind; without it the
 //   approved tab has no "取消审核"/"全部取消".
 // - handOffs are the whole-document buttons of the approved tab: each sets
@@ -38,6 +38,12 @@
 // - headerChangeForm is opened from the pending tab's "修改" with
 //   gModiDateMode = tag and gModiDateDjh = the number.
 // - lineImport is the Excel line wizard of the entry tab (see lineimport.h).
+// - A kind that posts no stock-ledger rows (an order) leaves ledgerFlag
+//   empty: its approved tab shows the document's own lines under the
+//   document table and a "明细表" of the lines of approved documents, and no
+//   goods summary. receivedCaption names the lines' received quantity
+//   (lp + "rksl", with the open rest "剩余数量"); hVoid is the head's void
+//   flag, with "显示作废单据" and the void item (voidDoc) on the list.
 #include "core/db.h"
 
 #include <QHash>
@@ -89,6 +95,18 @@ struct LineImportSpec {
     // the line table under ctx.djh in staging order; the number of lines.
     std::function<int(const ImportContext& ctx)> insertLines;
     bool isEmpty() const { return !stageRow || !insertLines; }
+};
+
+// A second tab of the line editor beside the history (an order's supplier
+// quotes): shown, and made current, only when its query has rows.
+struct EditorQuotes {
+    QString caption; // "报价记录"
+    // The statement for goods `gSn` of party `partySn`.
+    std::function<void(const QString& gSn, const QString& partySn, QString& sql, SqlParams& params)> query;
+    QVector<QPair<QString, QString>> columns; // field, caption, in order
+    QStringList priceColumns;                 // amounts, shown with the cost-price right only
+    QString priceField;                       // a double-click takes it as the line's price
+    bool isEmpty() const { return !query; }
 };
 
 // Columns and values of a head row, in order.
@@ -159,7 +177,20 @@ struct DocKind {
     QString listTemplates;    // "cgjh"
     QString docTableTitle;    // "供货商采购业务单据表"
     QString headerChangeForm; // "TF_ModiDateJh"
+    // Head columns some kinds lack (empty: none): outside number, contract.
+    QString hRef = QStringLiteral("gl_djh2");
+    QString hContract = QStringLiteral("ht_sn");
+    // Returns store the head amounts negative (the lines stay positive).
+    bool negativeAmounts = false;
+    // With the rest on account, recomputed pending totals leave the paid
+    // amount alone when this says so; null: cs_cgje.
+    std::function<bool()> paidStaysOnAccount;
     LineImportSpec lineImport;
+    // Kinds without ledger rows (ledgerFlag empty): see the top of this file.
+    QString receivedCaption; // "采购数量"
+    QString hVoid;           // j_qk
+    // Voids (true) or un-voids `djh` after its own question; true when done.
+    std::function<bool(const QString& djh, bool toVoid)> voidDoc;
 
     // Hooks.
     // Head columns of the save, besides number, party, warehouse, date,
@@ -187,6 +218,8 @@ struct DocKind {
     // from another document (purchase returns, orders). Each is optional.
     // The line table carries the barcode note g_tmbz.
     bool lineTmbz = true;
+    // The picker asks before it stages a goods already staged or on the document.
+    bool pickerAsksDuplicate = true;
     // Check of document `djh` against warehouse `ckSn` before the save's
     // question and before approval: asks or refuses itself; false stops.
     std::function<bool(const QString& djh, const QString& ckSn)> stockCheck;
@@ -207,6 +240,7 @@ struct DocKind {
     // The line editor's history shows approved lines of this kind (the
     // receipt for a return); null: the kind's own.
     const DocKind* historyKind = nullptr;
+    EditorQuotes quotes;
 
     // ---- Kinds that sell (each empty: the frame's own behaviour) ----
     // Rights on the prices the grids, totals and editor show: "cj" cost

@@ -97,15 +97,18 @@ BoundSql pendingLinesSql(const DocKind& k, const QString& djh)
 void updateCheckShdjYfje(const DocKind& k, const QString& djh)
 {
     Transaction tx;
-    const double y = roundedTotal(getSqlNumber(
+    const double due = roundedTotal(getSqlNumber(
         QStringLiteral("select sum(%1) from %2 where g_sn<>'00000000' and gl_djh=?").arg(k.col("zje"), k.lineTable),
         {djh}));
-    const double p = roundedTotal(
+    const double all = roundedTotal(
         getSqlNumber(QStringLiteral("select sum(%1) from %2 where gl_djh=?").arg(k.col("zje"), k.lineTable), {djh}));
     const QString jsfs = getSqlValue(
         QStringLiteral("select %1 from %2 where %3=0 and gl_djh=? order by id").arg(k.hJsfs, k.headTable, k.hStatus),
         {djh});
-    if (jsfs == QLatin1String("1") && isParaOn(gCsCgje))
+    const double sign = k.negativeAmounts ? -1.0 : 1.0;
+    const double y = sign * due, p = sign * all;
+    const bool keepPaid = k.paidStaysOnAccount ? k.paidStaysOnAccount() : isParaOn(gCsCgje);
+    if (jsfs == QLatin1String("1") && keepPaid)
         execSql(QStringLiteral("update %1 set %2=? where %3=0 and gl_djh=?").arg(k.headTable, k.hDue, k.hStatus),
                 {y, djh});
     else
@@ -128,8 +131,11 @@ QStringList pendingMakers(const DocKind& k, const QString& djh)
 bool deletePendingDoc(const DocKind& k, const QString& djh)
 {
     Transaction tx;
-    const QString ht = getSqlValue(
-        QStringLiteral("select ht_sn from %1 where %2=0 and gl_djh=? order by id").arg(k.headTable, k.hStatus), {djh});
+    const QString ht = k.hContract.isEmpty()
+                           ? QString()
+                           : getSqlValue(QStringLiteral("select %1 from %2 where %3=0 and gl_djh=? order by id")
+                                             .arg(k.hContract, k.headTable, k.hStatus),
+                                         {djh});
     const QStringList makers = pendingMakers(k, djh);
     if (makers.isEmpty())
         return false;
@@ -269,7 +275,7 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
 {
     BoundSql b;
     QString optional;
-    for (const QString& c : {k.hFreight, k.hPacking, k.hPayMode, k.hReturned, k.hKmmc})
+    for (const QString& c : {k.hFreight, k.hPacking, k.hPayMode, k.hReturned, k.hKmmc, k.hVoid})
         if (!c.isEmpty())
             optional += QStringLiteral(",a.") + c;
     if (!k.partyJmCol.isEmpty())
@@ -278,22 +284,27 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
     const QString discount = colOr0(QStringLiteral("a"), k.hDiscount);
     b.sql = QStringLiteral("select a.id,a.gl_djh as djh,a.%1,a.ck_sn,a.%2 as rq,a.%3 as yfje,a.%4 as sfje,"
                            "(a.%3-a.%4-%5-%6) as wfje,%5 as yhje,? as gtype,a.u_sn,a.%7 as dnote,a.a_name,"
-                           "a.gl_djh2,b.%8,c.u_name,d.ck_name,'1' as dsort,a.%9 as checker,a.%10 as chkrq,"
+                           "%15 as gl_djh2,b.%8,c.u_name,d.ck_name,'1' as dsort,a.%9 as checker,a.%10 as chkrq,"
                            "%6 as hkje%11 from %12 a,%13 b,jxc_user c,jxc_ckxx d where a.%1=b.%1 and a.u_sn=c.u_sn "
                            "and a.ck_sn=d.ck_sn and a.%14=1 and a.%2>=? and a.%2<=?")
                 .arg(k.partyCol, k.hDate, k.hDue, k.hPaid, discount, payback, k.hNote, k.partyNameCol, k.hChecker)
-                .arg(k.hChkrq, optional, k.headTable, k.partyTable, k.hStatus);
+                .arg(k.hChkrq, optional, k.headTable, k.partyTable, k.hStatus,
+                     k.hRef.isEmpty() ? QStringLiteral("''") : QStringLiteral("a.") + k.hRef);
     b.params << k.typeName;
     b.params << periodFrom(s.from) << periodTo(s.to);
     bindWarehouse(b.sql, b.params, QStringLiteral("d"));
+    if (!k.hVoid.isEmpty() && !s.showVoid)
+        b.sql += QStringLiteral(" and a.%1=0").arg(k.hVoid);
     const QString party = searchKey(s.partyKey);
     if (!party.isEmpty())
         b.sql += QStringLiteral(" and ") + likeAnyOf(partyCols(k, QStringLiteral("b"), true, true), party, b.params);
     const QString key = searchKey(s.key);
     if (!key.isEmpty())
-        b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.gl_djh"), QStringLiteral("a.gl_djh2"),
-                                                    QStringLiteral("a.") + k.hNote},
-                                                   key, b.params);
+        b.sql += QStringLiteral(" and ") +
+                 likeAnyOf(k.hRef.isEmpty() ? QStringList{QStringLiteral("a.gl_djh"), QStringLiteral("a.") + k.hNote}
+                                            : QStringList{QStringLiteral("a.gl_djh"), QStringLiteral("a.") + k.hRef,
+                                                          QStringLiteral("a.") + k.hNote},
+                           key, b.params);
     b.sql += QStringLiteral(" order by a.%1 desc,a.gl_djh desc").arg(k.hDate);
     return b;
 }
@@ -348,6 +359,57 @@ BoundSql lineDetailSql(const DocKind& k, const QuerySearch& s)
 BoundSql docDetailSql(const QString& djh)
 {
     return {QStringLiteral("select * from jxc_goodslist where gl_djh=? order by id"), {djh}};
+}
+
+namespace {
+// The open quantity of a line: ordered less received.
+QString openQty(const DocKind& k, const QString& alias)
+{
+    if (!k.receivedQty)
+        return QStringLiteral("0");
+    return QStringLiteral("%1.%2-%1.%3").arg(alias, k.col("sl"), k.col("rksl"));
+}
+} // namespace
+
+BoundSql docLinesSql(const DocKind& k, const QString& djh)
+{
+    return {QStringLiteral("select a.*,a.%1*a.%2 as dj,%3 as dsl,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
+                           "b.g_bz,b.hj_name from %4 a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
+                           "order by a.id")
+                .arg(k.col("dj"), k.col("dzl"), openQty(k, QStringLiteral("a")), k.lineTable),
+            {djh}};
+}
+
+BoundSql lineTableSql(const DocKind& k, const QuerySearch& s)
+{
+    BoundSql b;
+    const QString voidCol = k.hVoid.isEmpty() ? QString() : QStringLiteral(",f.") + k.hVoid;
+    const QString kmmc = k.hKmmc.isEmpty() ? QString() : QStringLiteral(",f.") + k.hKmmc;
+    b.sql = QStringLiteral("select a.*,b.%1,c.ck_name,d.u_name,f.%2,f.%3,f.%4,f.%5%6%7,e.g_name,e.gg_name,"
+                           "e.color_name,e.g_sccs,%8 as dsl from %9 a inner join %10 f on a.gl_djh=f.gl_djh "
+                           "inner join %11 b on f.%12=b.%12 inner join jxc_ckxx c on f.ck_sn=c.ck_sn inner join "
+                           "jxc_user d on f.u_sn=d.u_sn left join jxc_goods e on a.g_sn=e.g_sn where f.%13=1 and "
+                           "f.%2>=? and f.%2<=?")
+                .arg(k.partyNameCol, k.hDate, k.hChecker, k.hChkrq, k.hNote, kmmc, voidCol,
+                     openQty(k, QStringLiteral("a")), k.lineTable)
+                .arg(k.headTable, k.partyTable, k.partyCol, k.hStatus);
+    b.params << periodFrom(s.from) << periodTo(s.to);
+    bindWarehouse(b.sql, b.params, QStringLiteral("c"));
+    if (!k.hVoid.isEmpty() && !s.showVoid)
+        b.sql += QStringLiteral(" and f.%1=0").arg(k.hVoid);
+    const QString party = searchKey(s.partyKey);
+    if (!party.isEmpty())
+        b.sql += QStringLiteral(" and ") + likeAnyOf(partyCols(k, QStringLiteral("b"), true, true), party, b.params);
+    const QString key = searchKey(s.key);
+    if (!key.isEmpty()) {
+        QStringList cols{QStringLiteral("a.gl_djh"), QStringLiteral("f.") + k.hNote, QStringLiteral("a.") + k.col("bz"),
+                         QStringLiteral("a.g_sn"), QStringLiteral("e.g_name"), QStringLiteral("e.g_jm"),
+                         QStringLiteral("e.gg_name")};
+        cols << partyCols(k, QStringLiteral("b"), true, true);
+        b.sql += QStringLiteral(" and ") + likeAnyOf(cols, key, b.params);
+    }
+    b.sql += QStringLiteral(" order by a.gl_djh desc,a.id desc");
+    return b;
 }
 
 BoundSql summaryDetailSql(const DocKind& k, const QuerySearch& s, const QString& gSn)

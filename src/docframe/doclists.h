@@ -89,6 +89,7 @@ struct QuerySearch {
     QDate from, to;   // the whole last day counts
     QString partyKey; // supplier or customer key
     QString key;      // number or note (document table); goods (summary, detail)
+    bool showVoid = false; // void documents too (kinds with hVoid)
 };
 // The bounds as compared with the stored date texts: "yyyy-MM-dd" and
 // "yyyy-MM-dd 23:59:00".
@@ -106,6 +107,12 @@ BoundSql summarySql(const DocKind& kind, const QuerySearch& s);
 BoundSql lineDetailSql(const DocKind& kind, const QuerySearch& s);
 // Ledger rows of one approved document.
 BoundSql docDetailSql(const QString& djh);
+// Kinds without ledger rows: the lines of one approved document with the
+// price after discount `dj` and the open quantity `dsl`; the lines of the
+// approved documents of the period (key over number, notes, party and
+// goods), with the head's date, names and void flag.
+BoundSql docLinesSql(const DocKind& kind, const QString& djh);
+BoundSql lineTableSql(const DocKind& kind, const QuerySearch& s);
 // Ledger rows of one goods in the period for the party key (not the goods key).
 BoundSql summaryDetailSql(const DocKind& kind, const QuerySearch& s, const QString& gSn);
 

@@ -62,6 +62,9 @@ void jeColumns(Grid* g, const QStringList& fields, const QStringList& footers)
     for (const QString& f : footers)
         if (!f.isEmpty())
             setJeFooter(g, f);
+    // The widths follow the captions and the formatted amounts.
+    if (g->autoColumnWidth())
+        g->fitColumns();
 }
 
 void slColumn(Grid* g, const QString& f)
@@ -106,6 +109,18 @@ void ledgerFooters(Grid* g, const QString& countField)
               {QStringLiteral("gl_zje"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje")});
     jeColumns(g, {QStringLiteral("gl_zje"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje")}, {});
 }
+
+// Lines of kinds without ledger rows: ordered, received and open quantities.
+void orderLineFooters(Grid* g, const DocKind& k)
+{
+    for (const QString& f : {k.col("sl"), k.col("rksl"), QStringLiteral("dsl")})
+        slColumn(g, f);
+    jeColumns(g, {k.col("dj"), QStringLiteral("dj"), k.col("taxdj"), k.col("je"), k.col("taxje"), k.col("zje")},
+              {k.col("je"), k.col("taxje"), k.col("zje")});
+}
+
+// A flag column as a database gives it back: 1, or true on some engines.
+bool isTrue(const QString& v) { return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -275,6 +290,7 @@ PendingTab::PendingTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_
     btn_Exit = docButton(this, "btn_Exit", QStringLiteral("退出"));
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Lxdy, btn_Check, btn_Export, btn_Date, btn_Exit})
         bottom->addWidget(b);
+    btn_Prin->setVisible(!m_kind.listTemplates.isEmpty());
     v->addLayout(bottom);
 
     connect(tGhsName, &QLineEdit::textEdited, this, guardedSlot([this] { RzPanel_Ghs2->filter(tGhsName->text()); }));
@@ -326,7 +342,7 @@ void PendingTab::activate()
     tchkKey->clear();
     tGhsName->clear();
     btn_Check->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightCheck));
-    btn_Dele->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightDelete));
+    btn_Dele->setEnabled(m_kind.rightDelete == 0 || checkRight(m_kind.rightGroup, m_kind.rightDelete));
     btn_Prin->setEnabled(gCanSeeCbj);
     btn_Date->setEnabled(gCanModiDjrq && !m_kind.headerChangeForm.isEmpty());
     btnSearch2Click();
@@ -345,8 +361,8 @@ void PendingTab::btnSearch2Click()
                               {m_kind.hDate, "开单日期"},
                               {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
                               {"ck_name", "仓库名称"},
-                              {m_kind.hDue, "应付金额"},
-                              {m_kind.hPaid, "实付金额"},
+                              {m_kind.hDue, m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
+                              {m_kind.hPaid, m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                               {"wfje", "欠款金额"},
                               {m_kind.hDiscount, "优惠金额"},
                               {m_kind.hKmmc, "结算方式"},
@@ -405,7 +421,7 @@ void PendingTab::setShspList()
         return;
     }
     m_shdj.moveTo(cxGrid2View->currentRow() >= 0 ? cxGrid2View->currentRow() : 0);
-    btnAdd->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightLineAdd));
+    btnAdd->setEnabled(m_kind.rightLineAdd == 0 || checkRight(m_kind.rightGroup, m_kind.rightLineAdd));
     btnTab2Modi->setEnabled(true);
     btnDele->setEnabled(btn_Dele->isEnabled());
     ghsname->setText(m_shdj.text(m_kind.partyNameCol));
@@ -767,6 +783,14 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     btn_UnChkAll = docButton(this, "btn_UnChkAll", QStringLiteral("全部取消"));
     for (QPushButton* b : {btn_Chakan3, btn_Prin3, btn_Export3, btn_UnChk, btn_UnChkAll})
         bottom->addWidget(b);
+    btn_Prin3->setVisible(!m_kind.listTemplates.isEmpty());
+    if (!m_kind.hVoid.isEmpty()) {
+        chkZf = new QCheckBox(QStringLiteral("显示作废单据"), this);
+        chkZf->setObjectName(QStringLiteral("chkZf"));
+        bottom->addWidget(chkZf);
+    }
+    // Without ledger rows there is nothing to sum per goods.
+    rHzb->setVisible(!m_kind.ledgerFlag.isEmpty());
     for (const HandOff& h : m_kind.handOffs) {
         QPushButton* b = docButton(this, h.name.toLatin1().constData(), h.caption);
         handOffButtons << b;
@@ -805,14 +829,24 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
             return;
         QMenu m;
         QAction* view = m.addAction(QStringLiteral("查看单据(&Y)"));
-        QAction* un = m.addAction(QStringLiteral("取消审核(&Z)"));
-        un->setEnabled(btn_UnChk->isEnabled());
+        QAction* un = nullptr;
+        if (m_kind.unCheck) {
+            un = m.addAction(QStringLiteral("取消审核(&Z)"));
+            un->setEnabled(btn_UnChk->isEnabled());
+        }
+        QAction* zf = nullptr;
+        const int r = cxGrid1View->currentRow();
+        if (m_kind.voidDoc && r >= 0 && r < m_djb.rowCount())
+            zf = m.addAction(isTrue(m_djb.textAt(r, m_kind.hVoid)) ? QStringLiteral("取消作废(&X)")
+                                                                   : QStringLiteral("单据作废(&X)"));
         QAction* a = m.exec(cxGrid1View->view()->viewport()->mapToGlobal(p));
         guarded([&] {
             if (a == view)
                 btn_Chakan3Click();
-            else if (a == un)
+            else if (a && a == un)
                 btn_UnChkClick();
+            else if (a && a == zf)
+                voidCurrentDoc();
         });
     });
     connect(btn_Chakan3, &QPushButton::clicked, this, guardedSlot([this] { btn_Chakan3Click(); }));
@@ -884,6 +918,7 @@ QuerySearch QueryTab::search() const
     s.to = tdate2->date();
     s.partyKey = tGhsname3->text();
     s.key = tKey3->text();
+    s.showVoid = chkZf && chkZf->isChecked();
     return s;
 }
 
@@ -902,23 +937,38 @@ void QueryTab::btnSearch3Click()
     case View::Djb: {
         const BoundSql b = docTableSql(m_kind, s);
         m_djb.open(b.sql, b.params);
-        showColumns(cxGrid1View, {{"djh", "单据号"},
-                                  {"rq", "开单日期"},
-                                  {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
-                                  {"ck_name", "仓库名称"},
-                                  {"gtype", "类型"},
-                                  {"yfje", "应付金额"},
-                                  {"sfje", "实付金额"},
-                                  {"wfje", "欠款金额"},
-                                  {"yhje", "优惠金额"},
-                                  {m_kind.hFreight, "运费"},
-                                  {m_kind.hPacking, "包装费"},
-                                  {"checker", "审核人"},
-                                  {"chkrq", "审核日期"},
-                                  {"u_name", "经办人"},
-                                  {"a_name", "操作员"},
-                                  {"gl_djh2", "原始单号"},
-                                  {"dnote", "备注"}});
+        if (m_kind.ledgerFlag.isEmpty())
+            showColumns(cxGrid1View, {{"djh", "单据号"},
+                                      {"rq", "开单日期"},
+                                      {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
+                                      {"ck_name", "仓库名称"},
+                                      {"yfje", "应付金额"},
+                                      {"sfje", "实付金额"},
+                                      {"checker", "审核人"},
+                                      {"chkrq", "审核日期"},
+                                      {"gl_djh2", "原始单号"},
+                                      {"a_name", "操作员"},
+                                      {"u_name", "经办人"},
+                                      {m_kind.hVoid, "作废"},
+                                      {"dnote", "备注"}});
+        else
+            showColumns(cxGrid1View, {{"djh", "单据号"},
+                                      {"rq", "开单日期"},
+                                      {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
+                                      {"ck_name", "仓库名称"},
+                                      {"gtype", "类型"},
+                                      {"yfje", "应付金额"},
+                                      {"sfje", "实付金额"},
+                                      {"wfje", "欠款金额"},
+                                      {"yhje", "优惠金额"},
+                                      {m_kind.hFreight, "运费"},
+                                      {m_kind.hPacking, "包装费"},
+                                      {"checker", "审核人"},
+                                      {"chkrq", "审核日期"},
+                                      {"u_name", "经办人"},
+                                      {"a_name", "操作员"},
+                                      {"gl_djh2", "原始单号"},
+                                      {"dnote", "备注"}});
         cxGrid1View->setFooterCount(QStringLiteral("djh"), QStringLiteral("记录数："));
         jeColumns(cxGrid1View, {"yfje", "sfje", "wfje", "yhje", m_kind.hFreight, m_kind.hPacking},
                   {"yfje", "sfje", "wfje", "yhje"});
@@ -956,6 +1006,36 @@ void QueryTab::btnSearch3Click()
         break;
     }
     case View::Mxb: {
+        if (m_kind.ledgerFlag.isEmpty()) {
+            const BoundSql b = lineTableSql(m_kind, s);
+            m_mxb.open(b.sql, b.params);
+            showColumns(cxGrid35View, {{m_kind.hDate, "开单日期"},
+                                       {"gl_djh", "单据号"},
+                                       {"g_sn", "商品编号"},
+                                       {"g_name", "商品名称"},
+                                       {m_kind.col("dj"), "单价"},
+                                       {m_kind.col("dzl"), "折扣"},
+                                       {m_kind.col("tax"), "税率"},
+                                       {m_kind.col("taxdj"), "含税单价"},
+                                       {m_kind.col("je"), "金额"},
+                                       {m_kind.col("taxje"), "税额"},
+                                       {m_kind.col("rksl"), m_kind.receivedCaption},
+                                       {m_kind.col("sl"), "订单数量"},
+                                       {"dsl", "剩余数量"},
+                                       {m_kind.col("zje"), "总金额"},
+                                       {m_kind.hVoid, "作废"},
+                                       {"dw_name", "单位"},
+                                       {"gg_name", "规格型号"},
+                                       {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
+                                       {"ck_name", "仓库名称"},
+                                       {"u_name", "经办人"},
+                                       {m_kind.hChecker, "审核人"},
+                                       {m_kind.hChkrq, "审核日期"},
+                                       {m_kind.col("bz"), "备注"}});
+            cxGrid35View->setFooterCount(m_kind.hDate, QStringLiteral("记录数："));
+            orderLineFooters(cxGrid35View, m_kind);
+            break;
+        }
         const BoundSql b = lineDetailSql(m_kind, s);
         m_mxb.open(b.sql, b.params);
         showColumns(cxGrid35View, ledgerCaptions({"gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl", "gl_je",
@@ -979,6 +1059,32 @@ void QueryTab::setDjDetailList()
         return;
     m_djb.moveTo(r);
     ldjmsg->setText(m_djb.text(QStringLiteral("djh")) + QLatin1Char(' ') + m_djb.text(m_kind.partyNameCol));
+    if (m_kind.ledgerFlag.isEmpty()) {
+        const BoundSql b = docLinesSql(m_kind, m_djb.text(QStringLiteral("djh")));
+        m_djbLines.open(b.sql, b.params);
+        showColumns(cxGrid11View, {{"gl_djh", "单据号"},
+                                   {"g_sn", "商品编号"},
+                                   {"g_name", "商品名称"},
+                                   {"gg_name", "规格型号"},
+                                   {"color_name", "颜色"},
+                                   {"dw_name", "单位"},
+                                   {m_kind.col("dj"), "单价"},
+                                   {m_kind.col("dzl"), "折扣"},
+                                   {"dj", "折后价"},
+                                   {m_kind.col("rksl"), m_kind.receivedCaption},
+                                   {m_kind.col("sl"), "订单数量"},
+                                   {"dsl", "剩余数量"},
+                                   {m_kind.col("je"), "金额"},
+                                   {m_kind.col("tax"), "税率"},
+                                   {m_kind.col("taxdj"), "含税单价"},
+                                   {m_kind.col("taxje"), "税金"},
+                                   {m_kind.col("zje"), "总金额"},
+                                   {"a_name", "操作员"},
+                                   {m_kind.col("bz"), "备注"}});
+        cxGrid11View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+        orderLineFooters(cxGrid11View, m_kind);
+        return;
+    }
     const BoundSql b = docDetailSql(m_djb.text(QStringLiteral("djh")));
     m_djbLines.open(b.sql, b.params);
     showColumns(cxGrid11View, ledgerCaptions({"g_sn", "g_name", "dw_name", "gl_dj", "gl_dzl", "gl_sl", "gl_je",
@@ -1119,6 +1225,15 @@ void QueryTab::btn_Prin3Click()
                       *cxGrid35View, dates, &m_w);
         break;
     }
+}
+
+void QueryTab::voidCurrentDoc()
+{
+    const int r = cxGrid1View->currentRow();
+    if (!m_kind.voidDoc || m_view != View::Djb || m_djb.isEmpty() || r < 0 || r >= m_djb.rowCount())
+        return;
+    if (m_kind.voidDoc(m_djb.textAt(r, QStringLiteral("djh")), !isTrue(m_djb.textAt(r, m_kind.hVoid))))
+        btnSearch3Click();
 }
 
 void QueryTab::btn_Export3Click()

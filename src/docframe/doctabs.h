@@ -134,6 +134,8 @@ public:
     void btn_Chakan3Click();
     void btn_Prin3Click();
     void btn_Export3Click();
+    // Voids or un-voids the current document of the document table (kinds with voidDoc).
+    void voidCurrentDoc();
 
     DataSet& docs() { return m_djb; }
     DataSet& summary() { return m_hzb; }
@@ -157,6 +159,7 @@ public:
          *cxGrid35View = nullptr;
     QPushButton *btn_Chakan3 = nullptr, *btn_Exit3 = nullptr, *btn_Prin3 = nullptr, *btn_Export3 = nullptr,
                 *btn_UnChk = nullptr, *btn_UnChkAll = nullptr;
+    QCheckBox* chkZf = nullptr; // "显示作废单据": read at the next search
     QList<QPushButton*> handOffButtons;
 
 private:

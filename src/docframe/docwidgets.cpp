@@ -388,6 +388,8 @@ void DocWindow::buildEntryTab(QWidget* tab)
     tsfje = moneyEdit(tab, "tsfje");
     comJsfs = new QComboBox(tab);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    // Wide enough for its longest item ("余款记入应付帐") whatever the window's width.
+    comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     comUser = new QComboBox(tab);
     comUser->setObjectName(QStringLiteral("comUser"));
     comUser->setMinimumWidth(120);
@@ -594,13 +596,7 @@ void DocWindow::FormActivate()
     fillComUser(comUser, m_kind.userFlag);
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     fillComJsfs(comJsfs, m_kind.jsfsKind);
-    if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
-        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"), SqlWhere::like(QStringLiteral("ck_asn"),
-                         QStringLiteral("%") + gOperatorSn + QStringLiteral("%")));
-    else
-        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                    QStringLiteral("id"));
+    fillOperatorCk(comCk);
     fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                 QStringLiteral("id"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
@@ -1118,18 +1114,22 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
             return tag && lineFieldFromTag(QLatin1String(tag), lf) && m_staging.setChange(id, lf, t);
         },
         this);
-    m_stagedModel->setCaptions({{"g_name", "商品名称"},
-                                {"dw_name", "单位"},
-                                {"gg_name", "规格型号"},
-                                {"color_name", "颜色"},
-                                {"ts_dj", "进价"},
-                                {"ts_sl", "数量"},
-                                {"ts_tax", "税率"},
-                                {"ts_taxdj", "含税单价"},
-                                {"ts_dzl", "打折率"},
-                                {"g_sj", "折后价"},
-                                {"ts_zje", "总金额"}});
+    const QList<QPair<QString, QString>> staged = {{"g_name", "商品名称"},  {"dw_name", "单位"},
+                                                   {"gg_name", "规格型号"}, {"color_name", "颜色"},
+                                                   {"ts_dj", "进价"},       {"ts_sl", "数量"},
+                                                   {"ts_tax", "税率"},      {"ts_taxdj", "含税单价"},
+                                                   {"ts_dzl", "打折率"},    {"g_sj", "折后价"},
+                                                   {"ts_zje", "总金额"}};
+    m_stagedModel->setCaptions(staged);
     cxGrid1View->setModel(m_stagedModel);
+    // Only the listed columns of the staging rows, whenever they are read again.
+    connect(m_stagedModel, &QAbstractItemModel::modelReset, this, [this, staged] {
+        QStringList shown;
+        for (const auto& [f, c] : staged)
+            shown << f;
+        for (const QString& f : cxGrid1View->fields())
+            cxGrid1View->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
+    });
     rv->addWidget(cxGrid1View, 1);
     auto* bh = new QHBoxLayout;
     btnModi = button(right, "btnModi", QStringLiteral("修改(F9)"));
@@ -1330,7 +1330,7 @@ void DocPicker::btnSeleClick()
     if (r < 0)
         return;
     gPickedSn = m_goods.textAt(r, QStringLiteral("g_sn"));
-    if (m_staging.isDuplicate(gPickedSn) &&
+    if (m_kind.pickerAsksDuplicate && m_staging.isDuplicate(gPickedSn) &&
         !prompt().question(kCaptionRemind, QStringLiteral("该商品已添加，需要重复添加吗？"))) {
         gPickedSn.clear();
         return;
@@ -1485,10 +1485,15 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     tnote = edit("tnote", 64);
     int r = 0;
     auto row = [&](const QString& text, QWidget* w, const QString& tail = {}) {
-        form->addWidget(label(this, text), r, 0, Qt::AlignRight);
+        QLabel* caption = label(this, text);
+        form->addWidget(caption, r, 0, Qt::AlignRight);
         form->addWidget(w, r, 1);
-        if (!tail.isEmpty())
-            form->addWidget(label(this, tail), r, 2);
+        m_rowLabels[w] << caption;
+        if (!tail.isEmpty()) {
+            QLabel* hint = label(this, tail);
+            form->addWidget(hint, r, 2);
+            m_rowLabels[w] << hint;
+        }
         ++r;
     };
     row(QStringLiteral("单位："), comDw);
@@ -1501,7 +1506,8 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     row(QStringLiteral("备注："), tnote);
     v->addLayout(form);
 
-    auto* tabs = new QTabWidget(this);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
     historyGrid = new Grid(tabs);
     m_historyModel = new DataSetModel(m_history, this);
     const DocKind& hk = kind.historyKind ? *kind.historyKind : kind;
@@ -1512,6 +1518,21 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
                                  {hk.col("zje"), "总金额"}});
     historyGrid->setModel(m_historyModel);
     tabs->addTab(historyGrid, m_kind.text("history", QStringLiteral("该商品进货记录")));
+    if (!kind.quotes.isEmpty()) {
+        quotesGrid = new Grid(tabs);
+        quotesGrid->setObjectName(QStringLiteral("quotesGrid"));
+        m_quotesModel = new DataSetModel(m_quotes, this);
+        m_quotesModel->setCaptions(kind.quotes.columns);
+        quotesGrid->setModel(m_quotesModel);
+        tabs->addTab(quotesGrid, kind.quotes.caption);
+        connect(quotesGrid, &Grid::rowDoubleClicked, this, guardedSlot([this](int r) {
+                    if (m_kind.quotes.priceField.isEmpty() || r < 0 || r >= m_quotes.rowCount() ||
+                        !seesPrices(m_kind))
+                        return;
+                    m_ed.setPrice(m_quotes.numberAt(r, m_kind.quotes.priceField));
+                    showValues();
+                }));
+    }
     v->addWidget(tabs, 1);
 
     auto* bh = new QHBoxLayout;
@@ -1605,7 +1626,8 @@ void DocLineEditor::FormActivate()
     ggname->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("gg_name")));
     dwname->setText(m_ed.unit);
     gkc->setText(getKcSl(ckSn, gPickedSn));
-    gscjj->setText(gCsHbfh + (g.isEmpty() ? QString() : g.text(QStringLiteral("g_scjj"))) + QStringLiteral("元"));
+    // A goods never bought has no latest price: shown as 0.
+    gscjj->setText(gCsHbfh + numText(g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_scjj"))) + QStringLiteral("元"));
     const bool bySupplier = gCsEmploy != QLatin1String("0") && gCsEmploy != QLatin1String("False");
     const DocKind& hk = m_kind.historyKind ? *m_kind.historyKind : m_kind;
     m_history.open(QStringLiteral("select b.%1,a.gl_djh,a.%2,a.%3,a.%4 from %5 a,%6 b where a.gl_djh=b.gl_djh and "
@@ -1615,16 +1637,40 @@ void DocLineEditor::FormActivate()
                             bySupplier ? QStringLiteral(" and b.") + hk.partyCol + QStringLiteral("=?") : QString()),
                    bySupplier ? SqlParams{gPickedSn, ghsSn} : SqlParams{gPickedSn});
     const bool cost = seesPrices(m_kind);
-    tgpjjj->setVisible(cost);
-    tzje->setVisible(cost);
+    setRowVisible(tgpjjj, cost);
+    setRowVisible(tzje, cost);
     const bool tax = checkPriceRight(gCsHs, m_kind.priceRight);
-    ttax->setVisible(tax);
-    ttaxdj->setVisible(tax);
-    tdzl->setVisible(checkPriceRight(gCsJhzk, m_kind.priceRight));
+    setRowVisible(ttax, tax);
+    setRowVisible(ttaxdj, tax);
+    setRowVisible(tdzl, checkPriceRight(gCsJhzk, m_kind.priceRight));
+    if (quotesGrid) {
+        QString sql;
+        SqlParams params;
+        m_kind.quotes.query(gPickedSn, ghsSn, sql, params);
+        m_quotes.open(sql, params);
+        QStringList shown;
+        for (const auto& [f, c] : m_kind.quotes.columns)
+            if (cost || !m_kind.quotes.priceColumns.contains(f))
+                shown << f;
+        for (const QString& f : quotesGrid->fields())
+            quotesGrid->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
+        for (const QString& f : m_kind.quotes.priceColumns)
+            setJeColumn(quotesGrid, f);
+        const int at = tabs->indexOf(quotesGrid);
+        tabs->setTabVisible(at, !m_quotes.isEmpty());
+        tabs->setCurrentIndex(m_quotes.isEmpty() ? 0 : at);
+    }
     comDw->setEnabled(isParaOn(gCsFzdw));
     showValues();
     tsl->setFocus();
     tsl->selectAll();
+}
+
+void DocLineEditor::setRowVisible(QWidget* edit, bool on)
+{
+    edit->setVisible(on);
+    for (QWidget* l : m_rowLabels.value(edit))
+        l->setVisible(on);
 }
 
 void DocLineEditor::showValues(QLineEdit* except)

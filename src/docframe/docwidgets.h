@@ -213,6 +213,8 @@ public:
     QLineEdit *tgpjjj = nullptr, *ttax = nullptr, *ttaxdj = nullptr, *tdzl = nullptr, *tsl = nullptr, *tzje = nullptr,
               *tnote = nullptr;
     Grid* historyGrid = nullptr;
+    Grid* quotesGrid = nullptr; // kinds with quotes
+    QTabWidget* tabs = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr, *btnPic = nullptr;
 
 protected:
@@ -223,8 +225,12 @@ private:
     void showValues(QLineEdit* except = nullptr);
     const DocKind& m_kind;
     LineEditor m_ed;
-    DataSet m_history;
+    DataSet m_history, m_quotes;
     DataSetModel* m_historyModel = nullptr;
+    DataSetModel* m_quotesModel = nullptr;
+    // The captions of the rows of the price, tax and discount edits, hidden with them.
+    QHash<QWidget*, QList<QWidget*>> m_rowLabels;
+    void setRowVisible(QWidget* edit, bool on);
     bool m_guard = false;
 };
 

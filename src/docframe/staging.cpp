@@ -115,7 +115,7 @@ bool Staging::isDuplicate(const QString& gSn) const
 
 bool Staging::addGoods(const QString& gSn, double qty)
 {
-    if (m_cfFlag != QLatin1String("2") && isDuplicate(gSn)) {
+    if (m_kind.pickerAsksDuplicate && m_cfFlag != QLatin1String("2") && isDuplicate(gSn)) {
         if (m_cfFlag == QLatin1String("1"))
             return false;
         if (!prompt().question(kCaptionRemind, QStringLiteral("该商品已添加，需要重复添加吗？"))) {

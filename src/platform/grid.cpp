@@ -902,9 +902,14 @@ QList<QVariantList> Grid::exportRows() const
         for (int c : cols) {
             const QModelIndex src = m_proxy->mapToSource(m_proxy->index(r, c));
             const QString text = m_proxy->cellText(src);
-            // Numbers go out as numbers, with the value the cell shows.
+            // Numbers go out as numbers, with the value the cell shows,
+            // without the mask's currency sign.
             double v = 0;
-            if (isNumericVariant(m_proxy->rawValue(src)) && toNumber(text, v))
+            QString number;
+            for (const QChar ch : text)
+                if (ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char('-') || ch == QLatin1Char(','))
+                    number += ch;
+            if (isNumericVariant(m_proxy->rawValue(src)) && toNumber(number, v))
                 line << v;
             else
                 line << text;

@@ -8,6 +8,7 @@
 #include "core/rights.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
+#include "docframe/doclists.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/postdoc.h"
@@ -74,6 +75,35 @@ doc::DocKind makeKind()
     // Approval only marks the order and prepares its lines.
     k.post = approveCgd;
     k.fixClash = false;
+
+    // Pending and approved tabs: an order has no ledger rows; its lines
+    // show what was received. Deleting and voiding ask for no right.
+    k.hPayback = QStringLiteral("j_hkje");
+    k.hKmmc = QStringLiteral("j_kmmc");
+    k.typeName = QStringLiteral("采购订单");
+    k.logDelete = QStringLiteral("删除采购订单：");
+    k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除采购订单：");
+    k.unCheck = unCheckCgd;
+    k.headerChangeForm = QStringLiteral("TF_Cgd_Modi");
+    k.receivedCaption = QStringLiteral("采购数量");
+    k.hVoid = QStringLiteral("j_qk");
+    k.voidDoc = voidCgd;
+    // The supplier's quotes for the goods, beside the order history.
+    k.quotes.caption = QStringLiteral("报价记录");
+    k.quotes.query = [](const QString& gSn, const QString& ghsSn, QString& sql, SqlParams& p) {
+        sql = QStringLiteral("select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a,jxc_ghsbj b,"
+                             "jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? "
+                             "order by b.id limit 10");
+        p = {gSn, ghsSn};
+    };
+    k.quotes.columns = {{QStringLiteral("gb_bjrq"), QStringLiteral("报价日期")},
+                        {QStringLiteral("gb_bj"), QStringLiteral("报价")},
+                        {QStringLiteral("g_jj"), QStringLiteral("预设进价")},
+                        {QStringLiteral("g_sj"), QStringLiteral("预设售价")},
+                        {QStringLiteral("u_name"), QStringLiteral("报价人")},
+                        {QStringLiteral("gb_note"), QStringLiteral("备注")}};
+    k.quotes.priceColumns = {QStringLiteral("gb_bj"), QStringLiteral("g_jj"), QStringLiteral("g_sj")};
+    k.quotes.priceField = QStringLiteral("gb_bj");
     return k;
 }
 
@@ -182,16 +212,10 @@ bool deleteCgd(const QString& djh)
 {
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
         return false;
-    Transaction tx;
-    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgd where gl_djh=? and j_status=1"), {djh}) > 0) {
-        prompt().information(kCaptionSystem, QStringLiteral("单据") + djh + QStringLiteral("不是“待审核”单据，不能删除！"));
-        return false;
-    }
-    execSql(QStringLiteral("delete from jxc_cgd where gl_djh=?"), {djh});
-    execSql(QStringLiteral("delete from jxc_cgsp where gl_djh=?"), {djh});
-    writeLog(QStringLiteral("删除采购订单：") + djh);
-    tx.commit();
-    return true;
+    if (doc::deletePendingDoc(cgdKind(), djh))
+        return true;
+    prompt().information(kCaptionSystem, QStringLiteral("单据") + djh + QStringLiteral("不是“待审核”单据，不能删除！"));
+    return false;
 }
 
 QString cutBarcode(const QString& text)

@@ -419,7 +419,7 @@ void TF_Cgjh_ImportDD::FormActivate()
     if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
         fillComCodeWhere(comCk3, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                          QStringLiteral("id"),
-                         SqlWhere::like(QStringLiteral("ck_asn"), QStringLiteral("%") + gOperatorSn + QStringLiteral("%")));
+                         operatorCkWhere());
     else
         fillComCode(comCk3, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                     QStringLiteral("id"), QStringLiteral("所有仓库"));

@@ -11,19 +11,11 @@
 #include "posting/balance.h"
 #include "posting/postdoc.h"
 #include "posting/uncheck.h"
+#include "purchasing/purchaseparty.h"
 
 namespace velko {
 
 namespace {
-
-QString priceColumn()
-{
-    if (gCsCgdj == QLatin1String("1"))
-        return QStringLiteral("g_scjj");
-    if (gCsCgdj == QLatin1String("2"))
-        return QStringLiteral("g_jj");
-    return QStringLiteral("g_pjjj");
-}
 
 // Head columns of the receipt that the frame does not write itself.
 void cgjhHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
@@ -52,6 +44,7 @@ void cgjhHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
 doc::DocKind makeKind()
 {
     doc::DocKind k;
+    setPurchaseParty(k);
     k.prefix = QStringLiteral("CJ");
     k.tag = QStringLiteral("cgjh");
     k.caption = QStringLiteral("采购进货");
@@ -71,21 +64,9 @@ doc::DocKind makeKind()
     k.hJsfs = QStringLiteral("j_jsfs");
     k.hNote = QStringLiteral("j_note");
     k.receivedQty = true;
-    k.partyCol = QStringLiteral("ghs_sn");
-    k.partyTable = QStringLiteral("jxc_ghsxx");
-    k.partyNameCol = QStringLiteral("ghs_name");
-    k.partyForbidCol = QStringLiteral("ghs_forbid");
-    k.partyLabel = QStringLiteral("供货商：");
-    k.partyRefusal = QStringLiteral("请选择供货商！");
-    k.partyGlobal = &gGhsSn;
-    k.defaultPartySn = [] { return getDefaultGhsSn(); };
-    k.defaultPartyName = [] { return getDefaultGhsName(); };
-    k.userFlag = QStringLiteral("u_cg");
-    k.jsfsKind = QStringLiteral("cg");
     k.pickerTag = QStringLiteral("jh");
     k.warehouseLabel = QStringLiteral("收货仓库：");
     k.dateLabel = QStringLiteral("收货日期：");
-    k.rightGroup = QStringLiteral("cggl");
     k.rightEntry = 1;
     k.rightCheck = 2;
     k.rightUncheck = 3;
@@ -98,10 +79,6 @@ doc::DocKind makeKind()
     k.templateFile = [] { return gPrinCgjh.isEmpty() ? QStringLiteral("cgjh.fr3") : gPrinCgjh; };
     k.prinKindWord = QStringLiteral("cgjh");
     k.headRow = cgjhHeadRow;
-    k.defaultPrice = cgjhDefaultPrice;
-    k.defaultPriceSql = [](const QString& alias) { return alias + QLatin1Char('.') + priceColumn(); };
-    // An empty value counts as on.
-    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     k.printOnSave = [] { return isParaOn(gCsCs016); };
     k.balance = balanceCgjhJe;
     k.post = postCgjh;
@@ -109,9 +86,6 @@ doc::DocKind makeKind()
     k.printStyleType = QStringLiteral("cgjh");
 
     // Pending and approved tabs.
-    k.partyJmCol = QStringLiteral("ghs_jm");
-    k.partyAllText = QStringLiteral("全部供货商");
-    k.partyCurrentText = QStringLiteral("当前供货商");
     k.hPayback = QStringLiteral("j_hkje");
     k.hKmmc = QStringLiteral("j_kmmc");
     k.hFreight = QStringLiteral("j_yf");
@@ -148,14 +122,6 @@ doc::DocKind makeKind()
 }
 
 } // namespace
-
-double cgjhDefaultPrice(const QString& gSn, const QString& dwName)
-{
-    if (dwName.isEmpty())
-        return getSqlNumber(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(priceColumn()), {gSn});
-    return getSqlNumber(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(priceColumn()),
-                        {gSn, dwName});
-}
 
 const doc::DocKind& cgjhKind()
 {

@@ -2,7 +2,14 @@
 
 #include "core/apperror.h"
 #include "core/globals.h"
+#include "core/navigation.h"
+#include "docframe/docui.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
 #include "purchasing/cgthkind.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,14 +31,11 @@ const doc::DocForms& cgthForms()
 TF_Cgth::TF_Cgth(QWidget* parent) : doc::DocWindow(cgthKind(), cgthForms(), parent)
 {
     btnAddOld->setText(QStringLiteral("添加商品(F2)"));
-    const QList<QPair<QString, QString>> captions = {{QStringLiteral("应付金额："), QStringLiteral("应收金额：")},
-                                                     {QStringLiteral("实付金额："), QStringLiteral("实收金额：")},
-                                                     {QStringLiteral("同时选择付款账户："),
-                                                      QStringLiteral("同时选择收款账户：")}};
-    for (QLabel* l : findChildren<QLabel*>())
-        for (const auto& [from, to] : captions)
-            if (l->text() == from)
-                l->setText(to);
+    auto* box = findChild<QGroupBox*>(QStringLiteral("RzGroupBox_Btns"));
+    btnZdth = doc::docButton(box, "btnZdth", QStringLiteral("整单退货"));
+    if (auto* row = qobject_cast<QBoxLayout*>(box->layout()))
+        row->insertWidget(row->count() - 1, btnZdth); // before the stretch
+    connect(btnZdth, &QPushButton::clicked, this, guardedSlot([this] { btnZdthClick(); }));
     adjust();
 }
 
@@ -55,21 +59,50 @@ void TF_Cgth::showEvent(QShowEvent* e)
     if (e->spontaneous())
         return;
     adjust();
-    if (source.isEmpty())
+    if (!source.isEmpty())
+        guarded([&] { takeOver(source); });
+}
+
+void TF_Cgth::takeOver(const QString& receipt)
+{
+    readHeader();
+    if (!takeOverReceipt(entry(), receipt)) {
+        // Nothing taken over: a later save must not mark that receipt.
+        gZdthDjh.clear();
         return;
-    guarded([&] {
-        readHeader();
-        if (takeOverReceipt(entry(), source)) {
-            showHeader();
-            openGridViewData();
-            const int ck = comCk->findText(entry().header.ckName);
-            if (ck >= 0)
-                comCk->setCurrentIndex(ck);
-            const int u = comUser->findText(entry().header.uName);
-            if (u >= 0)
-                comUser->setCurrentIndex(u);
-        }
-    });
+    }
+    showHeader();
+    openGridViewData();
+    const int ck = comCk->findText(entry().header.ckName);
+    if (ck >= 0)
+        comCk->setCurrentIndex(ck);
+    const int u = comUser->findText(entry().header.uName);
+    if (u >= 0)
+        comUser->setCurrentIndex(u);
+}
+
+void TF_Cgth::btnZdthClick()
+{
+    const char* refusal = nullptr;
+    if (cxGridView->rowCount() > 0)
+        refusal = "请先保存本次的退货单据！";
+    else if (tghs->text().trimmed().isEmpty())
+        refusal = "请选择供货商！";
+    else if (comCk->count() == 0)
+        refusal = "请选择仓库！";
+    else if (comUser->count() == 0)
+        refusal = "请选择经办人！";
+    if (refusal) {
+        prompt().information(kCaptionSystem, QString::fromUtf8(refusal));
+        return;
+    }
+    const QString keepMode = gOpenMode;
+    gOpenMode = QStringLiteral("cgth");
+    gZdthDjh.clear();
+    openForm(QStringLiteral("TF_Jthcx"), this, QStringLiteral("进退货查询"));
+    gOpenMode = keepMode;
+    if (!gZdthDjh.isEmpty())
+        takeOver(gZdthDjh);
 }
 
 void TF_Cgth::closeEvent(QCloseEvent* e)

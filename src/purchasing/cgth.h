@@ -10,6 +10,11 @@ class TF_Cgth : public doc::DocWindow {
 public:
     explicit TF_Cgth(QWidget* parent = nullptr);
 
+    // "整单退货": the purchase query picks an approved receipt, whose head
+    // and lines the return then takes over.
+    void btnZdthClick();
+    QPushButton* btnZdth = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -18,6 +23,7 @@ private:
     // What the return window does not offer: new goods, imports, kits,
     // barcode panel, settlement, freight; and its own captions.
     void adjust();
+    void takeOver(const QString& receipt);
 };
 
 // The names under which the return's windows are registered.

@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "posting/postdoc.h"
 #include "posting/stockcheck.h"
+#include "posting/uncheck.h"
 #include "purchasing/cgjhkind.h"
 #include "purchasing/purchaseparty.h"
 
@@ -219,6 +220,7 @@ doc::DocKind makeKind()
     k.headRow = cgthHeadRow;
     k.post = postCgth;
     k.lineTmbz = false;
+    k.pickerAsksDuplicate = false;
     k.stockCheck = cgthStockCheck;
     k.afterSave = cgthAfterSave;
     k.afterDelete = clearReturnMark;
@@ -226,6 +228,26 @@ doc::DocKind makeKind()
     k.stageCheck = cgthStageCheck;
     k.lineCheck = cgthLineCheck;
     k.historyKind = &cgjhKind();
+    // The return's money comes in.
+    k.texts = {{QStringLiteral("due"), QStringLiteral("应收金额：")},
+               {QStringLiteral("paid"), QStringLiteral("实收金额：")},
+               {QStringLiteral("account"), QStringLiteral("同时选择收款账户：")}};
+
+    // Pending and approved tabs. Deleting asks for no right.
+    k.hPayback = QStringLiteral("th_hkje");
+    k.hKmmc = QStringLiteral("th_kmmc");
+    k.ledgerFlag = QStringLiteral("ct");
+    k.typeName = QStringLiteral("采购退货");
+    k.logDelete = QStringLiteral("删除采购退货单：");
+    k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除采购退货单：");
+    k.unCheck = unCheckCgth;
+    k.listTemplates = QStringLiteral("cgth");
+    k.docTableTitle = QStringLiteral("供货商采购退货单据表");
+    k.headerChangeForm = QStringLiteral("TF_ModiDateJh");
+    // The return's head has no outside number or contract, and holds its amounts negative.
+    k.hRef.clear();
+    k.hContract.clear();
+    k.negativeAmounts = true;
     return k;
 }
 
@@ -290,54 +312,6 @@ bool takeOverReceipt(doc::DocEntry& e, const QString& receipt)
 void clearReturnMark(const QString& djh)
 {
     execSql(QStringLiteral("update jxc_jhd set j_th=0,j_dhdid='' where j_dhdid=?"), {djh});
-}
-
-bool deleteCgth(const QString& djh)
-{
-    Transaction tx;
-    if (getSqlNumber(QStringLiteral("select count(*) from jxc_thd where gl_djh=? and th_status=0"), {djh}) == 0 ||
-        getSqlNumber(QStringLiteral("select count(*) from jxc_thd where gl_djh=? and th_status=1"), {djh}) > 0) {
-        prompt().information(kCaptionSystem,
-                             QStringLiteral("单据") + djh + QStringLiteral("不是“待审核”单据，不能删除！"));
-        return false;
-    }
-    execSql(QStringLiteral("delete from jxc_thd where gl_djh=?"), {djh});
-    execSql(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {djh});
-    writeLog(QStringLiteral("删除采购退货单：") + djh);
-    clearReturnMark(djh);
-    tx.commit();
-    return true;
-}
-
-void updateCheckShdjYfje(const QString& djh)
-{
-    double s = getSqlNumber(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=?"), {djh});
-    if (isParaOn(gCsZjews))
-        s = roundRule(s, gCsJews.toInt());
-    const QString jsfs = getSqlValue(QStringLiteral("select th_jsfs from jxc_thd where gl_djh=? and th_status=0"), {djh});
-    if (jsfs == QLatin1String("1") && isParaOn(gCsCgje))
-        execSql(QStringLiteral("update jxc_thd set th_yfje=? where gl_djh=? and th_status=0"), {-s, djh});
-    else
-        execSql(QStringLiteral("update jxc_thd set th_yfje=?,th_sfje=? where gl_djh=? and th_status=0"), {-s, -s, djh});
-}
-
-void deleteCgthLine(qint64 lineId)
-{
-    Transaction tx;
-    const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_thsp where id=?"), {lineId});
-    if (djh.isEmpty())
-        return;
-    // Lines of an approved return stay as they were posted.
-    if (getSqlNumber(QStringLiteral("select count(*) from jxc_thd where gl_djh=? and th_status=1"), {djh}) > 0)
-        return;
-    execSql(QStringLiteral("delete from jxc_thsp where id=?"), {lineId});
-    if (getFirstId(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), djh).isEmpty()) {
-        execSql(QStringLiteral("delete from jxc_thd where gl_djh=? and th_status=0"), {djh});
-        clearReturnMark(djh);
-    } else {
-        updateCheckShdjYfje(djh);
-    }
-    tx.commit();
 }
 
 } // namespace velko

@@ -28,11 +28,4 @@ bool returnStockOk(const QString& djh, const QString& ckSn);
 // The source receipt of return `djh` is no longer marked as returned whole.
 void clearReturnMark(const QString& djh);
 
-// Pending returns: deleting one (false when it is not pending), deleting
-// one of its lines (the return goes with its last line), and recomputing
-// its amounts from the lines. Each one transaction.
-bool deleteCgth(const QString& djh);
-void deleteCgthLine(qint64 lineId);
-void updateCheckShdjYfje(const QString& djh);
-
 } // namespace velko

@@ -11,7 +11,6 @@
 #include "core/numbering.h"
 #include "core/params.h"
 #include "core/safestr.h"
-#include "core/sqlwhere.h"
 #include "docframe/docentry.h"
 #include "docframe/docwidgets.h"
 #include "docframe/dockind.h"
@@ -62,6 +61,33 @@ private:
     QString m_old;
 };
 
+// For the length of a run, a question the operator answered Yes to before
+// the transaction is answered Yes again; everything else goes on to the
+// prompt in force. So no box waits for an answer while the books are locked.
+class AnsweredPrompt : public Prompt {
+public:
+    explicit AnsweredPrompt(const QString& accepted) : m_accepted(accepted), m_next(prompt())
+    {
+        m_old = setPrompt(this);
+    }
+    ~AnsweredPrompt() override { setPrompt(m_old); }
+    AnsweredPrompt(const AnsweredPrompt&) = delete;
+    AnsweredPrompt& operator=(const AnsweredPrompt&) = delete;
+    void information(const QString& c, const QString& t) override { m_next.information(c, t); }
+    void warning(const QString& c, const QString& t) override { m_next.warning(c, t); }
+    void error(const QString& c, const QString& t) override { m_next.error(c, t); }
+    bool question(const QString& c, const QString& t) override
+    {
+        return (!m_accepted.isEmpty() && t == m_accepted) || m_next.question(c, t);
+    }
+    Answer questionYesNoCancel(const QString& c, const QString& t) override { return m_next.questionYesNoCancel(c, t); }
+
+private:
+    QString m_accepted;
+    Prompt& m_next;
+    Prompt* m_old = nullptr;
+};
+
 } // namespace
 
 const doc::DocKind& ModiDateJh::kind() const
@@ -96,6 +122,7 @@ bool ModiDateJh::load(const QString& djh, const QString& mode)
     head.ghsSn = h.text(QStringLiteral("ghs_sn"));
     head.ghsName = h.text(QStringLiteral("ghs_name"));
     head.ckSn = h.text(QStringLiteral("ck_sn"));
+    m_ck0 = head.ckSn;
     head.ckName = h.text(QStringLiteral("ck_name"));
     head.uSn = h.text(QStringLiteral("u_sn"));
     head.uName = h.text(QStringLiteral("u_name"));
@@ -189,11 +216,25 @@ bool ModiDateJh::save()
                                                         QStringLiteral("，确认吗？")))
         return false;
 
+    // Taking an approved receipt back may leave too little stock: asked
+    // (or refused) here, before the transaction, and not again inside it.
+    QString shortage;
+    if (jthcx && !isReturn()) {
+        shortage = checkKcSl(m_n0, m_ck0, QStringLiteral("CJ"));
+        if (!shortage.isEmpty() && !isParaOn(gCsKc)) {
+            prompt().information(kCaptionSystem, shortage);
+            return false;
+        }
+        if (!shortage.isEmpty() && !prompt().question(kCaptionRemind, shortage))
+            return false;
+    }
+
     ScopedGlobal mode(gModiDateMode, m_mode);
     // The question was asked above, outside the transaction.
     ScopedGlobal bulk(gDlgResult, jthcx ? QStringLiteral("kcpd") : gDlgResult);
     QString n = head.number;
     try {
+        AnsweredPrompt answered(shortage);
         Transaction tx;
         if (const QString r = statusRefusal(); !r.isEmpty()) {
             prompt().information(kCaptionSystem, r);
@@ -390,7 +431,9 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : QDialog(parent)
     gb->addWidget(btnGhs1Exit);
     gv->addLayout(gb);
     RzPanelGhs->hide();
-    v->addWidget(RzPanelGhs);
+    v->addWidget(RzPanelGhs, 1);
+    // Spare height goes below the form, not into its rows.
+    v->addStretch();
 
     auto* bh = new QHBoxLayout;
     bh->addStretch();
@@ -446,13 +489,7 @@ void TF_ModiDateJh::FormActivate()
     fillComJsfs(comJsfs, QStringLiteral("cg"));
     fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                 QStringLiteral("id"));
-    if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
-        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"),
-                         SqlWhere::like(QStringLiteral("ck_asn"), QStringLiteral("%") + gOperatorSn + QStringLiteral("%")));
-    else
-        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                    QStringLiteral("id"));
+    fillOperatorCk(comCk);
     fillComUser(comUser, QStringLiteral("u_cg"));
     openGhsList(QStringLiteral("0"));
     m_ghs.open(Q_Ghsxx.sql());

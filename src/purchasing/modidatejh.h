@@ -65,7 +65,7 @@ public:
     const QString& savedNumber() const { return m_saved; }
 
 private:
-    QString m_mode, m_prefix, m_n0, m_d0, m_d0Text, m_htSn, m_saved;
+    QString m_mode, m_prefix, m_n0, m_d0, m_d0Text, m_ck0, m_htSn, m_saved;
 };
 
 // The dialog "修改开单日期": opened with the number in gModiDateDjh and the

@@ -1,5 +1,6 @@
 #include "purchasing/purchaseparty.h"
 
+#include "core/db.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/params.h"
@@ -7,6 +8,28 @@
 #include "purchasing/cgjhkind.h"
 
 namespace velko {
+
+namespace {
+
+// The goods' price column a purchase line starts from (cs_cgdj).
+QString priceColumn()
+{
+    if (gCsCgdj == QLatin1String("1"))
+        return QStringLiteral("g_scjj");
+    if (gCsCgdj == QLatin1String("2"))
+        return QStringLiteral("g_jj");
+    return QStringLiteral("g_pjjj");
+}
+
+} // namespace
+
+double cgjhDefaultPrice(const QString& gSn, const QString& dwName)
+{
+    if (dwName.isEmpty())
+        return getSqlNumber(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(priceColumn()), {gSn});
+    return getSqlNumber(QStringLiteral("select %1 from jxc_goodsdw where g_sn=? and dw_name=?").arg(priceColumn()),
+                        {gSn, dwName});
+}
 
 void setPurchaseParty(doc::DocKind& k)
 {
@@ -23,9 +46,13 @@ void setPurchaseParty(doc::DocKind& k)
     k.jsfsKind = QStringLiteral("cg");
     k.rightGroup = QStringLiteral("cggl");
     k.defaultPrice = cgjhDefaultPrice;
-    k.defaultPriceSql = cgjhKind().defaultPriceSql;
+    k.defaultPriceSql = [](const QString& alias) { return alias + QLatin1Char('.') + priceColumn(); };
     // An empty value counts as on.
     k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    // The supplier key of the lists: these texts mean every supplier.
+    k.partyJmCol = QStringLiteral("ghs_jm");
+    k.partyAllText = QStringLiteral("全部供货商");
+    k.partyCurrentText = QStringLiteral("当前供货商");
 }
 
 } // namespace velko

@@ -184,6 +184,26 @@ TEST_F(GridTest, ColumnVisibilityCaptionsAndExportRows)
     EXPECT_EQ(m_grid.visibleFields().size(), 5);
 }
 
+// Amounts shown with a currency sign go out as the numbers they show.
+TEST_F(GridTest, ExportRowsDropTheCurrencySign)
+{
+    struct Case { QString mask; double first, last; };
+    for (const Case& c : {Case{QStringLiteral("￥,0.00;-￥,0.00"), 1234.5, 0.13},
+                          Case{QStringLiteral("$,0.0;-$,0.0"), 1234.5, 0.1},
+                          Case{QStringLiteral("#,0.00;-#,0.00"), 1234.5, 0.13}}) {
+        SCOPED_TRACE(c.mask.toStdString());
+        m_grid.setColumnMask("gl_je", c.mask);
+        const int col = int(m_grid.visibleFields().indexOf("gl_je"));
+        ASSERT_GE(col, 0);
+        const QList<QVariantList> rows = m_grid.exportRows();
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows[0][col].typeId(), QMetaType::Double);
+        EXPECT_DOUBLE_EQ(rows[0][col].toDouble(), c.first);
+        EXPECT_DOUBLE_EQ(rows[2][col].toDouble(), -3); // "-￥3.00"
+        EXPECT_DOUBLE_EQ(rows[3][col].toDouble(), c.last);
+    }
+}
+
 TEST_F(GridTest, ExportThenReadBackBothFormats)
 {
     m_grid.hideColumns({"g_bz"});

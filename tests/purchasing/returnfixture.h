@@ -6,7 +6,9 @@
 
 #include "core/lookups.h"
 #include "posting/postdoc.h"
+#include "docframe/lineeditor.h"
 #include "posting/uncheck.h"
+#include "purchasing/cgdkind.h"
 #include "purchasing/cgthkind.h"
 
 #include <QSqlQuery>
@@ -49,6 +51,18 @@ protected:
         return djh;
     }
 
+    // An approved return to supplier 200001 from warehouse 300001, dated today 10:00.
+    static QString approvedReturn(const QString& djh, const std::vector<Line>& lines)
+    {
+        Head h{djh, today() + " 10:00"};
+        h.party = "200001";
+        h.ckSn = "300001";
+        h.uSn = "400001";
+        writeCgth(h, lines);
+        postCgth(djh);
+        return djh;
+    }
+
     // A new return entry with the header complete.
     std::unique_ptr<doc::DocEntry> newReturn() { return newDoc(cgthKind()); }
 
@@ -66,6 +80,37 @@ protected:
         e->header.uName = "张三";
         e->header.kmmc = "现金";
         return e;
+    }
+
+    std::unique_ptr<doc::DocEntry> newOrder() { return newDoc(cgdKind()); }
+
+    // A line entered through the line editor (mode "new").
+    static void addLine(doc::DocEntry& e, const QString& gSn, double qty, double price)
+    {
+        doc::LineEditor ed(e.kind());
+        ed.ckSn = e.header.ckSn;
+        ed.load(doc::EditorMode::New, gSn);
+        ed.setPrice(price);
+        ed.setQuantity(qty);
+        ASSERT_EQ(ed.ok(&e), QString());
+    }
+
+    // An approved purchase order of the given lines; its number.
+    QString approvedOrder(const std::vector<std::pair<QString, double>>& lines, double price = 10,
+                          const QString& supplier = "200001")
+    {
+        auto e = newOrder();
+        if (supplier != "200001") {
+            e->header.partySn = supplier;
+            e->header.partyName = val("select ghs_name from jxc_ghsxx where ghs_sn=?", {supplier});
+        }
+        for (const auto& [g, q] : lines)
+            addLine(*e, g, q, price);
+        m_prompt.answerYes();
+        EXPECT_TRUE(e->save());
+        const QString cd = e->savedNumber();
+        EXPECT_TRUE(e->checkDj(cd));
+        return cd;
     }
 
     // Every row of a query as text, one line per row, in the query's order.

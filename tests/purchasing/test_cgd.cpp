@@ -22,36 +22,6 @@ protected:
         setXtcs("cs_cs007", 1);
     }
 
-    std::unique_ptr<DocEntry> newOrder() { return newDoc(cgdKind()); }
-
-    static void addLine(DocEntry& e, const QString& gSn, double qty, double price)
-    {
-        LineEditor ed(e.kind());
-        ed.ckSn = e.header.ckSn;
-        ed.load(EditorMode::New, gSn);
-        ed.setPrice(price);
-        ed.setQuantity(qty);
-        ASSERT_EQ(ed.ok(&e), QString());
-    }
-
-    // An approved order of the given lines; its number.
-    QString approvedOrder(const std::vector<std::pair<QString, double>>& lines, double price = 10,
-                          const QString& supplier = "200001")
-    {
-        auto e = newOrder();
-        if (supplier != "200001") {
-            e->header.partySn = supplier;
-            e->header.partyName = val("select ghs_name from jxc_ghsxx where ghs_sn=?", {supplier});
-        }
-        for (const auto& [g, q] : lines)
-            addLine(*e, g, q, price);
-        m_prompt.answerYes();
-        EXPECT_TRUE(e->save());
-        const QString cd = e->savedNumber();
-        EXPECT_TRUE(e->checkDj(cd));
-        return cd;
-    }
-
     std::unique_ptr<DocEntry> newReceipt()
     {
         auto e = newEntry();

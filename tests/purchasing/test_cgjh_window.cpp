@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace velko;
@@ -49,13 +50,40 @@ protected:
             EXPECT_EQ(grid->rowCount(), 1);
             grid->setCurrentRow(0);
             QTest::mouseClick(d.findChild<QPushButton*>("btnSele"), Qt::LeftButton); // opens the editor
-            EXPECT_EQ(d.findChild<Grid*>("cxGrid1View")->rowCount(), 1);
+            auto* staged = d.findChild<Grid*>("cxGrid1View");
+            EXPECT_EQ(staged->rowCount(), 1);
+            // Only the listed columns of the staging row, none of its keys or bookkeeping.
+            const QStringList listed{"g_name", "dw_name", "gg_name", "color_name", "ts_dj", "ts_sl",
+                                     "ts_tax", "ts_taxdj", "ts_dzl", "g_sj", "ts_zje"};
+            for (const QString& f : staged->visibleFields())
+                EXPECT_TRUE(listed.contains(f)) << f.toStdString();
+            EXPECT_TRUE(staged->visibleFields().contains("ts_sl"));
             QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
         } else if (d.windowTitle() == "商品信息(采购进货)") {
             auto* sl = d.findChild<QLineEdit*>("tsl");
             sl->selectAll();
             QTest::keyClicks(sl, "4");
             EXPECT_EQ(d.findChild<QLineEdit*>("tzje")->text(), "10"); // 4 * 2.5
+            // The tax and discount rows are shown or hidden whole: edit, caption and hint alike.
+            const QList<QPair<QString, QString>> rowsOf = {{"税率：", "ttax"}, {"%", "ttax"},
+                                                           {"含税单价：", "ttaxdj"}, {"打折率：", "tdzl"},
+                                                           {"1为不打折,0.8为打8折", "tdzl"}};
+            for (const auto& [caption, edit] : rowsOf) {
+                const QLabel* l = nullptr;
+                for (const QLabel* x : d.findChildren<QLabel*>())
+                    if (x->text() == caption)
+                        l = x;
+                if (!l) {
+                    ADD_FAILURE() << "no caption " << caption.toStdString();
+                    continue;
+                }
+                EXPECT_EQ(l->isVisible(), d.findChild<QLineEdit*>(edit)->isVisible()) << caption.toStdString();
+                if (!l->isVisible())
+                    ++hiddenEditorCaptions;
+            }
+            // A goods never bought shows a latest price of 0, not an empty amount.
+            EXPECT_FALSE(d.findChild<QLabel*>("gscjj")->text().contains(QRegularExpression("^\\D*元$")))
+                << d.findChild<QLabel*>("gscjj")->text().toStdString();
             QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
         }
         d.hide();
@@ -64,6 +92,7 @@ protected:
 
     ModalHandler m_old;
     QStringList opened;
+    int hiddenEditorCaptions = 0;
 };
 
 } // namespace
@@ -83,9 +112,11 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
     EXPECT_TRUE(w.tSptm->text().isEmpty());
     EXPECT_TRUE(w.btnModi->isVisible());
 
-    // Picker with the line editor: G3 at quantity 4.
+    // Picker with the line editor: G3 at quantity 4; no tax in this book.
+    setXtcs("cs_hs", 0);
     QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
     EXPECT_EQ(opened, (QStringList{"TF_Cgjh_Add:增加商品(采购进货)", ":商品信息(采购进货)"}));
+    EXPECT_GE(hiddenEditorCaptions, 3); // 税率, %, 含税单价
     EXPECT_EQ(w.cxGridView->rowCount(), 2);
     EXPECT_EQ(w.tyfje->text(), "15");
 

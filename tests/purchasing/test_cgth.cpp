@@ -3,6 +3,7 @@
 // and un-approval through the posting engine, pending deletions.
 #include "returnfixture.h"
 
+#include "docframe/doclists.h"
 #include "docframe/lineeditor.h"
 #include "docframe/staging.h"
 
@@ -140,7 +141,7 @@ TEST_F(ReturnTest, WholeReturnOfAReceiptMarksItAndIsRefusedTheSecondTime)
     EXPECT_FALSE(again->hasLines());
 
     // Deleting the pending return takes the mark back; the receipt can be returned again.
-    ASSERT_TRUE(deleteCgth(ct));
+    ASSERT_TRUE(deletePendingDoc(cgthKind(), ct));
     EXPECT_EQ(rows("select j_th,j_dhdid from jxc_jhd where gl_djh=?", {cj}), "0|");
     EXPECT_EQ(val("select count(*) from jxc_thsp where gl_djh=?", {ct}), "0");
     EXPECT_EQ(val("select count(*) from jxc_log where log_note=?", {"删除采购退货单：" + ct}), "1");
@@ -157,11 +158,11 @@ TEST_F(ReturnTest, DeletingTheLastPendingLineDeletesTheReturnAndItsMark)
     const QString ct = e->savedNumber();
     const qint64 g1 = qint64(num("select id from jxc_thsp where gl_djh=? and g_sn='G1'", {ct}));
     const qint64 g2 = qint64(num("select id from jxc_thsp where gl_djh=? and g_sn='G2'", {ct}));
-    deleteCgthLine(g1);
+    deletePendingLine(cgthKind(), ct, g1);
     // The head's amounts follow the remaining line, stored negative.
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_thd where gl_djh=?", {ct}), -10);
     EXPECT_EQ(val("select j_th from jxc_jhd where gl_djh=?", {cj}), "1");
-    deleteCgthLine(g2);
+    deletePendingLine(cgthKind(), ct, g2);
     EXPECT_EQ(val("select count(*) from jxc_thd where gl_djh=?", {ct}), "0");
     EXPECT_EQ(val("select j_th from jxc_jhd where gl_djh=?", {cj}), "0");
 
@@ -172,7 +173,7 @@ TEST_F(ReturnTest, DeletingTheLastPendingLineDeletesTheReturnAndItsMark)
     ASSERT_TRUE(r->save());
     ASSERT_TRUE(r->checkDj(r->savedNumber()));
     m_prompt.clear();
-    EXPECT_FALSE(deleteCgth(r->savedNumber()));
+    EXPECT_FALSE(deletePendingDoc(cgthKind(), r->savedNumber()));
     EXPECT_EQ(val("select count(*) from jxc_thd where gl_djh=?", {r->savedNumber()}), "1");
 }
 
@@ -263,7 +264,7 @@ TEST_F(ReturnTest, StockCheckInBaseUnitsWithAndWithoutNegativeStock)
             unCheckCgth(ct);
             EXPECT_EQ(gUnChkResult, "ok");
             gUnChkResult.clear();
-            deleteCgth(ct);
+            deletePendingDoc(cgthKind(), ct);
         }
         e->discardLines();
     }
@@ -350,4 +351,24 @@ TEST_F(ReturnTest, OneStockQuestionPerAddAction)
     ASSERT_TRUE(st.addBatch({"G2", "G1", "G3"}, 1));
     EXPECT_EQ(m_prompt.texts(), QStringList{kShortQuestion});
     EXPECT_EQ(st.rows().rowCount(), 3);
+}
+
+// The return's picker stages a goods already staged or on the return
+// again without the receipt picker's duplicate question.
+TEST_F(ReturnTest, PickerStagesAGoodsAgainWithoutAsking)
+{
+    receipt("CJ" + velko::today().toString("yyMMdd") + "10001", {{"G1", 10, 10}});
+    auto e = newReturn();
+    Staging st(cgthKind());
+    st.open();
+    st.setDocNumber(e->djh());
+    st.setWarehouse("300001");
+    ASSERT_TRUE(st.addBatch({"G1"}, 1));
+    ASSERT_TRUE(st.addBatch({"G1"}, 2));
+    EXPECT_EQ(m_prompt.texts(), QStringList{});
+    EXPECT_EQ(st.rows().rowCount(), 2);
+    EXPECT_EQ(st.commit(*e), 2);
+    ASSERT_TRUE(st.addBatch({"G1"}, 1));
+    EXPECT_EQ(m_prompt.texts(), QStringList{});
+    EXPECT_EQ(st.rows().rowCount(), 1);
 }

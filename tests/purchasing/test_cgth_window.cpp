@@ -3,6 +3,7 @@
 #include "returnfixture.h"
 
 #include "core/navigation.h"
+#include "docframe/doctabs.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "purchasing/cgth.h"
@@ -51,6 +52,10 @@ protected:
             sl->selectAll();
             QTest::keyClicks(sl, "2");
             QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        } else if (d.objectName().endsWith("Jthcx")) {
+            // The purchase query: 整单退货 on its current document.
+            QTest::mouseClick(d.findChild<QPushButton*>("btn_Zdth"), Qt::LeftButton);
+            r = d.result();
         } else if (d.windowTitle() == "修改开单日期") {
             if (onHeaderChange)
                 onHeaderChange(d);
@@ -121,4 +126,85 @@ TEST_F(ReturnWindowTest, HeaderChangeDialogMovesAnApprovedReceipt)
     EXPECT_TRUE(val("select gl_kdrq from jxc_goodslist where gl_djh=?", {n}).startsWith(d));
     EXPECT_DOUBLE_EQ(stock("G1"), 5);
     gModiDateDjh.clear();
+}
+
+// Pending tab: the return listed with its money coming in, 修改 opens the
+// header change in the pending mode; approved on the pending tab, it is
+// un-approved from the document table of the approved tab.
+TEST_F(ReturnWindowTest, PendingAndApprovedTabsOfTheReturn)
+{
+    receipt("CJ" + velko::today().toString("yyMMdd") + "10001", {{"G1", 5, 10}});
+    auto e = newReturn();
+    addLine(*e, "G1", 2, 10);
+    m_prompt.answerYes();
+    ASSERT_TRUE(e->save());
+    const QString ct = e->savedNumber();
+
+    TF_Cgth w;
+    w.show();
+    w.cxPage->setCurrentIndex(1);
+    doc::PendingTab& p = *w.pendingTab;
+    ASSERT_EQ(p.cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(p.cxGrid2View->caption("th_yfje"), "应收金额");
+    EXPECT_EQ(p.cxGrid2View->caption("th_sfje"), "实收金额");
+    EXPECT_TRUE(p.btn_Dele->isEnabled());
+    QString mode;
+    onHeaderChange = [&](QDialog&) { mode = gModiDateMode + ":" + gModiDateDjh; };
+    ASSERT_TRUE(p.btn_Date->isEnabled());
+    QTest::mouseClick(p.btn_Date, Qt::LeftButton);
+    EXPECT_EQ(mode, "cgth:" + ct);
+    EXPECT_TRUE(gModiDateMode.isEmpty());
+
+    m_prompt.answerYes();
+    QTest::mouseClick(p.btn_Check, Qt::LeftButton);
+    EXPECT_EQ(val("select th_status from jxc_thd where gl_djh=?", {ct}), "1");
+    EXPECT_DOUBLE_EQ(stock("G1"), 3);
+
+    w.cxPage->setCurrentIndex(2);
+    doc::QueryTab& q = *w.queryTab;
+    ASSERT_EQ(q.cxGrid1View->rowCount(), 1);
+    EXPECT_EQ(q.cxGrid1View->cellText(0, "gtype"), "采购退货");
+    EXPECT_EQ(q.docLines().rowCount(), 1);
+    q.setView(doc::QueryTab::View::Hzb);
+    ASSERT_EQ(q.summary().rowCount(), 1);
+    EXPECT_DOUBLE_EQ(q.summary().number("sl"), -2);
+    q.setView(doc::QueryTab::View::Djb);
+    ASSERT_TRUE(q.btn_UnChk->isVisible());
+    m_prompt.answerYes();
+    QTest::mouseClick(q.btn_UnChk, Qt::LeftButton);
+    EXPECT_EQ(val("select th_status from jxc_thd where gl_djh=?", {ct}), "0");
+    EXPECT_DOUBLE_EQ(stock("G1"), 5);
+    EXPECT_EQ(q.cxGrid1View->rowCount(), 0);
+    w.hide();
+}
+
+// 整单退货 on the return window: the purchase query hands an approved
+// receipt back, its head and lines become the return; with lines on the
+// return the button refuses.
+TEST_F(ReturnWindowTest, WholeReturnPickedThroughThePurchaseQuery)
+{
+    const QString cj = receipt("CJ" + velko::today().toString("yyMMdd") + "10001", {{"G1", 5, 10}, {"G2", 3, 5}});
+    TF_Cgth w;
+    w.show();
+    ASSERT_TRUE(w.btnZdth->isVisible());
+    QTest::mouseClick(w.btnZdth, Qt::LeftButton);
+    ASSERT_TRUE(std::any_of(opened.begin(), opened.end(), [](const QString& o) { return o.endsWith("Jthcx:进退货查询"); }))
+        << opened.join(",").toStdString();
+    EXPECT_EQ(gZdthDjh, cj);
+    EXPECT_EQ(w.cxGridView->rowCount(), 2);
+    EXPECT_EQ(w.tghs->text(), "甲供货商");
+    EXPECT_EQ(w.tyfje->text(), "65");
+
+    m_prompt.clear();
+    opened.clear();
+    QTest::mouseClick(w.btnZdth, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.texts(), QStringList{"请先保存本次的退货单据！"});
+    EXPECT_TRUE(opened.isEmpty());
+
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    const QString ct = val("select gl_djh from jxc_thd");
+    ASSERT_FALSE(ct.isEmpty());
+    EXPECT_EQ(rows("select j_th,j_dhdid from jxc_jhd where gl_djh=?", {cj}), "1|" + ct);
+    w.hide();
 }

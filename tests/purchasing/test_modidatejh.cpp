@@ -137,12 +137,7 @@ TEST_F(ReturnTest, NoteOnlyChangeOfAReturnOfTheLastUnits)
 {
     receipt("CJ" + velko::today().toString("yyMMdd") + "10001", {{"G1", 5, 10}});
     const QString ct = "CT" + velko::today().toString("yyMMdd") + "10001";
-    Head h{ct, today() + " 10:00"};
-    h.party = "200001";
-    h.ckSn = "300001";
-    h.uSn = "400001";
-    writeCgth(h, {{"G1", 5, 10}});
-    postCgth(ct);
+    approvedReturn(ct, {{"G1", 5, 10}});
     ASSERT_DOUBLE_EQ(stock("G1"), 0);
     const QString before = books();
 
@@ -234,4 +229,66 @@ TEST_F(ReturnTest, DeclinedUnapprovalChangesNothing)
     EXPECT_FALSE(m.save());
     EXPECT_EQ(books(), before);
     EXPECT_NE(val("select j_note from jxc_jhd where gl_djh=?", {cj}), "不改");
+}
+
+namespace {
+
+// Notes for every question whether a transaction was open when it was asked.
+class TxWatch : public Prompt {
+public:
+    explicit TxWatch(Prompt& next) : m_next(next) { m_old = setPrompt(this); }
+    ~TxWatch() override { setPrompt(m_old); }
+    void information(const QString& c, const QString& t) override { m_next.information(c, t); }
+    void warning(const QString& c, const QString& t) override { m_next.warning(c, t); }
+    void error(const QString& c, const QString& t) override { m_next.error(c, t); }
+    bool question(const QString& c, const QString& t) override
+    {
+        asked << (inTransaction() ? "in:" : "out:") + t;
+        return m_next.question(c, t);
+    }
+    Answer questionYesNoCancel(const QString& c, const QString& t) override { return m_next.questionYesNoCancel(c, t); }
+    QStringList asked;
+
+private:
+    Prompt& m_next;
+    Prompt* m_old = nullptr;
+};
+
+} // namespace
+
+// Moving an approved receipt of which units were returned since: taking it
+// back leaves too little stock. With negative stock allowed the shortage is
+// asked once, before the transaction; without, it is refused and nothing changes.
+TEST_F(ReturnTest, ReceiptHeaderChangeAsksTheShortageBeforeTheTransaction)
+{
+    const QString cj = "CJ" + velko::today().toString("yyMMdd") + "10001";
+    receipt(cj, {{"G1", 5, 10}});
+    const QString ct = "CT" + velko::today().toString("yyMMdd") + "10001";
+    approvedReturn(ct, {{"G1", 3, 10}});
+    ASSERT_DOUBLE_EQ(stock("G1"), 2);
+    const QString before = books();
+
+    struct Case { bool negativeAllowed; bool yes; bool saved; };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "cs_kc " << c.negativeAllowed << " answer " << c.yes);
+        setXtcs("cs_kc", c.negativeAllowed ? 1 : 0);
+        m_prompt.clear();
+        ModiDateJh m;
+        ASSERT_TRUE(m.load(cj, "jthcx"));
+        m.head.note = "改备注";
+        m_prompt.answerYes(); // the un-approval
+        if (c.negativeAllowed)
+            (c.yes ? m_prompt.answerYes() : m_prompt.answerNo());
+        TxWatch watch(m_prompt);
+        EXPECT_EQ(m.save(), c.saved) << m_prompt.lastText().toStdString();
+        for (const QString& q : watch.asked)
+            EXPECT_TRUE(q.startsWith("out:")) << q.toStdString();
+        EXPECT_EQ(watch.asked.size(), c.negativeAllowed ? 2 : 1) << watch.asked.join("\n").toStdString();
+        if (!c.saved) {
+            EXPECT_EQ(books(), before);
+            EXPECT_NE(val("select j_note from jxc_jhd where gl_djh=?", {cj}), "改备注");
+        }
+    }
+    EXPECT_EQ(rows("select j_status,j_note from jxc_jhd where gl_djh=?", {cj}), "1|改备注");
+    EXPECT_DOUBLE_EQ(stock("G1"), 2);
 }

@@ -1,8 +1,10 @@
 // The document frame over a large book: 50,000 goods, 500,000 ledger rows.
 // Opening the picker's goods list, one search keystroke, staging 300 goods
-// and OK, opening a receipt of 1,000 lines, saving and approving it.
+// and OK, opening a receipt of 1,000 lines, saving and approving it; the
+// picker window itself (class tree, grid over the list) opened and searched
+// as the operator does.
 //
-//   bench_docframe --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//   QT_QPA_PLATFORM=offscreen bench_docframe --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "core/db.h"
 #include "core/firststart.h"
 #include "core/globals.h"
@@ -12,9 +14,11 @@
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "purchasing/cgjh_add.h"
 #include "purchasing/cgjhkind.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -132,6 +136,40 @@ void BM_PickerKeystroke(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);
+
+// The window as the operator opens it: shown (activation fills the class
+// tree and the goods grid) and painted.
+void BM_PickerWindowOpen(benchmark::State& state)
+{
+    TF_Cgjh_Add picker;
+    for (auto _ : state) {
+        picker.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(picker.goods().rowCount());
+        state.PauseTiming();
+        picker.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PickerWindowOpen)->Unit(benchmark::kMillisecond);
+
+// One key typed into the window's search edit: filter, grid and footer.
+void BM_PickerWindowKeystroke(benchmark::State& state)
+{
+    TF_Cgjh_Add picker;
+    picker.show();
+    QCoreApplication::processEvents();
+    const QStringList keys = {QStringLiteral("商品12"), QStringLiteral("sp4"), QStringLiteral("6900000001"),
+                              QStringLiteral("G0499")};
+    int k = 0;
+    for (auto _ : state) {
+        picker.tkey->setText(keys[k++ % keys.size()]);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(picker.goods().rowCount());
+    }
+}
+BENCHMARK(BM_PickerWindowKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_Stage300AndOk(benchmark::State& state)
 {

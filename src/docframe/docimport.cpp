@@ -13,6 +13,7 @@
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -137,7 +138,10 @@ DocImportDialog::DocImportDialog(const DocKind& kind, QWidget* parent)
     connect(btnExit3, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnExit4, &QPushButton::clicked, this, &QDialog::reject);
     connect(urlExcel, &QLabel::linkActivated, this, guardedSlot([this] {
-                shellOpen(programPath(QStringLiteral("模板文件/") + m_kind.lineImport.templateFile));
+                const QString path = importTemplatePath(m_kind.lineImport);
+                if (!ensureImportTemplate(m_kind.lineImport) || !shellOpen(path))
+                    prompt().information(kCaptionSystem,
+                                         QStringLiteral("不能打开模板文件：") + QDir::toNativeSeparators(path));
             }));
 }
 

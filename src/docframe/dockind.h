@@ -49,6 +49,8 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -85,6 +87,9 @@ struct LineImportSpec {
     QString caption;      // "采购单据导入"
     QString menuText;     // entry-tab menu item
     QString templateFile; // file of 模板文件 opened by the link
+    // Headings and a sample row the link writes into a missing template.
+    QStringList templateHeadings;
+    QVariantList templateSample;
     bool newGoodsNote = false; // "新的商品需要在系统设置--商品管理先导入…"
     // Column of jxc_tempspxf2 that holds a row's status (0, 1, 2).
     QString statusColumn = QStringLiteral("ts_dzl");

@@ -5,7 +5,11 @@
 #include "core/lookups.h"
 #include "core/params.h"
 #include "docframe/docentry.h"
+#include "platform/appdir.h"
 #include "platform/workbook.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -160,6 +164,37 @@ int insertPurchaseLines(const DocKind& k, const ImportContext& ctx)
                                       "and a_name=? order by id")
                            .arg(k.lineTable, cols, vals),
                        {ctx.djh, gOperatorName, gOperatorName});
+}
+
+void setPurchaseLineImport(LineImportSpec& s, const DocKind& (*kind)())
+{
+    s.caption = QStringLiteral("采购单据导入");
+    s.menuText = QStringLiteral("从Excel导入采购进货单(&E)");
+    s.templateFile = QStringLiteral("采购进货单模板.xlsx");
+    s.templateHeadings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                          QStringLiteral("数量"), QStringLiteral("备注")};
+    s.templateSample = {QStringLiteral("10000001"), QStringLiteral("示例商品"), 12.5, 10, QString()};
+    s.stageRow = stagePurchaseRow;
+    s.insertLines = [kind](const ImportContext& ctx) { return insertPurchaseLines(kind(), ctx); };
+}
+
+QString importTemplatePath(const LineImportSpec& s)
+{
+    return programPath(QStringLiteral("模板文件/") + s.templateFile);
+}
+
+bool ensureImportTemplate(const LineImportSpec& s)
+{
+    const QString path = importTemplatePath(s);
+    if (QFileInfo::exists(path))
+        return true;
+    if (s.templateFile.isEmpty() || s.templateHeadings.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QList<QVariantList> rows;
+    if (!s.templateSample.isEmpty())
+        rows << s.templateSample;
+    return writeXlsx(path, s.templateHeadings, rows);
 }
 
 } // namespace velko::doc

@@ -68,5 +68,14 @@ int stagePurchaseRow(const QStringList& cells, const ImportContext& ctx);
 // quantity = quantity, received quantity 0 with cs_sprk on, g_tmbz empty
 // where the line table has it.
 int insertPurchaseLines(const DocKind& kind, const ImportContext& ctx);
+// The import of a purchase kind (`kind` returns its descriptor): caption,
+// menu item, the shared template workbook, the rules above.
+void setPurchaseLineImport(LineImportSpec& spec, const DocKind& (*kind)());
+
+// Full path of the kind's template workbook in 模板文件 beside the program.
+QString importTemplatePath(const LineImportSpec& spec);
+// Writes the kind's template (headings and sample row) when it is missing;
+// false when it is missing and could not be written.
+bool ensureImportTemplate(const LineImportSpec& spec);
 
 } // namespace velko::doc

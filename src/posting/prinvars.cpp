@@ -65,7 +65,7 @@ const std::vector<KindVars>& kindTable()
         {"cgth", HEAD3("jxc_thd", ""), true, Company::Full,
          {{"ckName", "ck_name"}, {"jhDate", "th_thrq"}, {"uName", "u_name"}, {"Kmmc", "th_kmmc"},
           {"Note", "th_note"}, {"checker", "th_checker"}, {"chkrq", "th_chkrq"}},
-         Party::Supplier, false, Balance::None, "th_", "th_yfje", "th_sfje"},
+         Party::Supplier, false, Balance::None, "th_", "th_yfje", "th_sfje", true},
         {"cgd", HEAD3("jxc_cgd", ",c.u_tele"), true, Company::Full,
          {{"ckName", "ck_name"}, {"jhDate", "j_jhrq"}, {"uName", "u_name"}, {"uTele", "u_tele"},
           {"Kmmc", "j_kmmc"}, {"Note", "j_note"}, {"checker", "j_checker"}, {"chkrq", "j_chkrq"},

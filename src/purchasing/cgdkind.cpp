@@ -9,6 +9,7 @@
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
 #include "docframe/doclists.h"
+#include "docframe/lineimport.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/postdoc.h"
@@ -85,6 +86,7 @@ doc::DocKind makeKind()
     k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除采购订单：");
     k.unCheck = unCheckCgd;
     k.headerChangeForm = QStringLiteral("TF_Cgd_Modi");
+    doc::setPurchaseLineImport(k.lineImport, cgdKind);
     k.receivedCaption = QStringLiteral("采购数量");
     k.hVoid = QStringLiteral("j_qk");
     k.voidDoc = voidCgd;

@@ -1,5 +1,5 @@
 #pragma once
-// The Excel line import of purchase receipts.
+// The Excel line import of purchase receipts and purchase orders.
 #include "docframe/docimport.h"
 
 namespace velko {
@@ -8,6 +8,12 @@ class TF_Cgjh_Import : public doc::DocImportDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Import(QWidget* parent = nullptr);
+};
+
+class TF_Cgd_Import : public doc::DocImportDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgd_Import(QWidget* parent = nullptr);
 };
 
 } // namespace velko

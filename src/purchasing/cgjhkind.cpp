@@ -102,12 +102,8 @@ doc::DocKind makeKind()
     k.listTemplates = QStringLiteral("cgjh");
     k.docTableTitle = QStringLiteral("供货商采购业务单据表");
     k.headerChangeForm = QStringLiteral("TF_ModiDateJh");
-    k.lineImport.caption = QStringLiteral("采购单据导入");
-    k.lineImport.menuText = QStringLiteral("从Excel导入采购进货单(&E)");
-    k.lineImport.templateFile = QStringLiteral("采购进货单模板.xlsx");
+    doc::setPurchaseLineImport(k.lineImport, cgjhKind);
     k.lineImport.newGoodsNote = true;
-    k.lineImport.stageRow = doc::stagePurchaseRow;
-    k.lineImport.insertLines = [](const doc::ImportContext& ctx) { return doc::insertPurchaseLines(cgjhKind(), ctx); };
     k.handOffs = {
         {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("cggl"), {4, 5, 6}, &gZdthDjh,
          QStringLiteral("整单退货只能在单据表进行！"),

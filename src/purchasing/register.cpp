@@ -32,6 +32,7 @@ void registerPurchasingForms()
     registerForm(QStringLiteral("TF_Cgd_Sele"), [](QWidget* p) { return new TF_Cgd_Sele(p); }, false);
     registerForm(QStringLiteral("TF_Cgd_Modi"), [](QWidget* p) { return new TF_Cgd_Modi(p); }, false);
     registerForm(QStringLiteral("TF_Cgjh_Import"), [](QWidget* p) { return new TF_Cgjh_Import(p); }, false);
+    registerForm(QStringLiteral("TF_Cgd_Import"), [](QWidget* p) { return new TF_Cgd_Import(p); }, false);
     registerForm(QStringLiteral("TF_Cgjh_ImportDD"), [](QWidget* p) { return new TF_Cgjh_ImportDD(p); }, false);
     registerForm(QStringLiteral("TF_Jthcx"), [](QWidget* p) { return new TF_Jthcx(p); }, false);
 }

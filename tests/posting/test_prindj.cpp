@@ -77,8 +77,9 @@ TEST_F(PrinTest, ApprovedDocumentsPrintCompletely)
     const std::vector<Case> cases = {
         {QStringLiteral("CJ"), QStringLiteral("cgjh"), QStringLiteral("cgjh.fr3"), supplier, writeCgjh, postCgjh,
          QStringLiteral("150")},
+        // Returns are stored negative and print the amount returned, as the entry window does.
         {QStringLiteral("CT"), QStringLiteral("cgth"), QStringLiteral("cgth.fr3"), supplier, writeCgth, postCgth,
-         QStringLiteral("-150")},
+         QStringLiteral("150")},
         {QStringLiteral("XS"), QStringLiteral("spxs"), QStringLiteral("spxs.fr3"), customer, writeSpxs, postSpxs,
          QStringLiteral("150")},
         {QStringLiteral("XT"), QStringLiteral("xsth"), QStringLiteral("xsth.fr3"), customer, writeXsth, postXsth,
@@ -107,6 +108,7 @@ TEST_F(PrinTest, ApprovedDocumentsPrintCompletely)
         const QString words = getDxJe(c.words);
         ASSERT_FALSE(words.isEmpty());
         EXPECT_TRUE(text.contains(words)) << words.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("负") + words)) << text.toStdString();
         if (c.prefix != QLatin1String("CT") && c.prefix != QLatin1String("XT"))
             EXPECT_TRUE(text.contains(QStringLiteral("备注'含引号\"")));
 

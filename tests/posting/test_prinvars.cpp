@@ -181,9 +181,10 @@ TEST_F(PrinVarsTest, EveryKindReadsItsHead)
         std::vector<std::pair<QString, QString>> expect;
     };
     const std::vector<Case> cases = {
+        // A return's amounts are stored negative and printed as the amounts returned.
         {"cgth", "insert into jxc_thd (gl_djh,ghs_sn,ck_sn,u_sn,th_thrq,th_yfje,th_sfje,th_note) values "
-                 "('N1','200001','100001','100001','2026-12-14',80,0,'退回')",
-         {{"ghsName", "华宇"}, {"jhDate", "2026-12-14"}, {"Note", "退回"}, {"ckName", ck}, {"yf", getDxJe("80")}}},
+                 "('N1','200001','100001','100001','2026-12-14',-80,-0.5,'退回')",
+         {{"ghsName", "华宇"}, {"jhDate", "2026-12-14"}, {"Note", "退回"}, {"ckName", ck}, {"yf", getDxJe("80")}, {"sf", getDxJe("0.5")}}},
         {"cgd", "insert into jxc_cgd (gl_djh,ghs_sn,ck_sn,u_sn,j_jhrq,j_yfje,j_sfje) values "
                 "('N1','200001','100001','100001','2026-12-13',60,10)",
          {{"uTele", "13800001111"}, {"ghsBh", "200001"}, {"xxyf", "60"}, {"sf", getDxJe("10")}, {"uName", user}}},

@@ -1,10 +1,12 @@
-// The Excel line import of receipts, over workbooks written by another
+// The Excel line import of receipts and orders, over workbooks written by another
 // program (tests/purchasing/data, made by make_workbooks.py).
 #include "receiptfixture.h"
 
 #include "docframe/lineimport.h"
+#include "purchasing/cgdkind.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace velko;
@@ -96,4 +98,48 @@ TEST_F(ReceiptTest, LineImportSecondFileNothingReadAndReceivedZero)
     QString error;
     EXPECT_FALSE(im.read(dataFile("make_workbooks.py"), ctx, &error));
     EXPECT_EQ(error, kImportNotExcel);
+}
+
+TEST_F(ReceiptTest, OrderLinesImportedAndTheTemplateWrittenOnce)
+{
+    // The order takes the same sheet into its own lines.
+    DocEntry order(cgdKind());
+    order.header.date = today();
+    order.initTab();
+    order.header.partySn = "200001";
+    order.header.ckSn = "300001";
+    LineImport im(cgdKind());
+    const ImportContext ctx{order.djh(), order.header.date, order.header.ckSn, order.header.partySn};
+    ASSERT_TRUE(im.read(dataFile("receipt_lines_2.xlsx"), ctx));
+    EXPECT_EQ(im.import(order), "导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入1条\r\n\r\n失败0条");
+    const DataSet lines = openQuerySelect("select * from jxc_cgsp where gl_djh=? and a_name='admin'", {order.djh()});
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(lines.numberAt(0, "jh_sl"), 6);
+    EXPECT_DOUBLE_EQ(lines.numberAt(0, "jh_rksl"), 6);
+    EXPECT_TRUE(order.djh().startsWith("CD"));
+    EXPECT_EQ(val("select count(*) from jxc_jhsp"), "0");
+
+    // The link's template: written when missing in the purchase layout, so
+    // that the importer reads its sample row; an operator's own copy stays.
+    const QString path = importTemplatePath(cgjhKind().lineImport);
+    QFile::remove(path);
+    ASSERT_TRUE(ensureImportTemplate(cgjhKind().lineImport));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(importTemplatePath(cgdKind().lineImport), path);
+    execSql("insert into jxc_goods (g_sn,g_name,g_jy,dw_name) values ('10000001','示例商品',0,'个')");
+    ASSERT_TRUE(im.read(path, ctx));
+    DataSet pv;
+    im.openPreview(pv);
+    ASSERT_EQ(pv.rowCount(), 1);
+    EXPECT_EQ(pv.textAt(0, "g_sn"), "10000001");
+    EXPECT_DOUBLE_EQ(pv.numberAt(0, "ts_dj"), 12.5);
+    EXPECT_DOUBLE_EQ(pv.numberAt(0, "ts_sl"), 10);
+    EXPECT_EQ(int(pv.numberAt(0, "ztv")), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("x");
+    f.close();
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_TRUE(ensureImportTemplate(cgjhKind().lineImport));
+    EXPECT_EQ(QFileInfo(path).size(), size);
 }

@@ -73,6 +73,7 @@ struct LineValues {
     QString gSn;
     double dj = 0, sl = 1, zsl = 1, dzl = 1, tax = 0, taxdj = 0, je = 0, taxje = 0, zje = 0;
     QString dwName, sptm, bz, gldjh2;
+    qint64 rowId = 0; // the line table's row the editor rewrites; 0 for a new line or a staged row
 };
 
 // Outcome of a barcode entry.

@@ -118,6 +118,20 @@ void updateCheckShdjYfje(const DocKind& k, const QString& djh)
     tx.commit();
 }
 
+DocHeader savedHeader(const DocKind& k, const QString& djh)
+{
+    DocHeader h;
+    const DataSet d = openQuerySelect(QStringLiteral("select %1,ck_sn,%2 from %3 where gl_djh=? order by %4,id")
+                                          .arg(k.partyCol, k.hDate, k.headTable, k.hStatus),
+                                      {djh});
+    if (d.isEmpty())
+        return h;
+    h.partySn = d.text(k.partyCol);
+    h.ckSn = d.text(QStringLiteral("ck_sn"));
+    h.date = d.text(k.hDate).left(10);
+    return h;
+}
+
 QStringList pendingMakers(const DocKind& k, const QString& djh)
 {
     const DataSet d = openQuerySelect(

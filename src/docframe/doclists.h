@@ -7,6 +7,7 @@
 // The pending and approved tabs of the document window call these; tests
 // call them directly.
 #include "core/dataset.h"
+#include "docframe/docentry.h"
 #include "docframe/dockind.h"
 
 #include <QDate>
@@ -53,6 +54,9 @@ bool deletePendingDoc(const DocKind& kind, const QString& djh);
 // left, the pending head goes too (log entry); otherwise the totals are
 // recomputed. True when the head went.
 bool deletePendingLine(const DocKind& kind, const QString& djh, qint64 lineId);
+
+// Party, warehouse and date ("yyyy-MM-dd") of saved `djh`, as a header.
+DocHeader savedHeader(const DocKind& kind, const QString& djh);
 
 // The operators whose saved pending heads carry `djh` (their lines are the document's).
 QStringList pendingMakers(const DocKind& kind, const QString& djh);

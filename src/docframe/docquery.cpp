@@ -5,6 +5,7 @@
 #include "core/params.h"
 #include "core/safestr.h"
 #include "core/dataset.h"
+#include "docframe/docreturn.h"
 
 namespace velko::doc {
 
@@ -256,10 +257,7 @@ QuerySql detailSql(const QueryKind& k, const QueryFilter& f)
 
 bool isReturnedWhole(const QueryKind& k, const QString& djh)
 {
-    return !getSqlValue(k.sales ? QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1")
-                                : QStringLiteral("select gl_djh from jxc_jhd where gl_djh=? and j_th=1"),
-                        {djh})
-                .isEmpty();
+    return isReturnedWhole(k.sales ? saleSource() : receiptSource(), djh);
 }
 
 QVector<DayPoint> dailySales(const QueryFilter& f, const QString& gSn)

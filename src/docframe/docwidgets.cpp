@@ -1260,7 +1260,9 @@ void DocPicker::FormActivate()
     if (m_pending) {
         if (DocWindow* w = DocWindow::of(m_kind.tag)) {
             m_staging.setDocNumber(w->pendingDjh());
-            m_staging.setWarehouse(headValue(m_kind, w->pendingDjh(), QStringLiteral("ck_sn")));
+            m_pendingHeader = savedHeader(m_kind, w->pendingDjh());
+            m_staging.setWarehouse(m_pendingHeader.ckSn);
+            m_staging.header = &m_pendingHeader;
         }
     } else if (DocEntry* e = entry()) {
         m_staging.setDocNumber(e->djh());
@@ -1603,12 +1605,16 @@ void DocLineEditor::FormActivate()
         ghsSn = w->entry().header.partySn;
         if (mode == EditorMode::Line && !w->entry().lines().isEmpty())
             id = w->entry().lines().value(QStringLiteral("id")).toLongLong();
-        if (mode == EditorMode::ModiPending) {
-            const QString djh = w->pendingDjh();
-            ckSn = headValue(m_kind, djh, QStringLiteral("ck_sn"));
-            ghsSn = headValue(m_kind, djh, m_kind.partyCol);
-            id = w->pendingTab->currentLineId();
+        // The pending document's own lines, and the picker's rows staged for it.
+        m_ed.header = nullptr;
+        if (mode == EditorMode::ModiPending || gDjMode == m_kind.tag + QStringLiteral("sh")) {
+            m_pendingHeader = savedHeader(m_kind, w->pendingDjh());
+            ckSn = m_pendingHeader.ckSn;
+            ghsSn = m_pendingHeader.partySn;
+            m_ed.header = &m_pendingHeader;
         }
+        if (mode == EditorMode::ModiPending)
+            id = w->pendingTab->currentLineId();
     }
     if (mode == EditorMode::Modi)
         if (DocPicker* p = DocPicker::of(m_kind.tag); p && !p->staging().rows().isEmpty())

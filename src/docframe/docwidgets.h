@@ -192,6 +192,7 @@ private:
     DocForms m_forms;
     Staging m_staging;
     bool m_pending = false; // serving the pending tab (gDjMode tag + "sh")
+    DocHeader m_pendingHeader;
     DataSet m_goods;
     GoodsListSql m_sql;
     DataSetModel* m_goodsModel = nullptr;
@@ -225,6 +226,7 @@ private:
     void showValues(QLineEdit* except = nullptr);
     const DocKind& m_kind;
     LineEditor m_ed;
+    DocHeader m_pendingHeader; // the pending document served (gDjMode tag + "sh")
     DataSet m_history, m_quotes;
     DataSetModel* m_historyModel = nullptr;
     DataSetModel* m_quotesModel = nullptr;

@@ -182,11 +182,13 @@ QString LineEditor::ok(DocEntry* entry)
     v.dwName = unit;
     v.sptm = sptm;
     v.bz = bz;
+    if (m_mode == EditorMode::Line || m_mode == EditorMode::ModiPending)
+        v.rowId = m_id;
     // The kind's own columns of the written row.
     auto extra = [&](const std::function<void(HeadRow&, const LineValues&, const DocHeader&)>& hook) {
         HeadRow x;
         if (hook)
-            hook(x, v, entry ? entry->header : DocHeader{});
+            hook(x, v, header ? *header : entry ? entry->header : DocHeader{});
         return x;
     };
 

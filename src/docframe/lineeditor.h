@@ -43,6 +43,10 @@ public:
     QString baseUnit;
     // The document's warehouse (the kind's line check looks at its stock).
     QString ckSn;
+    // The header of a saved (pending) document the line belongs to, in the
+    // place of the entry's: the kind's columns are computed for its
+    // warehouse, date and party.
+    const DocHeader* header = nullptr;
     const QString& goods() const { return m_gSn; }
     EditorMode mode() const { return m_mode; }
     qint64 rowId() const { return m_id; }

@@ -7,6 +7,7 @@
 #include "core/params.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
+#include "docframe/docreturn.h"
 #include "docframe/staging.h"
 #include "platform/prompt.h"
 #include "posting/postdoc.h"
@@ -23,22 +24,6 @@ const QString kShortRefusal = QStringLiteral("库存数量小于退货数量，�
 const QString kShortQuestion = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
 
 bool flagOn(const QString& v) { return v != QLatin1String("0") && v != QLatin1String("False"); }
-
-// The head columns of a return beyond the frame's: amounts stored negative,
-// settlement always "the rest on account".
-void cgthHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
-{
-    for (auto& [c, v] : row)
-        if (c == QLatin1String("th_jsfs"))
-            v = 1;
-    row << qMakePair(QStringLiteral("th_yfje"), QVariant(-h.due))
-        << qMakePair(QStringLiteral("th_sfje"), QVariant(-h.paid))
-        << qMakePair(QStringLiteral("th_fpno"), QVariant(h.fpno.trimmed()))
-        << qMakePair(QStringLiteral("th_fpje"), QVariant(-h.fpje))
-        << qMakePair(QStringLiteral("th_hkje"), QVariant(0))
-        << qMakePair(QStringLiteral("th_kmmc"), QVariant(h.kmmc))
-        << qMakePair(QStringLiteral("th_qk"), QVariant(0));
-}
 
 // Lines taken from a receipt may not return more than its line received.
 QString overReceiptRefusal(const QString& djh)
@@ -71,7 +56,7 @@ void cgthAfterSave(const QString& djh)
 {
     if (gZdthDjh.isEmpty())
         return;
-    execSql(QStringLiteral("update jxc_jhd set j_th=1,j_dhdid=? where gl_djh=?"), {djh, gZdthDjh});
+    doc::markReturnedWhole(doc::receiptSource(), gZdthDjh, djh);
     gZdthDjh.clear();
 }
 
@@ -191,15 +176,8 @@ doc::DocKind makeKind()
     k.pendingCaption = QStringLiteral("待审核退货单");
     k.headTable = QStringLiteral("jxc_thd");
     k.lineTable = QStringLiteral("jxc_thsp");
-    k.lp = QStringLiteral("th_");
+    doc::setReturnColumns(k);
     k.hDate = QStringLiteral("th_thrq");
-    k.hDue = QStringLiteral("th_yfje");
-    k.hPaid = QStringLiteral("th_sfje");
-    k.hStatus = QStringLiteral("th_status");
-    k.hChecker = QStringLiteral("th_checker");
-    k.hChkrq = QStringLiteral("th_chkrq");
-    k.hJsfs = QStringLiteral("th_jsfs");
-    k.hNote = QStringLiteral("th_note");
     k.pickerTag = QStringLiteral("th");
     k.warehouseLabel = QStringLiteral("出货仓库：");
     k.dateLabel = QStringLiteral("退货日期：");
@@ -217,10 +195,7 @@ doc::DocKind makeKind()
         return gPrinCgth.isEmpty() ? QStringLiteral("cgth.fr3") : gPrinCgth;
     };
     k.prinKindWord = QStringLiteral("cgth");
-    k.headRow = cgthHeadRow;
     k.post = postCgth;
-    k.lineTmbz = false;
-    k.pickerAsksDuplicate = false;
     k.stockCheck = cgthStockCheck;
     k.afterSave = cgthAfterSave;
     k.afterDelete = clearReturnMark;
@@ -234,8 +209,6 @@ doc::DocKind makeKind()
                {QStringLiteral("account"), QStringLiteral("同时选择收款账户：")}};
 
     // Pending and approved tabs. Deleting asks for no right.
-    k.hPayback = QStringLiteral("th_hkje");
-    k.hKmmc = QStringLiteral("th_kmmc");
     k.ledgerFlag = QStringLiteral("ct");
     k.typeName = QStringLiteral("采购退货");
     k.logDelete = QStringLiteral("删除采购退货单：");
@@ -244,10 +217,6 @@ doc::DocKind makeKind()
     k.listTemplates = QStringLiteral("cgth");
     k.docTableTitle = QStringLiteral("供货商采购退货单据表");
     k.headerChangeForm = QStringLiteral("TF_ModiDateJh");
-    // The return's head has no outside number or contract, and holds its amounts negative.
-    k.hRef.clear();
-    k.hContract.clear();
-    k.negativeAmounts = true;
     return k;
 }
 
@@ -272,46 +241,14 @@ bool returnStockOk(const QString& djh, const QString& ckSn)
 
 bool takeOverReceipt(doc::DocEntry& e, const QString& receipt)
 {
-    if (!getSqlValue(QStringLiteral("select gl_djh from jxc_jhd where gl_djh=? and j_th=1"), {receipt}).isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-        return false;
-    }
-    const DataSet h = openQuerySelect(
-        QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-                       "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=1 and "
-                       "a.gl_djh=? order by a.id"),
-        {receipt});
-    if (h.isEmpty())
-        return false;
-    doc::DocHeader& hd = e.header;
-    hd.due = h.number(QStringLiteral("j_yfje"));
-    hd.paid = h.number(QStringLiteral("j_sfje"));
-    hd.note = h.text(QStringLiteral("j_note"));
-    hd.partyName = h.text(QStringLiteral("ghs_name"));
-    hd.partySn = h.text(QStringLiteral("ghs_sn"));
-    hd.ckSn = h.text(QStringLiteral("ck_sn"));
-    hd.ckName = h.text(QStringLiteral("ck_name"));
-    hd.uSn = h.text(QStringLiteral("u_sn"));
-    hd.uName = h.text(QStringLiteral("u_name"));
-    gGhsSn = hd.partySn;
-    {
-        Transaction tx;
-        e.number().ensureFree(hd.date);
-        execSql(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,"
-                               "th_taxje,th_zsl,dw_name,g_sptm,th_dzl,th_bz,id2,gl_djh2,idck) select ?,g_sn,jh_dj,"
-                               "jh_sl,jh_zje,?,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zsl,dw_name,g_sptm,jh_dzl,jh_bz,0,"
-                               "gl_djh,id2 from jxc_jhsp where gl_djh=? order by id"),
-                {e.djh(), gOperatorName, receipt});
-        tx.commit();
-    }
-    gZdthDjh = receipt;
-    e.openGridViewData();
-    return true;
+    return doc::takeOverWhole(e, cgjhKind(), doc::receiptSource(), receipt,
+                              QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,"
+                                             "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_dzl,th_bz,id2,gl_djh2,idck) "
+                                             "select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zsl,"
+                                             "dw_name,g_sptm,jh_dzl,jh_bz,0,gl_djh,id2 from jxc_jhsp where gl_djh=? "
+                                             "order by id"));
 }
 
-void clearReturnMark(const QString& djh)
-{
-    execSql(QStringLiteral("update jxc_jhd set j_th=0,j_dhdid='' where j_dhdid=?"), {djh});
-}
+void clearReturnMark(const QString& djh) { doc::clearReturnMark(doc::receiptSource(), djh); }
 
 } // namespace velko

@@ -7,6 +7,9 @@
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_sele.h"
+#include "sales/xsth.h"
+#include "sales/xsth_add.h"
+#include "sales/xsth_sele.h"
 
 namespace velko {
 
@@ -19,6 +22,11 @@ void registerSalesForms()
     registerForm(QStringLiteral("TF_Price"), [](QWidget* p) -> QDialog* { return new TF_Price(p); }, freed);
     registerForm(QStringLiteral("TF_PrinSele"), [](QWidget* p) -> QDialog* { return new TF_PrinSele(p); }, freed);
     registerSalesQueryForms();
+
+    // Sales returns.
+    registerForm(QStringLiteral("TF_Xsth"), [](QWidget* p) -> QDialog* { return new TF_Xsth(p); }, kept);
+    registerForm(QStringLiteral("TF_Xsth_Add"), [](QWidget* p) -> QDialog* { return new TF_Xsth_Add(p); }, kept);
+    registerForm(QStringLiteral("TF_Xsth_Sele"), [](QWidget* p) -> QDialog* { return new TF_Xsth_Sele(p); }, freed);
 }
 
 } // namespace velko

@@ -1,0 +1,81 @@
+#include "docframe/returnwindow.h"
+
+#include "core/apperror.h"
+#include "core/globals.h"
+#include "core/navigation.h"
+#include "docframe/docui.h"
+#include "platform/prompt.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace velko::doc {
+
+ReturnWindow::ReturnWindow(const DocKind& kind, const DocForms& forms, WholeReturn whole, QWidget* parent)
+    : DocWindow(kind, forms, parent), m_whole(std::move(whole))
+{
+    auto* box = findChild<QGroupBox*>(QStringLiteral("RzGroupBox_Btns"));
+    btnZdth = docButton(box, "btnZdth", QStringLiteral("整单退货"));
+    if (auto* row = qobject_cast<QBoxLayout*>(box->layout()))
+        row->insertWidget(row->count() - 1, btnZdth); // before the stretch
+    connect(btnZdth, &QPushButton::clicked, this, guardedSlot([this] { btnZdthClick(); }));
+}
+
+void ReturnWindow::showEvent(QShowEvent* e)
+{
+    // The frame's activation sets the window up afresh (and clears the
+    // hand-off); a source handed over is taken over after it.
+    const QString source = e->spontaneous() ? QString() : gZdthDjh;
+    DocWindow::showEvent(e);
+    if (e->spontaneous())
+        return;
+    adjust();
+    if (!source.isEmpty())
+        guarded([&] { takeOver(source, false); });
+}
+
+void ReturnWindow::takeOver(const QString& source, bool picked)
+{
+    readHeader();
+    if (!m_whole.takeOver(entry(), source, picked)) {
+        // Nothing taken over: a later save must not mark that source.
+        gZdthDjh.clear();
+        return;
+    }
+    showHeader();
+    openGridViewData();
+    const DocHeader& h = entry().header;
+    if (const int ck = comCk->findText(h.ckName); ck >= 0)
+        comCk->setCurrentIndex(ck);
+    if (const int u = comUser->findText(h.uName); u >= 0)
+        comUser->setCurrentIndex(u);
+}
+
+void ReturnWindow::btnZdthClick()
+{
+    const QString refusal = m_whole.refusal ? m_whole.refusal(*this) : QString();
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return;
+    }
+    const QString keepMode = gOpenMode;
+    gOpenMode = kind().tag;
+    gZdthDjh.clear();
+    openForm(m_whole.queryForm, this, m_whole.queryCaption);
+    gOpenMode = keepMode;
+    if (!gZdthDjh.isEmpty())
+        takeOver(gZdthDjh, true);
+}
+
+void ReturnWindow::closeEvent(QCloseEvent* e)
+{
+    DocWindow::closeEvent(e);
+    if (e->isAccepted())
+        gZdthDjh.clear();
+}
+
+} // namespace velko::doc

@@ -7,13 +7,15 @@
 //
 //   bench_posting --book=50k   (also 250k, 1m, or a plain row count)
 //                 [--cache=DIR] keeps the generated book in DIR for later runs
-//                 [--trace] sums the time of each SQL statement over the run
-//                 and prints the costliest at the end (where the time goes)
+//                 [--trace] sums the time of each SQL statement over the timed
+//                 parts and prints the costliest at the end (where the time goes)
 //                 [--engine=postgresql] the book on the server that libpq's
 //                 environment names (PGHOST, PGPORT, PGUSER), in databases of
 //                 its own that are dropped at the end; --cache and --trace are
 //                 SQLite's only
-//                 [Google Benchmark flags, e.g. --benchmark_filter=Approve]
+//                 [Google Benchmark flags, e.g. --benchmark_filter=Approve;
+//                 medians: --benchmark_repetitions=5
+//                 --benchmark_report_aggregates_only=true]
 //
 // It runs on demand only; the test suite never starts it.
 #include "core/db.h"
@@ -224,6 +226,19 @@ void openBook(const QString& cacheDir)
 
 int gDoc = 0;
 
+// --trace sums what the timed parts run: the set-up between them is left out.
+bool gTraceOn = true;
+void pause(benchmark::State& state)
+{
+    state.PauseTiming();
+    gTraceOn = false;
+}
+void resume(benchmark::State& state)
+{
+    gTraceOn = true;
+    state.ResumeTiming();
+}
+
 // A pending receipt of `lines` lines over `goodsCount` goods of the main
 // warehouse (lines cycle through the goods), dated `date`.
 QString writeReceipt(int lines, int goodsCount, const QString& date)
@@ -269,15 +284,15 @@ void unApprove(const QString& djh)
 void BM_Approve1000(benchmark::State& state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
+        pause(state);
         const QString djh = writeReceipt(1000, 1000, kAfterBook);
         idle();
-        state.ResumeTiming();
+        resume(state);
         postCgjh(djh);
-        state.PauseTiming();
+        pause(state);
         unApprove(djh);
         idle();
-        state.ResumeTiming();
+        resume(state);
     }
 }
 BENCHMARK(BM_Approve1000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -285,11 +300,11 @@ BENCHMARK(BM_Approve1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_UnApprove1000(benchmark::State& state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
+        pause(state);
         const QString djh = writeReceipt(1000, 1000, kAfterBook);
         postCgjh(djh);
         idle();
-        state.ResumeTiming();
+        resume(state);
         unApprove(djh);
     }
 }
@@ -301,15 +316,15 @@ void BM_ApproveMidBook1000(benchmark::State& state)
 {
     const int goodsCount = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
+        pause(state);
         const QString djh = writeReceipt(1000, goodsCount, midBook());
         idle();
-        state.ResumeTiming();
+        resume(state);
         postCgjh(djh);
-        state.PauseTiming();
+        pause(state);
         unApprove(djh);
         idle();
-        state.ResumeTiming();
+        resume(state);
     }
 }
 BENCHMARK(BM_ApproveMidBook1000)->Arg(1000)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -325,13 +340,13 @@ void BM_WalkHot(benchmark::State& state)
 {
     const QString from = hotStart();
     for (auto _ : state) {
-        state.PauseTiming();
+        pause(state);
         execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je,gl_zje,gl_dj,"
                                "gl_zcb,gl_cbj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr) "
                                "values ('cj',?,?,?,?,1,9,9,9,0,0,0,0,0,0,0,0)"),
                 {QStringLiteral("CJW%1").arg(++gDoc), from, kHot, kWarehouses[0]});
         const qint64 id = lastInsertId();
-        state.ResumeTiming();
+        resume(state);
         updateGlistPjjj(id, QStringLiteral("0"));
     }
     state.counters["rows"] = double(getSqlNumber(
@@ -368,12 +383,52 @@ void BM_BareLoopHot(benchmark::State& state)
 }
 BENCHMARK(BM_BareLoopHot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The storage floor of the back-dated approval: the rows from mid-book on of
+// 1,000 goods of the main warehouse (the goods such a receipt holds), read
+// and rewritten by id in one transaction, commit included, no arithmetic.
+// What the approval costs beyond this is the posting's own work.
+void BM_BareLoopMidBook1000(benchmark::State& state)
+{
+    const QString from = midBook();
+    double bump = 0;
+    for (auto _ : state) {
+        bump += 1;
+        const int offset = (++gDoc * 7) % kGoods;
+        Transaction tx;
+        FastStmt sel(QStringLiteral(
+            "select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from "
+            "jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq,id"));
+        FastStmt upd(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_pjjj=?,gl_kc=?,gl_kczje=? where id=?"));
+        struct R {
+            qint64 id;
+            double a, b, c, d, e;
+        };
+        std::vector<R> rows;
+        size_t n = 0;
+        for (int i = 0; i < 1000; ++i) {
+            rows.clear();
+            sel.exec({goodsSn((offset + i * 5) % kGoods), kWarehouses[0], from});
+            while (sel.next())
+                rows.push_back({sel.int64(0), sel.num(7), sel.num(8), sel.num(9), sel.num(10), sel.num(11)});
+            for (const R& r : rows)
+                upd.exec({r.a + bump, r.b, r.c, r.d, r.e, r.id});
+            n += rows.size();
+        }
+        tx.commit();
+        pause(state);
+        state.counters["rows"] = double(n);
+        idle();
+        resume(state);
+    }
+}
+BENCHMARK(BM_BareLoopMidBook1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Statement text -> (runs, nanoseconds), from SQLite's profile callback.
 std::map<std::string, std::pair<long, long long>> gTrace;
 
 int traceStatement(unsigned type, void*, void* stmt, void* ns)
 {
-    if (type == SQLITE_TRACE_PROFILE) {
+    if (type == SQLITE_TRACE_PROFILE && gTraceOn) {
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
         auto& t = gTrace[sql ? sql : "?"];
         ++t.first;

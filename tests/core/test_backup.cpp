@@ -310,4 +310,50 @@ TEST_F(BackupTest, BackupsAreTheOwnersAlone)
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("bk"))).permissions() & others);
 }
 
+// On a server the dump is checked before it takes the backup's name: a dump
+// that fails, or one that pg_restore cannot read back, is a failed backup,
+// nothing is left under the new name and the older backups stay.
+TEST_F(BackupTest, ServerDumpThatFailsItsCheckIsAFailedBackup)
+{
+    if (!test::testOnServer())
+        GTEST_SKIP() << "the dump of a server account set";
+    const QString bin = path(QStringLiteral("fakebin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QByteArray savedPath = qgetenv("PATH");
+    struct RestorePath {
+        QByteArray p;
+        ~RestorePath() { qputenv("PATH", p); }
+    } restore{savedPath};
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+
+    const QString folder = path(QStringLiteral("bk/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    touch(folder + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), velko::now().addDays(-30));
+    setBackupRow(0, 12, 1, folder, 1);
+    // pg_dump stands in for the real one: it writes what is given after --file.
+    const struct {
+        const char* name;
+        QByteArray script;
+        const char* says;
+    } cases[] = {
+        {"NotADump",
+         "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --file ] && printf 'not a dump' > \"$2\"; shift; done\nexit 0\n",
+         "备份文件校验失败"},
+        {"DumpFails", "#!/bin/sh\necho 'connection refused' >&2\nexit 1\n", "connection refused"},
+    };
+    const QDateTime when(QDate(2023, 11, 19), QTime(14, 5, 9));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(bin + QStringLiteral("/pg_dump"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.script);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const BackupResult r = backupDatabase(QStringLiteral("1"), QString(), when);
+        EXPECT_EQ(r.status, BackupResult::Failed);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
+        EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("默认帐套20_01_01_00_00_00.DAT")});
+    }
+}
+
 } // namespace

@@ -200,7 +200,7 @@ void DocImportDialog::btnNext3Click()
     m_import.openPreview(m_preview);
     for (const QString& f : cxGrid1View->fields())
         cxGrid1View->setColumnVisible(f, false);
-    const QList<QPair<QString, QString>> cols = {{"zt", ""},         {"g_sn", "商品编号"},   {"g_name", "商品名称"},
+    const QList<QPair<QString, QString>> cols = {{"zt", " "} /* the status symbol: no caption */, {"g_sn", "商品编号"},   {"g_name", "商品名称"},
                                                  {"dw_name", "单位"}, {"gg_name", "规格型号"}, {"ts_dj", "单价"},
                                                  {"ts_sl", "数量"},   {"ts_note", "提示信息"}};
     int i = 0;
@@ -211,6 +211,7 @@ void DocImportDialog::btnNext3Click()
     }
     setJeColumn(cxGrid1View, QStringLiteral("ts_dj"));
     setSlColumn(cxGrid1View, QStringLiteral("ts_sl"));
+    cxGrid1View->fitColumns();
 }
 
 void DocImportDialog::btnPrev4Click() { FormActivate(); }

@@ -452,6 +452,12 @@ void PendingTab::setShspList()
     jeColumns(cxGrid3View, {c("dj"), c("taxdj"), QStringLiteral("dj")}, {c("zje"), c("taxje"), c("je")});
     jeColumns(cxGrid3View, {c("zje"), c("taxje"), c("je")}, {});
     slColumn(cxGrid3View, c("sl"));
+    // Lines of kinds that take no lines from other documents have no reference column.
+    cxGrid3View->setCaption(c("sl"), m_kind.text("lineQty", QStringLiteral("数量")));
+    const QString ref = m_kind.text("lineRef", QStringLiteral("订单编号"));
+    cxGrid3View->setCaption(QStringLiteral("gl_djh2"), ref);
+    if (ref.isEmpty())
+        cxGrid3View->setColumnVisible(QStringLiteral("gl_djh2"), false);
     if (!m_shsp.isEmpty())
         cxGrid3View->setCurrentRow(0);
 }

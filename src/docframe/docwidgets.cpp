@@ -113,9 +113,9 @@ void setLineColumns(Grid* g, const DocKind& k)
     const QList<QPair<QString, QString>> caps = {
         {"g_sn", "商品编号"},      {"g_name", "商品名称"},      {"dw_name", "单位"},
         {"gg_name", "规格型号"},   {"color_name", "颜色"},      {k.col("dj"), "单价"},
-        {k.col("sl"), "数量"},     {k.col("tax"), "税率"},      {k.col("taxdj"), "含税单价"},
+        {k.col("sl"), k.text("lineQty", QStringLiteral("数量"))}, {k.col("tax"), "税率"}, {k.col("taxdj"), "含税单价"},
         {k.col("dzl"), "折扣"},    {"dj", "折后价"},            {k.col("je"), "金额"},
-        {k.col("taxje"), "税额"},  {k.col("zje"), "总金额"},    {"gl_djh2", "订单编号"},
+        {k.col("taxje"), "税额"},  {k.col("zje"), "总金额"},    {"gl_djh2", k.text("lineRef", QStringLiteral("订单编号"))},
         {k.col("bz"), "备注"}};
     QStringList order;
     for (const auto& [f, c] : caps) {
@@ -150,7 +150,52 @@ void setLineColumns(Grid* g, const DocKind& k)
     g->setColumnVisible(k.col("dj"), seesPrices(k));
     g->setColumnVisible(k.col("zje"), seesPrices(k));
     g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
-    g->setColumnVisible(QStringLiteral("gl_djh2"), isParaOn(gCsCs007));
+    g->setColumnVisible(QStringLiteral("gl_djh2"), isParaOn(gCsCs007) && !k.text("lineRef", QStringLiteral("订单编号")).isEmpty());
+    // Captions came after the model's reset: an empty grid would keep widths fitted to the field names.
+    if (g->autoColumnWidth())
+        g->fitColumns();
+}
+
+// The picker's staged rows: the listed columns only, formatted and shown by
+// the same rights and parameters as the document's lines.
+const QList<QPair<QString, QString>>& stagedCaptions()
+{
+    static const QList<QPair<QString, QString>> c = {
+        {"g_name", "商品名称"}, {"dw_name", "单位"},   {"gg_name", "规格型号"}, {"color_name", "颜色"},
+        {"ts_dj", "进价"},      {"ts_sl", "数量"},     {"ts_tax", "税率"},      {"ts_taxdj", "含税单价"},
+        {"ts_dzl", "打折率"},   {"g_sj", "折后价"},    {"ts_zje", "总金额"}};
+    return c;
+}
+
+void setStagedColumns(Grid* g, const DocKind& k)
+{
+    QStringList shown;
+    for (const auto& [f, c] : stagedCaptions())
+        shown << f;
+    for (const QString& f : g->fields())
+        g->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
+    for (int i = 0; i < shown.size(); ++i)
+        g->moveColumn(shown[i], i);
+    for (const char* f : {"ts_dj", "ts_taxdj", "g_sj", "ts_zje"})
+        setJeColumn(g, QLatin1String(f));
+    setJeFooter(g, QStringLiteral("ts_zje"));
+    setSlColumn(g, QStringLiteral("ts_sl"));
+    setSlFooter(g, QStringLiteral("ts_sl"));
+    g->setColumnMask(QStringLiteral("ts_tax"), QStringLiteral("0.0000;-0.0000"));
+    g->setColumnMask(QStringLiteral("ts_dzl"), QStringLiteral("0.0000;-0.0000"));
+    g->setFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
+    const bool prices = seesPrices(k);
+    g->setColumnVisible(QStringLiteral("ts_dj"), prices);
+    g->setColumnVisible(QStringLiteral("ts_zje"), prices);
+    const bool tax = checkPriceRight(gCsHs, k.priceRight);
+    g->setColumnVisible(QStringLiteral("ts_tax"), tax);
+    g->setColumnVisible(QStringLiteral("ts_taxdj"), tax);
+    const bool disc = isParaOn(gCsJhzk) && prices;
+    g->setColumnVisible(QStringLiteral("ts_dzl"), disc);
+    g->setColumnVisible(QStringLiteral("g_sj"), disc);
+    g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    if (g->autoColumnWidth())
+        g->fitColumns();
 }
 
 const char* fieldTag(const DocKind& k, const QString& field)
@@ -1114,22 +1159,11 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
             return tag && lineFieldFromTag(QLatin1String(tag), lf) && m_staging.setChange(id, lf, t);
         },
         this);
-    const QList<QPair<QString, QString>> staged = {{"g_name", "商品名称"},  {"dw_name", "单位"},
-                                                   {"gg_name", "规格型号"}, {"color_name", "颜色"},
-                                                   {"ts_dj", "进价"},       {"ts_sl", "数量"},
-                                                   {"ts_tax", "税率"},      {"ts_taxdj", "含税单价"},
-                                                   {"ts_dzl", "打折率"},    {"g_sj", "折后价"},
-                                                   {"ts_zje", "总金额"}};
-    m_stagedModel->setCaptions(staged);
+    m_stagedModel->setCaptions(stagedCaptions());
     cxGrid1View->setModel(m_stagedModel);
-    // Only the listed columns of the staging rows, whenever they are read again.
-    connect(m_stagedModel, &QAbstractItemModel::modelReset, this, [this, staged] {
-        QStringList shown;
-        for (const auto& [f, c] : staged)
-            shown << f;
-        for (const QString& f : cxGrid1View->fields())
-            cxGrid1View->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
-    });
+    // Whenever the staging rows are read again.
+    connect(m_stagedModel, &QAbstractItemModel::modelReset, this,
+            [this] { guarded([this] { setStagedColumns(cxGrid1View, m_kind); }); });
     rv->addWidget(cxGrid1View, 1);
     auto* bh = new QHBoxLayout;
     btnModi = button(right, "btnModi", QStringLiteral("修改(F9)"));
@@ -1301,7 +1335,11 @@ void DocPicker::cxPageChange()
     for (const QString& fl : goodsGrid->fields())
         if (!QStringList{"g_sn", "g_name", "dw_name", "gg_name", "color_name", m_kind.goodsPriceCol, "kc_sl"}.contains(fl))
             goodsGrid->setColumnVisible(fl, false);
-    goodsGrid->setColumnWidth(QStringLiteral("g_name"), 200);
+    // Fixed widths (fitting 50,000 rows would cost seconds), every listed column in view.
+    for (const auto& [fl, w] : QList<QPair<QString, int>>{{"g_sn", 90}, {"g_name", 170}, {"dw_name", 50},
+                                                          {"gg_name", 80}, {"color_name", 60},
+                                                          {m_kind.goodsPriceCol, 80}, {"kc_sl", 70}})
+        goodsGrid->setColumnWidth(fl, w);
     setJeColumn(goodsGrid, m_kind.goodsPriceCol);
     setSlColumn(goodsGrid, QStringLiteral("kc_sl"));
     goodsGrid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计："));

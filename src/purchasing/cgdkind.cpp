@@ -88,6 +88,9 @@ doc::DocKind makeKind()
     k.headerChangeForm = QStringLiteral("TF_Cgd_Modi");
     doc::setPurchaseLineImport(k.lineImport, cgdKind);
     k.receivedCaption = QStringLiteral("采购数量");
+    // An order's lines come from no other document.
+    k.texts.insert(QStringLiteral("lineRef"), QString());
+    k.texts.insert(QStringLiteral("lineQty"), QStringLiteral("订单数量"));
     k.hVoid = QStringLiteral("j_qk");
     k.voidDoc = voidCgd;
     // The supplier's quotes for the goods, beside the order history.

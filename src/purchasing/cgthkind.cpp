@@ -206,7 +206,9 @@ doc::DocKind makeKind()
     // The return's money comes in.
     k.texts = {{QStringLiteral("due"), QStringLiteral("应收金额：")},
                {QStringLiteral("paid"), QStringLiteral("实收金额：")},
-               {QStringLiteral("account"), QStringLiteral("同时选择收款账户：")}};
+               {QStringLiteral("account"), QStringLiteral("同时选择收款账户：")},
+               // gl_djh2 holds the receipt of a whole return, not shown on the lines.
+               {QStringLiteral("lineRef"), QString()}};
 
     // Pending and approved tabs. Deleting asks for no right.
     k.ledgerFlag = QStringLiteral("ct");

@@ -540,6 +540,8 @@ void TF_ModiDateJh::FormActivate()
     // The payer box keeps the loaded value; freight is always ours to pay.
     chkWePay->hide();
     btnSave->setEnabled(true);
+    // Rows hidden by kind and parameters leave no empty band.
+    adjustSize();
     m_settingUp = false;
 }
 

@@ -79,12 +79,17 @@ TEST_F(OrderWindowTest, OrderByBarcodeApprovedAndImportedIntoAReceipt)
         QTest::keyClick(w.tSptm, Qt::Key_Return);
         EXPECT_EQ(w.cxGridView->rowCount(), 1);
         EXPECT_EQ(w.tSptm->text(), QString());
+        // An order's lines are ordered quantities and come from no other document.
+        EXPECT_EQ(w.cxGridView->caption("jh_sl"), "订单数量");
+        EXPECT_FALSE(w.cxGridView->isColumnVisible("gl_djh2"));
         QTest::keyClick(w.tSptm, Qt::Key_Return);
         m_prompt.answerYes();
         QTest::mouseClick(w.btnOK, Qt::LeftButton);
         EXPECT_EQ(val("select j_status from jxc_cgd where gl_djh=?", {cd}), "0");
         w.cxPage->setCurrentIndex(1);
         ASSERT_EQ(w.pendingTab->cxGrid2View->rowCount(), 1);
+        EXPECT_EQ(w.pendingTab->cxGrid3View->caption("jh_sl"), "订单数量");
+        EXPECT_FALSE(w.pendingTab->cxGrid3View->isColumnVisible("gl_djh2"));
         m_prompt.answerYes();
         QTest::mouseClick(w.pendingTab->btn_Check, Qt::LeftButton);
         EXPECT_EQ(val("select j_status from jxc_cgd where gl_djh=?", {cd}), "1");
@@ -99,6 +104,10 @@ TEST_F(OrderWindowTest, OrderByBarcodeApprovedAndImportedIntoAReceipt)
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(r.cxGridView->rowCount(), 1);
     EXPECT_EQ(val("select gl_djh2 from jxc_jhsp where gl_djh=?", {r.jsn->text()}), cd);
+    // The receipt's lines name their order.
+    EXPECT_EQ(r.cxGridView->caption("gl_djh2"), "订单编号");
+    EXPECT_TRUE(r.cxGridView->isColumnVisible("gl_djh2"));
+    EXPECT_EQ(r.cxGridView->caption("jh_sl"), "数量");
     EXPECT_EQ(r.tyfje->text(), "10");
     m_prompt.answerYes();
     QTest::mouseClick(r.btnOK, Qt::LeftButton);

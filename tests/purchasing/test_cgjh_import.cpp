@@ -3,11 +3,21 @@
 #include "receiptfixture.h"
 
 #include "docframe/lineimport.h"
+#include "core/navigation.h"
+#include "platform/grid.h"
 #include "purchasing/cgdkind.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/cgjh_import.h"
+#include "purchasing/register.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QPushButton>
+#include <QTest>
 
 using namespace velko;
 using namespace velko::doc;
@@ -142,4 +152,36 @@ TEST_F(ReceiptTest, OrderLinesImportedAndTheTemplateWrittenOnce)
     const qint64 size = QFileInfo(path).size();
     EXPECT_TRUE(ensureImportTemplate(cgjhKind().lineImport));
     EXPECT_EQ(QFileInfo(path).size(), size);
+}
+
+// The wizard through its widgets: the staged rows shown with their status,
+// then imported into the receipt window's entry.
+TEST_F(ReceiptTest, ImportDialogShowsTheRowsAndFillsTheWindow)
+{
+    clearFormRegistry();
+    registerPurchasingForms();
+    {
+        TF_Cgjh w;
+        w.show();
+        TF_Cgjh_Import d;
+        d.show();
+        EXPECT_FALSE(d.btnNext3->isEnabled());
+        d.btnOpenClick(dataFile("receipt_lines.xlsx"));
+        ASSERT_TRUE(d.btnNext3->isEnabled());
+        QTest::mouseClick(d.btnNext3, Qt::LeftButton);
+        ASSERT_EQ(d.cxGrid1View->rowCount(), 8);
+        EXPECT_TRUE(d.cxGrid1View->caption("zt").trimmed().isEmpty());
+        EXPECT_EQ(d.cxGrid1View->visibleFields(),
+                  (QStringList{"zt", "g_sn", "g_name", "dw_name", "gg_name", "ts_dj", "ts_sl", "ts_note"}));
+        const QFontMetrics fm = d.cxGrid1View->view()->horizontalHeader()->fontMetrics();
+        for (const QString& f : d.cxGrid1View->visibleFields())
+            EXPECT_GE(d.cxGrid1View->columnWidth(f), fm.horizontalAdvance(d.cxGrid1View->caption(f))) << f.toStdString();
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        EXPECT_EQ(m_prompt.lastText(), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条");
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(w.cxGridView->rowCount(), 3);
+        EXPECT_EQ(w.tyfje->text(), "36.5");
+        w.entry().discardLines();
+    }
+    clearFormRegistry();
 }

@@ -10,6 +10,7 @@
 #include "purchasing/register.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,10 @@ protected:
             for (const QString& f : staged->visibleFields())
                 EXPECT_TRUE(listed.contains(f)) << f.toStdString();
             EXPECT_TRUE(staged->visibleFields().contains("ts_sl"));
+            // By the same parameters as the document's lines: no tax, discount or colours in this book.
+            for (const char* f : {"ts_tax", "ts_taxdj", "ts_dzl", "g_sj", "color_name"})
+                EXPECT_FALSE(staged->isColumnVisible(f)) << f;
+            EXPECT_EQ(staged->caption("ts_dj"), "进价");
             QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
         } else if (d.windowTitle() == "商品信息(采购进货)") {
             auto* sl = d.findChild<QLineEdit*>("tsl");
@@ -103,6 +108,10 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
     w.show();
     const QString djh = w.jsn->text();
     EXPECT_EQ(djh, "CJ" + velko::today().toString("yyMMdd") + "10001");
+    // Empty, its columns are as wide as their captions, not as the field names.
+    const QFontMetrics fm = w.cxGridView->view()->horizontalHeader()->fontMetrics();
+    for (const QString& f : w.cxGridView->visibleFields())
+        EXPECT_GE(w.cxGridView->columnWidth(f), fm.horizontalAdvance(w.cxGridView->caption(f))) << f.toStdString();
     EXPECT_FALSE(w.btnModi->isVisible());
 
     // Barcode panel: scan G2.
@@ -112,8 +121,10 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
     EXPECT_TRUE(w.tSptm->text().isEmpty());
     EXPECT_TRUE(w.btnModi->isVisible());
 
-    // Picker with the line editor: G3 at quantity 4; no tax in this book.
+    // Picker with the line editor: G3 at quantity 4; no tax, discount or colours in this book.
     setXtcs("cs_hs", 0);
+    setXtcs("cs_jhzk", 0);
+    setXtcs("cs_cs026", 0);
     QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
     EXPECT_EQ(opened, (QStringList{"TF_Cgjh_Add:增加商品(采购进货)", ":商品信息(采购进货)"}));
     EXPECT_GE(hiddenEditorCaptions, 3); // 税率, %, 含税单价

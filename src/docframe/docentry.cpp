@@ -16,6 +16,14 @@
 
 namespace velko::doc {
 
+QString cutBarcode(const QString& text)
+{
+    const QString t = text.trimmed();
+    const qsizetype i = t.indexOf(QStringLiteral("，"));
+    return i >= 0 ? t.left(i) : t;
+}
+
+
 namespace {
 
 const QString kPseudoGoods = QStringLiteral("00000000");

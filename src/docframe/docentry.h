@@ -76,6 +76,10 @@ struct LineValues {
     qint64 rowId = 0; // the line table's row the editor rewrites; 0 for a new line or a staged row
 };
 
+// The barcode as the orders' barcode panels look it up: the part before a
+// full-width comma.
+QString cutBarcode(const QString& text);
+
 // Outcome of a barcode entry.
 enum class BarcodeResult { Empty, NotFound, Duplicate, Added, CountedUp };
 

@@ -193,6 +193,13 @@ struct DocKind {
     LineImportSpec lineImport;
     // Kinds without ledger rows (ledgerFlag empty): see the top of this file.
     QString receivedCaption; // "采购数量"
+    // The lines' field of that quantity: received (lp + "rksl") or shipped ("cksl").
+    QString receivedField = QStringLiteral("rksl");
+    QString receivedCol() const { return lp + receivedField; }
+    // The entry tab's warehouse cannot change while the document has lines.
+    bool warehouseLockedByLines = false;
+    // The entry tab's "导入订单" is shown (the order parameter of the kind); null: hidden.
+    std::function<bool()> orderImportOn;
     QString hVoid;           // j_qk
     // Voids (true) or un-voids `djh` after its own question; true when done.
     std::function<bool(const QString& djh, bool toVoid)> voidDoc;

@@ -379,9 +379,9 @@ namespace {
 // The open quantity of a line: ordered less received.
 QString openQty(const DocKind& k, const QString& alias)
 {
-    if (!k.receivedQty)
+    if (!k.receivedQty && k.receivedCaption.isEmpty())
         return QStringLiteral("0");
-    return QStringLiteral("%1.%2-%1.%3").arg(alias, k.col("sl"), k.col("rksl"));
+    return QStringLiteral("%1.%2-%1.%3").arg(alias, k.col("sl"), k.receivedCol());
 }
 } // namespace
 

@@ -113,7 +113,7 @@ void ledgerFooters(Grid* g, const QString& countField)
 // Lines of kinds without ledger rows: ordered, received and open quantities.
 void orderLineFooters(Grid* g, const DocKind& k)
 {
-    for (const QString& f : {k.col("sl"), k.col("rksl"), QStringLiteral("dsl")})
+    for (const QString& f : {k.col("sl"), k.receivedCol(), QStringLiteral("dsl")})
         slColumn(g, f);
     jeColumns(g, {k.col("dj"), QStringLiteral("dj"), k.col("taxdj"), k.col("je"), k.col("taxje"), k.col("zje")},
               {k.col("je"), k.col("taxje"), k.col("zje")});
@@ -1025,7 +1025,7 @@ void QueryTab::btnSearch3Click()
                                        {m_kind.col("taxdj"), "含税单价"},
                                        {m_kind.col("je"), "金额"},
                                        {m_kind.col("taxje"), "税额"},
-                                       {m_kind.col("rksl"), m_kind.receivedCaption},
+                                       {m_kind.receivedCol(), m_kind.receivedCaption},
                                        {m_kind.col("sl"), "订单数量"},
                                        {"dsl", "剩余数量"},
                                        {m_kind.col("zje"), "总金额"},
@@ -1077,7 +1077,7 @@ void QueryTab::setDjDetailList()
                                    {m_kind.col("dj"), "单价"},
                                    {m_kind.col("dzl"), "折扣"},
                                    {"dj", "折后价"},
-                                   {m_kind.col("rksl"), m_kind.receivedCaption},
+                                   {m_kind.receivedCol(), m_kind.receivedCaption},
                                    {m_kind.col("sl"), "订单数量"},
                                    {"dsl", "剩余数量"},
                                    {m_kind.col("je"), "金额"},

@@ -680,7 +680,7 @@ void DocWindow::applyRights()
     tyfje->setVisible(seesPrices(m_kind));
     tsfje->setVisible(seesPrices(m_kind));
     tsn2->setVisible(isParaOn(gCsYsdh));
-    btnCgdImport->setVisible(isParaOn(gCsCs007));
+    btnCgdImport->setVisible(m_kind.orderImportOn && m_kind.orderImportOn());
     tyf->setVisible(isParaOn(gCsKddy));
     tbzf->setVisible(isParaOn(gCsKddy));
     tfpno->setVisible(isParaOn(gCsKp));
@@ -781,6 +781,13 @@ void DocWindow::showLineButtons()
     btnModi->setVisible(rows);
     btnDel->setVisible(rows);
     btnPrin->setVisible(rows && !isParaOn(gCsBcqdy));
+    if (m_kind.warehouseLockedByLines) {
+        comCk->setEnabled(!rows);
+        if (!rows) {
+            btnSeleGhs->setEnabled(true);
+            tghs->setEnabled(true);
+        }
+    }
 }
 
 void DocWindow::updateBottomJe()

@@ -9,6 +9,7 @@
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
 #include "docframe/doclists.h"
+#include "docframe/docorder.h"
 #include "docframe/lineimport.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -19,8 +20,6 @@
 namespace velko {
 
 namespace {
-
-QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void cgdHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
 {
@@ -120,98 +119,55 @@ const doc::DocKind& cgdKind()
     return k;
 }
 
-void approveCgd(const QString& djh)
-{
-    Transaction tx;
-    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgd where j_status=1 and gl_djh=?"), {djh}) > 0)
-        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
-    const QString first =
-        getSqlValue(QStringLiteral("select id from jxc_cgd where j_status=0 and gl_djh=? order by id limit 1"), {djh});
-    if (first.isEmpty())
-        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("不存在或不是未审核的单据，不能审核！"));
-    if (execSqlRows(QStringLiteral("update jxc_cgd set j_status=1,j_checker=?,j_chkrq=? where id=? and j_status=0"),
-                    {gOperatorName, todayText(), first.toLongLong()}) != 1)
-        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
-    execSql(QStringLiteral("delete from jxc_cgd where j_status=0 and gl_djh=?"), {djh});
-    execSql(QStringLiteral("update jxc_cgsp set jh_qxsl=0,jh_rksl=0,id2=id where gl_djh=?"), {djh});
-    tx.commit();
-}
-
-QStringList receiptsOfOrder(const QString& djh)
-{
-    const DataSet r = openQuerySelect(
-        QStringLiteral("select distinct b.gl_djh from jxc_cgsp a,jxc_jhsp b,jxc_jhd c where a.gl_djh=? and "
-                       "b.id3=a.id2 and b.g_sn=a.g_sn and b.gl_djh=c.gl_djh and c.j_status=1 order by b.gl_djh"),
-        {djh});
-    QStringList out;
-    for (int i = 0; i < r.rowCount(); ++i)
-        out << r.textAt(i, QStringLiteral("gl_djh"));
-    return out;
-}
-
 namespace {
 
-// Un-approval is refused while goods were received against the order: a
-// second approval would reset the received quantities and offer it in full.
-QString receivedRefusal(const QString& djh)
+// The columns of a receipt line copied from an order line, the quantity
+// taken being the open one (or the ordered one with `original`).
+QString receiptCopySelect(bool original)
 {
-    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgsp where gl_djh=? and jh_rksl>0"), {djh}) == 0)
-        return {};
-    const QStringList receipts = receiptsOfOrder(djh);
-    if (receipts.isEmpty())
-        return {};
-    return QStringLiteral("采购订单") + djh + QStringLiteral("已有进货单入库：") + receipts.join(QStringLiteral("、")) +
-           QStringLiteral("，不能取消审核！\r\n\r\n请先取消这些进货单的审核，然后再取消审核！");
+    const QString q = original ? QStringLiteral("jh_sl") : QStringLiteral("(jh_sl-jh_rksl)");
+    const QString r = isParaOn(gCsSprk) ? QStringLiteral("0") : q;
+    return QStringLiteral("?,jh_dj,%1,jh_taxdj*%1*jh_dzl,g_sn,?,jh_dj*%1*jh_dzl,jh_tax,jh_taxdj,"
+                          "(jh_taxdj-jh_dj)*%1*jh_dzl,%2,case when jh_sl=0 then %1 else (jh_zsl/jh_sl)*%1 end,"
+                          "dw_name,g_sptm,jh_dzl,jh_bz,gl_djh,id2,''")
+        .arg(q, r);
+}
+
+doc::OrderLink makeLink()
+{
+    doc::OrderLink l;
+    l.order = cgdKind;
+    l.target = cgjhKind;
+    l.voidQuestion = QStringLiteral("单据作废后不能继续导入到采购进货，确认吗？");
+    l.takenText = QStringLiteral("已有进货单入库：");
+    l.takenHint = QStringLiteral("请先取消这些进货单的审核，然后再取消审核！");
+    l.uncheckRefusal = QStringLiteral("您没有取消审核采购订单的权限！");
+    l.copyCols = QStringLiteral("gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_rksl,"
+                                "jh_zsl,dw_name,g_sptm,jh_dzl,jh_bz,gl_djh2,id3,g_tmbz");
+    l.copySelect = receiptCopySelect;
+    l.wholeClearsInvoice = true;
+    l.listOrder = QStringLiteral(" order by a.gl_djh desc,a.id desc");
+    l.dialogCaption = QStringLiteral("导入采购订单");
+    l.keyLabel = QStringLiteral("供货商/单据号：");
+    l.partyCaption = QStringLiteral("供货商名称");
+    l.amountCaption = QStringLiteral("订单金额");
+    l.warehouseCaption = QStringLiteral("入库仓库");
+    l.targetWord = QStringLiteral("进货单");
+    return l;
 }
 
 } // namespace
 
-void unCheckCgd(const QString& djh)
+const doc::OrderLink& cgdLink()
 {
-    if (!checkRight(QStringLiteral("cggl"), 20)) {
-        prompt().information(kCaptionSystem, QStringLiteral("您没有取消审核采购订单的权限！"));
-        return;
-    }
-    if (getSqlNumber(QStringLiteral("select count(*) from jxc_cgd where j_status=1 and gl_djh=?"), {djh}) == 0) {
-        prompt().information(kCaptionSystem, QStringLiteral("单据") + djh + QStringLiteral("不是已审核的单据，不能取消审核！"));
-        return;
-    }
-    if (const QString r = receivedRefusal(djh); !r.isEmpty()) {
-        prompt().information(kCaptionSystem, r);
-        return;
-    }
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将取消审核当前的单据，确认吗？")))
-        return;
-    QString refusal;
-    {
-        Transaction tx;
-        // Asked again under the write lock: a receipt may have been approved meanwhile.
-        refusal = receivedRefusal(djh);
-        if (refusal.isEmpty()) {
-            if (execSqlRows(QStringLiteral("update jxc_cgd set j_status=0,j_chkrq='',j_checker='' where gl_djh=? and "
-                                           "j_status=1"),
-                            {djh}) == 0)
-                refusal = QStringLiteral("单据") + djh + QStringLiteral("已不是已审核的单据（可能已被他人取消审核），不能取消审核！");
-        }
-        if (refusal.isEmpty()) {
-            tx.commit();
-            gUnChkResult = QStringLiteral("ok");
-            return;
-        }
-    }
-    prompt().information(kCaptionSystem, refusal);
+    static const doc::OrderLink l = makeLink();
+    return l;
 }
 
-bool voidCgd(const QString& djh, bool toVoid)
-{
-    if (!prompt().question(kCaptionRemind, toVoid ? QStringLiteral("单据作废后不能继续导入到采购进货，确认吗？")
-                                                  : QStringLiteral("您的操作将取消该单据的作废状态，确认吗？")))
-        return false;
-    Transaction tx;
-    execSql(QStringLiteral("update jxc_cgd set j_qk=? where gl_djh=?"), {toVoid ? 1 : 0, djh});
-    tx.commit();
-    return true;
-}
+void approveCgd(const QString& djh) { doc::approveOrder(cgdLink(), djh); }
+QStringList receiptsOfOrder(const QString& djh) { return doc::documentsOfOrder(cgdLink(), djh); }
+void unCheckCgd(const QString& djh) { doc::unCheckOrder(cgdLink(), djh); }
+bool voidCgd(const QString& djh, bool toVoid) { return doc::voidOrder(cgdLink(), djh, toVoid); }
 
 bool deleteCgd(const QString& djh)
 {
@@ -221,13 +177,6 @@ bool deleteCgd(const QString& djh)
         return true;
     prompt().information(kCaptionSystem, QStringLiteral("单据") + djh + QStringLiteral("不是“待审核”单据，不能删除！"));
     return false;
-}
-
-QString cutBarcode(const QString& text)
-{
-    const QString t = text.trimmed();
-    const qsizetype i = t.indexOf(QStringLiteral("，"));
-    return i >= 0 ? t.left(i) : t;
 }
 
 } // namespace velko

@@ -4,17 +4,22 @@
 // quantities 0, id2 = id); receipts take open lines (ordered minus
 // received) through the order import, and their approval posts the
 // received quantities back.
+#include "docframe/docentry.h"
+
 #include <QList>
 #include <QString>
 
 namespace velko::doc {
 struct DocKind;
 class DocEntry;
+struct OrderLink;
 } // namespace velko::doc
 
 namespace velko {
 
 const doc::DocKind& cgdKind();
+// The order and the receipts that take its lines.
+const doc::OrderLink& cgdLink();
 
 // Approval of pending order `djh` (the kind's posting hook): status,
 // approver and date, pending copies deleted, lines prepared. Refuses
@@ -33,8 +38,6 @@ bool voidCgd(const QString& djh, bool toVoid);
 // Deletes pending order `djh` after the question; false when not deleted.
 bool deleteCgd(const QString& djh);
 
-// The barcode as the order's barcode panel looks it up: the part before a
-// full-width comma.
-QString cutBarcode(const QString& text);
+using doc::cutBarcode;
 
 } // namespace velko

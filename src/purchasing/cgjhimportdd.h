@@ -1,86 +1,30 @@
 #pragma once
-// Receipt lines from approved purchase orders ("导入采购订单"): a whole
-// order replaces the receipt's lines (单据表), chosen order lines are
-// appended to them (明细表). Each copied line links its order line (id3 =
-// the order line's id2) and its order (gl_djh2); the receipt's approval
-// then posts the received quantities back to the order (cs_cs007).
-#include "core/dataset.h"
-
-#include <QDialog>
-#include <QList>
-#include <QString>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QWidget;
+// Receipt lines from approved purchase orders ("导入采购订单"): the order
+// import of the document frame on the purchase order and the receipt. Each
+// copied line links its order line (id3 = the order line's id2) and its
+// order (gl_djh2); the receipt's approval then posts the received
+// quantities back to the order (cs_cs007).
+#include "docframe/orderimport.h"
 
 namespace velko {
 
-class Grid;
-class DataSetModel;
+using doc::OrderImportFilter;
 
-namespace doc {
-class DocEntry;
-}
-
-// The lists of the dialog.
-struct OrderImportFilter {
-    QString from, to;          // "yyyy-MM-dd"
-    QString ckSn = QStringLiteral("-1"); // "-1": every warehouse
-    QString key;
-    bool showDone = false;     // "显示已完成单据": completed (and void) orders too
-};
 // Approved orders offered (单据表): by default not void and with open lines.
 void orderListSql(const OrderImportFilter& f, QString& sql, SqlParams& params);
 // Order lines offered (明细表): by default only open lines.
 void orderLineListSql(const OrderImportFilter& f, QString& sql, SqlParams& params);
 
 // The whole order `order` replaces the lines of the receipt being entered
-// and fills its head; `original` takes the ordered quantities instead of
-// the open ones. Refuses a void or unapproved order (false).
+// (see doc::importOrder).
 bool importOrder(doc::DocEntry& receipt, const QString& order, bool original);
-// Order lines `ids` are appended to the receipt. Lines already on the
-// receipt, lines of void or unapproved orders and lines of another
-// supplier's order are refused (one message names them). The head follows
-// the order of the first line taken when the receipt had no lines. The
-// number of lines copied.
+// Order lines `ids` are appended to the receipt (see doc::importOrderLines).
 int importOrderLines(doc::DocEntry& receipt, const QList<qint64>& ids, bool original);
 
-class TF_Cgjh_ImportDD : public QDialog {
+class TF_Cgjh_ImportDD : public doc::OrderImportDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_ImportDD(QWidget* parent = nullptr);
-
-    void FormActivate();
-    void btnSearch3Click();
-    void setCgsp();
-    void btn_OK3Click();
-    void btnRAddClick();
-
-    QCheckBox *chkYs = nullptr, *chkDr = nullptr;
-    QRadioButton *rDjb = nullptr, *rMxb = nullptr;
-    QDateEdit *tdate31 = nullptr, *tdate32 = nullptr;
-    QComboBox* comCk3 = nullptr;
-    QLineEdit* tKey3 = nullptr;
-    QLabel* lblOrder = nullptr;
-    QPushButton *btnOK3 = nullptr, *btnExport3 = nullptr, *btnExit3 = nullptr, *btnSearch3 = nullptr;
-    Grid *cxGrid1View = nullptr, *cxGrid2View = nullptr, *cxGrid21View = nullptr;
-    QWidget *panelDjb = nullptr, *panelMxb = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    // The receipt window's header shows what the import filled in.
-    void refreshReceipt();
-    DataSet m_cgd, m_cgsp, m_lines;
-    DataSetModel *m_cgdModel = nullptr, *m_cgspModel = nullptr, *m_linesModel = nullptr;
 };
 
 } // namespace velko

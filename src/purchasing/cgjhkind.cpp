@@ -64,6 +64,7 @@ doc::DocKind makeKind()
     k.hJsfs = QStringLiteral("j_jsfs");
     k.hNote = QStringLiteral("j_note");
     k.receivedQty = true;
+    k.orderImportOn = [] { return isParaOn(gCsCs007); };
     k.pickerTag = QStringLiteral("jh");
     k.warehouseLabel = QStringLiteral("收货仓库：");
     k.dateLabel = QStringLiteral("收货日期：");

@@ -4,6 +4,7 @@
 #include "sales/price.h"
 #include "sales/prinsele.h"
 #include "sales/register_queries.h"
+#include "sales/spdd.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_sele.h"
@@ -27,6 +28,11 @@ void registerSalesForms()
     registerForm(QStringLiteral("TF_Xsth"), [](QWidget* p) -> QDialog* { return new TF_Xsth(p); }, kept);
     registerForm(QStringLiteral("TF_Xsth_Add"), [](QWidget* p) -> QDialog* { return new TF_Xsth_Add(p); }, kept);
     registerForm(QStringLiteral("TF_Xsth_Sele"), [](QWidget* p) -> QDialog* { return new TF_Xsth_Sele(p); }, freed);
+
+    // Sales orders and what sales take from them.
+    registerForm(QStringLiteral("TF_Spdd"), [](QWidget* p) -> QDialog* { return new TF_Spdd(p); }, kept);
+    registerForm(QStringLiteral("TF_Spdd_Add"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Add(p); }, freed);
+    registerForm(QStringLiteral("TF_Spdd_Sele"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Sele(p); }, freed);
 }
 
 } // namespace velko

@@ -178,6 +178,8 @@ bool spxsStageCheck(const QString& gSn, double, const QString& ckSn, QString& an
     return yes;
 }
 
+} // namespace
+
 bool belowLowestDiscount(double d)
 {
     return !gCsZdzk.trimmed().isEmpty() && d < textNum(gCsZdzk);
@@ -188,6 +190,8 @@ QString lowestDiscountText()
     return QStringLiteral("商品的最低折扣为：“") + gCsZdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
            QStringLiteral("打折率不能低于最低折扣！");
 }
+
+namespace {
 
 // The line editor of sales: a document discount other than 1 is the
 // discount the line opens (and is written) with.
@@ -250,8 +254,8 @@ void spxsCellEdited(const QString& table, qint64 id, doc::LineField f)
     if (table == QLatin1String("jxc_tempspxf2"))
         execSql(QStringLiteral("update jxc_tempspxf2 set ts_zcb=roundrule(ts_cbj*ts_sl,%1) where id=?").arg(t), {id});
     else
-        execSql(QStringLiteral("update jxc_lsxssp set ls_zcb=roundrule(ls_cbj*ls_sl,%1),ls_cksl=ls_sl*? where id=?")
-                    .arg(t),
+        execSql(QStringLiteral("update %2 set ls_zcb=roundrule(ls_cbj*ls_sl,%1),ls_cksl=ls_sl*? where id=?")
+                    .arg(t, table),
                 {spck() ? 0 : 1, id});
 }
 
@@ -262,6 +266,8 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
     if (c.isEmpty())
         return BarcodeResult::Empty;
     const QString w = e.header.ckSn;
+    // The kind's line table: sales, and the sales orders that share this entry.
+    const QString lt = e.kind().lineTable;
     QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
     SqlParams p{c};
     if (isParaOn(gCsFzdw)) {
@@ -279,7 +285,7 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
         return BarcodeResult::NotFound;
     }
     if (noDuplicate &&
-        !getSqlValue(QStringLiteral("select g_sn from jxc_lsxssp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
+        !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?").arg(lt), {g, e.djh()}).isEmpty()) {
         prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
         return BarcodeResult::Duplicate;
     }
@@ -299,7 +305,8 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
             price = spxsDefaultPrice(g, unit);
         }
     }
-    if (textNum(getKcSl(w, g)) < factor &&
+    // Orders take no stock question: nothing leaves the warehouse.
+    if (e.kind().stockCheck && textNum(getKcSl(w, g)) < factor &&
         !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
                      QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
         return BarcodeResult::NotFound;
@@ -313,8 +320,9 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
         Transaction tx;
         e.number().ensureFree(e.header.date);
         if (isParaOn(gCsPossk))
-            id = qint64(getSqlNumber(QStringLiteral("select id from jxc_lsxssp where gl_djh=? and g_sn=? and g_sptm=? "
-                                                    "and a_name=?"),
+            id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? "
+                                                    "and a_name=?")
+                                         .arg(lt),
                                      {e.djh(), g, c, gOperatorName}));
         if (id > 0) {
             const QString t = QString::number(doc::totalDecimals());
@@ -322,13 +330,14 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
             auto amt = [&](const QString& x) {
                 return r ? QStringLiteral("roundrule(%1,%2)").arg(x, t) : x;
             };
-            execSql(QStringLiteral("update jxc_lsxssp set ls_sl=ls_sl+1,ls_zsl=ls_zsl+g_zhxs,ls_je=%1,ls_taxje=%2,"
+            execSql(QStringLiteral("update %6 set ls_sl=ls_sl+1,ls_zsl=ls_zsl+g_zhxs,ls_je=%1,ls_taxje=%2,"
                                    "ls_zje=%3,ls_zcb=%4%5 where id=?")
                         .arg(amt(QStringLiteral("ls_dj*ls_dzl*(ls_sl+1)")),
                              amt(QStringLiteral("(ls_taxdj-ls_dj)*ls_dzl*(ls_sl+1)")),
                              amt(QStringLiteral("ls_dj*ls_dzl*(1+ls_tax/100.00)*(ls_sl+1)")),
                              amt(QStringLiteral("ls_cbj*(ls_sl+1)")),
-                             spck() ? QString() : QStringLiteral(",ls_cksl=ls_cksl+1")),
+                             spck() ? QString() : QStringLiteral(",ls_cksl=ls_cksl+1"))
+                        .arg(lt),
                     {id});
             result = BarcodeResult::CountedUp;
         } else {
@@ -347,7 +356,7 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
             v.sptm = c;
             id = e.insertLine(v);
             if (!note.isEmpty())
-                execSql(QStringLiteral("update jxc_lsxssp set g_tmbz=? where id=?"), {note, id});
+                execSql(QStringLiteral("update %1 set g_tmbz=? where id=?").arg(lt), {note, id});
         }
         tx.commit();
     }
@@ -395,9 +404,9 @@ void spxsKit(DocEntry& e, const QString& kitSn, const QString& kitName, double q
             v.dwName = parts.textAt(i, QStringLiteral("dw_name"));
             v.sptm = parts.textAt(i, QStringLiteral("g_sptm"));
             const qint64 id = e.insertLine(v);
-            execSql(QStringLiteral("update jxc_lsxssp set ls_zje=roundrule(ls_zje,%1),ls_zcb=roundrule(ls_zcb,%1) "
+            execSql(QStringLiteral("update %2 set ls_zje=roundrule(ls_zje,%1),ls_zcb=roundrule(ls_zcb,%1) "
                                    "where id=?")
-                        .arg(t),
+                        .arg(t, e.kind().lineTable),
                     {id});
         }
         tx.commit();
@@ -480,6 +489,7 @@ doc::DocKind makeKind()
     k.printOnSave = [] { return isParaOn(gCsDjzddy); };
     k.balance = balanceSpxsJe;
     k.post = postSpxs;
+    k.orderImportOn = [] { return isParaOn(gCsCs008); };
     k.printStyleOn = [] { return isParaOn(gCsCs010); };
     k.printStyleType = QStringLiteral("spxs");
 

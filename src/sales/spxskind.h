@@ -33,6 +33,10 @@ void applyDocDiscount(doc::DocEntry& e, double v);
 // the header (codes and names). False when the source has no lines.
 bool copyWholeSale(doc::DocEntry& e, const QString& srcDjh);
 
+// The lowest discount cs_zdzk: a discount below it, and the refusal's text.
+bool belowLowestDiscount(double d);
+QString lowestDiscountText();
+
 // The stock question or refusal of sale `djh` from warehouse ckSn; true when
 // it may go on (no shortage, or the operator said Yes with negative stock on).
 bool askSaleStock(const QString& djh, const QString& ckSn);

@@ -114,26 +114,7 @@ protected:
     }
 
     // Every row of a query as text, one line per row, in the query's order.
-    static QString rows(const QString& sql, const SqlParams& p = {})
-    {
-        QSqlQuery q = prepareSql(sql);
-        execPrepared(q, p);
-        QStringList out;
-        while (q.next()) {
-            QStringList f;
-            for (int i = 0; i < q.record().count(); ++i) {
-                // Amounts and quantities with six places, codes and counters as stored.
-                const QVariant v = q.value(i);
-                bool isNum = false;
-                const double d = v.toDouble(&isNum);
-                const bool real = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
-                                  (v.typeId() == QMetaType::QString && v.toString().contains('.'));
-                f << (isNum && real ? QString::number(d, 'f', 6) : v.toString());
-            }
-            out << f.join('|');
-        }
-        return out.join('\n');
-    }
+    static QString rows(const QString& sql, const SqlParams& p = {}) { return queryRows(sql, p); }
 
     // The books a posting writes: stock, goods totals and cost, ledger rows
     // (without their keys), party ledger, cash book, invoices.

@@ -60,10 +60,11 @@ protected:
         postCgjh(djh);
     }
 
-    // A new sale set up as the window's activation does, with the header complete.
-    std::unique_ptr<doc::DocEntry> newEntry()
+    // A new sale (or another sales kind's document) set up as the window's
+    // activation does, with the header complete.
+    std::unique_ptr<doc::DocEntry> newEntry(const doc::DocKind& kind = spxsKind())
     {
-        auto e = std::make_unique<doc::DocEntry>(spxsKind());
+        auto e = std::make_unique<doc::DocEntry>(kind);
         e->header.date = today();
         e->initTab();
         e->header.partySn = "200001";

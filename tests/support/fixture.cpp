@@ -9,6 +9,8 @@
 #include "platform/appdir.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,27 @@
 #include <QSqlQuery>
 
 namespace velko::test {
+
+QString queryRows(const QString& sql, const SqlParams& p)
+{
+    QSqlQuery q = prepareSql(sql);
+    execPrepared(q, p);
+    QStringList out;
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            bool isNum = false;
+            const double d = v.toDouble(&isNum);
+            const bool real = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
+                              (v.typeId() == QMetaType::QString && v.toString().contains('.'));
+            f << (isNum && real ? QString::number(d, 'f', 6) : v.toString());
+        }
+        out << f.join('|');
+    }
+    return out.join('\n');
+}
+
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <memory>
 
+#include "core/db.h"
+
 namespace velko::test {
 
 class BooksTest : public ::testing::Test {
@@ -38,6 +40,10 @@ protected:
 
 // Sets the login context of the administrator "admin" (operator and role 100001).
 void loginAdmin();
+
+// Every row of a query as text, one line per row, fields joined by '|';
+// amounts and quantities with six places, codes and counters as stored.
+QString queryRows(const QString& sql, const SqlParams& params = {});
 
 // True when this run's tests keep their account sets on a PostgreSQL server:
 // the environment variable VELKO_TEST_ENGINE is "postgresql" (the server is

@@ -1,0 +1,68 @@
+#include "sales/spdd.h"
+
+#include "platform/grid.h"
+#include "sales/spddkind.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace velko {
+
+const doc::DocForms& spddForms()
+{
+    static const doc::DocForms f{QStringLiteral("TF_Spdd"), QStringLiteral("TF_Spdd_Add"), QStringLiteral("TF_Spdd_Sele")};
+    return f;
+}
+
+TF_Spdd::TF_Spdd(QWidget* parent) : doc::DocWindow(spddKind(), spddForms(), parent)
+{
+    tghs->setObjectName(QStringLiteral("tkh"));
+    jsn->setObjectName(QStringLiteral("gldjh"));
+    tsfje->setObjectName(QStringLiteral("tssje"));
+    RzPanelGhs->setObjectName(QStringLiteral("RzPanelKh"));
+    tSptm->installEventFilter(this);
+    adjust();
+}
+
+void TF_Spdd::adjust()
+{
+    // Orders take no new goods and import no orders themselves.
+    btnAddNew->hide();
+    btnCgdImport->hide();
+}
+
+void TF_Spdd::showEvent(QShowEvent* e)
+{
+    doc::DocWindow::showEvent(e);
+    if (!e->spontaneous())
+        adjust();
+}
+
+bool TF_Spdd::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == tSptm && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            tSptm->setText(doc::cutBarcode(tSptm->text()));
+    }
+    return doc::DocWindow::eventFilter(o, e);
+}
+
+TF_Spdd_Add::TF_Spdd_Add(QWidget* parent) : doc::DocPicker(spddKind(), spddForms(), parent)
+{
+    setObjectName(QStringLiteral("TF_Spdd_Add"));
+}
+
+TF_Spdd_Sele::TF_Spdd_Sele(QWidget* parent) : doc::DocLineEditor(spddKind(), parent)
+{
+    setObjectName(QStringLiteral("TF_Spdd_Sele"));
+    // No picture: an order shows the goods' quotes instead.
+    btnPic->hide();
+}
+
+} // namespace velko

@@ -1,0 +1,38 @@
+#pragma once
+// The sales order window: the document frame's window for the sales order
+// kind, named as the sale's (customer box tkh, number gldjh), without the
+// new-goods command; its barcode panel reads the part of a code before a
+// full-width comma.
+#include "docframe/docwidgets.h"
+
+namespace velko {
+
+class TF_Spdd : public doc::DocWindow {
+    Q_OBJECT
+public:
+    explicit TF_Spdd(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void adjust();
+};
+
+// The names under which the sales order's windows are registered.
+const doc::DocForms& spddForms();
+
+class TF_Spdd_Add : public doc::DocPicker {
+    Q_OBJECT
+public:
+    explicit TF_Spdd_Add(QWidget* parent = nullptr);
+};
+
+class TF_Spdd_Sele : public doc::DocLineEditor {
+    Q_OBJECT
+public:
+    explicit TF_Spdd_Sele(QWidget* parent = nullptr);
+};
+
+} // namespace velko

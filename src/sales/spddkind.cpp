@@ -1,0 +1,172 @@
+#include "sales/spddkind.h"
+
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/params.h"
+#include "docframe/docentry.h"
+#include "docframe/dockind.h"
+#include "docframe/docorder.h"
+#include "docframe/lineeditor.h"
+#include "platform/prompt.h"
+#include "core/helpers.h"
+#include "posting/ledger.h"
+#include "sales/spxskind.h"
+
+namespace velko {
+
+namespace {
+
+void spddHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
+{
+    // Settled at the amount received without a balancing line, what is received is what is due.
+    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
+    row << qMakePair(QStringLiteral("ls_yfje"), QVariant(paidIsDue ? h.paid : h.due))
+        << qMakePair(QStringLiteral("ls_sfje"), QVariant(h.paid))
+        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
+        << qMakePair(QStringLiteral("ls_th"), QVariant(0)) << qMakePair(QStringLiteral("ls_dhbz"), QVariant(0))
+        << qMakePair(QStringLiteral("ls_qk"), QVariant(0)) << qMakePair(QStringLiteral("ls_kmmc"), QVariant(h.kmmc));
+}
+
+double round2(double v) { return roundRule(v, 2); }
+
+// The sale editor's checks without the stock comparison (an order takes
+// nothing out yet), prices compared at two decimals.
+bool spddEditorCheck(doc::LineEditor& ed, doc::DocEntry* e)
+{
+    if (ed.D <= 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("打折率错误，重新输入！"));
+        return false;
+    }
+    if (belowLowestDiscount(ed.D)) {
+        prompt().information(kCaptionSystem, lowestDiscountText());
+        return false;
+    }
+    const QString g = ed.goods();
+    const double f = isParaOn(gCsFzdw) ? getZhxs(g, ed.unit) : 1.0;
+    const double sold = round2(ed.P * ed.D);
+    const double jj = getSqlNumber(QStringLiteral("select g_jj from jxc_goods where g_sn=?"), {g});
+    if (sold < round2(jj * f) && !prompt().question(kCaptionRemind, QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return false;
+    const double cost = getCkCbj(g, e ? e->header.ckSn : ed.ckSn, e ? e->header.date : QString()) * f;
+    if (sold < round2(cost) &&
+        !prompt().question(kCaptionRemind, QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
+        return false;
+    return true;
+}
+
+doc::DocKind makeKind()
+{
+    // The sale's behaviour on the order tables; what an order does not have is taken out.
+    doc::DocKind k = spxsKind();
+    k.prefix = QStringLiteral("XD");
+    k.tag = QStringLiteral("spdd");
+    k.caption = QStringLiteral("销售订单");
+    k.pickerCaption = QStringLiteral("增加商品(销售订单)");
+    k.editorCaption = QStringLiteral("商品信息(销售订单)");
+    k.pendingCaption = QStringLiteral("待审核销售订单");
+    k.headTable = QStringLiteral("jxc_xsd");
+    k.lineTable = QStringLiteral("jxc_xssp");
+    k.hDiscount.clear();
+    k.pickerTag = QStringLiteral("spdd");
+    k.dateLabel = QStringLiteral("开单日期：");
+    k.rightEntry = 18;
+    k.rightCheck = 19;
+    k.rightUncheck = 20;
+    k.rightNewGoods = 18;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售订单查询”"
+                                           "功能中取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售订单，"
+                                           "可以在“待审核\r\n\r\n销售订单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核销售订单");
+    k.templateFile = [] { return gCanSeeSj ? QStringLiteral("xsd.fr3") : QStringLiteral("xsd2.fr3"); };
+    k.prinKindWord = QStringLiteral("spdd");
+    k.printStyleOn = nullptr;
+    k.printStyleType.clear();
+    k.headRow = spddHeadRow;
+    k.balance = nullptr;
+    // Approval only marks the order and prepares its lines.
+    k.post = approveSpdd;
+    k.fixClash = false;
+    k.orderImportOn = nullptr;
+    k.warehouseLockedByLines = true;
+
+    k.hFreight.clear();
+    k.hPacking.clear();
+    k.hPayMode.clear();
+    k.hReturned.clear();
+    k.ledgerFlag.clear();
+    k.typeName = QStringLiteral("销售订单");
+    k.rightLineAdd = 0;
+    k.rightDelete = 0;
+    k.logDelete = QStringLiteral("删除商品销售单：");
+    k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除销售订单：");
+    k.unCheck = unCheckSpdd;
+    k.handOffs.clear();
+    k.listTemplates.clear();
+    k.docTableTitle.clear();
+    k.receivedCaption = QStringLiteral("销售数量");
+    k.receivedField = QStringLiteral("cksl");
+    k.hVoid = QStringLiteral("ls_qk");
+    k.voidDoc = voidSpdd;
+    k.paidStaysOnAccount = [] { return isParaOn(gCsXsje); };
+    k.lineImport = {};
+
+    // The order lines have no batch references.
+    k.stagedCopy = [copy = k.stagedCopy] {
+        auto cols = copy();
+        cols.removeIf([](const QPair<QString, QString>& c) {
+            return c.first == QLatin1String("gl_djh3") || c.first == QLatin1String("idck");
+        });
+        return cols;
+    };
+    k.stockCheck = nullptr;
+    k.saveCheck = nullptr;
+    k.approveCheck = nullptr;
+    // An existing line opens with its own discount.
+    k.editorLoaded = nullptr;
+    k.editorCheck = spddEditorCheck;
+
+    // The customer's quotations beside the order history.
+    k.quotes.caption = QStringLiteral("报价记录");
+    k.quotes.query = [](const QString& gSn, const QString& khSn, QString& sql, SqlParams& p) {
+        sql = QStringLiteral("select a.g_jj,a.g_sj,b.kb_bjrq,b.kb_bj,b.kb_note,c.u_name from jxc_goods a,jxc_khbj b,"
+                             "jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.kh_sn=? "
+                             "order by b.id desc limit 10");
+        p = {gSn, khSn};
+    };
+    k.quotes.columns = {{QStringLiteral("kb_bjrq"), QStringLiteral("报价日期")},
+                        {QStringLiteral("kb_bj"), QStringLiteral("报价")},
+                        {QStringLiteral("g_jj"), QStringLiteral("预设进价")},
+                        {QStringLiteral("g_sj"), QStringLiteral("预设售价")},
+                        {QStringLiteral("u_name"), QStringLiteral("报价人")},
+                        {QStringLiteral("kb_note"), QStringLiteral("备注")}};
+    k.quotes.priceColumns = {QStringLiteral("kb_bj"), QStringLiteral("g_sj")};
+    k.quotes.priceField = QStringLiteral("kb_bj");
+    return k;
+}
+
+} // namespace
+
+const doc::DocKind& spddKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+const doc::OrderLink& spddLink()
+{
+    static const doc::OrderLink l{spddKind,
+                                  spxsKind,
+                                  QStringLiteral("ls_dhbz=0"),
+                                  QStringLiteral("单据作废后不能继续导入到商品销售单，确认吗？"),
+                                  QStringLiteral("已有销售单出库："),
+                                  QStringLiteral("请先取消这些销售单的审核，然后再取消审核！"),
+                                  QStringLiteral("您没有取消审核销售订单的权限！")};
+    return l;
+}
+
+void approveSpdd(const QString& djh) { doc::approveOrder(spddLink(), djh); }
+void unCheckSpdd(const QString& djh) { doc::unCheckOrder(spddLink(), djh); }
+bool voidSpdd(const QString& djh, bool toVoid) { return doc::voidOrder(spddLink(), djh, toVoid); }
+
+} // namespace velko

@@ -257,7 +257,8 @@ void DocQueryWindow::buildLayout()
     };
     m_stack->addWidget(pane(cxGrid2, m_linesLabel, cxGrid3));
     auto* hzPage = pane(cxGrid4, m_drillLabel, cxGrid1);
-    cxGrid4->setToolTip(QStringLiteral("已做过“整单退货”的单据，“类型”字段显示为红色文字。"));
+    cxGrid4->setToolTip(m_spec.kind->sales ? QStringLiteral("已做过“整单退货”的单据，“类型”字段显示为红色文字。")
+                                           : QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
     m_stack->addWidget(hzPage);
     m_stack->addWidget(cxGrid5);
     root->addWidget(m_stack, 1);
@@ -316,6 +317,14 @@ void DocQueryWindow::buildLayout()
                     ->setEnabled(m_buttons["btn_Fukuan"]->isVisible());
                 menu.exec(pos);
             }));
+    // The purchase query returns the document of the lines shown from their grid too.
+    if (!m_spec.kind->sales)
+        connect(cxGrid3, &Grid::contextMenuRequested, this, guardedSlot([this](const QPoint& pos) {
+                    QMenu menu(this);
+                    menu.addAction(QStringLiteral("退货(&Z)"), this, guardedSlot([this] { btn_ZdthClick(); }))
+                        ->setEnabled(!m_lines.isEmpty() && m_buttons["btn_Zdth"]->isEnabled());
+                    menu.exec(pos);
+                }));
 }
 
 void DocQueryWindow::addExtraView(const QString& caption, QWidget* panel, std::function<void()> onSearch)

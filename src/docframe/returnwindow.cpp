@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -23,6 +24,11 @@ ReturnWindow::ReturnWindow(const DocKind& kind, const DocForms& forms, WholeRetu
     if (auto* row = qobject_cast<QBoxLayout*>(box->layout()))
         row->insertWidget(row->count() - 1, btnZdth); // before the stretch
     connect(btnZdth, &QPushButton::clicked, this, guardedSlot([this] { btnZdthClick(); }));
+    // A whole return keeps the source's party and warehouse until it is saved or discarded.
+    connect(this, &DocWindow::entryReset, this, [this] {
+        tghs->setEnabled(true);
+        comCk->setEnabled(true);
+    });
 }
 
 void ReturnWindow::showEvent(QShowEvent* e)
@@ -53,6 +59,8 @@ void ReturnWindow::takeOver(const QString& source, bool picked)
         comCk->setCurrentIndex(ck);
     if (const int u = comUser->findText(h.uName); u >= 0)
         comUser->setCurrentIndex(u);
+    tghs->setEnabled(false);
+    comCk->setEnabled(false);
 }
 
 void ReturnWindow::btnZdthClick()

@@ -1,8 +1,11 @@
 #include "sales/xsdjcx.h"
 
+#include "core/apperror.h"
 #include "core/params.h"
 #include "posting/uncheck.h"
 #include "sales/saleschart.h"
+
+#include <QKeyEvent>
 
 namespace velko {
 
@@ -84,6 +87,18 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : doc::DocQueryWindow(xsdjcxSpec(), parent
     m_chart = new SalesChartPanel([this] { return filter(); }, this);
     m_chart->reset();
     addExtraView(QStringLiteral("日销售统计图"), m_chart, [this] { m_chart->search(); });
+}
+
+void TF_Xsdjcx::keyPressEvent(QKeyEvent* e)
+{
+    if (m_chart->goodsPanelShown() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_Escape)) {
+        if (e->key() == Qt::Key_F5)
+            guarded([this] { m_chart->pickGoods(); });
+        else
+            m_chart->showGoodsPanel(false);
+        return;
+    }
+    doc::DocQueryWindow::keyPressEvent(e);
 }
 
 } // namespace velko

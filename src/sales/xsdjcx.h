@@ -12,6 +12,10 @@ public:
     explicit TF_Xsdjcx(QWidget* parent = nullptr);
     SalesChartPanel* chartPanel() const { return m_chart; }
 
+protected:
+    // While the chart's goods panel shows, F5 picks its goods and Esc hides it.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     SalesChartPanel* m_chart = nullptr;
 };

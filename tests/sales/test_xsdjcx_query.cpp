@@ -277,6 +277,19 @@ TEST_F(XsdjcxQueryTest, WindowChartViewRedrawsAndPicksGoods)
     EXPECT_EQ(c->pickedGoods(), "G1");
     ASSERT_EQ(c->points().size(), 2);
     EXPECT_DOUBLE_EQ(c->points()[0].amount, 150 + 20 - 60);
+    // Wherever the focus is, the window's F5 picks and Esc hides the panel before Esc closes.
+    QTest::keyClicks(c->goodsKey(), "2");
+    ASSERT_TRUE(c->goodsPanelShown());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(c->goodsPanelShown());
+    EXPECT_TRUE(w.isVisible());
+    c->showGoodsPanel(true);
+    c->filterGoods("g2");
+    ASSERT_EQ(c->goodsSet().rowCount(), 1);
+    c->goodsGrid()->setCurrentRow(0);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(c->pickedGoods(), "G2");
+    EXPECT_FALSE(c->goodsPanelShown());
 
     // No whole return from the chart.
     QTest::mouseClick(w.button("btn_Zdth"), Qt::LeftButton);

@@ -106,6 +106,9 @@ TEST_F(SalesReturnWindowTest, PartOfASaleReturnedSavedApprovedAndUnapproved)
     EXPECT_EQ(w.cxGridView->rowCount(), 2);
     EXPECT_EQ(w.findChild<QLineEdit*>("tkh")->text(), "甲客户");
     EXPECT_EQ(w.tyfje->text(), "53");
+    // The sale's customer and warehouse stay until the return is saved.
+    EXPECT_FALSE(w.findChild<QLineEdit*>("tkh")->isEnabled());
+    EXPECT_FALSE(w.comCk->isEnabled());
     // A second F7 with lines on the return is refused.
     m_prompt.clear();
     QTest::keyClick(&w, Qt::Key_F7);
@@ -123,6 +126,8 @@ TEST_F(SalesReturnWindowTest, PartOfASaleReturnedSavedApprovedAndUnapproved)
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_xsthd where gl_djh=?", {xt}), -26);
     EXPECT_EQ(val("select ls_fdmc from jxc_lsxsd where gl_djh=?", {m_sale}), xt);
     EXPECT_EQ(w.cxGridView->rowCount(), 0);
+    EXPECT_TRUE(w.findChild<QLineEdit*>("tkh")->isEnabled());
+    EXPECT_TRUE(w.comCk->isEnabled());
 
     // Approved on the pending tab: the goods are back in stock.
     w.cxPage->setCurrentIndex(1);

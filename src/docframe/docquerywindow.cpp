@@ -108,6 +108,9 @@ void DocQueryWindow::applyColumns(Grid* g, const Columns& cols)
     }
     if (!cols.isEmpty() && g->sourceColumn(cols.first().first) >= 0)
         g->setFooterCount(cols.first().first, QStringLiteral("记录数："));
+    // The widths fitted at the reset measured the values before their formats ("￥", places).
+    if (g->autoColumnWidth())
+        g->fitColumns();
 }
 
 void DocQueryWindow::buildLayout()

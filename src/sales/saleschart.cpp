@@ -120,8 +120,9 @@ void SalesChartPanel::search()
     tTjtKey->clear();
     m_points = doc::dailySales(m_filter());
     redraw();
-    m_goods.open(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,"
-                                "b.gc_name from jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn "
+    // The panel's columns in their order, then the searched mnemonic.
+    m_goods.open(QStringLiteral("select a.g_sn,a.g_name,b.gc_name,a.dw_name,a.gg_name,a.color_name,a.g_bz,a.g_jm,"
+                                "a.g_sccs from jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn "
                                 "where a.g_jy=0 and a.g_sn<>'00000000' order by a.id"));
     cxGrid6->hideColumns({"g_jm", "g_sccs"});
 }

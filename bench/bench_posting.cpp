@@ -240,15 +240,15 @@ void resume(benchmark::State& state)
 }
 
 // A pending receipt of `lines` lines over `goodsCount` goods of the main
-// warehouse (lines cycle through the goods), dated `date`.
-QString writeReceipt(int lines, int goodsCount, const QString& date)
+// warehouse (lines cycle through the goods), dated `date`, `paid` paid of 2,000.
+QString writeReceipt(int lines, int goodsCount, const QString& date, double paid = 100)
 {
     const QString djh = QStringLiteral("CJB%1").arg(++gDoc, 6, 10, QLatin1Char('0'));
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_yhje,"
                            "j_yf,j_bzf,j_yffs,j_status,j_jsfs,j_kmmc,j_checker,j_chkrq) values (?,'100001','100001',?,"
-                           "2000,100,'100001','','admin',0,0,0,'',0,1,'现金','','')"),
-            {djh, date});
+                           "2000,?,'100001','','admin',0,0,0,'',0,1,'现金','','')"),
+            {djh, date, paid});
     QSqlQuery line = prepareSql(QStringLiteral(
         "insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zje,jh_rksl,jh_qxsl,jh_zsl,"
         "jh_dzl,a_name) values (?,?,10,2,20,0,10,0,20,2,0,2,1,'admin')"));
@@ -311,13 +311,16 @@ void BM_UnApprove1000(benchmark::State& state)
 BENCHMARK(BM_UnApprove1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Back-dated: 1,000 lines dated in the middle of the book, each re-walking
-// the later rows of its goods; goods per document as the argument.
+// the later rows of its goods; goods per document as the first argument,
+// 1 as the second for a receipt on credit (nothing paid: the cash book's
+// later balances stay as they are).
 void BM_ApproveMidBook1000(benchmark::State& state)
 {
     const int goodsCount = int(state.range(0));
+    const double paid = state.range(1) == 1 ? 0 : 100;
     for (auto _ : state) {
         pause(state);
-        const QString djh = writeReceipt(1000, goodsCount, midBook());
+        const QString djh = writeReceipt(1000, goodsCount, midBook(), paid);
         idle();
         resume(state);
         postCgjh(djh);
@@ -327,7 +330,12 @@ void BM_ApproveMidBook1000(benchmark::State& state)
         resume(state);
     }
 }
-BENCHMARK(BM_ApproveMidBook1000)->Arg(1000)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ApproveMidBook1000)
+    ->Args({1000, 0})
+    ->Args({250, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The walk of HOT's rows from near its first row.
 QString hotStart()

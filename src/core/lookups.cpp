@@ -192,15 +192,18 @@ void updateLjje(const QString& code, const QString& kind, const QString& fromDat
     double b = getSqlNumber(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? "
                                            "order by k_rq desc,id desc limit 1"),
                             {kind, code, fromDate});
-    QSqlQuery rows = prepareSql(QStringLiteral("select id,k_qcje,k_yfje,k_sfje from jxc_ysyfk where k_type=? and "
-                                               "k_ghskh=? and k_rq>=? order by k_rq,id"));
+    QSqlQuery rows = prepareSql(QStringLiteral("select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type=? "
+                                               "and k_ghskh=? and k_rq>=? order by k_rq,id"));
     execPrepared(rows, {kind, code, fromDate});
     // Summed here, row by row in date order, and written back in a few
     // statements: a back-dated entry moves every later row of the party.
+    // Rows whose stored balance already holds are left alone.
     std::vector<std::pair<qint64, double>> balances;
     while (rows.next()) {
         b += rows.value(1).toDouble() + rows.value(2).toDouble() - rows.value(3).toDouble();
-        balances.emplace_back(rows.value(0).toLongLong(), b);
+        const QVariant stored = rows.value(4);
+        if (stored.isNull() || stored.toDouble() != b)
+            balances.emplace_back(rows.value(0).toLongLong(), b);
     }
     rows.finish();
     updateNumbersById(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), balances);

@@ -159,7 +159,9 @@ double getXjLjje(const QString& account)
 // The running balances below are rewritten after a back-dated entry: on a
 // large book that is every later row of the account. They are summed here in
 // date order, read on the engine's own interface, and written back a few
-// hundred rows per statement.
+// hundred rows per statement. A row whose stored balance already holds is
+// left alone: an entry that moves nothing (a purchase on credit writes a cash
+// row of 0) rewrites none of the rows after it.
 void updateXjLjje(const QString& account, const QString& date)
 {
     Transaction tx;
@@ -168,14 +170,15 @@ void updateXjLjje(const QString& account, const QString& date)
                             {account, date});
     std::vector<std::pair<qint64, double>> rows;
     {
-        FastStmt q(QStringLiteral("select id,xj_je from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
+        FastStmt q(QStringLiteral("select id,xj_je,xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
                                   "xj_rq>=? order by xj_rq,id"));
         q.exec({account, date});
-        while (q.next())
-            rows.emplace_back(q.int64(0), q.num(1));
+        while (q.next()) {
+            s += q.num(1);
+            if (q.isNull(2) || q.num(2) != s)
+                rows.emplace_back(q.int64(0), s);
+        }
     }
-    for (auto& [id, je] : rows)
-        je = s += je;
     updateNumbersById(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), rows);
     tx.commit();
 }
@@ -201,14 +204,15 @@ void updateFpLjje(const QString& party, const QString& type, const QString& date
     std::vector<std::pair<qint64, double>> rows;
     {
         FastStmt q(QStringLiteral(
-            "select id,coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0) from jxc_fpdjb where "
+            "select id,coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0),fp_ljje from jxc_fpdjb where "
             "fp_check<>0 and fp_type=? and fp_ghskh=? and fp_rq>=? order by fp_rq,id"));
         q.exec({type, party, date});
-        while (q.next())
-            rows.emplace_back(q.int64(0), q.num(1));
+        while (q.next()) {
+            s += q.num(1);
+            if (q.isNull(2) || q.num(2) != s)
+                rows.emplace_back(q.int64(0), s);
+        }
     }
-    for (auto& [id, d] : rows)
-        d = s += d;
     updateNumbersById(QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_ljje"), rows);
     tx.commit();
 }

@@ -4,6 +4,7 @@
 
 #include "core/params.h"
 #include "fixture.h"
+#include "core/lookups.h"
 #include "posting/vouchers.h"
 
 #include <QDate>
@@ -133,6 +134,54 @@ TEST_F(VoucherTest, CashChainSkipsUncountedRows)
     EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {d}), 75, 1e-9);
     EXPECT_NEAR(getXjLjje("现金"), 75, 1e-9);
     EXPECT_NEAR(getXjLjje("建行帐号"), 0, 1e-9);
+}
+
+// A back-dated entry that moves no balance (a purchase on credit writes a
+// cash row of 0) rewrites none of the later rows; one that moves it rewrites
+// them all. A trigger refuses every update but the new row's own.
+TEST_F(VoucherTest, EntryThatMovesNothingLeavesTheLaterBalances)
+{
+    const struct {
+        const char* table;
+        std::function<qint64(const QString& rq, double amount, const QVariant& lj)> add;
+        std::function<void(const QString& from)> rechain;
+        const char* balance;
+    } chains[] = {
+        {"jxc_xjyh",
+         [](const QString& rq, double je, const QVariant& lj) {
+             execSql("insert into jxc_xjyh (xj_rq,gl_djh,xj_je,xj_ljje,xj_chk,xj_kmmc) values (?,'X',?,?,'1','现金')",
+                     {rq, je, lj});
+             return lastInsertId();
+         },
+         [](const QString& from) { updateXjLjje("现金", from); }, "xj_ljje"},
+        {"jxc_ysyfk",
+         [](const QString& rq, double due, const QVariant& lj) {
+             execSql("insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_qcje,k_yfje,k_sfje,k_ljje,gl_djh) "
+                     "values ('300001','kh',?,0,?,0,?,'X')",
+                     {rq, due, lj});
+             return lastInsertId();
+         },
+         [](const QString& from) { updateLjje("300001", "kh", from); }, "k_ljje"},
+    };
+    for (const auto& c : chains) {
+        SCOPED_TRACE(c.table);
+        execSql(QStringLiteral("delete from %1").arg(c.table));
+        const QString balance = QStringLiteral("select %1 from %2 where id=?").arg(c.balance, c.table);
+        c.add("2026-01-01 08:00", 100, 100);
+        const qint64 later = c.add("2026-01-03 08:00", 5, 105);
+        const qint64 nothing = c.add("2026-01-02 08:00", 0, QVariant());
+        test::addFailingTrigger("t_later", c.table, QStringLiteral("new.id<>%1").arg(nothing), "rewritten", "update");
+        c.rechain("2026-01-02 08:00");
+        EXPECT_NEAR(num(balance, {nothing}), 100, 1e-9);
+        EXPECT_NEAR(num(balance, {later}), 105, 1e-9);
+
+        // Stored right already: only the row after it is to be rewritten.
+        c.add("2026-01-02 09:00", 7, 107);
+        EXPECT_THROW(c.rechain("2026-01-02 08:00"), DbError);
+        test::dropFailingTrigger("t_later", c.table);
+        c.rechain("2026-01-02 08:00");
+        EXPECT_NEAR(num(balance, {later}), 112, 1e-9);
+    }
 }
 
 TEST_F(VoucherTest, InvoiceBalanceChainAndLookups)

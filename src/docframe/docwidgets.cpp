@@ -1688,6 +1688,12 @@ void DocLineEditor::FormActivate()
                             bySupplier ? QStringLiteral(" and b.") + hk.partyCol + QStringLiteral("=?") : QString()),
                    bySupplier ? SqlParams{gPickedSn, ghsSn} : SqlParams{gPickedSn});
     const bool cost = seesPrices(m_kind);
+    setJeColumn(historyGrid, hk.col("dj"));
+    setJeColumn(historyGrid, hk.col("zje"));
+    setSlColumn(historyGrid, hk.col("sl"));
+    setSlFooter(historyGrid, hk.col("sl"));
+    historyGrid->setColumnVisible(hk.col("dj"), cost);
+    historyGrid->setColumnVisible(hk.col("zje"), cost);
     setRowVisible(tgpjjj, cost);
     setRowVisible(tzje, cost);
     const bool tax = checkPriceRight(gCsHs, m_kind.priceRight);

@@ -349,6 +349,8 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("修改开单日期"));
     setFormFont(this);
     resize(470, 540);
+    // Wide enough for the supplier list's columns when the rows shrink the dialog.
+    setMinimumWidth(470);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     lblDjh = new QLabel(this);
@@ -541,6 +543,7 @@ void TF_ModiDateJh::FormActivate()
     chkWePay->hide();
     btnSave->setEnabled(true);
     // Rows hidden by kind and parameters leave no empty band.
+    layout()->activate();
     adjustSize();
     m_settingUp = false;
 }

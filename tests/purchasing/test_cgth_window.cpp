@@ -48,6 +48,8 @@ protected:
             // The supplier's purchase history of the goods.
             auto* hist = d.findChildren<Grid*>().value(0);
             historyRows = hist ? hist->rowCount() : -1;
+            historyPrice = hist && hist->isColumnVisible("jh_dj") && hist->rowCount() > 0 ? hist->cellText(0, "jh_dj")
+                                                                                           : QString();
             auto* sl = d.findChild<QLineEdit*>("tsl");
             sl->selectAll();
             QTest::keyClicks(sl, "2");
@@ -68,6 +70,7 @@ protected:
     ModalHandler m_old;
     QStringList opened;
     int historyRows = -1;
+    QString historyPrice; // the latest purchase price as the history shows it; empty when hidden
     std::function<void(QDialog&)> onHeaderChange;
 };
 
@@ -91,7 +94,14 @@ TEST_F(ReturnWindowTest, WholeReturnChangedInTheEditorAndSaved)
     QTest::mouseClick(w->btnModi, Qt::LeftButton);
     EXPECT_TRUE(opened.contains("TF_Cgth_Sele:商品信息(采购退货)") || opened.contains(":商品信息(采购退货)"));
     EXPECT_EQ(historyRows, 1);
+    EXPECT_EQ(historyPrice, "￥10.00");
     EXPECT_EQ(w->tyfje->text(), "35");
+    // Without the cost-price right the history keeps its prices to itself.
+    gCanSeeCbj = false;
+    QTest::mouseClick(w->btnModi, Qt::LeftButton);
+    EXPECT_EQ(historyRows, 1);
+    EXPECT_EQ(historyPrice, QString());
+    gCanSeeCbj = true;
 
     m_prompt.answerYes();
     QTest::mouseClick(w->btnOK, Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "core/params.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
+#include "docframe/doclists.h"
 #include "docframe/staging.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -178,6 +179,21 @@ void BM_SalesSummaryOfTheYear(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SalesSummaryOfTheYear)->Unit(benchmark::kMillisecond);
+
+// The same summary as the sales window's query tab builds it.
+void BM_SaleWindowSummaryOfTheYear(benchmark::State& state)
+{
+    QuerySearch q;
+    q.from = QDate(today().year(), 1, 1);
+    q.to = QDate(today().year(), 12, 31);
+    for (auto _ : state) {
+        const BoundSql s = summarySql(spxsKind(), q);
+        DataSet ds;
+        ds.open(s.sql, s.params);
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_SaleWindowSummaryOfTheYear)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -74,6 +74,8 @@ struct LineValues {
     double dj = 0, sl = 1, zsl = 1, dzl = 1, tax = 0, taxdj = 0, je = 0, taxje = 0, zje = 0;
     QString dwName, sptm, bz, gldjh2;
     qint64 rowId = 0; // the line table's row the editor rewrites; 0 for a new line or a staged row
+    // Cost per base unit typed in the line editor; below 0: the kind's own.
+    double cbj2 = -1;
 };
 
 // The barcode as the orders' barcode panels look it up: the part before a
@@ -173,5 +175,6 @@ private:
 
 // The head and lines of one pending or approved document, for tests and lists.
 QString headValue(const DocKind& kind, const QString& djh, const QString& column);
+
 
 } // namespace velko::doc

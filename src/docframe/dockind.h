@@ -182,8 +182,14 @@ struct DocKind {
     QString listTemplates;    // "cgjh"
     QString docTableTitle;    // "供货商采购业务单据表"
     QString headerChangeForm; // "TF_ModiDateJh"
+    QString headerChangeMode; // its gModiDateMode from the pending tab; empty: tag
     // Head columns some kinds lack (empty: none): outside number, contract.
     QString hRef = QStringLiteral("gl_djh2");
+    // Whole-document discount of the head (ls_dzl); empty: the kind has none.
+    QString hDocDiscount;
+    // A head flag that keeps a pending document off the pending list while
+    // it is not 0 (ls_dhbz); empty: none.
+    QString hPendingHold;
     QString hContract = QStringLiteral("ht_sn");
     // Returns store the head amounts negative (the lines stay positive).
     bool negativeAmounts = false;
@@ -252,6 +258,13 @@ struct DocKind {
     // The line editor's history shows approved lines of this kind (the
     // receipt for a return); null: the kind's own.
     const DocKind* historyKind = nullptr;
+    // The history shows only the document's party's lines when this says so
+    // (null: cs_employ); at most historyRows of them.
+    std::function<bool()> historyByParty;
+    int historyRows = 10;
+    // Variables of a print of the entry before it is saved (its head is not
+    // in the table yet): name and value, from the entry's header.
+    std::function<QHash<QString, QString>(const DocEntry&)> entryPrintVars;
     EditorQuotes quotes;
 
     // ---- Kinds that sell (each empty: the frame's own behaviour) ----
@@ -268,6 +281,8 @@ struct DocKind {
     QVector<QPair<QString, QString>> partyColumns;
     QStringList partySearch;
     QString partyAddForm, partyModiForm;
+    // Puts the shared party list that partyModiForm reads on party `sn`.
+    std::function<void(const QString& sn)> partyLocate;
     // The price column the picker's goods lists show.
     QString goodsPriceCol = QStringLiteral("g_jj");
     // Totals count the operator's own lines only.

@@ -71,6 +71,8 @@ BoundSql pendingListSql(const DocKind& k, const PendingSearch& s)
                            "jxc_user d where a.%7=b.%7 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%8=0")
                 .arg(k.hDue, k.hPaid, colOr0(QStringLiteral("a"), k.hDiscount), k.partyNameCol, k.headTable,
                      k.partyTable, k.partyCol, k.hStatus);
+    if (!k.hPendingHold.isEmpty())
+        b.sql += QStringLiteral(" and a.%1=0").arg(k.hPendingHold);
     bindWarehouse(b.sql, b.params, QStringLiteral("c"));
     const QString party = partyKeyOf(k, s.partyKey);
     if (!party.isEmpty())
@@ -121,14 +123,20 @@ void updateCheckShdjYfje(const DocKind& k, const QString& djh)
 DocHeader savedHeader(const DocKind& k, const QString& djh)
 {
     DocHeader h;
-    const DataSet d = openQuerySelect(QStringLiteral("select %1,ck_sn,%2 from %3 where gl_djh=? order by %4,id")
-                                          .arg(k.partyCol, k.hDate, k.headTable, k.hStatus),
+    const QString dzl = k.hDocDiscount.isEmpty() ? QStringLiteral("1") : k.hDocDiscount;
+    const DataSet d = openQuerySelect(QStringLiteral("select %1,ck_sn,%2,%3 as jsfs,%4 as dzl from %5 where gl_djh=? "
+                                                     "order by %6,id")
+                                          .arg(k.partyCol, k.hDate, k.hJsfs.isEmpty() ? QStringLiteral("0") : k.hJsfs, dzl, k.headTable,
+                                               k.hStatus),
                                       {djh});
     if (d.isEmpty())
         return h;
     h.partySn = d.text(k.partyCol);
     h.ckSn = d.text(QStringLiteral("ck_sn"));
     h.date = d.text(k.hDate).left(10);
+    h.jsfs = d.text(QStringLiteral("jsfs")).toInt();
+    // The whole-document discount of kinds that keep one; 1 otherwise.
+    h.dzl = d.number(QStringLiteral("dzl")) > 0 ? d.number(QStringLiteral("dzl")) : 1.0;
     return h;
 }
 

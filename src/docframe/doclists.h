@@ -55,7 +55,8 @@ bool deletePendingDoc(const DocKind& kind, const QString& djh);
 // recomputed. True when the head went.
 bool deletePendingLine(const DocKind& kind, const QString& djh, qint64 lineId);
 
-// Party, warehouse and date ("yyyy-MM-dd") of saved `djh`, as a header.
+// Party, warehouse, date ("yyyy-MM-dd"), settlement and whole-document
+// discount (kinds with hDocDiscount) of saved `djh`, as a header.
 DocHeader savedHeader(const DocKind& kind, const QString& djh);
 
 // The operators whose saved pending heads carry `djh` (their lines are the document's).

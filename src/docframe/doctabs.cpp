@@ -119,6 +119,41 @@ void orderLineFooters(Grid* g, const DocKind& k)
               {k.col("je"), k.col("taxje"), k.col("zje")});
 }
 
+// While a dialog adds or edits a pending document's lines, the party global
+// names that document's party, so prices are the ones of its party.
+class PartyScope {
+public:
+    PartyScope(const DocKind& k, const QString& djh) : m_global(k.partyGlobal)
+    {
+        if (!m_global)
+            return;
+        m_keep = *m_global;
+        *m_global = savedHeader(k, djh).partySn;
+    }
+    ~PartyScope()
+    {
+        if (m_global)
+            *m_global = m_keep;
+    }
+    PartyScope(const PartyScope&) = delete;
+    PartyScope& operator=(const PartyScope&) = delete;
+
+private:
+    QString* m_global;
+    QString m_keep;
+};
+
+// The party's noun from its label: "客户名称：" and "供货商：" give "客户" and "供货商".
+QString partyNoun(const DocKind& k)
+{
+    QString n = k.partyLabel;
+    if (n.endsWith(QStringLiteral("：")))
+        n.chop(1);
+    if (n.endsWith(QStringLiteral("名称")))
+        n.chop(2);
+    return n;
+}
+
 // A flag column as a database gives it back: 1, or true on some engines.
 bool isTrue(const QString& v) { return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 
@@ -132,7 +167,7 @@ PartyPane::PartyPane(const DocKind& kind, QWidget* parent) : QWidget(parent), m_
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     auto* h = new QHBoxLayout;
-    chkGhsAll = new QCheckBox(QStringLiteral("查询全部") + kind.partyLabel.chopped(1), this);
+    chkGhsAll = new QCheckBox(QStringLiteral("查询全部") + partyNoun(kind), this);
     chkGhsAll->setObjectName(QStringLiteral("chkGhsAll"));
     btnGhs2OK = docButton(this, "btnGhs2OK", QStringLiteral("确定(F5)"));
     btnGhs2Exit = docButton(this, "btnGhs2Exit", QStringLiteral("退出(Esc)"));
@@ -174,7 +209,7 @@ void PartyPane::open()
     const QString p = m_kind.partyCol.section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
     m_parties.open(QStringLiteral("select * from %1 where %2=0 order by id").arg(m_kind.partyTable, m_kind.partyForbidCol));
     showColumns(cxGrid4View, {{m_kind.partyCol, "编号"},
-                              {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
+                              {m_kind.partyNameCol, partyNoun(m_kind) + QStringLiteral("名称")},
                               {p + QStringLiteral("lxr"), "联系人"},
                               {p + QStringLiteral("tele"), "联系电话"},
                               {p + QStringLiteral("address"), "联系地址"}});
@@ -221,7 +256,7 @@ PendingTab::PendingTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_
 {
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(caption(this, m_kind.partyLabel.chopped(1) + QStringLiteral("名称：")));
+    top->addWidget(caption(this, partyNoun(m_kind) + QStringLiteral("名称：")));
     tGhsName = new QLineEdit(this);
     tGhsName->setObjectName(QStringLiteral("tGhsName"));
     tGhsName->setMinimumWidth(160);
@@ -365,6 +400,7 @@ void PendingTab::btnSearch2Click()
                               {m_kind.hPaid, m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                               {"wfje", "欠款金额"},
                               {m_kind.hDiscount, "优惠金额"},
+                              {m_kind.hDocDiscount, "折扣"},
                               {m_kind.hKmmc, "结算方式"},
                               {"gl_djh2", "原始单号"},
                               {m_kind.hFreight, "运费"},
@@ -494,7 +530,10 @@ void PendingTab::btnAddClick()
     if (currentDjh().isEmpty() || !btnAdd->isEnabled())
         return;
     gDjMode = m_kind.tag + QStringLiteral("sh");
-    openForm(m_w.forms().picker, &m_w, m_kind.pickerCaption);
+    {
+        const PartyScope party(m_kind, currentDjh());
+        openForm(m_w.forms().picker, &m_w, m_kind.pickerCaption);
+    }
     gDjMode = m_kind.tag;
     linesChanged();
 }
@@ -507,7 +546,10 @@ void PendingTab::btnTab2ModiClick()
     gOpenMode = m_kind.tag + QStringLiteral("_modish");
     gDjMode = m_kind.tag + QStringLiteral("sh");
     gPickedSn = m_shsp.textAt(cxGrid3View->currentRow() >= 0 ? cxGrid3View->currentRow() : 0, QStringLiteral("g_sn"));
-    openForm(m_w.forms().editor, &m_w, m_kind.editorCaption);
+    {
+        const PartyScope party(m_kind, currentDjh());
+        openForm(m_w.forms().editor, &m_w, m_kind.editorCaption);
+    }
     gDjMode = m_kind.tag;
     gOpenMode.clear();
     gPickedSn.clear();
@@ -605,7 +647,7 @@ void PendingTab::btn_DateClick()
     const QString djh = currentDjh();
     if (djh.isEmpty() || !btn_Date->isEnabled())
         return;
-    gModiDateMode = m_kind.tag;
+    gModiDateMode = m_kind.headerChangeMode.isEmpty() ? m_kind.tag : m_kind.headerChangeMode;
     gModiDateDjh = djh;
     openForm(m_kind.headerChangeForm, &m_w, QStringLiteral("修改单据"));
     gModiDateDjh.clear();
@@ -693,7 +735,7 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     for (const auto& [text, p] : presets)
         PopupMenu_Date->addAction(text, this, guardedSlot([this, p = p] { applyPreset(p); }));
     r1->addSpacing(12);
-    r1->addWidget(caption(this, m_kind.partyLabel.chopped(1) + QStringLiteral("名称：")));
+    r1->addWidget(caption(this, partyNoun(m_kind) + QStringLiteral("名称：")));
     tGhsname3 = new QLineEdit(this);
     tGhsname3->setObjectName(QStringLiteral("tGhsname3"));
     tGhsname3->setMinimumWidth(160);
@@ -948,8 +990,8 @@ void QueryTab::btnSearch3Click()
                                       {"rq", "开单日期"},
                                       {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
                                       {"ck_name", "仓库名称"},
-                                      {"yfje", "应付金额"},
-                                      {"sfje", "实付金额"},
+                                      {"yfje", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
+                                      {"sfje", m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                                       {"checker", "审核人"},
                                       {"chkrq", "审核日期"},
                                       {"gl_djh2", "原始单号"},
@@ -960,11 +1002,11 @@ void QueryTab::btnSearch3Click()
         else
             showColumns(cxGrid1View, {{"djh", "单据号"},
                                       {"rq", "开单日期"},
-                                      {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
+                                      {m_kind.partyNameCol, partyNoun(m_kind) + QStringLiteral("名称")},
                                       {"ck_name", "仓库名称"},
                                       {"gtype", "类型"},
-                                      {"yfje", "应付金额"},
-                                      {"sfje", "实付金额"},
+                                      {"yfje", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
+                                      {"sfje", m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                                       {"wfje", "欠款金额"},
                                       {"yhje", "优惠金额"},
                                       {m_kind.hFreight, "运费"},
@@ -1032,7 +1074,7 @@ void QueryTab::btnSearch3Click()
                                        {m_kind.hVoid, "作废"},
                                        {"dw_name", "单位"},
                                        {"gg_name", "规格型号"},
-                                       {m_kind.partyNameCol, m_kind.partyLabel.chopped(1) + QStringLiteral("名称")},
+                                       {m_kind.partyNameCol, partyNoun(m_kind) + QStringLiteral("名称")},
                                        {"ck_name", "仓库名称"},
                                        {"u_name", "经办人"},
                                        {m_kind.hChecker, "审核人"},
@@ -1048,6 +1090,7 @@ void QueryTab::btnSearch3Click()
                                                   "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name", "gg_name",
                                                   "color_name", "gc_name", "ck_name", "gl_djh2", "gl_checker",
                                                   "gl_chkrq", "u_name", "ghs_name", "gl_bz", "gl_note"}));
+        cxGrid35View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
         cxGrid35View->setCaption(QStringLiteral("ck_name"), QStringLiteral("仓库"));
         cxGrid35View->setCaption(QStringLiteral("gl_bz"), QStringLiteral("商品备注"));
         ledgerFooters(cxGrid35View, QStringLiteral("gl_kdrq"));
@@ -1114,6 +1157,8 @@ void QueryTab::setGoodsList()
                                               "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name",
                                               "gg_name", "color_name", "ck_name", "gl_checker", "gl_chkrq",
                                               "u_name"}));
+    // The ledger's party column holds the kind's party: a customer on sales.
+    cxGrid22View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
     ledgerFooters(cxGrid22View, QStringLiteral("ghs_name"));
     if (!m_hzbLines.isEmpty())
         cxGrid22View->setCurrentRow(0);

@@ -573,6 +573,9 @@ void DocWindow::buildEntryTab(QWidget* tab)
                 if (m_ghs.isEmpty())
                     return;
                 if (!m_kind.partyModiForm.isEmpty()) {
+                    // The modify dialog edits the shared list's current party: the one of the panel.
+                    if (m_kind.partyLocate)
+                        m_kind.partyLocate(m_ghs.text(m_kind.partyCol));
                     openForm(m_kind.partyModiForm, this, m_kind.text("partyModi", QStringLiteral("修改供货商")));
                     openPartyList(QString::number(comSx->currentIndex()));
                     return;
@@ -965,6 +968,11 @@ void DocWindow::btnPrinClick(bool preview)
     DataSetReportData lines(Q_GoodsPrin);
     prepareDocumentPrint(rep, lines, m_kind.templateFile(), m_entry.djh(), m_kind.prefix, m_kind.prinKindWord);
     rep.setVariable(QStringLiteral("ghsName"), m_entry.header.partyName);
+    if (m_kind.entryPrintVars) {
+        const QHash<QString, QString> vars = m_kind.entryPrintVars(m_entry);
+        for (auto it = vars.begin(); it != vars.end(); ++it)
+            rep.setVariable(it.key(), it.value());
+    }
     if (preview)
         rep.preview(this);
     else
@@ -1003,6 +1011,7 @@ void DocWindow::btnGhsOKClick()
         *m_kind.partyGlobal = m_entry.header.partySn;
     tghs->setText(m_entry.header.partyName);
     RzPanelGhs->hide();
+    emit partyPicked();
 }
 
 bool DocWindow::eventFilter(QObject* o, QEvent* e)
@@ -1679,13 +1688,15 @@ void DocLineEditor::FormActivate()
     gkc->setText(getKcSl(ckSn, gPickedSn));
     // A goods never bought has no latest price: shown as 0.
     gscjj->setText(gCsHbfh + numText(g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_scjj"))) + QStringLiteral("元"));
-    const bool bySupplier = gCsEmploy != QLatin1String("0") && gCsEmploy != QLatin1String("False");
+    const bool bySupplier = m_kind.historyByParty ? m_kind.historyByParty()
+                                                  : gCsEmploy != QLatin1String("0") && gCsEmploy != QLatin1String("False");
     const DocKind& hk = m_kind.historyKind ? *m_kind.historyKind : m_kind;
     m_history.open(QStringLiteral("select b.%1,a.gl_djh,a.%2,a.%3,a.%4 from %5 a,%6 b where a.gl_djh=b.gl_djh and "
-                                  "b.%7=1 and a.g_sn=?%8 order by a.gl_djh desc,a.id desc limit 10")
+                                  "b.%7=1 and a.g_sn=?%8 order by a.gl_djh desc,a.id desc limit %9")
                        .arg(hk.hDate, hk.col("dj"), hk.col("sl"), hk.col("zje"), hk.lineTable, hk.headTable,
                             hk.hStatus,
-                            bySupplier ? QStringLiteral(" and b.") + hk.partyCol + QStringLiteral("=?") : QString()),
+                            bySupplier ? QStringLiteral(" and b.") + hk.partyCol + QStringLiteral("=?") : QString())
+                       .arg(m_kind.historyRows),
                    bySupplier ? SqlParams{gPickedSn, ghsSn} : SqlParams{gPickedSn});
     const bool cost = seesPrices(m_kind);
     setJeColumn(historyGrid, hk.col("dj"));

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -124,6 +125,8 @@ public:
 signals:
     // The entry tab was set up for a new document (the kind's own controls follow).
     void entryReset();
+    // A party was taken from the party panel.
+    void partyPicked();
 
 protected:
     void showEvent(QShowEvent* e) override;

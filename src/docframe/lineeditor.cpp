@@ -184,6 +184,7 @@ QString LineEditor::ok(DocEntry* entry)
     v.bz = bz;
     if (m_mode == EditorMode::Line || m_mode == EditorMode::ModiPending)
         v.rowId = m_id;
+    v.cbj2 = cost;
     // The kind's own columns of the written row.
     auto extra = [&](const std::function<void(HeadRow&, const LineValues&, const DocHeader&)>& hook) {
         HeadRow x;

@@ -41,6 +41,8 @@ public:
     double P = 0, T = 0, TP = 0, D = 1, Q = 1, Z = 0;
     QString unit, note;
     QString baseUnit;
+    // Cost per base unit the operator may set (kinds that show it); below 0: the kind's own.
+    double cost = -1;
     // The document's warehouse (the kind's line check looks at its stock).
     QString ckSn;
     // The header of a saved (pending) document the line belongs to, in the

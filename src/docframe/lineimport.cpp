@@ -106,6 +106,22 @@ DataSet importGoods(const QString& code, const QString& name, const QString& ext
     return openQuerySelect(base + QStringLiteral("a.g_name=?") + extraWhere + QStringLiteral(" order by a.id"), p);
 }
 
+void importQuantity(const QString& cell, double& qty, int& status, QString& note)
+{
+    const bool ok = importNumber(cell, qty);
+    if (cell.isEmpty()) {
+        status = 2;
+        note = QStringLiteral("数量不能为空");
+    } else if (!ok) {
+        status = 2;
+        note = QStringLiteral("数量不是有效的数字");
+        qty = 0;
+    } else if (qty <= 0) {
+        status = 2;
+        note = QStringLiteral("数量不能为零或负数");
+    }
+}
+
 int stagePurchaseRow(const QStringList& cells, const ImportContext&)
 {
     const DataSet g = importGoods(cells.value(0), cells.value(1));
@@ -113,7 +129,6 @@ int stagePurchaseRow(const QStringList& cells, const ImportContext&)
     QString note = QStringLiteral("可顺利导入");
     double price = 0, qty = 0;
     const bool priceOk = importNumber(cells.value(2), price);
-    const bool qtyOk = importNumber(cells.value(3), qty);
     if (g.isEmpty()) {
         status = 2;
         note = QStringLiteral("商品不存在");
@@ -123,17 +138,7 @@ int stagePurchaseRow(const QStringList& cells, const ImportContext&)
         note = QStringLiteral("单价不是有效的数字");
         price = 0;
     }
-    if (cells.value(3).isEmpty()) {
-        status = 2;
-        note = QStringLiteral("数量不能为空");
-    } else if (!qtyOk) {
-        status = 2;
-        note = QStringLiteral("数量不是有效的数字");
-        qty = 0;
-    } else if (qty <= 0) {
-        status = 2;
-        note = QStringLiteral("数量不能为零或负数");
-    }
+    importQuantity(cells.value(3), qty, status, note);
     double zje = qty * price;
     if (isParaOn(gCsZjews))
         zje = roundRule(zje, gCsJews.toInt());

@@ -60,6 +60,10 @@ bool importNumber(const QString& text, double& out);
 DataSet importGoods(const QString& code, const QString& name, const QString& extraJoin = {},
                     const QString& extraWhere = {}, const SqlParams& extraParams = {});
 
+// The quantity cell of a row: empty, no number, 0 or less each refuse the
+// row (status 2) with its reason in `note`; a quantity that is no number reads 0.
+void importQuantity(const QString& cell, double& qty, int& status, QString& note);
+
 // Purchase kinds (receipt, purchase order): code, name, price, quantity,
 // remark; the status in ts_dzl.
 int stagePurchaseRow(const QStringList& cells, const ImportContext& ctx);

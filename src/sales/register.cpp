@@ -7,6 +7,7 @@
 #include "sales/spdd.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
+#include "sales/spxs_import.h"
 #include "sales/spxs_sele.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
@@ -20,6 +21,7 @@ void registerSalesForms()
     registerForm(QStringLiteral("TF_Spxs"), [](QWidget* p) -> QDialog* { return new TF_Spxs(p); }, kept);
     registerForm(QStringLiteral("TF_Spxs_Add"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Add(p); }, kept);
     registerForm(QStringLiteral("TF_Spxs_Sele"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Sele(p); }, freed);
+    registerForm(QStringLiteral("TF_Spxs_Import"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Import(p); }, freed);
     registerForm(QStringLiteral("TF_Price"), [](QWidget* p) -> QDialog* { return new TF_Price(p); }, freed);
     registerForm(QStringLiteral("TF_PrinSele"), [](QWidget* p) -> QDialog* { return new TF_PrinSele(p); }, freed);
     registerSalesQueryForms();

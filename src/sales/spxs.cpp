@@ -1,7 +1,9 @@
 #include "sales/spxs.h"
 
 #include "core/apperror.h"
+#include "core/combo.h"
 #include "core/globals.h"
+#include "core/params.h"
 #include "docframe/dockind.h"
 #include "platform/numtext.h"
 #include "sales/spxskind.h"
@@ -81,7 +83,17 @@ TF_Spxs::TF_Spxs(QWidget* parent) : doc::DocWindow(spxsKind(), spxsForms(), pare
         head->insertWidget(at + 4, ldzlmsg);
     }
     connect(tdzl, &QLineEdit::textEdited, this, guardedSlot([this] { tdzlChange(); }));
-    connect(this, &doc::DocWindow::entryReset, this, [this] { tdzl->setText(QStringLiteral("1")); });
+    connect(this, &doc::DocWindow::entryReset, this, [this] {
+        tdzl->setText(QStringLiteral("1"));
+        fillSalesmen();
+    });
+    connect(this, &doc::DocWindow::partyPicked, this, guardedSlot([this] { fillSalesmen(); }));
+}
+
+void TF_Spxs::fillSalesmen()
+{
+    if (gCsXsyh == QLatin1String("1"))
+        fillComYwy(comUser);
 }
 
 void TF_Spxs::tdzlChange()

@@ -17,6 +17,8 @@ public:
     void tdzlChange();
     // The whole sale of receipt `srcDjh` into the entry (activation with gZdxsDjh set).
     void copyWholeSale(const QString& srcDjh);
+    // With cs_xsyh "1" the employee list puts the customer's own salesmen first.
+    void fillSalesmen();
 
 protected:
     void showEvent(QShowEvent* e) override;

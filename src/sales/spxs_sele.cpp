@@ -1,15 +1,40 @@
 #include "sales/spxs_sele.h"
 
 #include "core/apperror.h"
+#include "core/formats.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/navigation.h"
+#include "core/params.h"
+#include "platform/numtext.h"
+#include "posting/ledger.h"
 #include "sales/spxskind.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace velko {
+
+namespace {
+
+// The grid of the editor's fields and the row of `w` in it.
+QGridLayout* gridOf(QWidget* dialog, QWidget* w, int& row, int& col)
+{
+    for (QGridLayout* g : dialog->findChildren<QGridLayout*>()) {
+        const int i = g->indexOf(w);
+        if (i < 0)
+            continue;
+        int rs = 0, cs = 0;
+        g->getItemPosition(i, &row, &col, &rs, &cs);
+        return g;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : doc::DocLineEditor(spxsKind(), parent)
 {
@@ -21,17 +46,62 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : doc::DocLineEditor(spxsKind(), par
     btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
     btnSpsj->setFixedWidth(32);
     btnSpsj->setToolTip(QStringLiteral("商品售价选择"));
-    const auto grids = findChildren<QGridLayout*>();
-    for (QGridLayout* g : grids) {
-        const int i = g->indexOf(tgsj);
-        if (i < 0)
-            continue;
-        int r = 0, c = 0, rs = 0, cs = 0;
-        g->getItemPosition(i, &r, &c, &rs, &cs);
+    int r = 0, c = 0;
+    if (QGridLayout* g = gridOf(this, tgsj, r, c))
         g->addWidget(btnSpsj, r, c + 1);
-        break;
+    tcbj = new QLineEdit(this);
+    tcbj->setObjectName(QStringLiteral("tcbj"));
+    tcbj->setMaxLength(12);
+    setJeEdit(tcbj);
+    lcbj = new QLabel(QStringLiteral("基本单位成本价："), this);
+    lcbj->setObjectName(QStringLiteral("lcbj"));
+    if (QGridLayout* g = gridOf(this, tzje, r, c)) {
+        const int last = g->rowCount();
+        g->addWidget(lcbj, last, c - 1, Qt::AlignRight);
+        g->addWidget(tcbj, last, c);
     }
     connect(btnSpsj, &QPushButton::clicked, this, guardedSlot([this] { btnSpsjClick(); }));
+    connect(tcbj, &QLineEdit::textEdited, this, [this] { editor().cost = textNum(tcbj->text()); });
+}
+
+void TF_Spxs_Sele::showEvent(QShowEvent* e)
+{
+    doc::DocLineEditor::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { loadCost(); });
+}
+
+void TF_Spxs_Sele::loadCost()
+{
+    const bool shown = isParaOn(gCsCs002) && gCanModiXscbj;
+    lcbj->setVisible(shown);
+    tcbj->setVisible(shown);
+    doc::LineEditor& ed = editor();
+    ed.cost = -1;
+    if (!shown)
+        return;
+    // An existing line keeps its own cost per base unit; a new one starts at the warehouse's.
+    double cost = 0;
+    bool stored = false;
+    switch (ed.mode()) {
+    case doc::EditorMode::Line:
+    case doc::EditorMode::ModiPending:
+        cost = getSqlNumber(QStringLiteral("select ls_cbj2 from jxc_lsxssp where id=?"), {ed.rowId()});
+        stored = true;
+        break;
+    case doc::EditorMode::Modi:
+        cost = getSqlNumber(QStringLiteral("select ts_cbj2 from jxc_tempspxf2 where id=?"), {ed.rowId()});
+        stored = true;
+        break;
+    default: break;
+    }
+    if (!stored) {
+        doc::DocWindow* w = doc::DocWindow::of(spxsKind().tag);
+        const QString date = ed.header ? ed.header->date : w ? w->entry().header.date : QString();
+        cost = getCkCbj(ed.goods(), ed.ckSn, date);
+    }
+    ed.cost = cost;
+    tcbj->setText(numText(cost));
 }
 
 void TF_Spxs_Sele::btnSpsjClick()

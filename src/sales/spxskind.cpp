@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/db.h"
+#include "core/dxje.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
@@ -9,7 +10,10 @@
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
 #include "docframe/lineeditor.h"
+#include "docframe/lineimport.h"
 #include "docframe/staging.h"
+#include "platform/clock.h"
+#include "platform/formatfloat.h"
 #include "platform/numtext.h"
 #include "platform/prompt.h"
 #include "posting/balance.h"
@@ -80,10 +84,16 @@ void spxsHeadRow(HeadRow& row, const DocHeader& h)
 }
 
 // Cost, shipped quantity, retail price, first price and factor of a line written by a writer.
+// The cost per base unit of a line: typed in the editor, else the warehouse's at the document date.
+double lineCost(const LineValues& v, const DocHeader& h)
+{
+    return v.cbj2 >= 0 ? v.cbj2 : getCkCbj(v.gSn, h.ckSn, h.date);
+}
+
 void spxsLineExtra(HeadRow& x, const LineValues& v, const DocHeader& h)
 {
     const double f = factorOf(v);
-    const double k = getCkCbj(v.gSn, h.ckSn, h.date);
+    const double k = lineCost(v, h);
     x << qMakePair(QStringLiteral("ls_cbj2"), QVariant(k)) << qMakePair(QStringLiteral("ls_cbj"), QVariant(k * f))
       << qMakePair(QStringLiteral("ls_zcb"), QVariant(doc::storedAmount(k * f * v.sl)))
       << qMakePair(QStringLiteral("ls_cksl"), QVariant(spck() ? 0.0 : v.sl))
@@ -95,7 +105,7 @@ void spxsLineExtra(HeadRow& x, const LineValues& v, const DocHeader& h)
 void spxsStagedExtra(HeadRow& x, const LineValues& v, const DocHeader& h)
 {
     const double f = factorOf(v);
-    const double k = getCkCbj(v.gSn, h.ckSn, h.date);
+    const double k = lineCost(v, h);
     x << qMakePair(QStringLiteral("ts_cbj2"), QVariant(k)) << qMakePair(QStringLiteral("ts_cbj"), QVariant(k * f))
       << qMakePair(QStringLiteral("ts_zcb"), QVariant(doc::storedAmount(k * f * v.sl)))
       << qMakePair(QStringLiteral("ts_lsj"), QVariant(spxsRetailPrice(v.gSn, v.dwName)))
@@ -195,9 +205,16 @@ namespace {
 
 // The line editor of sales: a document discount other than 1 is the
 // discount the line opens (and is written) with.
+// The header the edited line belongs to: a pending sale's, else the entry's.
+const DocHeader* editedHeader(const doc::LineEditor& ed, const DocEntry* e)
+{
+    return ed.header ? ed.header : e ? &e->header : nullptr;
+}
+
 void spxsEditorLoaded(doc::LineEditor& ed, DocEntry* e)
 {
-    const double dd = e ? e->header.dzl : 1.0;
+    const DocHeader* h = editedHeader(ed, e);
+    const double dd = h ? h->dzl : 1.0;
     if (dd > 0 && dd != 1.0)
         ed.setDiscount(dd);
 }
@@ -214,8 +231,9 @@ bool spxsEditorCheck(doc::LineEditor& ed, DocEntry* e)
         return false;
     }
     const QString g = ed.goods();
-    const QString ck = e ? e->header.ckSn : QString();
-    const QString date = e ? e->header.date : QString();
+    const DocHeader* h = editedHeader(ed, e);
+    const QString ck = h ? h->ckSn : QString();
+    const QString date = h ? h->date : QString();
     const double f = isParaOn(gCsFzdw) ? getZhxs(g, ed.unit) : 1.0;
     if (ed.Q * f > textNum(getKcSl(ck, g)) &&
         !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
@@ -226,7 +244,7 @@ bool spxsEditorCheck(doc::LineEditor& ed, DocEntry* e)
     if (sold < priceRound(jj * f) &&
         !prompt().question(kCaptionRemind, QStringLiteral("打折后售价小于进价，继续销售吗?")))
         return false;
-    const double cost = getCkCbj(g, ck, date) * f;
+    const double cost = (ed.cost >= 0 ? ed.cost : getCkCbj(g, ck, date)) * f;
     if (sold < priceRound(cost) &&
         !prompt().question(kCaptionRemind, QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
         return false;
@@ -436,6 +454,110 @@ bool spxsApproveCheck(const QString& djh)
     return true;
 }
 
+// The variables of the entry's print, from the window's header (no head is saved yet).
+QHash<QString, QString> spxsEntryPrintVars(const DocEntry& e)
+{
+    const DocHeader& h = e.header;
+    QHash<QString, QString> v;
+    v.insert(QStringLiteral("comName"), gCName);
+    v.insert(QStringLiteral("comTele"), gCTele);
+    v.insert(QStringLiteral("comLxr"), gCLxr);
+    v.insert(QStringLiteral("comNote"), gCNote);
+    v.insert(QStringLiteral("comAddress"), gCAddress);
+    v.insert(QStringLiteral("khName"), h.partyName.trimmed());
+    const DataSet kh = openQuerySelect(QStringLiteral("select kh_lxr,kh_tele,kh_address,kh_note from jxc_khxx where "
+                                                      "kh_sn=?"),
+                                       {h.partySn});
+    for (const char* f : {"Lxr", "Tele", "Address", "Note"}) {
+        const QString col = QStringLiteral("kh_") + QString::fromLatin1(f).toLower();
+        v.insert(QStringLiteral("kh") + QLatin1String(f), kh.isEmpty() ? QString() : kh.text(col));
+    }
+    v.insert(QStringLiteral("ckName"), h.ckName);
+    const double balance = textNum(getLjje(h.partySn, QStringLiteral("kh")));
+    v.insert(QStringLiteral("khqk"), numText(balance));
+    v.insert(QStringLiteral("jhDate"), isParaOn(gCsCs014)
+                                           ? h.date + now().toString(QStringLiteral(" HH:mm:ss"))
+                                           : h.date);
+    v.insert(QStringLiteral("Note"), h.note);
+    v.insert(QStringLiteral("aName"), gOperatorName);
+    v.insert(QStringLiteral("gldjh2"), h.ref.trimmed());
+    v.insert(QStringLiteral("uName"), h.uName);
+    v.insert(QStringLiteral("Kmmc"), h.kmmc);
+    v.insert(QStringLiteral("yunfei"), numText(h.yf));
+    v.insert(QStringLiteral("baozfei"), numText(h.bzf));
+    v.insert(QStringLiteral("fpje"), numText(h.fpje));
+    v.insert(QStringLiteral("fpno"), h.fpno.trimmed());
+    for (const char* n : {"checker", "chkrq", "xxyh"})
+        v.insert(QLatin1String(n), QString());
+    v.insert(QStringLiteral("xxyf"), numText(h.due));
+    v.insert(QStringLiteral("xxsf"), numText(h.paid));
+    v.insert(QStringLiteral("ljqkje"), numText(balance + h.due - h.paid));
+    const double je = getSqlNumber(QStringLiteral("select sum(ls_je) from jxc_lsxssp where gl_djh=?"), {e.djh()});
+    const QString mask = QStringLiteral("#.00");
+    v.insert(QStringLiteral("yf"), getDxJe(formatFloat(mask, h.due)));
+    v.insert(QStringLiteral("sf"), getDxJe(formatFloat(mask, h.paid)));
+    v.insert(QStringLiteral("yf2"), getDxJe(formatFloat(mask, je)));
+    return v;
+}
+
+// One sheet row of the sale's Excel import: goods with a stock row in the
+// warehouse, the customer's price where the sheet has none, the default tax,
+// the warehouse's cost; the status in ghs_sn (ts_dzl holds the discount).
+int spxsStageImportRow(const QStringList& cells, const doc::ImportContext& ctx)
+{
+    const DataSet g = doc::importGoods(cells.value(0), cells.value(1), QStringLiteral(" inner join jxc_kcsp b on "
+                                                                                      "a.g_sn=b.g_sn"),
+                                       QStringLiteral(" and b.ck_sn=?"), {ctx.ckSn});
+    const QString gSn = g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn"));
+    int status = 0;
+    QString note = QStringLiteral("可顺利导入");
+    double price = 0, dzl = 1, qty = 0;
+    const bool priceOk = doc::importNumber(cells.value(2), price);
+    // An empty, zero or unreadable discount is no discount.
+    if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
+        dzl = 1;
+    if (g.isEmpty()) {
+        status = 2;
+        note = QStringLiteral("商品不存在");
+    }
+    doc::importQuantity(cells.value(4), qty, status, note);
+    if (!priceOk) {
+        status = 2;
+        note = QStringLiteral("单价不是有效的数字");
+        price = 0;
+    } else if (price < 0) {
+        status = 2;
+        note = QStringLiteral("单价不能为负数");
+    } else if (price == 0 && !gSn.isEmpty()) {
+        price = textNum(getKhPrice(ctx.partySn, gSn));
+    }
+    const double t = textNum(gCsTax) / 100.0;
+    const double c = gSn.isEmpty() ? 0.0 : getCkCbj(gSn, ctx.ckSn, ctx.date);
+    const double lsj = g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj"));
+    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_zp,ts_je,ts_tax,ts_taxdj,"
+                           "ts_taxje,ts_lsj,ts_zsl,dw_name,g_sptm,ts_cbj,ts_cbj2,ts_zcb,ts_zhdj,t_ph,ts_note,ghs_sn,"
+                           "gl_djh2,idck) values (?,?,?,?,?,?,'',?,?,?,?,?,?,?,?,?,?,?,1,?,?,?,'',0)"),
+            {gSn, price, qty, doc::storedAmount(qty * price * (1 + t) * dzl), dzl, gOperatorName,
+             doc::storedAmount(dzl * price * qty), t * 100, price * (1 + t), doc::storedAmount(dzl * qty * price * t),
+             lsj, qty, g.isEmpty() ? QString() : g.text(QStringLiteral("dw_name")),
+             g.isEmpty() ? QString() : g.text(QStringLiteral("g_sptm")), c, c, doc::storedAmount(qty * c),
+             cells.value(5), note, QString::number(status)});
+    return status;
+}
+
+int spxsInsertImportLines(const doc::ImportContext& ctx)
+{
+    return execSqlRows(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,"
+                                      "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
+                                      "ls_cbj2,g_zhxs,ls_bz,g_tmbz,gl_djh3,idck) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,"
+                                      "ts_dzl,ts_zje,coalesce(t_zp,''),ts_je,ts_tax,ts_taxdj,ts_taxje,ts_lsj,%1,ts_zsl,"
+                                      "dw_name,g_sptm,ts_cbj,ts_zcb,ts_cbj2,ts_zhdj,coalesce(t_ph,''),'',"
+                                      "coalesce(gl_djh2,''),coalesce(idck,0) from jxc_tempspxf2 where (ghs_sn='0' or "
+                                      "ghs_sn='1') and a_name=? order by id")
+                           .arg(spck() ? QStringLiteral("0") : QStringLiteral("ts_sl")),
+                       {ctx.djh, gOperatorName});
+}
+
 doc::DocKind makeKind()
 {
     doc::DocKind k;
@@ -514,6 +636,24 @@ doc::DocKind makeKind()
     k.docTableTitle = QStringLiteral("销售单据");
     k.handOffs = {{QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("xsgl"), {4, 5, 6}, &gZdthDjh,
                    QStringLiteral("整单退货只能在单据表进行！"), {}}};
+    k.hDocDiscount = QStringLiteral("ls_dzl");
+    k.hPendingHold = QStringLiteral("ls_dhbz");
+    // With the rest on account, a changed pending sale keeps what was received.
+    k.paidStaysOnAccount = [] { return isParaOn(gCsXsje); };
+    k.headerChangeForm = QStringLiteral("TF_ModiDateXs");
+    k.headerChangeMode = QStringLiteral("cgjh");
+    k.historyByParty = [] { return gCsActivate != QLatin1String("0") && gCsActivate != QLatin1String("False"); };
+    k.historyRows = 20;
+    k.entryPrintVars = spxsEntryPrintVars;
+    k.lineImport.caption = QStringLiteral("销售单数据导入");
+    k.lineImport.menuText = QStringLiteral("从Excel导入商品销售单(&E)");
+    k.lineImport.templateFile = QStringLiteral("商品销售单模板.xlsx");
+    k.lineImport.statusColumn = QStringLiteral("ghs_sn");
+    k.lineImport.templateHeadings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                                     QStringLiteral("折扣"),     QStringLiteral("数量"),     QStringLiteral("备注")};
+    k.lineImport.templateSample = {QStringLiteral("10000001"), QStringLiteral("示例商品"), 12.5, 1, 10, QString()};
+    k.lineImport.stageRow = spxsStageImportRow;
+    k.lineImport.insertLines = spxsInsertImportLines;
 
     k.priceRight = QStringLiteral("xs");
     k.texts = {{QStringLiteral("partyPanel"), QStringLiteral("查找客户(F2)：")},
@@ -549,6 +689,7 @@ doc::DocKind makeKind()
                      QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")};
     k.partyAddForm = QStringLiteral("TF_Khgl_Add");
     k.partyModiForm = QStringLiteral("TF_Khgl_Modi");
+    k.partyLocate = [](const QString& sn) { Q_Khxx.locate(QStringLiteral("kh_sn"), sn); };
     k.goodsList = spxsGoodsList;
     k.goodsPriceCol = QStringLiteral("g_sj");
     k.ownLinesTotal = true;

@@ -9,6 +9,7 @@
 #include "core/params.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
+#include "docframe/lineeditor.h"
 #include "platform/clock.h"
 #include "posting/postdoc.h"
 #include "sales/spxskind.h"
@@ -76,6 +77,23 @@ protected:
         e->header.uName = "张三";
         e->header.kmmc = "现金";
         return e;
+    }
+
+    // `n` pending sales of `qty` of goods `g`, each entered through the line editor; their numbers.
+    QStringList pendingSales(const QString& g, double qty, int n)
+    {
+        QStringList numbers;
+        for (int i = 0; i < n; ++i) {
+            auto e = newEntry();
+            doc::LineEditor ed(spxsKind());
+            ed.load(doc::EditorMode::New, g, 0, e.get());
+            ed.setQuantity(qty);
+            EXPECT_TRUE(ed.ok(e.get()).isEmpty());
+            m_prompt.answerYes();
+            EXPECT_TRUE(e->save());
+            numbers << e->savedNumber();
+        }
+        return numbers;
     }
 
     static double num(const QString& sql, const SqlParams& p = {}) { return getSqlNumber(sql, p); }

@@ -465,16 +465,7 @@ TEST_F(SaleEntryTest, SaveChecksStockCustomerAndPrepayment)
 TEST_F(SaleEntryTest, ApprovalOnSavePostsAndApproveAllSkipsTheSaleShortOfStock)
 {
     // Three pending sales of G3 (5 in stock): 2, 2 and 2.
-    QStringList numbers;
-    for (int i = 0; i < 3; ++i) {
-        auto e = newEntry();
-        LineEditor ed(spxsKind());
-        ed.load(EditorMode::New, "G3", 0, e.get());
-        ed.setQuantity(2);
-        ASSERT_TRUE(ed.ok(e.get()).isEmpty());
-        ASSERT_TRUE(savePending(*e));
-        numbers << e->savedNumber();
-    }
+    const QStringList numbers = pendingSales("G3", 2, 3);
     // Meanwhile 2 more leave by a sale approved on save.
     setXtcs("cs_shdj", 1);
     auto e = newEntry();

@@ -9,7 +9,12 @@
 #include "sales/price.h"
 #include "sales/register.h"
 #include "sales/spxs.h"
+#include "sales/spxs_sele.h"
+#include "sales/spxskind.h"
+#include "docframe/dockind.h"
+#include "core/datamodule.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -51,6 +56,8 @@ protected:
             QTest::mouseClick(d.findChild<QPushButton*>("btnSele"), Qt::LeftButton); // the editor
             EXPECT_EQ(d.findChild<Grid*>("cxGrid1View")->rowCount(), 1);
             QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        } else if (d.objectName() == "TF_Spxs_Sele" && editorStep) {
+            editorStep(d);
         } else if (d.objectName() == "TF_Spxs_Sele") {
             EXPECT_EQ(d.findChild<QLineEdit*>("tgsj")->text(), "4");
             // The price chooser puts the first price level in.
@@ -80,8 +87,21 @@ protected:
         return *w;
     }
 
+    // The customer `code` typed into the customer box and taken from its panel.
+    void pickCustomer(TF_Spxs& w, const char* code)
+    {
+        auto* tkh = w.findChild<QLineEdit*>("tkh");
+        tkh->clear();
+        QTest::keyClicks(tkh, code);
+        auto* kh = w.findChild<Grid*>("cxGridGhsView");
+        ASSERT_EQ(kh->rowCount(), 1);
+        kh->setCurrentRow(0);
+        QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+    }
+
     ModalHandler m_old;
     QStringList opened;
+    std::function<void(QDialog&)> editorStep;
     std::unique_ptr<TF_Spxs> m_window;
 };
 
@@ -200,4 +220,136 @@ TEST_F(SaleWindowTest, PriceChooserLeavesThePriceOnExit)
     EXPECT_EQ(tgsj->text(), "9");
     p.choose(3);
     EXPECT_EQ(tgsj->text(), "7.25");
+}
+
+TEST_F(SaleWindowTest, CustomersOwnSalesmenComeFirst)
+{
+    setXtcs("cs_xsyh", "1");
+    addEmployee("400002", "李四");
+    execSql("update jxc_khxx set kh_usn='400002,' where kh_sn='200001'");
+    TF_Spxs& w = window();
+    ASSERT_GT(w.comUser->count(), 1);
+    EXPECT_NE(w.comUser->itemText(0), "李四");
+    pickCustomer(w, "200001");
+    EXPECT_EQ(w.comUser->itemText(0), "李四");
+    EXPECT_EQ(w.comUser->currentText(), "李四");
+}
+
+TEST_F(SaleWindowTest, CostPerBaseUnitEditableWithTheParameterAndTheRight)
+{
+    TF_Spxs& w = window();
+    QTest::keyClicks(w.tSptm, "6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    const qint64 id = qint64(num("select id from jxc_lsxssp where g_sn='G1'"));
+    ASSERT_DOUBLE_EQ(num("select ls_cbj2 from jxc_lsxssp where id=?", {id}), 6);
+    struct Case {
+        int cs002;
+        bool right;
+        bool shown;
+    };
+    // Only both together show the field; a typed cost above the price asks first.
+    for (const Case c : {Case{1, true, true}, Case{1, false, false}, Case{0, true, false}}) {
+        setXtcs("cs_cs002", c.cs002);
+        gCanModiXscbj = c.right;
+        execSql("update jxc_lsxssp set ls_cbj2=7,ls_cbj=7,ls_zcb=7 where id=?", {id});
+        editorStep = [&](QDialog& d) {
+            auto* tcbj = d.findChild<QLineEdit*>("tcbj");
+            ASSERT_NE(tcbj, nullptr);
+            EXPECT_EQ(tcbj->isVisible(), c.shown);
+            if (c.shown) {
+                EXPECT_EQ(tcbj->text(), "7"); // the line's own cost
+                tcbj->selectAll();
+                QTest::keyClicks(tcbj, "12");
+                m_prompt.answerYes(); // below cost: go on
+            }
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        };
+        m_prompt.clear();
+        w.cxGridView->setCurrentRow(0);
+        QTest::mouseClick(w.btnModi, Qt::LeftButton);
+        // Hidden, the cost follows the warehouse's cost price again.
+        const double cost = c.shown ? 12 : 6;
+        EXPECT_DOUBLE_EQ(num("select ls_cbj2 from jxc_lsxssp where id=?", {id}), cost) << c.cs002 << c.right;
+        EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp where id=?", {id}), cost) << c.cs002 << c.right;
+        EXPECT_EQ(m_prompt.texts().contains("该商品销售价格低于其成本价格，是否继续销售?"), c.shown);
+    }
+}
+
+TEST_F(SaleWindowTest, ModifyingACustomerEditsTheOneSelectedInThePanel)
+{
+    addCustomer("200002", "乙客户");
+    QString edited;
+    registerForm("TF_Khgl_Modi", [&](QWidget* p) {
+        edited = Q_Khxx.text("kh_sn");
+        return new QDialog(p);
+    }, false);
+    TF_Spxs& w = window();
+    auto* tkh = w.findChild<QLineEdit*>("tkh");
+    tkh->clear();
+    QTest::keyClicks(tkh, "200002");
+    auto* kh = w.findChild<Grid*>("cxGridGhsView");
+    ASSERT_EQ(kh->rowCount(), 1);
+    kh->setCurrentRow(0);
+    w.findChild<QPushButton*>("btnGhsModi")->click();
+    EXPECT_EQ(edited, "200002");
+}
+
+TEST_F(SaleWindowTest, EntryPrintTakesTheCustomerAndAmountsFromTheWindow)
+{
+    // The customer owes 10 from an earlier sale left on account.
+    {
+        auto e = newEntry();
+        e->header.jsfs = 1;
+        setXtcs("cs_shdj", 1);
+        ASSERT_EQ(e->addByBarcode("6900000000028", false), doc::BarcodeResult::Added);
+        ASSERT_TRUE(e->setChange(qint64(num("select id from jxc_lsxssp where g_sn='G2'")), doc::LineField::Sl, "2.5"));
+        e->header.paid = 0;
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+        setXtcs("cs_shdj", 0);
+    }
+    TF_Spxs& w = window();
+    pickCustomer(w, "200001");
+    QTest::keyClicks(w.tSptm, "6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    w.comUser->setCurrentIndex(w.comUser->findText("张三"));
+    w.tsfje->setText("4");
+    emit w.tsfje->textEdited("4");
+    w.readHeader();
+    const QHash<QString, QString> v = spxsKind().entryPrintVars(w.entry());
+    EXPECT_EQ(v.value("khName"), "甲客户");
+    EXPECT_EQ(v.value("ckName"), "二号仓");
+    EXPECT_EQ(v.value("uName"), "张三");
+    EXPECT_EQ(v.value("xxyf"), "9");
+    EXPECT_EQ(v.value("xxsf"), "4");
+    EXPECT_EQ(v.value("khqk"), "10");
+    EXPECT_EQ(v.value("ljqkje"), "15"); // 10 + 9 - 4
+    EXPECT_TRUE(v.value("yf").startsWith("玖")) << v.value("yf").toStdString();
+    EXPECT_TRUE(v.value("sf").startsWith("肆")) << v.value("sf").toStdString();
+    EXPECT_EQ(v.value("checker"), "");
+}
+
+TEST_F(SaleWindowTest, ListsNameTheCustomerOnceAndSayReceivable)
+{
+    setXtcs("cs_shdj", 1);
+    auto e = newEntry();
+    ASSERT_EQ(e->addByBarcode("6900000000011", false), doc::BarcodeResult::Added);
+    m_prompt.answerYes();
+    ASSERT_TRUE(e->save());
+    TF_Spxs& w = window();
+    EXPECT_EQ(w.pendingTab->RzPanel_Ghs2->chkGhsAll->text(), "查询全部客户");
+    w.cxPage->setCurrentIndex(2);
+    doc::QueryTab& q = *w.queryTab;
+    ASSERT_EQ(q.cxGrid1View->rowCount(), 1);
+    EXPECT_EQ(q.cxGrid1View->caption("kh_name"), "客户名称");
+    EXPECT_EQ(q.cxGrid1View->caption("yfje"), "应收金额");
+    EXPECT_EQ(q.cxGrid1View->caption("sfje"), "实收金额");
+    q.setView(doc::QueryTab::View::Hzb);
+    ASSERT_EQ(q.summary().rowCount(), 1);
+    q.cxGrid21View->setCurrentRow(0);
+    q.setGoodsList();
+    EXPECT_EQ(q.cxGrid22View->caption("ghs_name"), "客户名称");
+    q.setView(doc::QueryTab::View::Mxb);
+    EXPECT_EQ(q.cxGrid35View->caption("ghs_name"), "客户名称");
 }

@@ -445,4 +445,15 @@ void BooksTest::TearDown()
 
 QString BooksTest::path(const QString& relative) const { return m_dir->path() + QLatin1Char('/') + relative; }
 
+QString dataFileBeside(const char* sourceFile, const QString& name)
+{
+    const QString src = QString::fromUtf8(sourceFile);
+    for (const QString& base : {QString(), QDir::currentPath() + "/", QDir::currentPath() + "/../"}) {
+        const QFileInfo f(base + QFileInfo(src).path() + "/data/" + name);
+        if (f.exists())
+            return f.absoluteFilePath();
+    }
+    return name;
+}
+
 } // namespace velko::test

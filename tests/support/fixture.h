@@ -72,6 +72,10 @@ void addFailingTrigger(const QString& name, const QString& table, const QString&
                        const QString& message = QStringLiteral("boom"), const QString& event = QStringLiteral("insert"));
 void dropFailingTrigger(const QString& name, const QString& table);
 
+// A fixture file in the folder data/ beside the test source `sourceFile`
+// (pass __FILE__), wherever the build runs the test from.
+QString dataFileBeside(const char* sourceFile, const QString& name);
+
 // While it lives, every read of `table` on the account-set connection fails
 // though the table is there (on SQLite a column whose value overflows, on
 // the server a lock held by another connection that reads give up on).

@@ -1,0 +1,141 @@
+// The Excel line import of sales over a workbook written by another program
+// (tests/sales/data, made by make_workbooks.py): the row rules, the customer's
+// price where the sheet has none, tax, cost and the lines written.
+#include "salefixture.h"
+
+#include "core/navigation.h"
+#include "docframe/lineimport.h"
+#include "platform/modal.h"
+#include "sales/register.h"
+#include "sales/spxs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+
+
+using namespace velko;
+using namespace velko::doc;
+using namespace velko::test;
+
+namespace {
+
+class SaleImportTest : public SaleTest {
+protected:
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        setXtcs("cs_tax", 13);
+        addGoods(GoodsSpec{"G4", "无库存商品", 1});
+    }
+};
+
+} // namespace
+
+TEST_F(SaleImportTest, RowRulesPricesTaxAndCost)
+{
+    auto e = newEntry();
+    LineImport im(spxsKind());
+    const ImportContext ctx{e->djh(), e->header.date, e->header.ckSn, e->header.partySn};
+    ASSERT_TRUE(im.read(dataFileBeside(__FILE__, "sale_lines.xlsx"), ctx));
+    EXPECT_EQ(im.total(), 8);
+    EXPECT_EQ(im.failures(), 5);
+    DataSet pv;
+    im.openPreview(pv);
+    ASSERT_EQ(pv.rowCount(), 8);
+    const QPair<QString, int> expected[] = {
+        {"可顺利导入", 0},   {"可顺利导入", 0},   {"商品不存在", 2},         {"商品不存在", 2},
+        {"单价不能为负数", 2}, {"数量不能为空", 2}, {"数量不能为零或负数", 2}, {"可顺利导入", 0}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(pv.textAt(i, "ts_note"), expected[i].first) << i;
+        EXPECT_EQ(int(pv.numberAt(i, "ztv")), expected[i].second) << i;
+    }
+
+    const QString msg = im.import(*e);
+    EXPECT_EQ(msg, "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条");
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2 where a_name='admin'"), 0);
+    const DataSet l = openQuerySelect("select * from jxc_lsxssp where gl_djh=? and a_name='admin' order by id", {e->djh()});
+    ASSERT_EQ(l.rowCount(), 3);
+    struct Want {
+        const char* g;
+        double dj, dzl, sl, je, taxdj, taxje, zje, cbj, zcb;
+        const char* bz;
+    };
+    // G1 at the customer's agreed 9 less 10 %, G2 found by name at 5, G2 at 100 (a discount of 0 is none);
+    // 13 % tax; cost of the warehouse: G1 6, G2 3.
+    const Want want[] = {{"G1", 9, 0.9, 2, 16.2, 10.17, 2.106, 18.306, 6, 12, "第一行"},
+                         {"G2", 5, 1, 3, 15, 5.65, 1.95, 16.95, 3, 9, "O'Brien的货"},
+                         {"G2", 100, 1, 2, 200, 113, 26, 226, 3, 6, ""}};
+    for (int i = 0; i < 3; ++i) {
+        const Want& w = want[i];
+        EXPECT_EQ(l.textAt(i, "g_sn"), w.g) << i;
+        for (const auto& [col, v] : {std::pair{"ls_dj", w.dj}, {"ls_dzl", w.dzl}, {"ls_sl", w.sl}, {"ls_je", w.je},
+                                     {"ls_taxdj", w.taxdj}, {"ls_taxje", w.taxje}, {"ls_zje", w.zje},
+                                     {"ls_zhje", w.zje}, {"ls_cbj", w.cbj}, {"ls_cbj2", w.cbj}, {"ls_zcb", w.zcb},
+                                     {"ls_cksl", w.sl}, {"ls_zsl", w.sl}, {"ls_tax", 13.0}, {"g_zhxs", 1.0}})
+            EXPECT_NEAR(l.numberAt(i, col), v, 1e-9) << i << " " << col;
+        EXPECT_EQ(l.textAt(i, "ls_bz"), w.bz) << i;
+    }
+    e->updateBottomJe();
+    EXPECT_NEAR(e->header.due, 18.306 + 16.95 + 226, 1e-9);
+
+    // A second file read counts afresh.
+    ASSERT_TRUE(im.read(dataFileBeside(__FILE__, "sale_lines.xlsx"), ctx));
+    EXPECT_EQ(im.total(), 8);
+    EXPECT_EQ(im.failures(), 5);
+}
+
+TEST_F(SaleImportTest, TheTemplateWrittenForTheLinkReadsBackInTheSaleLayout)
+{
+    const QString path = importTemplatePath(spxsKind().lineImport);
+    QFile::remove(path);
+    ASSERT_TRUE(ensureImportTemplate(spxsKind().lineImport));
+    // The sample goods, in stock in the warehouse.
+    addGoods(GoodsSpec{"10000001", "示例商品", 4});
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_zcb,kc_xssl) values ('10000001','300001',50,50,4,200,0)");
+    auto e = newEntry();
+    LineImport im(spxsKind());
+    ASSERT_TRUE(im.read(path, {e->djh(), e->header.date, e->header.ckSn, e->header.partySn}));
+    DataSet pv;
+    im.openPreview(pv);
+    ASSERT_EQ(pv.rowCount(), 1);
+    EXPECT_EQ(int(pv.numberAt(0, "ztv")), 0);
+    EXPECT_DOUBLE_EQ(pv.numberAt(0, "ts_dj"), 12.5);
+    EXPECT_DOUBLE_EQ(pv.numberAt(0, "ts_dzl"), 1);
+    EXPECT_DOUBLE_EQ(pv.numberAt(0, "ts_sl"), 10);
+}
+
+TEST_F(SaleImportTest, ShippedQuantityIsZeroWithSeparateShipping)
+{
+    setXtcs("cs_spck", 1);
+    auto e = newEntry();
+    LineImport im(spxsKind());
+    ASSERT_TRUE(im.read(dataFileBeside(__FILE__, "sale_lines.xlsx"), {e->djh(), e->header.date, e->header.ckSn, e->header.partySn}));
+    im.import(*e);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=?", {e->djh()}), 3);
+    EXPECT_EQ(num("select sum(ls_cksl) from jxc_lsxssp where gl_djh=?", {e->djh()}), 0);
+}
+
+TEST_F(SaleImportTest, TheEntryMenuOpensTheSalesImport)
+{
+    clearFormRegistry();
+    registerSalesForms();
+    QString shown;
+    const ModalHandler old = setModalHandler([&](QDialog& d) {
+        if (d.objectName() == "TF_Spxs_Import")
+            shown = d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    {
+        TF_Spxs w;
+        w.show();
+        QAction* item = w.btnInOut->menu()->actions().value(0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), "从Excel导入商品销售单(&E)");
+        item->trigger();
+    }
+    setModalHandler(old);
+    clearFormRegistry();
+    EXPECT_EQ(shown, "销售单数据导入");
+}

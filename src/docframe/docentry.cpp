@@ -228,7 +228,7 @@ qint64 DocEntry::insertLine(const LineValues& v)
         p << QString();
     }
     if (m_kind.receivedQty) {
-        cols << m_kind.col("rksl") << m_kind.col("qxsl");
+        cols << m_kind.receivedCol() << m_kind.col("qxsl");
         p << receivedFor(v.sl) << 0;
     }
     if (m_kind.lineExtra) {
@@ -310,7 +310,7 @@ BarcodeResult DocEntry::addByBarcode(const QString& code, bool noDuplicate, qint
         SqlParams sp{factor, storedAmount(dj * dzl * q), storedAmount(dj * dzl * (1 + tax / 100.0) * q),
                      storedAmount((taxdj - dj) * dzl * q)};
         if (m_kind.receivedQty && !isParaOn(gCsSprk))
-            set += QStringLiteral(",%1=%1+1").arg(m_kind.col("rksl"));
+            set += QStringLiteral(",%1=%1+1").arg(m_kind.receivedCol());
         sp << id;
         execSql(QStringLiteral("update %1 set %2 where id=?").arg(m_kind.lineTable, set), sp);
         result = BarcodeResult::CountedUp;
@@ -358,7 +358,7 @@ void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
     }
     SqlParams p{djh(), qty, qty, gOperatorName, qty, qty};
     if (m_kind.receivedQty) {
-        cols += QStringLiteral(",%1,%2").arg(m_kind.col("rksl"), m_kind.col("qxsl"));
+        cols += QStringLiteral(",%1,%2").arg(m_kind.receivedCol(), m_kind.col("qxsl"));
         vals += isParaOn(gCsSprk) ? QStringLiteral(",0,0") : QStringLiteral(",c.pl_sl*?,0");
         if (!isParaOn(gCsSprk))
             p << qty;
@@ -446,7 +446,7 @@ bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
     QString typed = text;
     if (m_kind.cellTyped)
         m_kind.cellTyped(field, typed);
-    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.col("rksl") : QString(), id, field, typed);
+    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.receivedCol() : QString(), id, field, typed);
     if (m_kind.cellEdited)
         m_kind.cellEdited(m_kind.lineTable, id, field);
     openGridViewData();
@@ -543,7 +543,7 @@ bool DocEntry::save()
                 p);
         if (m_kind.receivedQty && !isParaOn(gCsSprk))
             execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
-                        .arg(m_kind.lineTable, m_kind.col("rksl"), m_kind.col("sl"), m_kind.col("qxsl")),
+                        .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")),
                     {djh(), gOperatorName});
         if (!header.fileSn.isEmpty()) {
             linkHtDj(header.fileSn, header.partySn, djh());

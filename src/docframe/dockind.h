@@ -312,6 +312,9 @@ struct DocKind {
     // first; afterwards the kind's own columns follow.
     std::function<void(LineField, QString& typed)> cellTyped;
     std::function<void(const QString& table, qint64 id, LineField)> cellEdited;
+    // The editor form of line `id` of `table` when it is not the kind's own
+    // (a sale's gift line); empty: the kind's editor.
+    std::function<QString(const QString& table, qint64 id)> lineEditorForm;
 
     QString col(const char* field) const { return lp + QLatin1String(field); }
 };

@@ -34,6 +34,7 @@ namespace velko::doc {
 
 namespace {
 
+
 using Captions = QList<QPair<QString, QString>>;
 
 // Shows exactly the listed fields, in that order, under their captions.
@@ -520,7 +521,7 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
     double v = 0;
     if (!parseCellNumber(text, v))
         return false;
-    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.col("rksl") : QString(), id, f, text);
+    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.receivedCol() : QString(), id, f, text);
     linesChanged(id);
     return true;
 }
@@ -548,7 +549,8 @@ void PendingTab::btnTab2ModiClick()
     gPickedSn = m_shsp.textAt(cxGrid3View->currentRow() >= 0 ? cxGrid3View->currentRow() : 0, QStringLiteral("g_sn"));
     {
         const PartyScope party(m_kind, currentDjh());
-        openForm(m_w.forms().editor, &m_w, m_kind.editorCaption);
+        const QString own = m_kind.lineEditorForm ? m_kind.lineEditorForm(m_kind.lineTable, id) : QString();
+        openForm(own.isEmpty() ? m_w.forms().editor : own, &m_w, m_kind.editorCaption);
     }
     gDjMode = m_kind.tag;
     gOpenMode.clear();

@@ -52,9 +52,9 @@ QHash<QString, DocWindow*>& windows()
     static QHash<QString, DocWindow*> w;
     return w;
 }
-QHash<QString, DocPicker*>& pickers()
+QHash<const DocKind*, DocPicker*>& pickers()
 {
-    static QHash<QString, DocPicker*> p;
+    static QHash<const DocKind*, DocPicker*> p;
     return p;
 }
 
@@ -858,7 +858,8 @@ void DocWindow::btnModiClick()
     const qint64 id = currentLineId();
     gOpenMode = m_kind.tag;
     gPickedSn = m_entry.lines().text(QStringLiteral("g_sn"));
-    openForm(m_forms.editor, this, m_kind.editorCaption);
+    const QString own = m_kind.lineEditorForm ? m_kind.lineEditorForm(m_kind.lineTable, id) : QString();
+    openForm(own.isEmpty() ? m_forms.editor : own, this, m_kind.editorCaption);
     gOpenMode.clear();
     gPickedSn.clear();
     openGridViewData();
@@ -1092,7 +1093,7 @@ void DocWindow::closeEvent(QCloseEvent* e)
 DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent)
     : QDialog(parent), m_kind(kind), m_forms(forms), m_staging(kind)
 {
-    pickers().insert(kind.tag, this);
+    pickers().insert(&kind, this);
     setObjectName(forms.picker);
     setWindowTitle(kind.pickerCaption);
     setFormFont(this);
@@ -1254,11 +1255,11 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
 
 DocPicker::~DocPicker()
 {
-    if (pickers().value(m_kind.tag) == this)
-        pickers().remove(m_kind.tag);
+    if (pickers().value(&m_kind) == this)
+        pickers().remove(&m_kind);
 }
 
-DocPicker* DocPicker::of(const QString& tag) { return pickers().value(tag); }
+DocPicker* DocPicker::of(const DocKind& kind) { return pickers().value(&kind); }
 
 DocEntry* DocPicker::entry() const
 {
@@ -1671,7 +1672,7 @@ void DocLineEditor::FormActivate()
             id = w->pendingTab->currentLineId();
     }
     if (mode == EditorMode::Modi)
-        if (DocPicker* p = DocPicker::of(m_kind.tag); p && !p->staging().rows().isEmpty())
+        if (DocPicker* p = DocPicker::of(m_kind); p && !p->staging().rows().isEmpty())
             id = p->staging().rows().value(QStringLiteral("id")).toLongLong();
     m_guard = true;
     m_ed.ckSn = ckSn;

@@ -158,8 +158,8 @@ class DocPicker : public QDialog {
 public:
     DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
     ~DocPicker() override;
-    // The picker of a kind's tag while it exists (the line editor reaches its staged rows so).
-    static DocPicker* of(const QString& tag);
+    // The picker of a kind while it exists (the line editor reaches its staged rows so).
+    static DocPicker* of(const DocKind& kind);
 
     void FormActivate();
     void cxPageChange();
@@ -224,6 +224,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // An edit with the captions of its row.
+    void setRowVisible(QWidget* edit, bool on);
 
 private:
     void showValues(QLineEdit* except = nullptr);
@@ -235,7 +237,6 @@ private:
     DataSetModel* m_quotesModel = nullptr;
     // The captions of the rows of the price, tax and discount edits, hidden with them.
     QHash<QWidget*, QList<QWidget*>> m_rowLabels;
-    void setRowVisible(QWidget* edit, bool on);
     bool m_guard = false;
 };
 

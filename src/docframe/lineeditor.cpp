@@ -209,7 +209,7 @@ QString LineEditor::ok(DocEntry* entry)
         set += QStringLiteral(",%1=?").arg(m_kind.col("bz"));
         SqlParams pr{p, Q, Z, je, T, tp, taxje, Q * factor, D, unit, sptm, bz};
         if (m_kind.receivedQty) {
-            set += QStringLiteral(",%1=?").arg(m_kind.col("rksl"));
+            set += QStringLiteral(",%1=?").arg(m_kind.receivedCol());
             pr << received;
         }
         // A pending line keeps its operator: it belongs to the saved document.

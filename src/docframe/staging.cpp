@@ -231,7 +231,7 @@ int Staging::insertLines(const QString& djh, const QString& owner)
     }
     if (m_kind.receivedQty) {
         // With a separate goods-receipt step nothing counts as received yet.
-        cols += QStringLiteral(",%1,%2").arg(m_kind.col("rksl"), m_kind.col("qxsl"));
+        cols += QStringLiteral(",%1,%2").arg(m_kind.receivedCol(), m_kind.col("qxsl"));
         vals += isParaOn(gCsSprk) ? QStringLiteral(",0,0") : QStringLiteral(",ts_sl,0");
     }
     if (m_kind.stagedCopy)

@@ -1,23 +1,7 @@
 #include "purchasing/modidatejh.h"
 
-#include "core/apperror.h"
-#include "core/combo.h"
-#include "core/datamodule.h"
-#include "core/datasetmodel.h"
-#include "core/db.h"
-#include "core/formats.h"
-#include "core/globals.h"
-#include "core/lookups.h"
-#include "core/numbering.h"
 #include "core/params.h"
-#include "core/safestr.h"
-#include "docframe/docentry.h"
-#include "docframe/docwidgets.h"
 #include "docframe/dockind.h"
-#include "platform/clock.h"
-#include "platform/grid.h"
-#include "platform/numtext.h"
-#include "platform/prompt.h"
 #include "posting/balance.h"
 #include "posting/postdoc.h"
 #include "posting/stockcheck.h"
@@ -26,611 +10,82 @@
 #include "purchasing/cgjhkind.h"
 #include "purchasing/cgthkind.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QTime>
-#include <QVBoxLayout>
-#include <cmath>
-
 namespace velko {
 
 namespace {
 
-QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
-
-// Sets a global for the length of a run and puts the old value back.
-class ScopedGlobal {
-public:
-    ScopedGlobal(QString& g, const QString& v) : m_g(g), m_old(g) { m_g = v; }
-    ~ScopedGlobal() { m_g = m_old; }
-    ScopedGlobal(const ScopedGlobal&) = delete;
-    ScopedGlobal& operator=(const ScopedGlobal&) = delete;
-
-private:
-    QString& m_g;
-    QString m_old;
-};
-
-// For the length of a run, a question the operator answered Yes to before
-// the transaction is answered Yes again; everything else goes on to the
-// prompt in force. So no box waits for an answer while the books are locked.
-class AnsweredPrompt : public Prompt {
-public:
-    explicit AnsweredPrompt(const QString& accepted) : m_accepted(accepted), m_next(prompt())
-    {
-        m_old = setPrompt(this);
-    }
-    ~AnsweredPrompt() override { setPrompt(m_old); }
-    AnsweredPrompt(const AnsweredPrompt&) = delete;
-    AnsweredPrompt& operator=(const AnsweredPrompt&) = delete;
-    void information(const QString& c, const QString& t) override { m_next.information(c, t); }
-    void warning(const QString& c, const QString& t) override { m_next.warning(c, t); }
-    void error(const QString& c, const QString& t) override { m_next.error(c, t); }
-    bool question(const QString& c, const QString& t) override
-    {
-        return (!m_accepted.isEmpty() && t == m_accepted) || m_next.question(c, t);
-    }
-    Answer questionYesNoCancel(const QString& c, const QString& t) override { return m_next.questionYesNoCancel(c, t); }
-
-private:
-    QString m_accepted;
-    Prompt& m_next;
-    Prompt* m_old = nullptr;
-};
-
-} // namespace
-
-const doc::DocKind& ModiDateJh::kind() const
+void purchaseCaptions(doc::HeaderChangeKind& s)
 {
-    if (isOrder())
-        return cgdKind();
-    return isReturn() ? cgthKind() : cgjhKind();
+    s.partyLabel = QStringLiteral("供货商名称：");
+    s.warehouseLabel = QStringLiteral("进货仓库：");
+    s.accountLabel = QStringLiteral("付款账户：");
+    s.dueLabel = QStringLiteral("应付金额：");
+    s.paidLabel = QStringLiteral("实付金额：");
 }
 
-bool ModiDateJh::load(const QString& djh, const QString& mode)
+doc::HeaderChangeKind receipt()
 {
-    m_mode = mode;
-    m_prefix = djh.left(2).toUpper();
-    m_saved.clear();
-    if (m_prefix != QLatin1String("CJ") && m_prefix != QLatin1String("CT") && m_prefix != QLatin1String("CD"))
-        return false;
-    const doc::DocKind& k = kind();
-    const DataSet h = openQuerySelect(
-        QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from %1 a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-                       "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=? order by a.id")
-            .arg(k.headTable),
-        {djh});
-    if (h.isEmpty())
-        return false;
-    const double sign = isReturn() ? -1 : 1;
-    head = {};
-    head.number = h.text(QStringLiteral("gl_djh"));
-    m_n0 = head.number;
-    m_d0Text = h.text(k.hDate);
-    m_d0 = m_d0Text.left(10);
-    head.date = m_d0;
-    head.ghsSn = h.text(QStringLiteral("ghs_sn"));
-    head.ghsName = h.text(QStringLiteral("ghs_name"));
-    head.ckSn = h.text(QStringLiteral("ck_sn"));
-    m_ck0 = head.ckSn;
-    head.ckName = h.text(QStringLiteral("ck_name"));
-    head.uSn = h.text(QStringLiteral("u_sn"));
-    head.uName = h.text(QStringLiteral("u_name"));
-    head.note = h.text(k.hNote);
-    head.due = sign * h.number(k.hDue);
-    head.paid = sign * h.number(k.hPaid);
-    head.jsfs = h.integer(k.hJsfs);
-    const QString p = isReturn() ? QStringLiteral("th_") : QStringLiteral("j_");
-    head.kmmc = h.text(p + QStringLiteral("kmmc"));
-    m_htSn.clear();
-    if (isOrder()) {
-        head.ref = h.text(QStringLiteral("gl_djh2"));
-        return true;
-    }
-    head.fpno = h.text(p + QStringLiteral("fpno"));
-    head.fpje = sign * h.number(p + QStringLiteral("fpje"));
-    if (!isReturn()) {
-        head.yf = h.number(QStringLiteral("j_yf"));
-        head.bzf = h.number(QStringLiteral("j_bzf"));
-        head.ref = h.text(QStringLiteral("gl_djh2"));
-        head.wePay = h.text(QStringLiteral("j_yffs")) == QStringLiteral("我方付运费");
-        m_htSn = h.text(QStringLiteral("ht_sn"));
-    }
-    return true;
-}
-
-bool ModiDateJh::changeDate(const QString& d)
-{
-    if (d == m_d0) {
-        head.date = d;
-        head.number = m_n0;
-        return true;
-    }
-    const QString t = todayText();
-    if (d > t && !prompt().question(kCaptionRemind, QStringLiteral("您选择的日期：") + d + QStringLiteral("，") +
-                                                       QStringLiteral("\r\n\r\n") +
-                                                       QStringLiteral("大于计算机的当前日期：") + t +
-                                                       QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                                                       QStringLiteral("确认继续吗？"))) {
-        head.date = m_d0;
-        head.number = m_n0;
-        return false;
-    }
-    head.date = d;
-    head.number = doc::TentativeNumber(kind()).nextFree(d);
-    return true;
-}
-
-bool ModiDateJh::save()
-{
-    m_saved.clear();
-    const doc::DocKind& k = kind();
-    const bool jthcx = m_mode == QLatin1String("jthcx");
-    if (isOrder() && jthcx) {
-        prompt().information(kCaptionSystem, QStringLiteral("只能修改“待审核”的采购订单！"));
-        return false;
-    }
-    if (head.ckSn.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("请选择仓库！"));
-        return false;
-    }
-    if (head.uSn.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("请选择经办人！"));
-        return false;
-    }
-    // The document may have changed since the dialog opened (approved,
-    // un-approved or deleted from another window or PC): its status now
-    // decides, not the one it had.
-    auto statusRefusal = [&]() -> QString {
-        const double approved = getSqlNumber(
-            QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(k.headTable, k.hStatus), {m_n0});
-        const double pending = getSqlNumber(
-            QStringLiteral("select count(*) from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {m_n0});
-        if (approved == 0 && pending == 0)
-            return QStringLiteral("单据") + m_n0 + QStringLiteral("已不存在，不能修改！");
-        if (jthcx && approved == 0)
-            return QStringLiteral("单据") + m_n0 + QStringLiteral("已不是已审核的单据，不能修改！");
-        if (!jthcx && approved > 0)
-            return QStringLiteral("单据") + m_n0 + QStringLiteral("已审核，不能按“待审核”单据修改！");
-        return {};
+    doc::HeaderChangeKind s;
+    s.prefix = QStringLiteral("CJ");
+    s.kind = cgjhKind;
+    s.fpno = QStringLiteral("j_fpno");
+    s.fpje = QStringLiteral("j_fpje");
+    s.yf = QStringLiteral("j_yf");
+    s.bzf = QStringLiteral("j_bzf");
+    s.yffs = QStringLiteral("j_yffs");
+    s.ref = QStringLiteral("gl_djh2");
+    s.contract = QStringLiteral("ht_sn");
+    s.unCheck = unCheckCgjh;
+    s.post = postCgjh;
+    s.balance = balanceCgjhJe;
+    // Taking an approved receipt back may leave too little stock in its warehouse.
+    s.shortage = [](const QString& n0, const QString& ck0, const QString&) {
+        return checkKcSl(n0, ck0, QStringLiteral("CJ"));
     };
-    if (const QString r = statusRefusal(); !r.isEmpty()) {
-        prompt().information(kCaptionSystem, r);
-        return false;
-    }
-    // A pending return is checked against the chosen warehouse first; an
-    // approved one only after its reversal has put its goods back.
-    if (isReturn() && !jthcx && !returnStockOk(m_n0, head.ckSn))
-        return false;
-    if (jthcx && !prompt().question(kCaptionRemind, QStringLiteral("您的操作将取消当前选中的已审核单据：") + m_n0 +
-                                                        QStringLiteral("，确认吗？")))
-        return false;
-
-    // Taking an approved receipt back may leave too little stock: asked
-    // (or refused) here, before the transaction, and not again inside it.
-    QString shortage;
-    if (jthcx && !isReturn()) {
-        shortage = checkKcSl(m_n0, m_ck0, QStringLiteral("CJ"));
-        if (!shortage.isEmpty() && !isParaOn(gCsKc)) {
-            prompt().information(kCaptionSystem, shortage);
-            return false;
-        }
-        if (!shortage.isEmpty() && !prompt().question(kCaptionRemind, shortage))
-            return false;
-    }
-
-    ScopedGlobal mode(gModiDateMode, m_mode);
-    // The question was asked above, outside the transaction.
-    ScopedGlobal bulk(gDlgResult, jthcx ? QStringLiteral("kcpd") : gDlgResult);
-    QString n = head.number;
-    try {
-        AnsweredPrompt answered(shortage);
-        Transaction tx;
-        if (const QString r = statusRefusal(); !r.isEmpty()) {
-            prompt().information(kCaptionSystem, r);
-            return false;
-        }
-        if (jthcx) {
-            gUnChkResult.clear();
-            if (isReturn())
-                unCheckCgth(m_n0);
-            else
-                unCheckCgjh(m_n0);
-            if (gUnChkResult != QLatin1String("ok"))
-                return false; // refused or declined: rolled back, nothing changed
-            if (isReturn() && !returnStockOk(m_n0, head.ckSn))
-                return false;
-        }
-        // The number of another day must still be free when the change is written.
-        if (head.date != m_d0 && n != m_n0 &&
-            (isDjhUsed(k.lineTable, QStringLiteral("gl_djh"), n) ||
-             hasFieldValue(k.lineTable, QStringLiteral("gl_djh"), n) ||
-             hasFieldValue(k.headTable, QStringLiteral("gl_djh"), n)))
-            n = doc::TentativeNumber(k).nextFree(head.date);
-        const QString dateText = head.date == m_d0
-                                     ? m_d0Text
-                                     : head.date + QLatin1Char(' ') +
-                                           now().time().toString(QStringLiteral("HH:mm"));
-        QString note = getSafeStrKeepSign(head.note.trimmed()).left(200);
-        const double sign = isReturn() ? -1 : 1;
-        if (isOrder()) {
-            execSql(QStringLiteral("update jxc_cgd set gl_djh=?,ghs_sn=?,ck_sn=?,u_sn=?,j_jhrq=?,j_note=?,j_yfje=?,"
-                                   "j_sfje=?,j_jsfs=?,j_kmmc=?,gl_djh2=? where gl_djh=?"),
-                    {n, head.ghsSn, head.ckSn, head.uSn, dateText, note, head.due, head.paid, head.jsfs, head.kmmc,
-                     head.ref.trimmed(), m_n0});
-        } else if (isReturn()) {
-            execSql(QStringLiteral("update jxc_thd set gl_djh=?,ghs_sn=?,ck_sn=?,u_sn=?,th_thrq=?,th_fpno=?,th_fpje=?,"
-                                   "th_yfje=?,th_sfje=?,th_note=?,th_jsfs=?,th_kmmc=? where gl_djh=?"),
-                    {n, head.ghsSn, head.ckSn, head.uSn, dateText, head.fpno.trimmed(), sign * head.fpje,
-                     sign * head.due, sign * head.paid, note, head.jsfs, head.kmmc, m_n0});
-        } else {
-            QString yffs;
-            if (head.yf > 0 || head.bzf > 0)
-                yffs = head.wePay ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
-            execSql(QStringLiteral("update jxc_jhd set gl_djh=?,ghs_sn=?,ck_sn=?,u_sn=?,j_jhrq=?,j_fpno=?,j_fpje=?,j_yf=?,"
-                                   "j_bzf=?,j_yfje=?,j_sfje=?,j_note=?,j_jsfs=?,j_kmmc=?,gl_djh2=?,j_yffs=? where gl_djh=?"),
-                    {n, head.ghsSn, head.ckSn, head.uSn, dateText, head.fpno.trimmed(), head.fpje, head.yf, head.bzf,
-                     head.due, head.paid, note, head.jsfs, head.kmmc, head.ref.trimmed(), yffs, m_n0});
-        }
-        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(k.lineTable), {n, m_n0});
-        if (!isReturn() && !isOrder()) {
-            if (head.jsfs == 0 && std::fabs(head.paid - head.due) >= 0.000001)
-                balanceCgjhJe(n, head.paid, head.due);
-            if (!m_htSn.isEmpty())
-                linkHtDj(m_htSn, head.ghsSn, n);
-        }
-        if (jthcx) {
-            if (isReturn())
-                postCgth(n);
-            else
-                postCgjh(n);
-        }
-        tx.commit();
-    } catch (const std::exception& e) {
-        prompt().warning(kCaptionSystem, QStringLiteral("修改单据") + m_n0 +
-                                             QStringLiteral("失败，单据保持原样：\r\n\r\n") + QString::fromUtf8(e.what()));
-        return false;
-    }
-    head.number = n;
-    m_saved = n;
-    return true;
+    s.shortagePendingToo = false;
+    purchaseCaptions(s);
+    return s;
 }
 
-// ---- TF_ModiDateJh ---------------------------------------------------------------
-
-namespace {
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLen)
+doc::HeaderChangeKind purchaseReturn()
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLen > 0)
-        e->setMaxLength(maxLen);
-    return e;
+    doc::HeaderChangeKind s;
+    s.prefix = QStringLiteral("CT");
+    s.kind = cgthKind;
+    s.negative = true;
+    s.fpno = QStringLiteral("th_fpno");
+    s.fpje = QStringLiteral("th_fpje");
+    s.settlement = false;
+    s.unCheck = unCheckCgth;
+    s.post = postCgth;
+    s.stockOk = returnStockOk;
+    purchaseCaptions(s);
+    return s;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
+doc::HeaderChangeKind order()
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    doc::HeaderChangeKind s;
+    s.prefix = QStringLiteral("CD");
+    s.kind = cgdKind;
+    s.pendingOnlyRefusal = QStringLiteral("只能修改“待审核”的采购订单！");
+    s.ref = QStringLiteral("gl_djh2");
+    purchaseCaptions(s);
+    return s;
 }
-
-// Characters the supplier edit drops as they are typed.
-class KeyFilter : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        static const QString bad = QStringLiteral("!\"%&',=?[\\]^@");
-        for (qsizetype i = input.size() - 1; i >= 0; --i)
-            if (bad.contains(input.at(i)))
-                input.remove(i, 1);
-        return Acceptable;
-    }
-};
 
 } // namespace
 
-TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : QDialog(parent)
+const QList<const doc::HeaderChangeKind*>& purchaseHeaderKinds()
+{
+    static const doc::HeaderChangeKind cj = receipt(), ct = purchaseReturn(), cd = order();
+    static const QList<const doc::HeaderChangeKind*> kinds{&cj, &ct, &cd};
+    return kinds;
+}
+
+TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : doc::HeaderChangeDialog(purchaseHeaderKinds(), parent)
 {
     setObjectName(QStringLiteral("TF_ModiDateJh"));
-    setWindowTitle(QStringLiteral("修改开单日期"));
-    setFormFont(this);
-    resize(470, 540);
-    // Wide enough for the supplier list's columns when the rows shrink the dialog.
-    setMinimumWidth(470);
-    auto* v = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    lblDjh = new QLabel(this);
-    lblDjh->setObjectName(QStringLiteral("lblDjh"));
-    QFont bf = lblDjh->font();
-    bf.setBold(true);
-    lblDjh->setFont(bf);
-    form->addRow(QStringLiteral("单号："), lblDjh);
-    auto* ghs = new QHBoxLayout;
-    tGhsName = edit(this, "tGhsName", 32);
-    tGhsName->setToolTip(QStringLiteral("回车键开始查询"));
-    tGhsName->setValidator(new KeyFilter(tGhsName));
-    btnGhsSele = button(this, "btnGhsSele", QStringLiteral("…"));
-    btnGhsSele->setFixedWidth(30);
-    ghs->addWidget(tGhsName, 1);
-    ghs->addWidget(btnGhsSele);
-    form->addRow(QStringLiteral("供货商名称："), ghs);
-    comCk = new QComboBox(this);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    form->addRow(QStringLiteral("进货仓库："), comCk);
-    comUser = new QComboBox(this);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    form->addRow(QStringLiteral("经办人："), comUser);
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    form->addRow(QStringLiteral("开单日期："), dateCg);
-    tyfje = edit(this, "tyfje", 0);
-    tyfje->setReadOnly(true);
-    form->addRow(QStringLiteral("应付金额："), tyfje);
-    tsfje = edit(this, "tsfje", 0);
-    setJeEdit(tsfje);
-    form->addRow(QStringLiteral("实付金额："), tsfje);
-    comYhzh = new QComboBox(this);
-    comYhzh->setObjectName(QStringLiteral("comYhzh"));
-    form->addRow(QStringLiteral("付款账户："), comYhzh);
-    comJsfs = new QComboBox(this);
-    comJsfs->setObjectName(QStringLiteral("comJsfs"));
-    form->addRow(QStringLiteral("结算方式："), comJsfs);
-    tsn2 = edit(this, "tsn2", 32);
-    form->addRow(QStringLiteral("原始单号："), tsn2);
-    tnote = new QPlainTextEdit(this);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaximumHeight(80);
-    form->addRow(QStringLiteral("单据备注："), tnote);
-    tyf = edit(this, "tyf", 9);
-    form->addRow(QStringLiteral("运费："), tyf);
-    tbzf = edit(this, "tbzf", 9);
-    form->addRow(QStringLiteral("包装费："), tbzf);
-    tfpno = edit(this, "tfpno", 32);
-    form->addRow(QStringLiteral("发票号码："), tfpno);
-    tfpje = edit(this, "tfpje", 0);
-    form->addRow(QStringLiteral("发票金额："), tfpje);
-    chkWePay = new QCheckBox(QStringLiteral("我方付费"), this);
-    chkWePay->setObjectName(QStringLiteral("chkWePay"));
-    form->addRow(QString(), chkWePay);
-    v->addLayout(form);
-
-    RzPanelGhs = new QFrame(this);
-    RzPanelGhs->setObjectName(QStringLiteral("RzPanelGhs"));
-    RzPanelGhs->setFrameShape(QFrame::StyledPanel);
-    auto* gv = new QVBoxLayout(RzPanelGhs);
-    cxGrid2GhsView = new Grid(RzPanelGhs);
-    cxGrid2GhsView->setObjectName(QStringLiteral("cxGrid2GhsView"));
-    m_ghsModel = new DataSetModel(m_ghs, this);
-    m_ghsModel->setCaptions({{"ghs_sn", "编号"},
-                             {"ghs_name", "供货商名称"},
-                             {"ghs_lxr", "联系人"},
-                             {"ghs_tele", "联系电话"},
-                             {"ghs_address", "联系地址"}});
-    cxGrid2GhsView->setModel(m_ghsModel);
-    cxGrid2GhsView->setMinimumHeight(200);
-    gv->addWidget(cxGrid2GhsView);
-    auto* gb = new QHBoxLayout;
-    gb->addStretch();
-    btnGhs1OK = button(RzPanelGhs, "btnGhs1OK", QStringLiteral("确定(F5)"));
-    btnGhs1Exit = button(RzPanelGhs, "btnGhs1Exit", QStringLiteral("退出(Esc)"));
-    gb->addWidget(btnGhs1OK);
-    gb->addWidget(btnGhs1Exit);
-    gv->addLayout(gb);
-    RzPanelGhs->hide();
-    v->addWidget(RzPanelGhs, 1);
-    // Spare height goes below the form, not into its rows.
-    v->addStretch();
-
-    auto* bh = new QHBoxLayout;
-    bh->addStretch();
-    btnSave = button(this, "btnSave", QStringLiteral("保存(F5)"));
-    btnExit = button(this, "btnExit", QStringLiteral("退出(Esc)"));
-    bh->addWidget(btnSave);
-    bh->addWidget(btnExit);
-    v->addLayout(bh);
-
-    auto slot = [this](auto f) { return [this, f] { guarded([&] { f(); }); }; };
-    connect(btnSave, &QPushButton::clicked, this, slot([this] { btnSaveClick(); }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dateCg, &QDateEdit::dateChanged, this, slot([this] {
-                if (!m_settingUp)
-                    dateCgChange();
-            }));
-    connect(btnGhsSele, &QPushButton::clicked, this, [this] {
-        m_ghs.clearFilter();
-        RzPanelGhs->show();
-    });
-    connect(tGhsName, &QLineEdit::textEdited, this, [this] {
-        const QString k = tGhsName->text().trimmed();
-        RzPanelGhs->show();
-        if (k.isEmpty()) {
-            m_ghs.clearFilter();
-            return;
-        }
-        m_ghs.setFilter([k](const DataSet& ds, int row) {
-            for (const char* f : {"ghs_name", "ghs_jm", "ghs_sn"}) {
-                const int c = ds.fieldIndex(QLatin1String(f));
-                if (c >= 0 && ds.sourceRow(row).at(c).toString().contains(k, Qt::CaseInsensitive))
-                    return true;
-            }
-            return false;
-        });
-    });
-    connect(btnGhs1OK, &QPushButton::clicked, this, slot([this] { btnGhs1OKClick(); }));
-    connect(cxGrid2GhsView, &Grid::rowDoubleClicked, this, slot([this] { btnGhs1OKClick(); }));
-    connect(cxGrid2GhsView, &Grid::currentRowChanged, this, [this](int r) { m_ghs.moveTo(r); });
-    connect(btnGhs1Exit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
-}
-
-void TF_ModiDateJh::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
-void TF_ModiDateJh::FormActivate()
-{
-    m_settingUp = true;
-    fillComJsfs(comJsfs, QStringLiteral("cg"));
-    fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
-                QStringLiteral("id"));
-    fillOperatorCk(comCk);
-    fillComUser(comUser, QStringLiteral("u_cg"));
-    openGhsList(QStringLiteral("0"));
-    m_ghs.open(Q_Ghsxx.sql());
-    for (const QString& f : cxGrid2GhsView->fields())
-        if (!QStringList{"ghs_sn", "ghs_name", "ghs_lxr", "ghs_tele", "ghs_address"}.contains(f))
-            cxGrid2GhsView->setColumnVisible(f, false);
-    if (!m_run.load(gModiDateDjh, gModiDateMode)) {
-        m_settingUp = false;
-        lblDjh->setText(gModiDateDjh);
-        btnSave->setEnabled(false);
-        return;
-    }
-    const ModiDateHead& h = m_run.head;
-    lblDjh->setText(h.number);
-    tGhsName->setText(h.ghsName);
-    const int ck = comCk->findText(h.ckName);
-    comCk->setCurrentIndex(ck >= 0 ? ck : (comCk->count() > 0 ? 0 : -1));
-    comUser->setCurrentIndex(comUser->findText(h.uName));
-    dateCg->setDate(QDate::fromString(h.date, QStringLiteral("yyyy-MM-dd")));
-    tyfje->setText(QStringLiteral("￥") + QString::number(h.due, 'f', 2));
-    tsfje->setText(numText(h.paid));
-    comYhzh->setCurrentIndex(comYhzh->findText(h.kmmc));
-    comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
-    tsn2->setText(h.ref);
-    tnote->setPlainText(h.note);
-    tyf->setText(numText(h.yf));
-    tbzf->setText(numText(h.bzf));
-    tfpno->setText(h.fpno);
-    tfpje->setText(numText(h.fpje));
-    chkWePay->setChecked(h.wePay);
-
-    auto showRow = [this](QWidget* w, bool on) {
-        w->setVisible(on);
-        if (auto* f = qobject_cast<QFormLayout*>(layout()->itemAt(0)->layout()))
-            if (QWidget* l = f->labelForField(w))
-                l->setVisible(on);
-    };
-    const bool ret = m_run.isReturn(), order = m_run.isOrder();
-    showRow(tyf, isParaOn(gCsKddy) && !ret && !order);
-    showRow(tbzf, isParaOn(gCsKddy) && !ret && !order);
-    showRow(tfpno, isParaOn(gCsKp) && !order);
-    showRow(tfpje, isParaOn(gCsKp) && !order);
-    showRow(tsn2, order || (isParaOn(gCsYsdh) && !ret));
-    showRow(comJsfs, !ret);
-    showRow(comYhzh, isParaOn(gCsXjyh));
-    showRow(tyfje, gCanSeeCbj);
-    showRow(tsfje, gCanSeeCbj);
-    // The payer box keeps the loaded value; freight is always ours to pay.
-    chkWePay->hide();
-    btnSave->setEnabled(true);
-    // Rows hidden by kind and parameters leave no empty band.
-    layout()->activate();
-    adjustSize();
-    m_settingUp = false;
-}
-
-void TF_ModiDateJh::dateCgChange()
-{
-    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!m_run.changeDate(d)) {
-        m_settingUp = true;
-        dateCg->setDate(QDate::fromString(m_run.head.date, QStringLiteral("yyyy-MM-dd")));
-        m_settingUp = false;
-    }
-    lblDjh->setText(m_run.head.number);
-}
-
-void TF_ModiDateJh::btnGhs1OKClick()
-{
-    if (m_ghs.isEmpty() || m_ghs.eof())
-        return;
-    m_run.head.ghsSn = m_ghs.text(QStringLiteral("ghs_sn"));
-    m_run.head.ghsName = m_ghs.text(QStringLiteral("ghs_name"));
-    tGhsName->setText(m_run.head.ghsName);
-    RzPanelGhs->hide();
-}
-
-void TF_ModiDateJh::readInputs()
-{
-    ModiDateHead& h = m_run.head;
-    h.ckSn = comCk->currentIndex() >= 0 ? getComCode(comCk) : QString();
-    h.ckName = comCk->currentText();
-    h.uSn = comUser->currentIndex() >= 0 ? getComCode(comUser) : QString();
-    h.uName = comUser->currentText();
-    h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.paid = textNum(tsfje->text());
-    h.kmmc = comYhzh->currentText();
-    if (!m_run.isReturn())
-        h.jsfs = qMax(0, comJsfs->currentIndex());
-    h.ref = tsn2->text();
-    h.note = tnote->toPlainText();
-    h.yf = textNum(tyf->text());
-    h.bzf = textNum(tbzf->text());
-    h.fpno = tfpno->text();
-    h.fpje = textNum(tfpje->text());
-}
-
-void TF_ModiDateJh::btnSaveClick()
-{
-    readInputs();
-    if (!m_run.save())
-        return;
-    refreshOpener();
-    accept();
-}
-
-void TF_ModiDateJh::refreshOpener()
-{
-    // The window whose pending list opened the dialog: its tentative number
-    // may now stand on the changed document.
-    if (doc::DocWindow* w = doc::DocWindow::of(m_run.kind().tag)) {
-        doc::DocEntry& e = w->entry();
-        e.number().ensureFreeForSave(e.header.date.isEmpty() ? today().toString(QStringLiteral("yyyy-MM-dd"))
-                                                              : e.header.date);
-        w->openGridViewData();
-        w->updateBottomJe();
-    }
-}
-
-void TF_ModiDateJh::keyPressEvent(QKeyEvent* e)
-{
-    guarded([&] {
-        if (RzPanelGhs->isVisible()) {
-            if (e->key() == Qt::Key_Escape) {
-                RzPanelGhs->hide();
-                return;
-            }
-            if (e->key() == Qt::Key_F5) {
-                btnGhs1OKClick();
-                btnSaveClick();
-                return;
-            }
-        }
-        switch (e->key()) {
-        case Qt::Key_F5: btnSaveClick(); return;
-        case Qt::Key_Escape: reject(); return;
-        default: QDialog::keyPressEvent(e);
-        }
-    });
 }
 
 } // namespace velko

@@ -4,7 +4,11 @@
 #include "sales/price.h"
 #include "sales/prinsele.h"
 #include "sales/register_queries.h"
+#include "sales/modidatexs.h"
 #include "sales/spdd.h"
+#include "sales/spxs_add2.h"
+#include "sales/spxs_sele2.h"
+#include "sales/spxsimportdd.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_import.h"
@@ -35,6 +39,12 @@ void registerSalesForms()
     registerForm(QStringLiteral("TF_Spdd"), [](QWidget* p) -> QDialog* { return new TF_Spdd(p); }, kept);
     registerForm(QStringLiteral("TF_Spdd_Add"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Add(p); }, freed);
     registerForm(QStringLiteral("TF_Spdd_Sele"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Sele(p); }, freed);
+    registerForm(QStringLiteral("TF_Spdd_Modi"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Modi(p); }, freed);
+    registerForm(QStringLiteral("TF_ModiDateXs"), [](QWidget* p) -> QDialog* { return new TF_ModiDateXs(p); }, freed);
+    registerForm(QStringLiteral("TF_Spxs_ImportDD"), [](QWidget* p) -> QDialog* { return new TF_Spxs_ImportDD(p); },
+                 freed);
+    registerForm(QStringLiteral("TF_Spxs_Add2"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Add2(p); }, freed);
+    registerForm(QStringLiteral("TF_Spxs_Sele2"), [](QWidget* p) -> QDialog* { return new TF_Spxs_Sele2(p); }, freed);
 }
 
 } // namespace velko

@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "core/helpers.h"
 #include "posting/ledger.h"
+#include "sales/spxsimportdd.h"
 #include "sales/spxskind.h"
 
 namespace velko {
@@ -101,6 +102,7 @@ doc::DocKind makeKind()
     k.logDelete = QStringLiteral("删除商品销售单：");
     k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除销售订单：");
     k.unCheck = unCheckSpdd;
+    k.headerChangeForm = QStringLiteral("TF_Spdd_Modi");
     k.handOffs.clear();
     k.listTemplates.clear();
     k.docTableTitle.clear();
@@ -153,15 +155,54 @@ const doc::DocKind& spddKind()
     return k;
 }
 
+namespace {
+
+// The columns of a sale line copied from an order line: the open quantity
+// (or the ordered one with `original`) in the order's unit, its base
+// quantity by the unit's factor; shipped at once unless goods are issued
+// separately (cs_spck).
+QString saleCopySelect(bool original)
+{
+    const QString q = original ? QStringLiteral("ls_sl") : QStringLiteral("(ls_sl-ls_cksl)");
+    const QString r = isParaOn(gCsSpck) ? QStringLiteral("0") : q;
+    return QStringLiteral("?,ls_dj,%1,ls_taxdj*%1*ls_dzl,g_sn,?,ls_dzl,ls_zhje,'',ls_dj*%1*ls_dzl,ls_tax,ls_taxdj,"
+                          "(ls_taxdj-ls_dj)*%1*ls_dzl,ls_lsj,%2,coalesce(g_zhxs,1)*%1,dw_name,g_sptm,ls_cbj,ls_zcb,"
+                          "ls_cbj2,coalesce(g_zhxs,1),ls_bz,gl_djh,id2,'','',0")
+        .arg(q, r);
+}
+
+doc::OrderLink makeLink()
+{
+    doc::OrderLink l;
+    l.order = spddKind;
+    l.target = spxsKind;
+    l.lineReset = QStringLiteral("ls_dhbz=0");
+    l.voidQuestion = QStringLiteral("单据作废后不能继续导入到商品销售单，确认吗？");
+    l.takenText = QStringLiteral("已有销售单出库：");
+    l.takenHint = QStringLiteral("请先取消这些销售单的审核，然后再取消审核！");
+    l.uncheckRefusal = QStringLiteral("您没有取消审核销售订单的权限！");
+    l.copyCols = QStringLiteral("gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,ls_tax,ls_taxdj,"
+                                "ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,ls_bz,"
+                                "gl_djh2,id3,g_tmbz,gl_djh3,idck");
+    l.copySelect = saleCopySelect;
+    l.afterImport = setCbj;
+    l.warehouseFilter = false;
+    l.listOrder = QStringLiteral(" order by a.id desc");
+    l.dialogCaption = QStringLiteral("导入销售订单");
+    l.keyLabel = QStringLiteral("客户/单据号：");
+    l.partyCaption = QStringLiteral("客户名称");
+    l.amountCaption = QStringLiteral("应收金额");
+    l.warehouseCaption = QStringLiteral("仓库名称");
+    l.targetWord = QStringLiteral("销售单");
+    l.okNeedsSelection = true;
+    return l;
+}
+
+} // namespace
+
 const doc::OrderLink& spddLink()
 {
-    static const doc::OrderLink l{spddKind,
-                                  spxsKind,
-                                  QStringLiteral("ls_dhbz=0"),
-                                  QStringLiteral("单据作废后不能继续导入到商品销售单，确认吗？"),
-                                  QStringLiteral("已有销售单出库："),
-                                  QStringLiteral("请先取消这些销售单的审核，然后再取消审核！"),
-                                  QStringLiteral("您没有取消审核销售订单的权限！")};
+    static const doc::OrderLink l = makeLink();
     return l;
 }
 

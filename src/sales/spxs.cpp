@@ -4,6 +4,10 @@
 #include "core/combo.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "core/navigation.h"
+#include "core/rights.h"
+#include "docframe/doctabs.h"
+#include "platform/prompt.h"
 #include "docframe/dockind.h"
 #include "platform/numtext.h"
 #include "sales/spxskind.h"
@@ -83,6 +87,19 @@ TF_Spxs::TF_Spxs(QWidget* parent) : doc::DocWindow(spxsKind(), spxsForms(), pare
         head->insertWidget(at + 4, ldzlmsg);
     }
     connect(tdzl, &QLineEdit::textEdited, this, guardedSlot([this] { tdzlChange(); }));
+
+    btnZpAdd = new QPushButton(QStringLiteral("添加赠品"), btnImportCl->parentWidget());
+    btnZpAdd->setObjectName(QStringLiteral("btnZpAdd"));
+    btnZpAdd->setAutoDefault(false);
+    if (QBoxLayout* row = boxOf(btnImportCl->parentWidget()->layout(), btnImportCl, at))
+        row->insertWidget(at + 1, btnZpAdd);
+    btnZpAdd2 = new QPushButton(QStringLiteral("添加赠品"), pendingTab->btnAdd->parentWidget());
+    btnZpAdd2->setObjectName(QStringLiteral("btnZpAdd2"));
+    btnZpAdd2->setAutoDefault(false);
+    if (QBoxLayout* row = boxOf(pendingTab->btnAdd->parentWidget()->layout(), pendingTab->btnAdd, at))
+        row->insertWidget(at + 1, btnZpAdd2);
+    connect(btnZpAdd, &QPushButton::clicked, this, guardedSlot([this] { btnZpAddClick(); }));
+    connect(btnZpAdd2, &QPushButton::clicked, this, guardedSlot([this] { btnZpAdd2Click(); }));
     connect(this, &doc::DocWindow::entryReset, this, [this] {
         tdzl->setText(QStringLiteral("1"));
         fillSalesmen();
@@ -105,6 +122,31 @@ void TF_Spxs::tdzlChange()
     applyDocDiscount(entry(), v);
     openGridViewData();
     updateBottomJe();
+}
+
+void TF_Spxs::btnZpAddClick()
+{
+    if (!checkRight(kind().rightGroup, kind().rightEntry))
+        return;
+    if (comCk->count() == 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    readHeader();
+    gDjMode = kind().tag;
+    openForm(QStringLiteral("TF_Spxs_Add2"), this, QStringLiteral("增加商品(商品赠送)"));
+    openGridViewData();
+    updateBottomJe();
+}
+
+void TF_Spxs::btnZpAdd2Click()
+{
+    if (pendingDjh().isEmpty() || !pendingTab->btnAdd->isEnabled())
+        return;
+    gDjMode = kind().tag + QStringLiteral("sh");
+    openForm(QStringLiteral("TF_Spxs_Add2"), this, QStringLiteral("增加商品(商品赠送)"));
+    gDjMode = kind().tag;
+    pendingTab->linesChanged();
 }
 
 void TF_Spxs::copyWholeSale(const QString& srcDjh)

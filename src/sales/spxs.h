@@ -4,6 +4,7 @@
 #include "docframe/docwidgets.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace velko {
 
@@ -19,6 +20,10 @@ public:
     void copyWholeSale(const QString& srcDjh);
     // With cs_xsyh "1" the employee list puts the customer's own salesmen first.
     void fillSalesmen();
+    // "添加赠品": gift lines for the sale being entered, or for the pending sale.
+    QPushButton *btnZpAdd = nullptr, *btnZpAdd2 = nullptr;
+    void btnZpAddClick();
+    void btnZpAdd2Click();
 
 protected:
     void showEvent(QShowEvent* e) override;

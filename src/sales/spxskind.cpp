@@ -1,5 +1,7 @@
 #include "sales/spxskind.h"
 
+#include "sales/spxs_add2.h"
+
 #include "core/datamodule.h"
 #include "core/db.h"
 #include "core/dxje.h"
@@ -612,6 +614,8 @@ doc::DocKind makeKind()
     k.balance = balanceSpxsJe;
     k.post = postSpxs;
     k.orderImportOn = [] { return isParaOn(gCsCs008); };
+    k.lineEditorForm = giftLineEditor;
+    k.headerChangeForm = QStringLiteral("TF_ModiDateXs");
     k.printStyleOn = [] { return isParaOn(gCsCs010); };
     k.printStyleType = QStringLiteral("spxs");
 

@@ -42,6 +42,7 @@ protected:
     {
         auto e = newOrder();
         e->header.partySn = kh;
+        e->header.partyName = val("select kh_name from jxc_khxx where kh_sn=?", {kh});
         gKhSn = kh;
         for (const auto& [g, q] : lines)
             addLine(*e, g, q, price);

@@ -11,6 +11,8 @@
 #include "posting/uncheck.h"
 #include "sales/register.h"
 #include "sales/spdd.h"
+#include "sales/spxs.h"
+#include "sales/spxsimportdd.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +37,8 @@ protected:
         m_old = setModalHandler([this](QDialog& d) {
             d.show();
             opened << d.objectName();
+            if (onModal)
+                onModal(d);
             d.hide();
             return int(QDialog::Rejected);
         });
@@ -47,6 +51,7 @@ protected:
     }
     ModalHandler m_old;
     QStringList opened;
+    std::function<void(QDialog&)> onModal;
 };
 
 } // namespace
@@ -112,5 +117,63 @@ TEST_F(SpddWindowTest, OrderByBarcodeApprovedRefusedUnapprovalAndVoid)
     q.voidCurrentDoc();
     EXPECT_EQ(num("select count(*) from jxc_xsd where gl_djh=? and ls_qk=1", {xd}), 1);
     EXPECT_EQ(q.cxGrid1View->rowCount(), 0);
+    w.hide();
+}
+
+// A sale takes part of the approved order through 导入订单, adds a gift
+// through 添加赠品 and its gift editor, and is approved: the order's line
+// shows what was shipped.
+TEST_F(SpddWindowTest, SaleImportsTheOrderAndAddsAGift)
+{
+    execSql("update jxc_goods set g_iszp=1 where g_sn='G3'");
+    const QString xd = approvedOrder({{"G1", 5}, {"G2", 2}});
+    int offered = -1, gifts = -1;
+    onModal = [&](QDialog& d) {
+        if (auto* imp = qobject_cast<TF_Spxs_ImportDD*>(&d)) {
+            offered = imp->cxGrid1View->rowCount();
+            QTest::mouseClick(imp->btnOK3, Qt::LeftButton);
+            return;
+        }
+        if (d.objectName() == "TF_Spxs_Add2") {
+            auto* grid = d.findChild<Grid*>("goodsGrid");
+            gifts = grid->rowCount();
+            grid->setCurrentRow(0);
+            QTest::mouseClick(d.findChild<QPushButton*>("btnSele"), Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            return;
+        }
+        if (d.objectName() == "TF_Spxs_Sele2") {
+            auto* sl = d.findChild<QLineEdit*>("tsl");
+            sl->selectAll();
+            QTest::keyClicks(sl, "2");
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        }
+    };
+    TF_Spxs w;
+    w.show();
+    w.comCk->setCurrentIndex(w.comCk->findText("二号仓"));
+    ASSERT_TRUE(w.btnCgdImport->isVisible());
+    QTest::mouseClick(w.btnCgdImport, Qt::LeftButton);
+    EXPECT_EQ(offered, 1);
+    ASSERT_EQ(w.cxGridView->rowCount(), 2);
+    EXPECT_EQ(w.tsn2->text(), xd);
+    EXPECT_EQ(w.tghs->text(), "甲客户");
+    const double due = w.entry().header.due;
+    EXPECT_DOUBLE_EQ(due, 70);
+
+    QTest::mouseClick(w.btnZpAdd, Qt::LeftButton);
+    EXPECT_EQ(gifts, 1); // G3 only
+    ASSERT_EQ(w.cxGridView->rowCount(), 3);
+    const QString xs = w.jsn->text();
+    EXPECT_EQ(rows("select ls_sl,ls_dj,ls_zcb from jxc_lsxssp where gl_djh=? and t_zp='(赠品)'", {xs}),
+              "2.000000|0.000000|3.000000");
+    EXPECT_DOUBLE_EQ(w.entry().header.due, due);
+
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_EQ(val("select ls_status from jxc_lsxsd where gl_djh=?", {xs}), "0");
+    ASSERT_TRUE(w.entry().checkDj(xs));
+    EXPECT_EQ(rows("select g_sn,ls_cksl from jxc_xssp where gl_djh=? order by g_sn", {xd}),
+              "G1|5.000000\nG2|2.000000");
     w.hide();
 }

@@ -1,0 +1,702 @@
+#include "docframe/headerchange.h"
+
+#include "core/apperror.h"
+#include "core/combo.h"
+#include "core/datamodule.h"
+#include "core/datasetmodel.h"
+#include "core/db.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/numbering.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "docframe/docentry.h"
+#include "docframe/dockind.h"
+#include "docframe/docwidgets.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/numtext.h"
+#include "platform/prompt.h"
+#include "posting/balance.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTime>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace velko::doc {
+
+namespace {
+
+QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Sets a global for the length of a run and puts the old value back.
+class ScopedGlobal {
+public:
+    ScopedGlobal(QString& g, const QString& v) : m_g(g), m_old(g) { m_g = v; }
+    ~ScopedGlobal() { m_g = m_old; }
+    ScopedGlobal(const ScopedGlobal&) = delete;
+    ScopedGlobal& operator=(const ScopedGlobal&) = delete;
+
+private:
+    QString& m_g;
+    QString m_old;
+};
+
+// For the length of a run, a question the operator answered Yes to before
+// the transaction is answered Yes again; everything else goes on to the
+// prompt in force. So no box waits for an answer while the books are locked.
+class AnsweredPrompt : public Prompt {
+public:
+    explicit AnsweredPrompt(const QString& accepted) : m_accepted(accepted), m_next(prompt())
+    {
+        m_old = setPrompt(this);
+    }
+    ~AnsweredPrompt() override { setPrompt(m_old); }
+    AnsweredPrompt(const AnsweredPrompt&) = delete;
+    AnsweredPrompt& operator=(const AnsweredPrompt&) = delete;
+    void information(const QString& c, const QString& t) override { m_next.information(c, t); }
+    void warning(const QString& c, const QString& t) override { m_next.warning(c, t); }
+    void error(const QString& c, const QString& t) override { m_next.error(c, t); }
+    bool question(const QString& c, const QString& t) override
+    {
+        return (!m_accepted.isEmpty() && t == m_accepted) || m_next.question(c, t);
+    }
+    Answer questionYesNoCancel(const QString& c, const QString& t) override { return m_next.questionYesNoCancel(c, t); }
+
+private:
+    QString m_accepted;
+    Prompt& m_next;
+    Prompt* m_old = nullptr;
+};
+
+bool kcOn() { return isParaOn(gCsKc); }
+
+} // namespace
+
+const DocKind& HeaderChange::kind() const { return m_spec->kind(); }
+
+bool HeaderChange::load(const QString& number, const QString& mode)
+{
+    const QString djh = number; // may be savedNumber(), cleared below
+    m_mode = mode;
+    m_saved.clear();
+    m_spec = nullptr;
+    const QString prefix = djh.left(2).toUpper();
+    for (const HeaderChangeKind* s : m_kinds)
+        if (s->prefix == prefix)
+            m_spec = s;
+    if (!m_spec)
+        return false;
+    const HeaderChangeKind& s = *m_spec;
+    const DocKind& k = kind();
+    const DataSet h = openQuerySelect(
+        QStringLiteral("select a.*,b.%1,c.ck_name,d.u_name from %2 a,%3 b,jxc_ckxx c,jxc_user d "
+                       "where a.%4=b.%4 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=? order by a.id")
+            .arg(k.partyNameCol, k.headTable, k.partyTable, k.partyCol),
+        {djh});
+    if (h.isEmpty()) {
+        m_spec = nullptr;
+        return false;
+    }
+    const double sign = s.negative ? -1 : 1;
+    head = {};
+    head.number = h.text(QStringLiteral("gl_djh"));
+    m_n0 = head.number;
+    m_d0Text = h.text(k.hDate);
+    m_d0 = m_d0Text.left(10);
+    head.date = m_d0;
+    head.ghsSn = h.text(k.partyCol);
+    head.ghsName = h.text(k.partyNameCol);
+    head.ckSn = h.text(QStringLiteral("ck_sn"));
+    m_ck0 = head.ckSn;
+    head.ckName = h.text(QStringLiteral("ck_name"));
+    head.uSn = h.text(QStringLiteral("u_sn"));
+    head.uName = h.text(QStringLiteral("u_name"));
+    head.note = h.text(k.hNote);
+    head.due = sign * h.number(k.hDue);
+    head.paid = sign * h.number(k.hPaid);
+    head.jsfs = h.integer(k.hJsfs);
+    head.kmmc = h.text(k.hKmmc);
+    if (!s.fpno.isEmpty())
+        head.fpno = h.text(s.fpno);
+    if (!s.fpje.isEmpty())
+        head.fpje = sign * h.number(s.fpje);
+    if (!s.yf.isEmpty())
+        head.yf = h.number(s.yf);
+    if (!s.bzf.isEmpty())
+        head.bzf = h.number(s.bzf);
+    if (!s.ref.isEmpty())
+        head.ref = h.text(s.ref);
+    if (!s.yffs.isEmpty())
+        head.wePay = h.text(s.yffs) == QStringLiteral("我方付运费");
+    m_htSn = s.contract.isEmpty() ? QString() : h.text(s.contract);
+    return true;
+}
+
+bool HeaderChange::changeDate(const QString& d)
+{
+    if (d == m_d0) {
+        head.date = d;
+        head.number = m_n0;
+        return true;
+    }
+    const QString t = todayText();
+    if (d > t && !prompt().question(kCaptionRemind, QStringLiteral("您选择的日期：") + d + QStringLiteral("，") +
+                                                       QStringLiteral("\r\n\r\n") +
+                                                       QStringLiteral("大于计算机的当前日期：") + t +
+                                                       QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                                                       QStringLiteral("确认继续吗？"))) {
+        head.date = m_d0;
+        head.number = m_n0;
+        return false;
+    }
+    head.date = d;
+    head.number = TentativeNumber(kind()).nextFree(d);
+    return true;
+}
+
+// The document may have changed since the dialog opened (approved,
+// un-approved or deleted from another window or PC): its status now
+// decides, not the one it had.
+QString HeaderChange::statusRefusal() const
+{
+    const DocKind& k = kind();
+    const bool jthcx = m_mode == QLatin1String("jthcx");
+    const double approved = getSqlNumber(
+        QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(k.headTable, k.hStatus), {m_n0});
+    const double pending = getSqlNumber(
+        QStringLiteral("select count(*) from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {m_n0});
+    if (approved == 0 && pending == 0)
+        return QStringLiteral("单据") + m_n0 + QStringLiteral("已不存在，不能修改！");
+    if (jthcx && approved == 0)
+        return QStringLiteral("单据") + m_n0 + QStringLiteral("已不是已审核的单据，不能修改！");
+    if (!jthcx && approved > 0)
+        return QStringLiteral("单据") + m_n0 + QStringLiteral("已审核，不能按“待审核”单据修改！");
+    return {};
+}
+
+QString HeaderChange::probeShortage(bool& reversed)
+{
+    ScopedGlobal mode(gModiDateMode, m_mode);
+    ScopedGlobal bulk(gDlgResult, QStringLiteral("kcpd"));
+    Transaction probe; // never committed: the reversal is undone
+    gUnChkResult.clear();
+    m_spec->unCheck(m_n0);
+    reversed = gUnChkResult == QLatin1String("ok");
+    return reversed ? m_spec->shortage(m_n0, m_ck0, head.ckSn) : QString();
+}
+
+bool HeaderChange::save()
+{
+    m_saved.clear();
+    if (!m_spec)
+        return false;
+    const HeaderChangeKind& s = *m_spec;
+    const bool jthcx = m_mode == QLatin1String("jthcx");
+    if (isOrder() && jthcx) {
+        prompt().information(kCaptionSystem, s.pendingOnlyRefusal);
+        return false;
+    }
+    if (head.ckSn.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("请选择仓库！"));
+        return false;
+    }
+    if (head.uSn.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("请选择经办人！"));
+        return false;
+    }
+    if (s.warehouseRefusal)
+        if (const QString r = s.warehouseRefusal(m_n0, head.ckSn); !r.isEmpty()) {
+            prompt().information(kCaptionSystem, r);
+            return false;
+        }
+    if (const QString r = statusRefusal(); !r.isEmpty()) {
+        prompt().information(kCaptionSystem, r);
+        return false;
+    }
+    // A pending document is checked against the chosen warehouse first; an
+    // approved one only after its reversal has put its goods back.
+    if (s.stockOk && !jthcx && !s.stockOk(m_n0, head.ckSn))
+        return false;
+    if (jthcx && !prompt().question(kCaptionRemind, QStringLiteral("您的操作将取消当前选中的已审核单据：") + m_n0 +
+                                                        QStringLiteral("，确认吗？")))
+        return false;
+
+    // A stock shortage is asked (or refused) here, before the transaction,
+    // and not again inside it.
+    QString shortage;
+    if (s.shortage && (jthcx || s.shortagePendingToo)) {
+        bool reversed = true;
+        shortage = jthcx && s.shortageAfterReversal ? probeShortage(reversed) : s.shortage(m_n0, m_ck0, head.ckSn);
+        if (!reversed)
+            return false; // the un-approval was refused: nothing changed
+        if (!shortage.isEmpty() && !kcOn()) {
+            prompt().information(kCaptionSystem, shortage);
+            return false;
+        }
+        if (!shortage.isEmpty() && !prompt().question(kCaptionRemind, shortage))
+            return false;
+    }
+    return rewrite(shortage);
+}
+
+bool HeaderChange::rewrite(const QString& accepted)
+{
+    const HeaderChangeKind& s = *m_spec;
+    const DocKind& k = kind();
+    const bool jthcx = m_mode == QLatin1String("jthcx");
+    ScopedGlobal mode(gModiDateMode, m_mode);
+    // The un-approval's own question was asked above, outside the transaction.
+    ScopedGlobal bulk(gDlgResult, jthcx ? QStringLiteral("kcpd") : gDlgResult);
+    QString n = head.number;
+    try {
+        AnsweredPrompt answered(accepted);
+        Transaction tx;
+        if (const QString r = statusRefusal(); !r.isEmpty()) {
+            prompt().information(kCaptionSystem, r);
+            return false;
+        }
+        if (jthcx) {
+            gUnChkResult.clear();
+            s.unCheck(m_n0);
+            if (gUnChkResult != QLatin1String("ok"))
+                return false; // refused or declined: rolled back, nothing changed
+            if (s.stockOk && !s.stockOk(m_n0, head.ckSn))
+                return false;
+            if (s.shortage && s.shortageAfterReversal) {
+                // The stock may have moved since the probe: a shortage not accepted refuses.
+                const QString now = s.shortage(m_n0, m_ck0, head.ckSn);
+                if (!now.isEmpty() && !(kcOn() && now == accepted)) {
+                    prompt().information(kCaptionSystem, now);
+                    return false;
+                }
+            }
+        }
+        // The number of another day must still be free when the change is written.
+        if (head.date != m_d0 && n != m_n0 &&
+            (isDjhUsed(k.lineTable, QStringLiteral("gl_djh"), n) ||
+             hasFieldValue(k.lineTable, QStringLiteral("gl_djh"), n) ||
+             hasFieldValue(k.headTable, QStringLiteral("gl_djh"), n)))
+            n = TentativeNumber(k).nextFree(head.date);
+        const QString dateText = head.date == m_d0
+                                     ? m_d0Text
+                                     : head.date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"));
+        const double sign = s.negative ? -1 : 1;
+        QStringList cols{QStringLiteral("gl_djh"), k.partyCol, QStringLiteral("ck_sn"), QStringLiteral("u_sn"),
+                         k.hDate, k.hNote, k.hDue, k.hPaid, k.hJsfs, k.hKmmc};
+        SqlParams p{n, head.ghsSn, head.ckSn, head.uSn, dateText,
+                    getSafeStrKeepSign(head.note.trimmed()).left(200), sign * head.due, sign * head.paid,
+                    head.jsfs, head.kmmc};
+        auto add = [&](const QString& col, const QVariant& v) {
+            if (!col.isEmpty()) {
+                cols << col;
+                p << v;
+            }
+        };
+        add(s.fpno, head.fpno.trimmed());
+        add(s.fpje, sign * head.fpje);
+        add(s.yf, head.yf);
+        add(s.bzf, head.bzf);
+        add(s.ref, head.ref.trimmed());
+        if (!s.yffs.isEmpty()) {
+            QString yffs;
+            if (head.yf > 0 || head.bzf > 0)
+                yffs = head.wePay ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+            add(s.yffs, yffs);
+        }
+        p << m_n0;
+        execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(k.headTable, cols.join(QStringLiteral("=?,"))), p);
+        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(k.lineTable), {n, m_n0});
+        if (s.afterMove && (head.date != m_d0 || head.ckSn != m_ck0))
+            s.afterMove(n, head);
+        if (s.balance && s.settlement && head.jsfs == 0 && std::fabs(head.paid - head.due) >= 0.000001)
+            s.balance(n, head.paid, head.due);
+        if (!m_htSn.isEmpty())
+            linkHtDj(m_htSn, head.ghsSn, n);
+        if (jthcx)
+            s.post(n);
+        tx.commit();
+    } catch (const std::exception& e) {
+        prompt().warning(kCaptionSystem, QStringLiteral("修改单据") + m_n0 +
+                                             QStringLiteral("失败，单据保持原样：\r\n\r\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    head.number = n;
+    m_saved = n;
+    return true;
+}
+
+// ---- HeaderChangeDialog ----------------------------------------------------------
+
+namespace {
+
+QLineEdit* edit(QWidget* parent, const char* name, int maxLen)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLen > 0)
+        e->setMaxLength(maxLen);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Characters the supplier edit drops as they are typed.
+class KeyFilter : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        static const QString bad = QStringLiteral("!\"%&',=?[\\]^@");
+        for (qsizetype i = input.size() - 1; i >= 0; --i)
+            if (bad.contains(input.at(i)))
+                input.remove(i, 1);
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWidget* parent)
+    : QDialog(parent), m_run(std::move(kinds))
+{
+    setWindowTitle(QStringLiteral("修改开单日期"));
+    setFormFont(this);
+    resize(470, 540);
+    // Wide enough for the party list's columns when the rows shrink the dialog.
+    setMinimumWidth(470);
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    lblDjh = new QLabel(this);
+    lblDjh->setObjectName(QStringLiteral("lblDjh"));
+    QFont bf = lblDjh->font();
+    bf.setBold(true);
+    lblDjh->setFont(bf);
+    form->addRow(QStringLiteral("单号："), lblDjh);
+    auto* ghs = new QHBoxLayout;
+    tGhsName = edit(this, "tGhsName", 32);
+    tGhsName->setToolTip(QStringLiteral("回车键开始查询"));
+    tGhsName->setValidator(new KeyFilter(tGhsName));
+    btnGhsSele = button(this, "btnGhsSele", QStringLiteral("…"));
+    btnGhsSele->setFixedWidth(30);
+    ghs->addWidget(tGhsName, 1);
+    ghs->addWidget(btnGhsSele);
+    form->addRow(QStringLiteral("供货商名称："), ghs);
+    comCk = new QComboBox(this);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    form->addRow(QStringLiteral("进货仓库："), comCk);
+    comUser = new QComboBox(this);
+    comUser->setObjectName(QStringLiteral("comUser"));
+    form->addRow(QStringLiteral("经办人："), comUser);
+    dateCg = new QDateEdit(this);
+    dateCg->setObjectName(QStringLiteral("dateCg"));
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    form->addRow(QStringLiteral("开单日期："), dateCg);
+    tyfje = edit(this, "tyfje", 0);
+    tyfje->setReadOnly(true);
+    form->addRow(QStringLiteral("应付金额："), tyfje);
+    tsfje = edit(this, "tsfje", 0);
+    setJeEdit(tsfje);
+    form->addRow(QStringLiteral("实付金额："), tsfje);
+    comYhzh = new QComboBox(this);
+    comYhzh->setObjectName(QStringLiteral("comYhzh"));
+    form->addRow(QStringLiteral("付款账户："), comYhzh);
+    comJsfs = new QComboBox(this);
+    comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    form->addRow(QStringLiteral("结算方式："), comJsfs);
+    tsn2 = edit(this, "tsn2", 32);
+    form->addRow(QStringLiteral("原始单号："), tsn2);
+    tnote = new QPlainTextEdit(this);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaximumHeight(80);
+    form->addRow(QStringLiteral("单据备注："), tnote);
+    tyf = edit(this, "tyf", 9);
+    form->addRow(QStringLiteral("运费："), tyf);
+    tbzf = edit(this, "tbzf", 9);
+    form->addRow(QStringLiteral("包装费："), tbzf);
+    tfpno = edit(this, "tfpno", 32);
+    form->addRow(QStringLiteral("发票号码："), tfpno);
+    tfpje = edit(this, "tfpje", 0);
+    form->addRow(QStringLiteral("发票金额："), tfpje);
+    chkWePay = new QCheckBox(QStringLiteral("我方付费"), this);
+    chkWePay->setObjectName(QStringLiteral("chkWePay"));
+    form->addRow(QString(), chkWePay);
+    v->addLayout(form);
+
+    RzPanelGhs = new QFrame(this);
+    RzPanelGhs->setObjectName(QStringLiteral("RzPanelGhs"));
+    RzPanelGhs->setFrameShape(QFrame::StyledPanel);
+    auto* gv = new QVBoxLayout(RzPanelGhs);
+    cxGrid2GhsView = new Grid(RzPanelGhs);
+    cxGrid2GhsView->setObjectName(QStringLiteral("cxGrid2GhsView"));
+    m_ghsModel = new DataSetModel(m_ghs, this);
+    cxGrid2GhsView->setModel(m_ghsModel);
+    cxGrid2GhsView->setMinimumHeight(200);
+    gv->addWidget(cxGrid2GhsView);
+    auto* gb = new QHBoxLayout;
+    gb->addStretch();
+    btnGhs1OK = button(RzPanelGhs, "btnGhs1OK", QStringLiteral("确定(F5)"));
+    btnGhs1Exit = button(RzPanelGhs, "btnGhs1Exit", QStringLiteral("退出(Esc)"));
+    gb->addWidget(btnGhs1OK);
+    gb->addWidget(btnGhs1Exit);
+    gv->addLayout(gb);
+    RzPanelGhs->hide();
+    v->addWidget(RzPanelGhs, 1);
+    // Spare height goes below the form, not into its rows.
+    v->addStretch();
+
+    auto* bh = new QHBoxLayout;
+    bh->addStretch();
+    btnSave = button(this, "btnSave", QStringLiteral("保存(F5)"));
+    btnExit = button(this, "btnExit", QStringLiteral("退出(Esc)"));
+    bh->addWidget(btnSave);
+    bh->addWidget(btnExit);
+    v->addLayout(bh);
+
+    auto slot = [this](auto f) { return [this, f] { guarded([&] { f(); }); }; };
+    connect(btnSave, &QPushButton::clicked, this, slot([this] { btnSaveClick(); }));
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dateCg, &QDateEdit::dateChanged, this, slot([this] {
+                if (!m_settingUp)
+                    dateCgChange();
+            }));
+    connect(btnGhsSele, &QPushButton::clicked, this, [this] {
+        m_ghs.clearFilter();
+        RzPanelGhs->show();
+    });
+    connect(tGhsName, &QLineEdit::textEdited, this, [this] {
+        const QString k = tGhsName->text().trimmed();
+        RzPanelGhs->show();
+        if (k.isEmpty()) {
+            m_ghs.clearFilter();
+            return;
+        }
+        const DocKind& dk = m_run.kind();
+        const QStringList cols{dk.partyNameCol, dk.partyJmCol, dk.partyCol};
+        m_ghs.setFilter([k, cols](const DataSet& ds, int row) {
+            for (const QString& f : cols) {
+                const int c = ds.fieldIndex(f);
+                if (c >= 0 && ds.sourceRow(row).at(c).toString().contains(k, Qt::CaseInsensitive))
+                    return true;
+            }
+            return false;
+        });
+    });
+    connect(btnGhs1OK, &QPushButton::clicked, this, slot([this] { btnGhs1OKClick(); }));
+    connect(cxGrid2GhsView, &Grid::rowDoubleClicked, this, slot([this] { btnGhs1OKClick(); }));
+    connect(cxGrid2GhsView, &Grid::currentRowChanged, this, [this](int r) { m_ghs.moveTo(r); });
+    connect(btnGhs1Exit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
+}
+
+void HeaderChangeDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void HeaderChangeDialog::FormActivate()
+{
+    m_settingUp = true;
+    if (!m_run.load(gModiDateDjh, gModiDateMode)) {
+        m_settingUp = false;
+        lblDjh->setText(gModiDateDjh);
+        btnSave->setEnabled(false);
+        return;
+    }
+    // The lists and captions of the document's kind: suppliers or customers.
+    const DocKind& k = m_run.kind();
+    const HeaderChangeKind& s = m_run.spec();
+    fillComJsfs(comJsfs, k.jsfsKind);
+    fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
+                QStringLiteral("id"));
+    fillOperatorCk(comCk);
+    fillComUser(comUser, k.userFlag);
+    if (k.partyList) {
+        m_ghs.open(k.partyList(QStringLiteral("0")));
+    } else {
+        openGhsList(QStringLiteral("0"));
+        m_ghs.open(Q_Ghsxx.sql());
+    }
+    const QString p = k.partyCol.left(k.partyCol.indexOf(QLatin1Char('_')) + 1); // "ghs_", "kh_"
+    const QStringList shown{k.partyCol, k.partyNameCol, p + QStringLiteral("lxr"), p + QStringLiteral("tele"),
+                            p + QStringLiteral("address")};
+    const QStringList captions{QStringLiteral("编号"), s.partyLabel.chopped(1), QStringLiteral("联系人"),
+                               QStringLiteral("联系电话"), QStringLiteral("联系地址")};
+    for (int i = 0; i < shown.size(); ++i)
+        cxGrid2GhsView->setCaption(shown[i], captions[i]);
+    for (const QString& f : cxGrid2GhsView->fields())
+        cxGrid2GhsView->setColumnVisible(f, shown.contains(f));
+    setRowCaption(btnGhsSele, s.partyLabel);
+    setRowCaption(comCk, s.warehouseLabel);
+    setRowCaption(comYhzh, s.accountLabel);
+    setRowCaption(tyfje, s.dueLabel);
+    setRowCaption(tsfje, s.paidLabel);
+    const ModiDateHead& h = m_run.head;
+    lblDjh->setText(h.number);
+    tGhsName->setText(h.ghsName);
+    const int ck = comCk->findText(h.ckName);
+    comCk->setCurrentIndex(ck >= 0 ? ck : (comCk->count() > 0 ? 0 : -1));
+    comUser->setCurrentIndex(comUser->findText(h.uName));
+    dateCg->setDate(QDate::fromString(h.date, QStringLiteral("yyyy-MM-dd")));
+    tyfje->setText(QStringLiteral("￥") + QString::number(h.due, 'f', 2));
+    tsfje->setText(numText(h.paid));
+    comYhzh->setCurrentIndex(comYhzh->findText(h.kmmc));
+    comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));
+    tsn2->setText(h.ref);
+    tnote->setPlainText(h.note);
+    tyf->setText(numText(h.yf));
+    tbzf->setText(numText(h.bzf));
+    tfpno->setText(h.fpno);
+    tfpje->setText(numText(h.fpje));
+    chkWePay->setChecked(h.wePay);
+
+    showRow(tyf, isParaOn(gCsKddy) && !s.yf.isEmpty());
+    showRow(tbzf, isParaOn(gCsKddy) && !s.bzf.isEmpty());
+    showRow(tfpno, isParaOn(gCsKp) && !s.fpno.isEmpty());
+    showRow(tfpje, isParaOn(gCsKp) && !s.fpje.isEmpty());
+    showRow(tsn2, !s.ref.isEmpty() && (m_run.isOrder() || isParaOn(gCsYsdh)));
+    showRow(comJsfs, s.settlement);
+    showRow(comYhzh, isParaOn(gCsXjyh));
+    const bool amounts = k.priceRight == QLatin1String("xs") ? gCanSeeSj : gCanSeeCbj;
+    showRow(tyfje, amounts);
+    showRow(tsfje, amounts);
+    // The payer box keeps the loaded value; freight is always ours to pay.
+    chkWePay->hide();
+    btnSave->setEnabled(true);
+    // Rows hidden by kind and parameters leave no empty band.
+    layout()->activate();
+    adjustSize();
+    m_settingUp = false;
+}
+
+void HeaderChangeDialog::dateCgChange()
+{
+    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!m_run.changeDate(d)) {
+        m_settingUp = true;
+        dateCg->setDate(QDate::fromString(m_run.head.date, QStringLiteral("yyyy-MM-dd")));
+        m_settingUp = false;
+    }
+    lblDjh->setText(m_run.head.number);
+}
+
+void HeaderChangeDialog::btnGhs1OKClick()
+{
+    if (m_ghs.isEmpty() || m_ghs.eof())
+        return;
+    m_run.head.ghsSn = m_ghs.text(m_run.kind().partyCol);
+    m_run.head.ghsName = m_ghs.text(m_run.kind().partyNameCol);
+    tGhsName->setText(m_run.head.ghsName);
+    RzPanelGhs->hide();
+}
+
+void HeaderChangeDialog::showRow(QWidget* w, bool on)
+{
+    w->setVisible(on);
+    if (auto* f = qobject_cast<QFormLayout*>(layout()->itemAt(0)->layout()))
+        if (QWidget* l = f->labelForField(w))
+            l->setVisible(on);
+}
+
+void HeaderChangeDialog::setRowCaption(QWidget* w, const QString& caption)
+{
+    auto* f = qobject_cast<QFormLayout*>(layout()->itemAt(0)->layout());
+    if (!f || caption.isEmpty())
+        return;
+    for (int r = 0; r < f->rowCount(); ++r) {
+        QLayoutItem* field = f->itemAt(r, QFormLayout::FieldRole);
+        const bool holds = field && (field->widget() == w || (field->layout() && field->layout()->indexOf(w) >= 0));
+        if (!holds)
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(f->itemAt(r, QFormLayout::LabelRole)->widget()))
+            l->setText(caption);
+        return;
+    }
+}
+
+void HeaderChangeDialog::readInputs()
+{
+    ModiDateHead& h = m_run.head;
+    h.ckSn = comCk->currentIndex() >= 0 ? getComCode(comCk) : QString();
+    h.ckName = comCk->currentText();
+    h.uSn = comUser->currentIndex() >= 0 ? getComCode(comUser) : QString();
+    h.uName = comUser->currentText();
+    h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    h.paid = textNum(tsfje->text());
+    h.kmmc = comYhzh->currentText();
+    if (m_run.spec().settlement)
+        h.jsfs = qMax(0, comJsfs->currentIndex());
+    h.ref = tsn2->text();
+    h.note = tnote->toPlainText();
+    h.yf = textNum(tyf->text());
+    h.bzf = textNum(tbzf->text());
+    h.fpno = tfpno->text();
+    h.fpje = textNum(tfpje->text());
+}
+
+void HeaderChangeDialog::btnSaveClick()
+{
+    readInputs();
+    if (!m_run.save())
+        return;
+    refreshOpener();
+    accept();
+}
+
+void HeaderChangeDialog::refreshOpener()
+{
+    // The window whose pending list opened the dialog: its tentative number
+    // may now stand on the changed document.
+    if (DocWindow* w = DocWindow::of(m_run.kind().tag)) {
+        DocEntry& e = w->entry();
+        e.number().ensureFreeForSave(e.header.date.isEmpty() ? today().toString(QStringLiteral("yyyy-MM-dd"))
+                                                              : e.header.date);
+        w->openGridViewData();
+        w->updateBottomJe();
+    }
+}
+
+void HeaderChangeDialog::keyPressEvent(QKeyEvent* e)
+{
+    guarded([&] {
+        if (RzPanelGhs->isVisible()) {
+            if (e->key() == Qt::Key_Escape) {
+                RzPanelGhs->hide();
+                return;
+            }
+            if (e->key() == Qt::Key_F5) {
+                btnGhs1OKClick();
+                btnSaveClick();
+                return;
+            }
+        }
+        switch (e->key()) {
+        case Qt::Key_F5: btnSaveClick(); return;
+        case Qt::Key_Escape: reject(); return;
+        default: QDialog::keyPressEvent(e);
+        }
+    });
+}
+
+} // namespace velko::doc

@@ -1,0 +1,103 @@
+#include "sales/modidatexs.h"
+
+#include "core/db.h"
+#include "docframe/dockind.h"
+#include "posting/balance.h"
+#include "posting/postdoc.h"
+#include "posting/stockcheck.h"
+#include "posting/uncheck.h"
+#include "sales/spddkind.h"
+#include "sales/spxsimportdd.h"
+#include "sales/spxskind.h"
+#include "sales/xsthkind.h"
+
+namespace velko {
+
+namespace {
+
+void salesCaptions(doc::HeaderChangeKind& s)
+{
+    s.partyLabel = QStringLiteral("客户名称：");
+    s.warehouseLabel = QStringLiteral("出货仓库：");
+    s.accountLabel = QStringLiteral("收款账户：");
+    s.dueLabel = QStringLiteral("应收金额：");
+    s.paidLabel = QStringLiteral("实收金额：");
+}
+
+doc::HeaderChangeKind sale()
+{
+    doc::HeaderChangeKind s;
+    s.prefix = QStringLiteral("XS");
+    s.kind = spxsKind;
+    s.fpno = QStringLiteral("ls_fpno");
+    s.fpje = QStringLiteral("ls_fpje");
+    s.yf = QStringLiteral("ls_yf");
+    s.bzf = QStringLiteral("ls_bzf");
+    s.yffs = QStringLiteral("ls_yffs");
+    s.ref = QStringLiteral("gl_djh2");
+    s.contract = QStringLiteral("ht_sn");
+    s.unCheck = unCheckSpxs;
+    s.post = postSpxs;
+    s.balance = balanceSpxsJe;
+    // The chosen warehouse must hold the goods; an approved sale is checked
+    // once its reversal has put them back (a sale of the last units is no shortage).
+    s.shortage = [](const QString& n0, const QString&, const QString& ck) {
+        return checkKcSl(n0, ck, QStringLiteral("XS"));
+    };
+    s.shortageAfterReversal = true;
+    // Moved to another date or warehouse, the lines cost what they would have cost there.
+    s.afterMove = [](const QString& n, const doc::ModiDateHead& h) { recostSaleLines(n, h.ckSn, h.date); };
+    salesCaptions(s);
+    return s;
+}
+
+doc::HeaderChangeKind salesReturn()
+{
+    doc::HeaderChangeKind s;
+    s.prefix = QStringLiteral("XT");
+    s.kind = xsthKind;
+    s.negative = true;
+    s.fpno = QStringLiteral("th_fpno");
+    s.fpje = QStringLiteral("th_fpje");
+    s.settlement = false;
+    s.unCheck = unCheckXsth;
+    s.post = postXsth;
+    salesCaptions(s);
+    return s;
+}
+
+doc::HeaderChangeKind order()
+{
+    doc::HeaderChangeKind s;
+    s.prefix = QStringLiteral("XD");
+    s.kind = spddKind;
+    s.pendingOnlyRefusal = QStringLiteral("只能修改“待审核”的销售订单！");
+    s.ref = QStringLiteral("gl_djh2");
+    // Every goods of the order must have a stock row in the chosen warehouse.
+    s.warehouseRefusal = [](const QString& n0, const QString& ck) {
+        const QString g = getSqlValue(QStringLiteral("select g_sn from jxc_xssp where g_sn<>'00000000' and gl_djh=? and "
+                                                     "g_sn not in (select g_sn from jxc_kcsp where ck_sn=?) order by id "
+                                                     "limit 1"),
+                                      {n0, ck});
+        return g.isEmpty() ? QString()
+                           : QStringLiteral("当前仓库中不存在商品：“") + g + QStringLiteral("”，不能更换仓库！");
+    };
+    salesCaptions(s);
+    return s;
+}
+
+} // namespace
+
+const QList<const doc::HeaderChangeKind*>& salesHeaderKinds()
+{
+    static const doc::HeaderChangeKind xs = sale(), xt = salesReturn(), xd = order();
+    static const QList<const doc::HeaderChangeKind*> kinds{&xs, &xt, &xd};
+    return kinds;
+}
+
+TF_ModiDateXs::TF_ModiDateXs(QWidget* parent) : doc::HeaderChangeDialog(salesHeaderKinds(), parent)
+{
+    setObjectName(QStringLiteral("TF_ModiDateXs"));
+}
+
+} // namespace velko

@@ -207,6 +207,15 @@ const char* fieldTag(const DocKind& k, const QString& field)
     return nullptr;
 }
 
+// The grids' models read data sets that are members of the dialog, and
+// members die before the base class deletes the child widgets (hiding them
+// on the way, which repaints from the models): take the widgets down first.
+void takeDownChildWidgets(QWidget* w)
+{
+    w->hide();
+    qDeleteAll(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 } // namespace
 
 // ---- EditableDataSetModel ----------------------------------------------------------
@@ -270,6 +279,7 @@ DocWindow::~DocWindow()
 {
     if (windows().value(m_kind.tag) == this)
         windows().remove(m_kind.tag);
+    takeDownChildWidgets(this);
 }
 
 DocWindow* DocWindow::of(const QString& tag) { return windows().value(tag); }
@@ -1257,6 +1267,7 @@ DocPicker::~DocPicker()
 {
     if (pickers().value(&m_kind) == this)
         pickers().remove(&m_kind);
+    takeDownChildWidgets(this);
 }
 
 DocPicker* DocPicker::of(const DocKind& kind) { return pickers().value(&kind); }
@@ -1491,6 +1502,8 @@ void DocPicker::closeEvent(QCloseEvent* e)
 }
 
 // ---- DocLineEditor ------------------------------------------------------------------
+
+DocLineEditor::~DocLineEditor() { takeDownChildWidgets(this); }
 
 DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind), m_ed(kind)
 {

@@ -207,6 +207,7 @@ class DocLineEditor : public QDialog {
     Q_OBJECT
 public:
     DocLineEditor(const DocKind& kind, QWidget* parent = nullptr);
+    ~DocLineEditor() override;
 
     void FormActivate();
     void btnOKClick();

@@ -10,6 +10,7 @@
 #include "core/lookups.h"
 #include "core/params.h"
 #include "docframe/docentry.h"
+#include "docframe/doclists.h"
 #include "docframe/dockind.h"
 #include "docframe/lineeditor.h"
 #include "docframe/lineimport.h"
@@ -639,7 +640,9 @@ doc::DocKind makeKind()
     k.listTemplates = QStringLiteral("spxs");
     k.docTableTitle = QStringLiteral("销售单据");
     k.handOffs = {{QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("xsgl"), {4, 5, 6}, &gZdthDjh,
-                   QStringLiteral("整单退货只能在单据表进行！"), {}}};
+                   QStringLiteral("整单退货只能在单据表进行！"),
+                   // Refused here, before the sale window closes for the return.
+                   [](const QString& djh) { return doc::returnedWholeRefusal(spxsKind(), djh); }}};
     k.hDocDiscount = QStringLiteral("ls_dzl");
     k.hPendingHold = QStringLiteral("ls_dhbz");
     // With the rest on account, a changed pending sale keeps what was received.

@@ -8,6 +8,7 @@
 #include "docframe/staging.h"
 #include "posting/uncheck.h"
 #include "platform/numtext.h"
+#include "sales/spxskind.h"
 #include "sales/xsthkind.h"
 
 using namespace velko;
@@ -217,6 +218,9 @@ TEST_F(SalesReturnTest, PickerListsAndStagesAtCustomerPricesAndCost)
 // comes late; deleting the last pending line or the return clears the mark.
 TEST_F(SalesReturnTest, WholeReturnMarksTheSaleAndIsRefusedTheSecondTime)
 {
+    const doc::HandOff& handOff = spxsKind().handOffs.at(0);
+    ASSERT_EQ(handOff.caption, "整单退货");
+    EXPECT_TRUE(doc::handOffRefusal(handOff, m_sale).isEmpty());
     auto e = newReturn("200002");
     ASSERT_TRUE(takeOverSale(*e, m_sale));
     EXPECT_EQ(gZdthDjh, m_sale);
@@ -229,6 +233,8 @@ TEST_F(SalesReturnTest, WholeReturnMarksTheSaleAndIsRefusedTheSecondTime)
                   "\nG2|2|4|8|3|6|" + m_sale + "|" + val("select id2 from jxc_lsxssp where gl_djh=? and g_sn='G2'", {m_sale}));
     const QString xt = savePending(*e);
     EXPECT_EQ(mark(), "1|" + xt);
+    // The sale window refuses the hand-off too, before it closes for the return.
+    EXPECT_EQ(doc::handOffRefusal(handOff, m_sale), "该单据已经进行过整单退货，不能重复退货！");
     EXPECT_TRUE(gZdthDjh.isEmpty());
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_xsthd where gl_djh=?", {xt}), -53);
 
@@ -256,6 +262,7 @@ TEST_F(SalesReturnTest, WholeReturnMarksTheSaleAndIsRefusedTheSecondTime)
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_xsthd where gl_djh=?", {xt}), -8);
     EXPECT_TRUE(doc::deletePendingLine(xsthKind(), xt, g2));
     EXPECT_EQ(mark(), "0|");
+    EXPECT_TRUE(doc::handOffRefusal(handOff, m_sale).isEmpty());
     EXPECT_EQ(val("select gl_djh from jxc_xsthd where gl_djh=?", {xt}), "");
 
     // Returned whole again, then the return deleted as a whole.

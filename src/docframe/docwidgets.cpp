@@ -1,6 +1,7 @@
 #include "docframe/docwidgets.h"
 
 #include "docframe/docui.h"
+#include "platform/keyfilter.h"
 #include "docframe/doctabs.h"
 #include "docframe/docprint.h"
 #include "docframe/doclists.h"
@@ -58,21 +59,6 @@ QHash<const DocKind*, DocPicker*>& pickers()
     return p;
 }
 
-// Characters the search and note edits drop as they are typed.
-class KeyFilterValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        static const QString bad = QStringLiteral("!\"%&',=?[\\]^@");
-        for (qsizetype i = input.size() - 1; i >= 0; --i)
-            if (bad.contains(input.at(i)))
-                input.remove(i, 1);
-        return Acceptable;
-    }
-};
-
-void keyFilter(QLineEdit* e) { e->setValidator(new KeyFilterValidator(e)); }
 
 QLineEdit* moneyEdit(QWidget* parent, const char* name)
 {
@@ -312,7 +298,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
     tghs->setMaxLength(32);
     tghs->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     tghs->setMinimumWidth(220);
-    keyFilter(tghs);
+    installKeyFilter(tghs);
     head->addWidget(tghs);
     btnSeleGhs = button(tab, "btnSeleGhs", QStringLiteral("…"));
     btnSeleGhs->setFixedWidth(32);
@@ -343,7 +329,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
     tkey = new QLineEdit(RzPanelGhs);
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setToolTip(tghs->toolTip());
-    keyFilter(tkey);
+    installKeyFilter(tkey);
     gh->addWidget(tkey, 1);
     comSx = new QComboBox(RzPanelGhs);
     comSx->setObjectName(QStringLiteral("comSx"));
@@ -453,17 +439,17 @@ void DocWindow::buildEntryTab(QWidget* tab)
     tsn2 = new QLineEdit(tab);
     tsn2->setObjectName(QStringLiteral("tsn2"));
     tsn2->setMaxLength(16);
-    keyFilter(tsn2);
+    installKeyFilter(tsn2);
     tnote = new QLineEdit(tab);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(200);
-    keyFilter(tnote);
+    installKeyFilter(tnote);
     btnDjbz = button(tab, "btnDjbz", QStringLiteral("…"));
     btnDjbz->setFixedWidth(28);
     tfpno = new QLineEdit(tab);
     tfpno->setObjectName(QStringLiteral("tfpno"));
     tfpno->setMaxLength(32);
-    keyFilter(tfpno);
+    installKeyFilter(tfpno);
     tfpje = moneyEdit(tab, "tfpje");
     tyf = moneyEdit(tab, "tyf");
     tbzf = moneyEdit(tab, "tbzf");
@@ -1125,7 +1111,7 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     tkey = new QLineEdit(left);
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    keyFilter(tkey);
+    installKeyFilter(tkey);
     sh->addWidget(tkey, 1);
     btnSele = button(left, "btnSele", QStringLiteral("加入所选商品"));
     btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));

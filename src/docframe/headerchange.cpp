@@ -13,9 +13,11 @@
 #include "core/safestr.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
+#include "docframe/docui.h"
 #include "docframe/docwidgets.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
+#include "platform/keyfilter.h"
 #include "platform/numtext.h"
 #include "platform/prompt.h"
 #include "posting/balance.h"
@@ -352,27 +354,6 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLen)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-// Characters the supplier edit drops as they are typed.
-class KeyFilter : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        static const QString bad = QStringLiteral("!\"%&',=?[\\]^@");
-        for (qsizetype i = input.size() - 1; i >= 0; --i)
-            if (bad.contains(input.at(i)))
-                input.remove(i, 1);
-        return Acceptable;
-    }
-};
 
 } // namespace
 
@@ -395,8 +376,8 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     auto* ghs = new QHBoxLayout;
     tGhsName = edit(this, "tGhsName", 32);
     tGhsName->setToolTip(QStringLiteral("回车键开始查询"));
-    tGhsName->setValidator(new KeyFilter(tGhsName));
-    btnGhsSele = button(this, "btnGhsSele", QStringLiteral("…"));
+    installKeyFilter(tGhsName);
+    btnGhsSele = docButton(this, "btnGhsSele", QStringLiteral("…"));
     btnGhsSele->setFixedWidth(30);
     ghs->addWidget(tGhsName, 1);
     ghs->addWidget(btnGhsSele);
@@ -455,8 +436,8 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     gv->addWidget(cxGrid2GhsView);
     auto* gb = new QHBoxLayout;
     gb->addStretch();
-    btnGhs1OK = button(RzPanelGhs, "btnGhs1OK", QStringLiteral("确定(F5)"));
-    btnGhs1Exit = button(RzPanelGhs, "btnGhs1Exit", QStringLiteral("退出(Esc)"));
+    btnGhs1OK = docButton(RzPanelGhs, "btnGhs1OK", QStringLiteral("确定(F5)"));
+    btnGhs1Exit = docButton(RzPanelGhs, "btnGhs1Exit", QStringLiteral("退出(Esc)"));
     gb->addWidget(btnGhs1OK);
     gb->addWidget(btnGhs1Exit);
     gv->addLayout(gb);
@@ -467,8 +448,8 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
 
     auto* bh = new QHBoxLayout;
     bh->addStretch();
-    btnSave = button(this, "btnSave", QStringLiteral("保存(F5)"));
-    btnExit = button(this, "btnExit", QStringLiteral("退出(Esc)"));
+    btnSave = docButton(this, "btnSave", QStringLiteral("保存(F5)"));
+    btnExit = docButton(this, "btnExit", QStringLiteral("退出(Esc)"));
     bh->addWidget(btnSave);
     bh->addWidget(btnExit);
     v->addLayout(bh);

@@ -4,5 +4,9 @@
 namespace velko {
 
 void registerAdminForms();
+// Operators, roles, settings, maintenance, the log and the daily helpers.
+void registerUserAdminForms();
+// Account sets, backup and restore, clean-up, year-end closing, report design, labels.
+void registerToolForms();
 
 } // namespace velko

@@ -273,22 +273,6 @@ QString unapproveAllMessage(const BatchResult& r)
 
 // ---- Approved documents ----------------------------------------------------------------
 
-QPair<QDate, QDate> presetRange(DatePreset p, const QDate& t)
-{
-    const QDate firstThis(t.year(), t.month(), 1);
-    const QDate firstPrev = firstThis.addMonths(-1);
-    switch (p) {
-    case DatePreset::Today: return {t, t};
-    case DatePreset::Yesterday: return {t.addDays(-1), t.addDays(-1)};
-    case DatePreset::DayBefore: return {t.addDays(-2), t.addDays(-2)};
-    case DatePreset::LastSevenDays: return {t.addDays(-7), t};
-    case DatePreset::LastMonth: return {firstPrev, t};
-    case DatePreset::ThisMonth: return {firstThis, t};
-    case DatePreset::PreviousMonth: return {firstPrev, firstThis.addDays(-1)};
-    case DatePreset::AllTime: return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
-    }
-    return {t, t};
-}
 
 QString periodFrom(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString periodTo(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00"); }

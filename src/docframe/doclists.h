@@ -8,6 +8,7 @@
 // call them directly.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
+#include "docframe/datemenu.h"
 #include "docframe/dockind.h"
 
 #include <QDate>
@@ -85,10 +86,6 @@ QString unapproveAllMessage(const BatchResult& r);
 
 // ---- Approved documents ----------------------------------------------------------------
 
-// Period menu of the approved tab.
-enum class DatePreset { Today, Yesterday, DayBefore, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
-// The from and to dates of a preset relative to `today`.
-QPair<QDate, QDate> presetRange(DatePreset p, const QDate& today);
 
 struct QuerySearch {
     QDate from, to;   // the whole last day counts

@@ -1,5 +1,7 @@
 #include "docframe/docquerywindow.h"
 
+#include "docframe/datemenu.h"
+
 #include "core/apperror.h"
 #include "core/combo.h"
 #include "core/datamodule.h"
@@ -160,60 +162,13 @@ void DocQueryWindow::buildLayout()
     // Search bar.
     auto* sb = new QHBoxLayout;
     sb->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-        d->setDateRange(QDate(2000, 1, 1), QDate(9999, 12, 31));
+    {
+        const DateRangeBar bar = addDateRange(sb, this, [this] { search(); });
+        tdate1 = bar.from;
+        tdate2 = bar.to;
+        btnMenu = bar.button;
+        m_dateMenu = bar.menu;
     }
-    sb->addWidget(tdate1);
-    sb->addWidget(new QLabel(QStringLiteral("至"), this));
-    sb->addWidget(tdate2);
-    btnMenu = new QPushButton(QStringLiteral("▼"), this);
-    btnMenu->setObjectName(QStringLiteral("btnMenu"));
-    btnMenu->setFixedWidth(28);
-    btnMenu->setAutoDefault(false);
-    sb->addWidget(btnMenu);
-    m_dateMenu = new QMenu(this);
-    struct DateItem {
-        const char* text;
-        std::function<QPair<QDate, QDate>()> range;
-    };
-    const auto today = [] { return velko::today(); };
-    const QVector<DateItem> items{
-        {"今天(&T)", [=] { return qMakePair(today(), today()); }},
-        {"昨天(&U)", [=] { return qMakePair(today().addDays(-1), today().addDays(-1)); }},
-        {"前天(&V)", [=] { return qMakePair(today().addDays(-2), today().addDays(-2)); }},
-        {nullptr, {}},
-        {"最近七天(&W)", [=] { return qMakePair(today().addDays(-7), today()); }},
-        {"最近一月(&X)", [=] {
-             const QDate p = today().addMonths(-1);
-             return qMakePair(QDate(p.year(), p.month(), 1), today());
-         }},
-        {nullptr, {}},
-        {"本月(&Y)", [=] { return qMakePair(QDate(today().year(), today().month(), 1), today()); }},
-        {"上月(&Z)", [=] {
-             const QDate first = QDate(today().year(), today().month(), 1);
-             const QDate p = first.addMonths(-1);
-             return qMakePair(p, first.addDays(-1));
-         }},
-        {"所有时间(&A)", [] { return qMakePair(QDate(2000, 1, 1), QDate(9999, 12, 31)); }},
-    };
-    for (const DateItem& it : items) {
-        if (!it.text) {
-            m_dateMenu->addSeparator();
-            continue;
-        }
-        auto range = it.range;
-        m_dateMenu->addAction(QString::fromUtf8(it.text), this, guardedSlot([this, range] {
-                                  const auto r = range();
-                                  setDates(r.first, r.second);
-                                  search();
-                              }));
-    }
-    connect(btnMenu, &QPushButton::clicked, this,
-            guardedSlot([this] { m_dateMenu->popup(btnMenu->mapToGlobal(QPoint(0, btnMenu->height()))); }));
     sb->addWidget(new QLabel(m_spec.keyLabel, this));
     tchkKey = new QLineEdit(this);
     tchkKey->setObjectName(QStringLiteral("tchkKey"));

@@ -712,30 +712,16 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     auto* v = new QVBoxLayout(this);
     auto* r1 = new QHBoxLayout;
     r1->addWidget(caption(this, QStringLiteral("查询时间：")));
-    auto date = [this](const char* name) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-        d->setDateRange(QDate(2000, 1, 1), QDate(9999, 12, 31));
-        return d;
-    };
-    tdate1 = date("tdate1");
-    tdate2 = date("tdate2");
-    r1->addWidget(tdate1);
-    r1->addWidget(caption(this, QStringLiteral("至")));
-    r1->addWidget(tdate2);
-    btnMenu = docButton(this, "btnMenu", QStringLiteral("▼"));
-    btnMenu->setFixedWidth(32);
-    r1->addWidget(btnMenu);
-    PopupMenu_Date = new QMenu(this);
-    const QList<QPair<QString, DatePreset>> presets = {
-        {"今天(&T)", DatePreset::Today},         {"昨天(&U)", DatePreset::Yesterday},
-        {"前天(&V)", DatePreset::DayBefore},     {"最近七天(&W)", DatePreset::LastSevenDays},
-        {"最近一月(&X)", DatePreset::LastMonth}, {"本月(&Y)", DatePreset::ThisMonth},
-        {"上月(&Z)", DatePreset::PreviousMonth}, {"所有时间(&A)", DatePreset::AllTime}};
-    for (const auto& [text, p] : presets)
-        PopupMenu_Date->addAction(text, this, guardedSlot([this, p = p] { applyPreset(p); }));
+    {
+        const DateRangeBar bar = addDateRange(r1, this, [this] {
+            if (isVisible())
+                btnSearch3Click();
+        });
+        tdate1 = bar.from;
+        tdate2 = bar.to;
+        btnMenu = bar.button;
+        PopupMenu_Date = bar.menu;
+    }
     r1->addSpacing(12);
     r1->addWidget(caption(this, partyNoun(m_kind) + QStringLiteral("名称：")));
     tGhsname3 = new QLineEdit(this);
@@ -852,8 +838,6 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     bottom->addWidget(btn_Exit3);
     v->addLayout(bottom);
 
-    connect(btnMenu, &QPushButton::clicked, this,
-            [this] { PopupMenu_Date->popup(btnMenu->mapToGlobal(QPoint(0, 26))); });
     connect(btnSearch3, &QPushButton::clicked, this, guardedSlot([this] { btnSearch3Click(); }));
     connect(tGhsname3, &QLineEdit::returnPressed, this, guardedSlot([this] { btnSearch3Click(); }));
     connect(tKey3, &QLineEdit::returnPressed, this, guardedSlot([this] { btnSearch3Click(); }));

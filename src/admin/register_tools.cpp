@@ -1,0 +1,11 @@
+#include "admin/register.h"
+
+#include "core/navigation.h"
+
+namespace velko {
+
+void registerToolForms()
+{
+}
+
+} // namespace velko

@@ -1,0 +1,11 @@
+#include "finance/register.h"
+
+namespace velko {
+
+void registerFinanceForms()
+{
+    registerVoucherForms();
+    registerCashForms();
+}
+
+} // namespace velko

@@ -1,0 +1,12 @@
+#include "inventory/register.h"
+
+namespace velko {
+
+void registerInventoryForms()
+{
+    registerTransferForms();
+    registerLossGainForms();
+    registerStocktakeForms();
+}
+
+} // namespace velko

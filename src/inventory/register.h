@@ -1,0 +1,11 @@
+#pragma once
+// The windows of inventory, registered with the main window's navigation.
+
+namespace velko {
+
+void registerInventoryForms();
+void registerTransferForms();
+void registerLossGainForms();
+void registerStocktakeForms();
+
+} // namespace velko

@@ -1,0 +1,11 @@
+#include "inventory/register.h"
+
+#include "core/navigation.h"
+
+namespace velko {
+
+void registerLossGainForms()
+{
+}
+
+} // namespace velko

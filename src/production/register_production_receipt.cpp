@@ -1,0 +1,11 @@
+#include "production/register.h"
+
+#include "core/navigation.h"
+
+namespace velko {
+
+void registerProductionReceiptForms()
+{
+}
+
+} // namespace velko

@@ -1,0 +1,11 @@
+#include "reports/register.h"
+
+namespace velko {
+
+void registerReportsForms()
+{
+    registerStockReportForms();
+    registerPartnerReportForms();
+}
+
+} // namespace velko

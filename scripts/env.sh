@@ -17,5 +17,6 @@ velko_build() {
   fi
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
-  cmake --build "$BUILD" -j "$JOBS" "${targets[@]}"
+  # VELKO_JOBS is read again here, so `VELKO_JOBS=3 velko_build` works after env.sh was sourced.
+  cmake --build "$BUILD" -j "${VELKO_JOBS:-$JOBS}" "${targets[@]}"
 }

@@ -9,6 +9,7 @@
 #include "core/picturestore.h"
 #include "core/pinyin.h"
 #include "core/safestr.h"
+#include "core/schema.h"
 #include "masterdata/dictionaries.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -26,8 +27,6 @@ const QStringList kKeyFields = {QStringLiteral("a.g_sn"), QStringLiteral("a.g_na
                                 QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
 
 // Document line tables whose lines join the goods when they are posted.
-const char* const kLineTables[] = {"jxc_jhsp", "jxc_lsxssp", "jxc_cgsp", "jxc_thsp", "jxc_xssp", "jxc_xsthsp",
-                                   "jxc_dbsp", "jxc_bssp", "jxc_bysp", "jxc_kcpdsp", "jxc_scrksp", "jxc_bmlysp"};
 
 QString prices() { return QStringLiteral("g_jj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_lsj"); }
 
@@ -302,14 +301,31 @@ bool modifyGoods(const QString& id, const GoodsInput& in, QString* focus)
     return true;
 }
 
+const QStringList& goodsLineTables()
+{
+    // Read from the schema, so a document table added later guards its goods without a change here.
+    static const QStringList tables = [] {
+        QStringList r;
+        for (const QString& name : schemaTableOrder()) {
+            if (name == QLatin1String("jxc_goodslist"))
+                continue; // the ledger has its own rule: opening rows do not count
+            const TableDef& t = schemaTable(name);
+            if (t.columnIndex(QStringLiteral("g_sn")) >= 0 && t.columnIndex(QStringLiteral("gl_djh")) >= 0)
+                r << name;
+        }
+        return r;
+    }();
+    return tables;
+}
+
 QString goodsDeleteRefusal(const QString& code)
 {
     if (code == kPseudoGoods)
         return QStringLiteral("该商品为系统内置商品，不能删除！");
     auto used = [](const QString& djh) { return QStringLiteral("该商品已发生过业务，单据号：") + djh + QStringLiteral(" 不能删除！"); };
-    for (const char* t : kLineTables) {
+    for (const QString& t : goodsLineTables()) {
         const QString djh = getSqlValue(
-            QStringLiteral("select gl_djh from %1 where g_sn=? order by id limit 1").arg(QString::fromLatin1(t)), {code});
+            QStringLiteral("select gl_djh from %1 where g_sn=? order by id limit 1").arg(t), {code});
         if (!djh.isEmpty())
             return used(djh);
     }

@@ -407,11 +407,12 @@ void TF_Spxxgl::btnBatchForbidClick()
 void TF_Spxxgl::btnClassModiClick()
 {
     const QList<QString> ids = selectedIds();
+    // The dialog reads the count from gPickedSn and clears it; only its 确定 puts a class there.
     gPickedSn = QString::number(ids.size());
     const bool shown = openForm(QStringLiteral("TF_Spxxgl_Class"), this, QStringLiteral("修改商品类别"));
     const QString code = gPickedSn;
     gPickedSn.clear();
-    if (!shown || code.isEmpty() || code == QString::number(ids.size()))
+    if (!shown || code.isEmpty())
         return;
     const auto c = findGoodsClassBySn(code);
     if (!c)

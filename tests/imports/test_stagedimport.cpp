@@ -86,6 +86,22 @@ TEST_F(StagedImportTest, AuxiliaryUnitsAreCheckedStagedThenImported)
     EXPECT_EQ(w.rowsRefused(), 7);
 }
 
+// The factor findings come in their order, and an earlier one is not overwritten by a
+// later one that the same text also meets ("0" is also "zero or below").
+TEST_F(StagedImportTest, AuxiliaryUnitFactorsEndWithTheirOwnFinding)
+{
+    StagedImport w(StagedKind::AuxUnit);
+    ASSERT_TRUE(w.readFile(fixture(QStringLiteral("auxfactors.xlsx"))));
+    EXPECT_EQ(column(w.result(), "ts_note"),
+              (QStringList{QStringLiteral("转换系数不能为0或1"), QStringLiteral("转换系数不能为0或1"),
+                           QStringLiteral("转换系数不能为零或负数"), QStringLiteral("转换系数必须为数字"),
+                           QStringLiteral("可顺利导入")}));
+    EXPECT_EQ(column(w.result(), "ghs_sn"), (QStringList{"2", "2", "2", "2", "0"}));
+    ASSERT_TRUE(w.importStaged());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodsdw where g_sn='1006'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn='1006'")), QStringLiteral("2"));
+}
+
 TEST_F(StagedImportTest, ImportWithoutASheetSaysSo)
 {
     StagedImport w(StagedKind::Bom);

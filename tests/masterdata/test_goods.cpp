@@ -9,6 +9,7 @@
 #include "core/numbering.h"
 #include "core/params.h"
 #include "core/picturestore.h"
+#include "core/schema.h"
 #include "fixture.h"
 
 #include <QFile>
@@ -266,6 +267,33 @@ TEST_F(GoodsTest, DeleteRefusesGoodsStillNamedAndNamesTheDocument)
         EXPECT_FALSE(goodsId(sn).isEmpty());
     }
     EXPECT_EQ(goodsDeleteRefusal(QStringLiteral("00000000")), QStringLiteral("该商品为系统内置商品，不能删除！"));
+}
+
+// Every table whose rows carry a goods and a document number guards the goods: a pending
+// POS, exchange or production line must not lose its goods under a later posting.
+TEST_F(GoodsTest, EveryDocumentLineTableOfTheSchemaRefusesDeletionNamingTheDocument)
+{
+    QStringList tables;
+    for (const QString& name : schemaTableOrder()) {
+        const TableDef& t = schemaTable(name);
+        if (name != QLatin1String("jxc_goodslist") && t.columnIndex(QStringLiteral("g_sn")) >= 0 &&
+            t.columnIndex(QStringLiteral("gl_djh")) >= 0)
+            tables << name;
+    }
+    for (const char* named : {"jxc_posxssp", "jxc_xshhsp", "jxc_khjhsp", "jxc_cfsp", "jxc_kbsp", "jxc_jhsp"})
+        ASSERT_TRUE(tables.contains(QLatin1String(named))) << named;
+    int i = 0;
+    for (const QString& table : tables) {
+        const QString sn = QStringLiteral("T%1").arg(++i);
+        const QString djh = QStringLiteral("DJ%1").arg(i, 5, 10, QLatin1Char('0'));
+        ASSERT_FALSE(add(input(sn, QStringLiteral("删") + QString::number(i))).isEmpty());
+        execSql(QStringLiteral("insert into %1 (gl_djh,g_sn) values (?,?)").arg(table), {djh, sn});
+        m_prompt.clear();
+        EXPECT_FALSE(deleteGoods(sn)) << qPrintable(table);
+        EXPECT_EQ(m_prompt.lastText(), QStringLiteral("该商品已发生过业务，单据号：") + djh + QStringLiteral(" 不能删除！"))
+            << qPrintable(table);
+        EXPECT_FALSE(goodsId(sn).isEmpty()) << qPrintable(table);
+    }
 }
 
 TEST_F(GoodsTest, DeleteOfAGoodsWithOnlyItsOpeningRowRemovesEverything)

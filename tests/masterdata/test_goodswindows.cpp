@@ -1,4 +1,5 @@
 // The goods windows driven through their widgets: list, card, dialogs.
+#include "masterdata/batchforms.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_dlg.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -199,6 +201,40 @@ TEST_F(GoodsWindowTest, PriceTagsOfTheSelectedGoodsPrintTheirNames)
     });
     EXPECT_TRUE(text.contains(QStringLiteral("面包")));
     EXPECT_GT(QFileInfo(path("tags.pdf")).size(), 1000);
+}
+
+} // namespace
+
+namespace {
+
+// The class dialog hands back a class code; one that reads like the number of
+// goods selected is still a class.
+TEST_F(GoodsWindowTest, ClassChangeMovesTheGoodsWhateverTheClassCodeReads)
+{
+    for (const char* sn : {"C1", "C2", "C3"})
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_jy) values (?,?,'1000',2,0)"),
+                {QString::fromLatin1(sn), QString::fromLatin1(sn)});
+    TF_Spxxgl list;
+    list.show();
+    const int n = list.dataSet().rowCount();
+    ASSERT_GE(n, 3);
+    const QString code = QString::number(n); // the class code reads like the number selected
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values (?,'数字类','SZL',7,2,3)"),
+            {code});
+    list.grid()->view()->selectAll();
+    QString countSeen;
+    setModalHandler([&](QDialog& d) {
+        EXPECT_TRUE(qobject_cast<TF_Spxxgl_Class*>(&d));
+        const auto labels = d.findChildren<QLabel*>();
+        countSeen = labels.isEmpty() ? QString() : labels.first()->text();
+        gPickedSn = code; // what 确定 leaves behind for that class
+        return int(QDialog::Accepted);
+    });
+    list.menuAction(QStringLiteral("class"))->trigger();
+    EXPECT_EQ(countSeen, QStringLiteral("选择商品个数：") + code);
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from jxc_goods where g_sn in ('C1','C2','C3') and gc_sn=? and gc_cid=3"),
+                           {code}),
+              3);
 }
 
 } // namespace

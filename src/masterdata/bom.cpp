@@ -26,6 +26,17 @@ QString bomLinesSql(const QString& product, SqlParams& params)
                           "jxc_kcsp n on m.ck_sn=n.ck_sn and m.pl_gsn=n.g_sn order by m.id");
 }
 
+QString allBomsSql()
+{
+    // Columns in the order of the exported sheet.
+    return QStringLiteral("select m.g_sn,m.gname,m.pl_gsn,m.g_name,m.dw_name,m.gg_name,m.pl_sl,n.kc_sl,m.ck_name,m.hj_name,"
+                          "m.g_sccs,m.pl_note,m.color_name,m.g_bz,m.id from (select a.id,a.g_sn,a.pl_gsn,a.ck_sn,a.pl_sl,"
+                          "a.pl_note,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name,d.g_name as gname,b.hj_name,"
+                          "b.g_sccs,b.g_bz from jxc_plxx a,jxc_goods b,jxc_ckxx c,jxc_goods d where a.pl_gsn=b.g_sn and "
+                          "a.ck_sn=c.ck_sn and a.g_sn=d.g_sn) m left outer join jxc_kcsp n on m.ck_sn=n.ck_sn and "
+                          "m.pl_gsn=n.g_sn order by m.id");
+}
+
 QString bomCandidatesSql(const QString& product, SqlParams& params)
 {
     params << product;

@@ -16,6 +16,9 @@ QString bomProductsSql(const QString& key, SqlParams& params);
 // The bill of `product` with names, warehouse and the stock of the
 // component in that warehouse (kc_sl), by id.
 QString bomLinesSql(const QString& product, SqlParams& params);
+// Every bill for "导出全部": product code and name (gname), the component
+// columns of bomLinesSql and the goods note, by id.
+QString allBomsSql();
 // Goods that may become a component of `product` (enabled, not yet on its bill).
 QString bomCandidatesSql(const QString& product, SqlParams& params);
 

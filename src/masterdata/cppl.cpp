@@ -9,21 +9,30 @@
 #include "core/params.h"
 #include "masterdata/bom.h"
 #include "platform/grid.h"
+#include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDrag>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velko {
 
@@ -109,6 +118,8 @@ TF_Cppl::TF_Cppl(QWidget* parent) : ListWindow(cpplSpec(), parent)
                }});
     addAction({QStringLiteral("addline"), QString(), QStringLiteral("添加配料(&V)"), true, false, [this] { openEditor(false); }});
     addAction({QStringLiteral("copy"), QString(), QStringLiteral("复制该商品的配料(&W)"), true, false, [this] { btnCopyClick(); }});
+    addAction({QStringLiteral("exportall"), QStringLiteral("导出全部"), QString(), false, false,
+               [this] { btnExportAllClick(); }});
     addAction({QStringLiteral("exit"), QStringLiteral("退出"), QString(), false, false, [this] { reject(); }});
     setModifyAction(QStringLiteral("addline"));
     finishActions();
@@ -273,6 +284,29 @@ void TF_Cppl::openLine()
     billGrid->setCurrentRow(m_bill.recNo());
 }
 
+QString TF_Cppl::btnExportAllClick()
+{
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将导出全部产品的配料，确认吗？")))
+        return {};
+    // A grid of its own, never shown: the export takes its columns and captions.
+    DataSet all;
+    all.open(allBomsSql());
+    DataSetModel model(all);
+    Grid grid(this);
+    grid.hide();
+    const QList<QPair<QString, QString>> cols = {
+        {QStringLiteral("g_sn"), QStringLiteral("产品编号")},    {QStringLiteral("gname"), QStringLiteral("产品名称")},
+        {QStringLiteral("pl_gsn"), QStringLiteral("配料编号")},  {QStringLiteral("g_name"), QStringLiteral("配料名称")},
+        {QStringLiteral("dw_name"), QStringLiteral(" 单位")},    {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+        {QStringLiteral("pl_sl"), QStringLiteral("配料数量")},   {QStringLiteral("kc_sl"), QStringLiteral("当前库存")},
+        {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}, {QStringLiteral("hj_name"), QStringLiteral("库位")},
+        {QStringLiteral("g_sccs"), QStringLiteral("生产厂商")},  {QStringLiteral("pl_note"), QStringLiteral("备注")}};
+    bindGrid(&grid, &model, cols, fieldsOf(cols));
+    const QString path = grid.exportToExcel();
+    grid.setModel(nullptr);
+    return path;
+}
+
 void TF_Cppl::btnCopyClick()
 {
     if (!hasRows())
@@ -296,45 +330,141 @@ void TF_Cppl::btnPasteClick()
 
 // ---- TF_Cppl_Add2 ---------------------------------------------------------------------
 
+namespace {
+
+const char* const kDragMime = "application/x-velko-bom";
+
+const QList<QPair<QString, QString>>& goodsCols()
+{
+    static const QList<QPair<QString, QString>> cols = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                                        {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                                                        {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                                                        {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                                                        {QStringLiteral("color_name"), QStringLiteral("颜色")}};
+    return cols;
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(90);
+    l->setStyleSheet(QStringLiteral("color:#1d4f91"));
+    return l;
+}
+
+} // namespace
+
 TF_Cppl_Add2::TF_Cppl_Add2(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Cppl_Add2"));
     setWindowTitle(QStringLiteral("配料内容"));
-    resize(1100, 640);
+    resize(1100, 660);
     auto* lay = new QVBoxLayout(this);
     auto* goods = new QGroupBox(QStringLiteral("商品信息"), this);
-    auto* gl = new QHBoxLayout(goods);
-    gl->addWidget(new QLabel(QStringLiteral("商品编号："), goods));
+    auto* gl = new QGridLayout(goods);
+    gl->addWidget(new QLabel(QStringLiteral("商品编号："), goods), 0, 0);
     tcode = new QLineEdit(goods);
     tcode->setObjectName(QStringLiteral("tcode"));
     tcode->setMaxLength(32);
-    gl->addWidget(tcode);
+    installKeyFilter(tcode);
+    tcode->installEventFilter(this);
+    gl->addWidget(tcode, 0, 1);
     auto* pick = new QPushButton(QStringLiteral("选择产品"), goods);
-    gl->addWidget(pick);
-    lblName = new QLabel(goods);
-    lblName->setObjectName(QStringLiteral("lblName"));
-    lblName->setStyleSheet(QStringLiteral("font-weight:bold"));
-    gl->addWidget(lblName, 1);
+    pick->setObjectName(QStringLiteral("btnPick"));
+    pick->setAutoDefault(false);
+    gl->addWidget(pick, 0, 2);
+    lblSn = valueLabel(goods, "lblSn");
+    lblName = valueLabel(goods, "lblName");
+    lblGg = valueLabel(goods, "lblGg");
+    lblDw = valueLabel(goods, "lblDw");
+    lblBz = valueLabel(goods, "lblBz");
+    int col = 3;
+    for (auto [caption, label] : {std::pair{"商品编号：", lblSn}, std::pair{"商品名称：", lblName},
+                                  std::pair{"规格型号：", lblGg}, std::pair{"单位：", lblDw}}) {
+        gl->addWidget(new QLabel(QString::fromUtf8(caption), goods), 0, col++);
+        gl->addWidget(label, 0, col++);
+    }
+    gl->addWidget(new QLabel(QStringLiteral("备注信息："), goods), 1, 0);
+    gl->addWidget(lblBz, 1, 1, 1, col - 1);
+    gl->setColumnStretch(col - 1, 1);
     lay->addWidget(goods);
 
+    // The goods panel: goods that are no product yet, shown while the product is chosen.
+    goodsPanel = new QFrame(this);
+    goodsPanel->setObjectName(QStringLiteral("goodsPanel"));
+    static_cast<QFrame*>(goodsPanel)->setFrameShape(QFrame::StyledPanel);
+    auto* gp = new QVBoxLayout(goodsPanel);
+    goodsGrid = new Grid(goodsPanel);
+    goodsGrid->setObjectName(QStringLiteral("goodsGrid"));
+    goodsGrid->setMinimumHeight(180);
+    gp->addWidget(goodsGrid, 1);
+    auto* gpb = new QHBoxLayout;
+    gpb->addStretch();
+    auto* gpOk = new QPushButton(QStringLiteral("确定(F5)"), goodsPanel);
+    gpOk->setObjectName(QStringLiteral("btnGoodsOk"));
+    auto* gpExit = new QPushButton(QStringLiteral("退出(Esc)"), goodsPanel);
+    gpExit->setObjectName(QStringLiteral("btnGoodsExit"));
+    for (QPushButton* b : {gpOk, gpExit}) {
+        b->setAutoDefault(false);
+        gpb->addWidget(b);
+    }
+    gp->addLayout(gpb);
+    goodsPanel->hide();
+    lay->addWidget(goodsPanel);
+
     auto* body = new QHBoxLayout;
-    auto* candBox = new QGroupBox(QStringLiteral("详细配料信息"), this);
+    candBox = new QGroupBox(QStringLiteral("详细配料信息"), this);
+    candBox->setObjectName(QStringLiteral("candBox"));
     auto* cv = new QVBoxLayout(candBox);
+    auto* pl = new QHBoxLayout;
+    lblPlSn = valueLabel(candBox, "lblPlSn");
+    lblPlName = valueLabel(candBox, "lblPlName");
+    lblPlDw = valueLabel(candBox, "lblPlDw");
+    lblPlGg = valueLabel(candBox, "lblPlGg");
+    for (auto [caption, label] : {std::pair{"配料编号：", lblPlSn}, std::pair{"配料名称：", lblPlName},
+                                  std::pair{"单位：", lblPlDw}, std::pair{"规格型号：", lblPlGg}}) {
+        pl->addWidget(new QLabel(QString::fromUtf8(caption), candBox));
+        pl->addWidget(label);
+    }
+    pl->addStretch();
+    cv->addLayout(pl);
     auto* fr = new QHBoxLayout;
     fr->addWidget(new QLabel(QStringLiteral("查找配料"), candBox));
     tfind = new QLineEdit(candBox);
     tfind->setObjectName(QStringLiteral("tfind"));
     tfind->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    installKeyFilter(tfind);
     fr->addWidget(tfind, 1);
     auto* add = new QPushButton(QStringLiteral("加入所选商品(F8)"), candBox);
     add->setObjectName(QStringLiteral("btnAdd"));
+    add->setAutoDefault(false);
     fr->addWidget(add);
+    btnIo = new QPushButton(QStringLiteral("配料导入、导出"), candBox);
+    btnIo->setObjectName(QStringLiteral("btnIo"));
+    btnIo->setAutoDefault(false);
+    auto* iom = new QMenu(btnIo);
+    iom->addAction(QStringLiteral("从Excel导入配料(&E)"), this, guardedSlot([this] {
+        if (m_product.isEmpty())
+            return;
+        gPickedSn = m_product;
+        openForm(QStringLiteral("TF_Cppl_Import"), this, QStringLiteral("产品配料导入"));
+        gPickedSn.clear();
+        refresh();
+    }));
+    iom->addAction(QStringLiteral("导出到Excel(&X)"), this, guardedSlot([this] {
+        if (!m_bill.isEmpty())
+            billGrid->exportToExcel();
+    }));
+    btnIo->setMenu(iom);
+    fr->addWidget(btnIo);
     cv->addLayout(fr);
     candGrid = new Grid(candBox);
     candGrid->setObjectName(QStringLiteral("candGrid"));
     cv->addWidget(candGrid, 1);
     body->addWidget(candBox, 1);
-    auto* billBox = new QGroupBox(QStringLiteral("已有配料"), this);
+    billBox = new QGroupBox(QStringLiteral("已有配料"), this);
+    billBox->setObjectName(QStringLiteral("billBox"));
     auto* bv = new QVBoxLayout(billBox);
     billGrid = new Grid(billBox);
     billGrid->setObjectName(QStringLiteral("billGrid"));
@@ -343,6 +473,8 @@ TF_Cppl_Add2::TF_Cppl_Add2(QWidget* parent) : QDialog(parent)
     auto* modi = new QPushButton(QStringLiteral("修改(F9)"), billBox);
     auto* del = new QPushButton(QStringLiteral("删除(Del)"), billBox);
     auto* ok = new QPushButton(QStringLiteral("确定退出(F5)"), billBox);
+    for (QPushButton* b : {modi, del, ok})
+        b->setAutoDefault(false);
     bb->addWidget(modi);
     bb->addWidget(del);
     bb->addStretch();
@@ -352,17 +484,33 @@ TF_Cppl_Add2::TF_Cppl_Add2(QWidget* parent) : QDialog(parent)
     lay->addLayout(body, 1);
     m_candModel = std::make_unique<DataSetModel>(m_cand);
     m_billModel = std::make_unique<DataSetModel>(m_bill);
+    m_goodsModel = std::make_unique<DataSetModel>(m_goodsD);
+    // Drags start in either list and end over the other one.
+    for (Grid* g : {candGrid, billGrid}) {
+        g->view()->viewport()->installEventFilter(this);
+        g->view()->viewport()->setAcceptDrops(true);
+    }
     connect(add, &QPushButton::clicked, this, guardedSlot([this] { addComponent(false); }));
     connect(candGrid, &Grid::rowDoubleClicked, this, guardedSlot([this](int) { addComponent(isParaOn(gCsTmzdsc)); }));
+    connect(candGrid, &Grid::currentRowChanged, this, [this](int) { setPlGoods(); });
     connect(modi, &QPushButton::clicked, this, guardedSlot([this] { modifyLine(); }));
     connect(del, &QPushButton::clicked, this, guardedSlot([this] { deleteLine(); }));
     connect(billGrid, &Grid::rowDoubleClicked, this, guardedSlot([this](int) { modifyLine(); }));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(pick, &QPushButton::clicked, this, guardedSlot([this] { chooseProduct(tcode->text().trimmed()); }));
-    connect(tcode, &QLineEdit::returnPressed, this, guardedSlot([this] { chooseProduct(tcode->text().trimmed()); }));
+    connect(pick, &QPushButton::clicked, this, guardedSlot([this] { showGoodsPanel(); }));
+    connect(gpOk, &QPushButton::clicked, this, guardedSlot([this] { goodsPanelOk(); }));
+    connect(gpExit, &QPushButton::clicked, goodsPanel, &QWidget::hide);
+    connect(goodsGrid, &Grid::rowDoubleClicked, this, guardedSlot([this](int) { goodsPanelOk(); }));
+    connect(tcode, &QLineEdit::returnPressed, this, guardedSlot([this] { goodsPanelOk(); }));
+    connect(tcode, &QLineEdit::textEdited, this, guardedSlot([this](const QString& t) {
+        showGoodsPanel();
+        m_goodsD.setFilter(nameCodeFilter(t.trimmed()));
+        if (!m_goodsD.isEmpty())
+            goodsGrid->setCurrentRow(0);
+    }));
     connect(tfind, &QLineEdit::textChanged, this, [this](const QString& t) {
-        const QString k = t.trimmed().toUpper();
-        m_cand.setFilter(nameCodeFilter(k));
+        m_cand.setFilter(nameCodeFilter(t.trimmed()));
+        setPlGoods();
     });
 }
 
@@ -370,6 +518,7 @@ TF_Cppl_Add2::~TF_Cppl_Add2()
 {
     candGrid->setModel(nullptr);
     billGrid->setModel(nullptr);
+    goodsGrid->setModel(nullptr);
 }
 
 void TF_Cppl_Add2::showEvent(QShowEvent* e)
@@ -381,12 +530,36 @@ void TF_Cppl_Add2::showEvent(QShowEvent* e)
 void TF_Cppl_Add2::FormActivate()
 {
     m_product.clear();
+    m_productName.clear();
+    m_pressGrid = nullptr;
     tcode->clear();
-    lblName->clear();
+    for (QLabel* l : {lblSn, lblName, lblGg, lblDw, lblBz})
+        l->clear();
+    m_goodsD.open(QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_bz from jxc_goods "
+                                 "where g_tssp=0 and g_sn<>'00000000' and g_jy=0 order by g_sn"));
+    if (goodsGrid->model() != m_goodsModel.get())
+        bindGrid(goodsGrid, m_goodsModel.get(), goodsCols(), fieldsOf(goodsCols()));
     if (!gPickedSn.isEmpty())
         chooseProduct(gPickedSn);
     else
         refresh();
+}
+
+void TF_Cppl_Add2::showGoodsPanel()
+{
+    goodsPanel->show();
+}
+
+void TF_Cppl_Add2::goodsPanelOk()
+{
+    if (m_goodsD.isEmpty()) {
+        chooseProduct(QString());
+        return;
+    }
+    // Enter right after typing takes the first goods the filter left.
+    const int r = std::max(goodsGrid->currentRow(), 0);
+    chooseProduct(m_goodsD.textAt(r, QStringLiteral("g_sn")));
+    goodsPanel->hide();
 }
 
 void TF_Cppl_Add2::chooseProduct(const QString& gSn)
@@ -396,15 +569,21 @@ void TF_Cppl_Add2::chooseProduct(const QString& gSn)
                                 {gSn});
     if (g.isEmpty()) {
         m_product.clear();
+        m_productName.clear();
         tcode->clear();
-        lblName->clear();
+        for (QLabel* l : {lblSn, lblName, lblGg, lblDw, lblBz})
+            l->clear();
         refresh();
         return;
     }
     m_product = g.text(QStringLiteral("g_sn"));
+    m_productName = g.text(QStringLiteral("g_name"));
     tcode->setText(m_product);
-    lblName->setText(g.text(QStringLiteral("g_name")) + QStringLiteral("  ") + g.text(QStringLiteral("gg_name")) +
-                     QStringLiteral("  ") + g.text(QStringLiteral("dw_name")));
+    lblSn->setText(m_product);
+    lblName->setText(m_productName);
+    lblGg->setText(g.text(QStringLiteral("gg_name")));
+    lblDw->setText(g.text(QStringLiteral("dw_name")));
+    lblBz->setText(g.text(QStringLiteral("g_bz")));
     setBomProduct(m_product);
     refresh();
 }
@@ -414,13 +593,8 @@ void TF_Cppl_Add2::refresh()
     SqlParams p, q;
     m_cand.open(bomCandidatesSql(m_product, p), p);
     m_bill.open(bomLinesSql(m_product, q), q);
-    const QList<QPair<QString, QString>> cand = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                                 {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                                                 {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                                                 {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                                                 {QStringLiteral("color_name"), QStringLiteral("颜色")}};
     if (candGrid->model() != m_candModel.get()) {
-        bindGrid(candGrid, m_candModel.get(), cand, fieldsOf(cand));
+        bindGrid(candGrid, m_candModel.get(), goodsCols(), fieldsOf(goodsCols()));
         candGrid->setFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
     }
     const QList<QPair<QString, QString>> bill = {{QStringLiteral("pl_gsn"), QStringLiteral("配料编号")},
@@ -435,19 +609,47 @@ void TF_Cppl_Add2::refresh()
         billGrid->setFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
         billGrid->setFooterSum(QStringLiteral("pl_sl"));
     }
+    setPlGoods();
+    setPlCaption();
+}
+
+void TF_Cppl_Add2::setPlGoods()
+{
+    const int r = candGrid->currentRow();
+    const bool any = r >= 0 && !m_cand.isEmpty();
+    lblPlSn->setText(any ? m_cand.textAt(r, QStringLiteral("g_sn")) : QString());
+    lblPlName->setText(any ? m_cand.textAt(r, QStringLiteral("g_name")) : QString());
+    lblPlDw->setText(any ? m_cand.textAt(r, QStringLiteral("dw_name")) : QString());
+    lblPlGg->setText(any ? m_cand.textAt(r, QStringLiteral("gg_name")) : QString());
+}
+
+void TF_Cppl_Add2::setPlCaption()
+{
+    candBox->setTitle(QStringLiteral("(") + m_productName + QStringLiteral(")的详细配料信息"));
+    billBox->setTitle(QStringLiteral("(") + m_productName + QStringLiteral(")的已有配料"));
 }
 
 void TF_Cppl_Add2::addComponent(bool quick)
 {
+    const int r = candGrid->currentRow();
+    addComponentCode(r < 0 || m_cand.isEmpty() ? QString() : m_cand.textAt(r, QStringLiteral("g_sn")), quick);
+}
+
+void TF_Cppl_Add2::dropOnBill(const QString& component)
+{
+    addComponentCode(component, isParaOn(gCsTmzdsc));
+}
+
+void TF_Cppl_Add2::addComponentCode(const QString& comp, bool quick)
+{
     if (m_product.isEmpty()) {
         prompt().information(kCaptionSystem, QStringLiteral("请先选择产品信息，然后选择配料！"));
+        showGoodsPanel();
         tcode->setFocus();
         return;
     }
-    const int r = candGrid->currentRow();
-    if (r < 0)
+    if (comp.isEmpty())
         return;
-    const QString comp = m_cand.textAt(r, QStringLiteral("g_sn"));
     if (quick) {
         quickAddBomLine(m_product, comp);
     } else {
@@ -486,10 +688,108 @@ void TF_Cppl_Add2::modifyLine()
 void TF_Cppl_Add2::deleteLine()
 {
     const int r = billGrid->currentRow();
-    if (r < 0 || !prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的配料吗！")))
+    if (r >= 0 && !m_bill.isEmpty())
+        deleteLineId(m_bill.textAt(r, QStringLiteral("id")));
+}
+
+void TF_Cppl_Add2::dropOnCandidates(const QString& id)
+{
+    deleteLineId(id);
+}
+
+void TF_Cppl_Add2::deleteLineId(const QString& id)
+{
+    if (id.isEmpty() || !prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的配料吗！")))
         return;
-    deleteBomLine(m_bill.textAt(r, QStringLiteral("id")));
+    deleteBomLine(id);
     refresh();
+}
+
+bool TF_Cppl_Add2::startDrag(Grid* from, const QPoint& pos)
+{
+    const QModelIndex at = from->view()->indexAt(pos);
+    if (!at.isValid())
+        return false;
+    from->view()->setCurrentIndex(at);
+    const int r = from->currentRow();
+    if (r < 0)
+        return false;
+    const bool fromCand = from == candGrid;
+    const QString payload = fromCand ? QStringLiteral("c:") + m_cand.textAt(r, QStringLiteral("g_sn"))
+                                     : QStringLiteral("b:") + m_bill.textAt(r, QStringLiteral("id"));
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kDragMime), payload.toUtf8());
+    auto* drag = new QDrag(from->view()->viewport());
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+    return true;
+}
+
+bool TF_Cppl_Add2::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == tcode && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        // Up and down walk the goods panel while the code is typed.
+        if (goodsPanel->isVisible() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            const int n = m_goodsD.rowCount();
+            if (n > 0) {
+                const int r = goodsGrid->currentRow();
+                goodsGrid->setCurrentRow(std::clamp(r + (key == Qt::Key_Down ? 1 : -1), 0, n - 1));
+            }
+            return true;
+        }
+        return false;
+    }
+    Grid* grid = o == candGrid->view()->viewport() ? candGrid : o == billGrid->view()->viewport() ? billGrid : nullptr;
+    if (!grid)
+        return QDialog::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton) {
+            m_pressGrid = grid;
+            m_pressPos = me->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (m_pressGrid == grid && (me->buttons() & Qt::LeftButton) &&
+            (me->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressGrid = nullptr;
+            guarded([&] { startDrag(grid, m_pressPos); });
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: m_pressGrid = nullptr; break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* de = static_cast<QDropEvent*>(e);
+        const QByteArray data = de->mimeData()->data(QLatin1String(kDragMime));
+        // A candidate goes to the bill, a bill row back to the candidates; nothing else lands.
+        const bool fits = (grid == billGrid && data.startsWith("c:")) || (grid == candGrid && data.startsWith("b:"));
+        if (fits)
+            de->acceptProposedAction();
+        else
+            de->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* de = static_cast<QDropEvent*>(e);
+        const QString data = QString::fromUtf8(de->mimeData()->data(QLatin1String(kDragMime)));
+        de->acceptProposedAction();
+        guarded([&] {
+            if (grid == billGrid && data.startsWith(QLatin1String("c:")))
+                dropOnBill(data.mid(2));
+            else if (grid == candGrid && data.startsWith(QLatin1String("b:")))
+                dropOnCandidates(data.mid(2));
+        });
+        return true;
+    }
+    default: break;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TF_Cppl_Add2::keyPressEvent(QKeyEvent* e)
@@ -498,8 +798,14 @@ void TF_Cppl_Add2::keyPressEvent(QKeyEvent* e)
     case Qt::Key_F8: guarded([this] { addComponent(false); }); return;
     case Qt::Key_F9: guarded([this] { modifyLine(); }); return;
     case Qt::Key_Delete: guarded([this] { deleteLine(); }); return;
-    case Qt::Key_F5:
-    case Qt::Key_Escape: accept(); return;
+    case Qt::Key_F5: accept(); return;
+    case Qt::Key_Escape:
+        // Esc first closes the goods panel, then the editor.
+        if (goodsPanel->isVisible())
+            goodsPanel->hide();
+        else
+            accept();
+        return;
     default: QDialog::keyPressEvent(e);
     }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QDoubleSpinBox;
@@ -30,6 +31,8 @@ public:
     void setPlxxDetail(); // the bill of the focused product
     void btnCopyClick();
     void btnPasteClick();
+    // "导出全部": every bill through a grid of its own; the path written, empty when none.
+    QString btnExportAllClick();
     DataSet& bill() { return m_bill; }
     Grid* billGrid = nullptr;
     QLabel* lblCaption = nullptr;
@@ -53,7 +56,9 @@ private:
 };
 
 // The editor of one product's bill: product code with its goods panel,
-// candidate components with a filter, the bill with modify and delete.
+// candidate components with a filter, the bill with modify and delete;
+// components dragged from the candidates onto the bill are added, bill rows
+// dragged back onto the candidates are deleted.
 class TF_Cppl_Add2 : public QDialog {
     Q_OBJECT
 public:
@@ -61,29 +66,46 @@ public:
     ~TF_Cppl_Add2() override;
 
     void FormActivate();
-    void chooseProduct(const QString& gSn); // the goods panel's 确定(F5)
+    void chooseProduct(const QString& gSn); // makes gSn the product
+    void showGoodsPanel();                  // the picker button, a key in the code edit
+    void goodsPanelOk();                    // the panel's 确定(F5), Enter, a double click
     void addComponent(bool quick);          // 加入所选商品(F8) / double click
+    void dropOnBill(const QString& component); // a candidate dropped onto the bill side
+    void dropOnCandidates(const QString& id);  // a bill row dropped onto the candidate side
     void modifyLine();                      // 修改(F9)
     void deleteLine();                      // 删除(Del)
     QString product() const { return m_product; }
     DataSet& candidates() { return m_cand; }
     DataSet& bill() { return m_bill; }
+    DataSet& goods() { return m_goodsD; }
 
     QLineEdit *tcode = nullptr, *tfind = nullptr;
-    QLabel* lblName = nullptr;
-    Grid *candGrid = nullptr, *billGrid = nullptr;
+    QLabel *lblSn = nullptr, *lblName = nullptr, *lblGg = nullptr, *lblDw = nullptr, *lblBz = nullptr;
+    QLabel *lblPlSn = nullptr, *lblPlName = nullptr, *lblPlDw = nullptr, *lblPlGg = nullptr;
+    QGroupBox *candBox = nullptr, *billBox = nullptr;
+    QWidget* goodsPanel = nullptr;
+    Grid *candGrid = nullptr, *billGrid = nullptr, *goodsGrid = nullptr;
+    QPushButton* btnIo = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;
 
 private:
     void refresh();
+    void setPlGoods();   // the focused candidate's labels
+    void setPlCaption(); // the two group captions
+    void addComponentCode(const QString& comp, bool quick);
+    void deleteLineId(const QString& id);
+    bool startDrag(Grid* from, const QPoint& pos);
 
-    QString m_product;
-    DataSet m_cand, m_bill;
-    std::unique_ptr<DataSetModel> m_candModel, m_billModel;
+    QString m_product, m_productName;
+    DataSet m_cand, m_bill, m_goodsD;
+    std::unique_ptr<DataSetModel> m_candModel, m_billModel, m_goodsModel;
+    QPoint m_pressPos;
+    Grid* m_pressGrid = nullptr;
 };
 
 // One component line: warehouse, quantity, note. Modes by gOpenMode.

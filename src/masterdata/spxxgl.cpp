@@ -250,6 +250,8 @@ void TF_Spxxgl::FormActivate()
     searchLabel()->setText(searchOnEnter() ? QStringLiteral("输入商品相关信息,回车查询(F6)：")
                                            : QStringLiteral("输入商品相关信息查询商品(F6)："));
     menuAction(QStringLiteral("pic")); // present in every mode
+    if (auto* fzdw = findChild<QAction*>(QStringLiteral("pmImportFzdw")))
+        fzdw->setVisible(isParaOn(gCsFzdw));
     tree->reload();
     tree->selectNth(0);
     ListWindow::FormActivate();

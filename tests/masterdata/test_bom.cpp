@@ -7,8 +7,14 @@
 #include "masterdata/cppl.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
+#include "platform/workbook.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QMimeData>
+#include <QTableView>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -132,6 +138,99 @@ TEST_F(BomTest, EditorAddsThroughTheLineDialog)
     QTest::keyClick(&ed, Qt::Key_F8);
     EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C2x3"}));
     EXPECT_FALSE(ed.candidates().locate(QStringLiteral("g_sn"), QStringLiteral("C2")));
+}
+
+// What a drag from one list ends in: a drop event on the other list's viewport.
+void dropOn(Grid* target, const QByteArray& payload)
+{
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-velko-bom"), payload);
+    QWidget* vp = target->view()->viewport();
+    const QPoint at = vp->rect().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << payload.constData();
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &drop);
+}
+
+TEST_F(BomTest, EditorChoosesTheProductInItsGoodsPanelAndTakesDragsBothWays)
+{
+    gDjMode = QStringLiteral("new");
+    gPickedSn.clear();
+    gCsTmzdsc = QStringLiteral("1");
+    TF_Cppl_Add2 ed;
+    ed.show();
+    EXPECT_FALSE(ed.goodsPanel->isVisible());
+    // A product first: adding without one says so and opens the panel.
+    ed.dropOnBill(QStringLiteral("C1"));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("请先选择产品信息，然后选择配料！"));
+    EXPECT_TRUE(ed.goodsPanel->isVisible());
+    ed.goodsPanel->hide();
+    // Typing in the code edit opens the panel on goods that are no product yet, filtered.
+    QTest::keyClicks(ed.tcode, QStringLiteral("p2"));
+    EXPECT_TRUE(ed.goodsPanel->isVisible());
+    ASSERT_EQ(ed.goods().rowCount(), 1);
+    QTest::keyClick(ed.tcode, Qt::Key_Return);
+    EXPECT_FALSE(ed.goodsPanel->isVisible());
+    EXPECT_EQ(ed.product(), QStringLiteral("P2"));
+    EXPECT_EQ(ed.lblName->text(), QStringLiteral("商品P2"));
+    EXPECT_EQ(v(QStringLiteral("select g_tssp from jxc_goods where g_sn='P2'")), QStringLiteral("True"));
+    EXPECT_EQ(ed.candBox->title(), QStringLiteral("(商品P2)的详细配料信息"));
+    EXPECT_EQ(ed.billBox->title(), QStringLiteral("(商品P2)的已有配料"));
+
+    // Candidates dropped onto the bill come in at 1 (quick add); one dropped back goes.
+    dropOn(ed.billGrid, "c:C1");
+    dropOn(ed.billGrid, "c:C3");
+    EXPECT_EQ(bill(QStringLiteral("P2")), (QStringList{"C1x1", "C3x1"}));
+    EXPECT_FALSE(ed.candidates().locate(QStringLiteral("g_sn"), QStringLiteral("C1")));
+    const QString c1 = v(QStringLiteral("select id from jxc_plxx where g_sn='P2' and pl_gsn='C1'"));
+    m_prompt.answerYes();
+    dropOn(ed.candGrid, ("b:" + c1).toUtf8());
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("您确定要删除当前选中的配料吗！"));
+    EXPECT_EQ(bill(QStringLiteral("P2")), (QStringList{"C3x1"}));
+    // A bill row dropped on its own list, or a candidate on the candidates, does nothing.
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-velko-bom"), "c:C2");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed.candGrid->view()->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
+    // Closing an editor opened for a new product hands the product back.
+    ed.accept();
+    EXPECT_EQ(gPickedSn, QStringLiteral("P2"));
+}
+
+TEST_F(BomTest, ExportAllWritesEveryBillWithItsProduct)
+{
+    quickAddBomLine(QStringLiteral("P1"), QStringLiteral("C1"));
+    quickAddBomLine(QStringLiteral("P2"), QStringLiteral("C2"));
+    quickAddBomLine(QStringLiteral("P2"), QStringLiteral("C3"));
+    setBomProduct(QStringLiteral("P1"));
+    setBomProduct(QStringLiteral("P2"));
+    TF_Cppl w;
+    w.show();
+    m_prompt.answerNo();
+    EXPECT_TRUE(w.btnExportAllClick().isEmpty());
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("您的操作将导出全部产品的配料，确认吗？"));
+    const QString file = path("all_boms");
+    setModalHandler([&](QDialog& d) {
+        auto& fd = dynamic_cast<QFileDialog&>(d);
+        fd.selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    m_prompt.answerYes();
+    const QString written = w.btnExportAllClick();
+    ASSERT_EQ(written, file + QStringLiteral(".xlsx"));
+    SheetData sheet;
+    ASSERT_TRUE(readWorkbookSheet(written, sheet));
+    EXPECT_EQ(sheet.header.mid(0, 4), (QStringList{"产品编号", "产品名称", "配料编号", "配料名称"}));
+    ASSERT_EQ(sheet.rows.size(), 3);
+    QStringList pairs;
+    for (int r = 0; r < sheet.rows.size(); ++r)
+        pairs << sheet.cell(r, QStringLiteral("产品名称")) + QLatin1Char('/') + sheet.cell(r, QStringLiteral("配料编号")) +
+                     QLatin1Char('x') + sheet.cell(r, QStringLiteral("配料数量"));
+    EXPECT_EQ(pairs, (QStringList{"商品P1/C1x1", "商品P2/C2x1", "商品P2/C3x1"}));
 }
 
 TEST_F(BomTest, KitPickerHandsBackTheKitAndSets)

@@ -214,6 +214,7 @@ TEST_F(GoodsWindowTest, ClassChangeMovesTheGoodsWhateverTheClassCodeReads)
     for (const char* sn : {"C1", "C2", "C3"})
         execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_jy) values (?,?,'1000',2,0)"),
                 {QString::fromLatin1(sn), QString::fromLatin1(sn)});
+    registerBomForms();
     TF_Spxxgl list;
     list.show();
     const int n = list.dataSet().rowCount();
@@ -235,6 +236,22 @@ TEST_F(GoodsWindowTest, ClassChangeMovesTheGoodsWhateverTheClassCodeReads)
     EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from jxc_goods where g_sn in ('C1','C2','C3') and gc_sn=? and gc_cid=3"),
                            {code}),
               3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GoodsWindowTest, AuxiliaryUnitImportIsOfferedOnlyWithAuxiliaryUnits)
+{
+    for (const char* on : {"0", "1"}) {
+        gCsFzdw = QLatin1String(on);
+        TF_Spxxgl list;
+        list.show();
+        auto* item = list.findChild<QAction*>(QStringLiteral("pmImportFzdw"));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->isVisible(), QLatin1String(on) == QLatin1String("1")) << on;
+    }
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The voucher list window of the four voucher kinds (TF_Yskdj 应收款登记,
+// TF_Ysksk 收款登记, TF_Yfkdj 应付款登记, TF_Yfkfk 付款登记): period,
+// party picker and key; add, modify, delete, approve all, the popup's
+// approve / un-approve, voucher preview, list print and export.
+#include "core/dataset.h"
+#include "finance/ysyfkind.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+
+namespace velko {
+class DataSetModel;
+class Grid;
+} // namespace velko
+
+namespace velko::fin {
+
+class PartyPicker;
+
+class TF_Yskdj : public QDialog {
+    Q_OBJECT
+public:
+    TF_Yskdj(const VoucherKind& kind, QWidget* parent = nullptr);
+    ~TF_Yskdj() override;
+
+    const VoucherKind& kind() const { return m_kind; }
+
+    // The set-up of every opening.
+    void FormActivate();
+    void btnSearch1Click();
+    void btn_AddClick();
+    void btn_ModiClick();
+    void btn_DeleClick();
+    void btn_CheckClick();
+    void btnRCheckClick();
+    void btn_ChaKanClick();
+    void btn_PrinClick();
+    void btn_ExportClick();
+    // Approves the voucher `djh` (whatever the list shows); previews a voucher.
+    bool checkDJ(const QString& djh);
+    void unCheck();
+    void prinDj(const QString& djh);
+    // The popup's state for the current row (as a right click sets it).
+    void preparePopup();
+
+    DataSet& list() { return m_list; }
+    Grid* grid() const { return cxGrid1View; }
+    PartyPicker* picker() const { return m_picker; }
+    QLineEdit* nameEdit() const { return tKhName1; }
+    QLineEdit* keyEdit() const { return tkey; }
+    QDateEdit* dateFrom() const { return tdate11; }
+    QDateEdit* dateTo() const { return tdate12; }
+    QPushButton* button(const QString& name) const { return m_buttons.value(name); }
+    QMenu* popup() const { return m_popup; }
+    QAction* popupAction(const QString& name) const { return m_popupActions.value(name); }
+    // The party picked since the window opened.
+    const QString& pickedSn() const { return m_pickedSn; }
+    // The current row's field; empty without rows.
+    QString currentText(const QString& field) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildLayout();
+    void applyColumns();
+    // Opens the entry dialog; returns the number saved (empty when closed).
+    QString runDialog(bool add, bool* printAfter);
+
+    const VoucherKind& m_kind;
+    DataSet m_list;
+    DataSetModel* m_model = nullptr;
+    Grid* cxGrid1View = nullptr;
+    PartyPicker* m_picker = nullptr;
+    QLineEdit *tKhName1 = nullptr, *tkey = nullptr;
+    QDateEdit *tdate11 = nullptr, *tdate12 = nullptr;
+    QMap<QString, QPushButton*> m_buttons;
+    QMenu* m_popup = nullptr;
+    QMap<QString, QAction*> m_popupActions;
+    QString m_pickedSn, m_pickedName;
+};
+
+} // namespace velko::fin

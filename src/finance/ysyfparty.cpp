@@ -1,0 +1,181 @@
+#include "finance/ysyfparty.h"
+
+#include "core/apperror.h"
+#include "core/combo.h"
+#include "core/datasetmodel.h"
+#include "docframe/docui.h"
+#include "platform/grid.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "platform/keyfilter.h"
+#include <QVBoxLayout>
+
+namespace velko::fin {
+
+PartyPicker::PartyPicker(const PartySide& side, QWidget* parent) : QWidget(parent), m_side(side)
+{
+    setObjectName(side.customer ? QStringLiteral("RzPanel_Kh") : QStringLiteral("RzPanel_Ghs1"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_model = new DataSetModel(m_parties, this);
+    m_model->setCaptions({{side.sn, QStringLiteral("编号")},
+                          {side.name, side.noun + QStringLiteral("名称")},
+                          {side.prefix + QStringLiteral("lxr"), QStringLiteral("联系人")},
+                          {side.prefix + QStringLiteral("tele"), QStringLiteral("联系电话")},
+                          {side.prefix + QStringLiteral("address"), QStringLiteral("联系地址")}});
+    m_grid = new Grid(this);
+    m_grid->setObjectName(side.customer ? QStringLiteral("cxGridKh") : QStringLiteral("cxGridGhs"));
+    m_grid->setModel(m_model);
+    m_grid->setMinimumHeight(200);
+    m_parties.onReset([this] {
+        const QStringList shown{m_side.sn, m_side.name, m_side.prefix + QStringLiteral("lxr"),
+                                m_side.prefix + QStringLiteral("tele"), m_side.prefix + QStringLiteral("address")};
+        for (const QString& f : m_grid->fields())
+            m_grid->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
+        int pos = 0;
+        for (const QString& f : shown)
+            if (m_grid->sourceColumn(f) >= 0)
+                m_grid->moveColumn(f, pos++);
+    });
+    v->addWidget(m_grid);
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    btnOK = doc::docButton(this, side.customer ? "btnKhOK" : "btnGhsOK", QStringLiteral("确定(F5)"));
+    btnExit = doc::docButton(this, side.customer ? "btnKhExit" : "btnGhsExit", QStringLiteral("退出(Esc)"));
+    h->addWidget(btnOK);
+    h->addWidget(btnExit);
+    v->addLayout(h);
+    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { confirm(); }));
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_grid, &Grid::rowDoubleClicked, this, guardedSlot([this](int) { confirm(); }));
+    hide();
+}
+
+PartyPicker::~PartyPicker()
+{
+    delete m_grid;
+    m_grid = nullptr;
+}
+
+void PartyPicker::reload()
+{
+    SqlParams p;
+    QString sql = QStringLiteral("select * from %1 where %2=0").arg(m_side.table, m_side.forbid);
+    if (warehouseBindingOn()) {
+        sql += QStringLiteral(" and ") + warehouseBindingClause();
+        p << warehouseBindingValue();
+    }
+    m_parties.open(sql + QStringLiteral(" order by id"), p);
+}
+
+void PartyPicker::open()
+{
+    if (!m_parties.isOpen())
+        reload();
+    m_parties.clearFilter();
+    show();
+    m_grid->setFocus();
+}
+
+void PartyPicker::filter(const QString& text)
+{
+    if (!m_parties.isOpen())
+        reload();
+    show();
+    const QString k = text.trimmed();
+    if (k.isEmpty()) {
+        m_parties.clearFilter();
+        return;
+    }
+    const QStringList cols = m_side.filterFields;
+    m_parties.setFilter([k, cols](const DataSet& ds, int row) {
+        for (const QString& c : cols) {
+            const int i = ds.fieldIndex(c);
+            if (i >= 0 && ds.sourceRow(row).at(i).toString().contains(k, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    });
+}
+
+void PartyPicker::confirm()
+{
+    const int r = m_grid->currentRow();
+    if (r < 0 || r >= m_parties.rowCount())
+        return;
+    const QString sn = m_parties.textAt(r, m_side.sn), name = m_parties.textAt(r, m_side.name);
+    hide();
+    emit picked(sn, name);
+}
+
+PartyKeyRow addPartyKeyRow(QBoxLayout* row, QWidget* owner, const PartySide& side, PartyPicker* picker)
+{
+    PartyKeyRow r;
+    auto box = [owner](const QString& name, int width) {
+        auto* e = new QLineEdit(owner);
+        e->setObjectName(name);
+        e->setPlaceholderText(QStringLiteral("回车键开始查询"));
+        e->setMinimumWidth(width);
+        installKeyFilter(e);
+        return e;
+    };
+    row->addSpacing(12);
+    row->addWidget(new QLabel(side.noun + QStringLiteral("名称："), owner));
+    r.name = box(side.customer ? QStringLiteral("tKhName1") : QStringLiteral("tkey"), 160);
+    row->addWidget(r.name);
+    r.pickButton = doc::docButton(owner, "btnGhsSele", QStringLiteral("…"));
+    r.pickButton->setMaximumWidth(30);
+    row->addWidget(r.pickButton);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("单据号/备注："), owner));
+    r.key = box(side.customer ? QStringLiteral("tkey") : QStringLiteral("tkey2"), 140);
+    row->addWidget(r.key);
+    r.search = doc::docButton(owner, "btnSearch1", QStringLiteral("查询(F2)"));
+    row->addWidget(r.search);
+    row->addStretch();
+    QObject::connect(r.pickButton, &QPushButton::clicked, owner, guardedSlot([picker] { picker->open(); }));
+    QObject::connect(r.name, &QLineEdit::textEdited, owner,
+                     guardedSlot([picker](const QString& t) { picker->filter(t); }));
+    return r;
+}
+
+bool handleFinanceKeys(QKeyEvent* e, PartyPicker* picker, const std::function<void()>& search)
+{
+    if (picker->isVisible()) {
+        if (e->key() == Qt::Key_Escape) {
+            picker->hide();
+            return true;
+        }
+        if (e->key() == Qt::Key_F5) {
+            guarded([picker] { picker->confirm(); });
+            return true;
+        }
+    }
+    if (e->key() == Qt::Key_F2) {
+        guarded(search);
+        return true;
+    }
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+void showGridColumns(Grid* g, const QList<QPair<QString, QString>>& cols)
+{
+    QStringList wanted;
+    for (const auto& c : cols)
+        wanted << c.first.toLower();
+    for (const QString& f : g->fields())
+        g->setColumnVisible(f, wanted.contains(f.toLower()));
+    int pos = 0;
+    for (const auto& c : cols) {
+        if (g->sourceColumn(c.first) < 0)
+            continue;
+        g->setCaption(c.first, c.second);
+        g->moveColumn(c.first, pos++);
+    }
+}
+
+} // namespace velko::fin

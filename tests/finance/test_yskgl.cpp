@@ -1,0 +1,232 @@
+// The accounts statements (document table, summary, detail), the recompute
+// and pay-this-document.
+#include "financefixture.h"
+
+#include "core/dataset.h"
+#include "finance/yskgl_skpay.h"
+#include "finance/yskgldata.h"
+#include "posting/vouchers.h"
+
+using namespace velko;
+using namespace velko::test;
+using fin::VoucherType;
+
+namespace {
+
+class AccountsTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        FinanceTest::SetUp();
+        // C: a balance from February, movements in March by two handlers.
+        saveAndCheck(VoucherType::YS, "300001", "2026-02-10", 200, 0, "400002");
+        saveAndCheck(VoucherType::YS, "300001", "2026-03-02", 100, 0, "400001");
+        saveAndCheck(VoucherType::SK, "300001", "2026-03-05", 300, 0, "400002");
+        // D: only a balance from before March.
+        saveAndCheck(VoucherType::YS, "300002", "2026-02-01", 40);
+    }
+
+    static fin::AccountFilter march()
+    {
+        fin::AccountFilter f;
+        f.from = QDate(2026, 3, 1);
+        f.to = QDate(2026, 3, 31);
+        return f;
+    }
+
+    static QStringList rows(const QString& sql, const SqlParams& p, const QStringList& fields)
+    {
+        DataSet ds;
+        ds.open(sql, p);
+        QStringList out;
+        for (int r = 0; r < ds.rowCount(); ++r) {
+            QStringList cells;
+            for (const QString& f : fields)
+                cells << ds.textAt(r, f);
+            out << cells.join('|');
+        }
+        return out;
+    }
+    static QStringList documentRows(const fin::AccountFilter& f)
+    {
+        SqlParams p;
+        const QString sql = fin::accountDocumentSql(fin::partySide(true), f, p);
+        return rows(sql, p, {"k_ghskh", "k_djtxt", "k_qcje", "k_yfje", "k_sfje", "k_ljje"});
+    }
+    static QStringList summaryRows(const fin::AccountFilter& f)
+    {
+        SqlParams p;
+        const QString sql = fin::accountSummarySql(fin::partySide(true), f, p);
+        return rows(sql, p, {"k_ghskh", "qcje", "yfje", "sfje", "wfje"});
+    }
+};
+
+} // namespace
+
+TEST_F(AccountsTest, DocumentTableByCheckBoxesHandlerAndParty)
+{
+    fin::AccountFilter f = march();
+    EXPECT_EQ(documentRows(f), QStringList({"300001|期初应收|200|0|0|200", "300001|增加应收款|0|100|0|300",
+                                            "300001|收款|0|0|300|0", "300002|期初应收|40|0|0|40"}));
+    // C closes March at 0: hidden entirely, its opening row too.
+    f.hideZero = true;
+    EXPECT_EQ(documentRows(f), QStringList({"300002|期初应收|40|0|0|40"}));
+    // A handler: his rows only, no opening rows.
+    f = march();
+    f.handler = "400002";
+    EXPECT_EQ(documentRows(f), QStringList({"300001|收款|0|0|300|0"}));
+    // A name typed: that party only; none picked: nobody.
+    f = march();
+    f.byParty = true;
+    f.partySn = "300002";
+    EXPECT_EQ(documentRows(f), QStringList({"300002|期初应收|40|0|0|40"}));
+    f.partySn.clear();
+    EXPECT_TRUE(documentRows(f).isEmpty());
+    // The key filters the period rows, not the opening rows.
+    f = march();
+    f.key = "SK2603";
+    EXPECT_EQ(documentRows(f), QStringList({"300001|期初应收|200|0|0|200", "300001|收款|0|0|300|0",
+                                            "300002|期初应收|40|0|0|40"}));
+}
+
+TEST_F(AccountsTest, SummaryWithQuietPartiesAndHandler)
+{
+    fin::AccountFilter f = march();
+    EXPECT_EQ(summaryRows(f), QStringList({"300001|200|100|300|0"}));
+    f.all = true;
+    EXPECT_EQ(summaryRows(f), QStringList({"300001|200|100|300|0", "300002|40|0|0|40"}));
+    f.hideZero = true;
+    EXPECT_EQ(summaryRows(f), QStringList({"300002|40|0|0|40"}));
+    // Handler 400001: his March rows; the opening on the last February day he had a row (none): 0.
+    f = march();
+    f.handler = "400001";
+    f.all = true; // no effect with a handler
+    EXPECT_EQ(summaryRows(f), QStringList({"300001|0|100|0|100"}));
+}
+
+TEST_F(AccountsTest, DetailListsOpeningVouchersGoodsAndClosing)
+{
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ghs_sn,gl_sl,gl_zje,gl_je,u_name,a_name) "
+            "values ('xs','XS26030610001','2026-03-06 09:00','G1','商品一','300001',2,50,50,'张三','admin')");
+    fin::AccountFilter f = march();
+    SqlParams p;
+    const QString sql = fin::accountDetailSql(fin::partySide(true), f, p);
+    EXPECT_EQ(rows(sql, p, {"k_ghskh", "djlx", "g_name", "gl_zje"}),
+              QStringList({"300001|上期应收||200", "300001|应收款||100", "300001|收款||-300", "300001|商品销售|商品一|50",
+                           "300001|期末应收||0"}));
+    // Only the operator's own work rows: another operator's rows are left.
+    EXPECT_EQ(one("select count(*) from jxc_tempspxf where a_name=?", {gOperatorName}), "1");
+    // A key removes the closing row unless the last row matches it.
+    f.key = "XS2603";
+    p.clear();
+    const QString keyed = fin::accountDetailSql(fin::partySide(true), f, p);
+    EXPECT_EQ(rows(keyed, p, {"djlx"}), QStringList({"上期应收", "商品销售"}));
+}
+
+TEST_F(AccountsTest, RecomputeFromTheFirstDateAndRefusalWithoutAPick)
+{
+    // Broken balances in February and March.
+    execSql("update jxc_ysyfk set k_ljje=999");
+    const QString before = tableFingerprint("jxc_ysyfk");
+    EXPECT_FALSE(fin::recomputeBalances(fin::partySide(true), true, {}, "2026-03-01"));
+    EXPECT_EQ(m_prompt.lastText(), "请选择客户！");
+    EXPECT_EQ(tableFingerprint("jxc_ysyfk"), before);
+
+    ASSERT_TRUE(fin::recomputeBalances(fin::partySide(true), false, {}, "2026-03-01"));
+    // Rows before D1 keep their (broken) balance; the chain goes on from it.
+    EXPECT_EQ(balances("300001"), std::vector<double>({999, 1099, 799}));
+    EXPECT_EQ(balances("300002"), std::vector<double>({999}));
+    EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn='300001'"), 799, 1e-9);
+
+    ASSERT_TRUE(fin::recomputeBalances(fin::partySide(true), true, "300002", "2026-01-01"));
+    EXPECT_EQ(balances("300002"), std::vector<double>({40}));
+    EXPECT_EQ(balances("300001"), std::vector<double>({999, 1099, 799}));
+}
+
+class PayDocumentTest : public FinanceTest {};
+
+TEST_F(PayDocumentTest, SaleAndReturnPaidBackAndUndoneByDeletion)
+{
+    Head sale;
+    sale.djh = "XS26030110001";
+    sale.date = "2026-03-01 09:00";
+    sale.party = "300001";
+    sale.uSn = "400002";
+    sale.due = 100;
+    sale.paid = 30;
+    sale.note = "原备注";
+    writeSpxs(approvedHead(sale), {});
+    execSql("update jxc_lsxsd set ls_yhje=5 where gl_djh=?", {sale.djh});
+    Head ret = sale;
+    ret.djh = "XT26030110001";
+    writeXsth(approvedHead(ret), {});
+
+    struct Case {
+        QString djh, table, hk, note;
+        double open;
+    } cases[] = {
+        {sale.djh, "jxc_lsxsd", "ls_hkje", "ls_note", 65},
+        {ret.djh, "jxc_xsthd", "th_hkje", "th_note", -70},
+    };
+    for (const Case& c : cases) {
+        const fin::PayDocument d = fin::readPayDocument(true, c.djh);
+        ASSERT_TRUE(d.found);
+        EXPECT_EQ(d.partyName, "客户C");
+        EXPECT_EQ(d.uName, "李四");
+        EXPECT_NEAR(d.open(), c.open, 1e-9);
+
+        fin::PayInput in;
+        in.djh = c.djh;
+        in.date = QDate(2026, 3, 8);
+        in.amount = d.open();
+        in.uSn = "400001";
+        in.account = "现金";
+        in.note = "it's";
+        const QString sk = fin::payDocument(true, in);
+        ASSERT_FALSE(sk.isEmpty());
+        EXPECT_NEAR(num(QStringLiteral("select %1 from %2 where gl_djh=?").arg(c.hk, c.table), {c.djh}), c.open, 1e-9);
+        const QString note = one(QStringLiteral("select %1 from %2 where gl_djh=?").arg(c.note, c.table), {c.djh});
+        EXPECT_EQ(note.toStdString(),
+                  ("原备注  收款:" + sk + "金额:" + numText(c.open) + "，收款日期：2026-03-08 23:58 " + getSafeStr("it's")).toStdString());
+        EXPECT_EQ(queryRows("select gl_djh2,k_djtxt,k_djlx,k_type,k_ghskh,k_fkfs,k_note from jxc_ysyfk_dj "
+                            "where gl_djh=? and k_check=0",
+                            {sk})
+                      .toStdString(),
+                  (c.djh + "|单据收款|SK|kh|300001|现金|单据【" + c.djh + "】收款 " + getSafeStr("it's")).toStdString());
+        ASSERT_TRUE(fin::deleteVoucher(fin::voucherKind(VoucherType::SK), sk));
+        EXPECT_NEAR(num(QStringLiteral("select %1 from %2 where gl_djh=?").arg(c.hk, c.table), {c.djh}), 0, 1e-9);
+    }
+}
+
+TEST_F(PayDocumentTest, RefusalsAndApprovalOnSave)
+{
+    Head buy;
+    buy.djh = "CJ26030110001";
+    buy.date = "2026-03-01 09:00";
+    buy.party = "200001";
+    buy.due = 80;
+    writeCgjh(approvedHead(buy), {});
+    fin::PayInput in;
+    in.djh = buy.djh;
+    in.date = QDate(2026, 3, 2);
+    in.uSn = "400001";
+    in.account = "现金";
+    EXPECT_TRUE(fin::payDocument(false, in).isEmpty());
+    EXPECT_EQ(m_prompt.lastText(), "付款不能为0！");
+    in.amount = 80;
+    in.account.clear();
+    EXPECT_TRUE(fin::payDocument(false, in).isEmpty());
+    EXPECT_EQ(m_prompt.lastText(), "请选择付款账户！");
+    EXPECT_EQ(one("select count(*) from jxc_ysyfk_dj"), "0");
+
+    setXtcs("cs_shdj", 1);
+    in.account = "工行帐号";
+    const QString fk = fin::payDocument(false, in);
+    EXPECT_EQ(one("select k_check from jxc_ysyfk_dj where gl_djh=?", {fk}), "True");
+    EXPECT_NEAR(getXjLjje("工行帐号"), -80, 1e-9);
+    EXPECT_NEAR(num("select j_hkje from jxc_jhd where gl_djh=?", {buy.djh}), 80, 1e-9);
+    EXPECT_EQ(one("select gl_djh2 from jxc_ysyfk where gl_djh=?", {fk}), buy.djh);
+    // A document of the other side is not paid here.
+    in.djh = "XS1";
+    EXPECT_TRUE(fin::payDocument(false, in).isEmpty());
+}

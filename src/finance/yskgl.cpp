@@ -569,6 +569,12 @@ TF_Yskgl_Js::TF_Yskgl_Js(bool customer, const QString& name, const QString& pick
 
 void TF_Yskgl_Js::btnSaveClick()
 {
+    // A name typed without a pick names nobody: refused before anything is asked.
+    if (!m_name.isEmpty() && m_pickedSn.isEmpty()) {
+        showMsg(m_side.refusal);
+        accept();
+        return;
+    }
     const QString question = QStringLiteral("重新计算可能会修改期末") + due(m_side) +
                              QStringLiteral("金额，\r\n\r\n并且不可恢复。现在是否重新计算？");
     if (prompt().question(kCaptionRemind, question)) {

@@ -109,7 +109,6 @@ TEST_F(AccountsWindowTest, ThreeViewsRecomputePayAndPrint)
 
         // Recompute with a name typed but nobody picked: refused, nothing changed.
         w.nameEdit()->setText("客户");
-        m_prompt.answerYes();
         QTest::mouseClick(w.button("btn_Cxjs"), Qt::LeftButton);
         EXPECT_EQ(m_prompt.lastText(), "请选择客户！");
         w.nameEdit()->clear();

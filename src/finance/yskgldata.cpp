@@ -102,37 +102,38 @@ QString accountDocumentSql(const PartySide& p, const AccountFilter& f, SqlParams
         a.add(QStringLiteral("select a.id,a.k_ghskh,'' as a_name,'' as u_sn,'' as u_name,cast(? as varchar(32)) as k_fkfs,0 as k_sfje,"
                              "0 as k_yhje,a.k_ljje as k_qcje,a.k_ljje as k_ljje,0 as k_yfje,'' as k_type,cast(? as varchar(32)) as k_djlx,"
                              "cast(? as varchar(32)) as k_djtxt,'' as k_note,0 as k_flag,cast(? as varchar(32)) as k_rq,'' as gl_djh,%1,1 as dsort "
-                             "from jxc_ysyfk a,")
+                             "from ")
                   .arg(partyCols(p, QStringLiteral("c"))),
               {accountTexts(p.customer).opening, accountTexts(p.customer).opening, accountTexts(p.customer).opening,
                d1});
+        // Party first (cross join keeps that order): its last row before D1 is one look-up per party.
         a.add(visibleParties(p));
-        a.add(QStringLiteral(" c where a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.id=(select y.id from jxc_ysyfk y "
-                             "where y.k_type=? and y.k_ghskh=a.k_ghskh and y.k_rq<? order by y.k_rq desc,y.id desc "
-                             "limit 1)")
+        a.add(QStringLiteral(" c cross join jxc_ysyfk a where a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.id=(select "
+                             "y.id from jxc_ysyfk y where y.k_type=? and y.k_ghskh=c.%1 and y.k_rq<? order by y.k_rq "
+                             "desc,y.id desc limit 1)")
                   .arg(p.sn, p.forbid),
               {p.type, p.type, d1});
-        a.add(partyCond(f, QStringLiteral("a.k_ghskh")));
+        a.add(partyCond(f, QStringLiteral("c.") + p.sn));
         if (f.hideZero)
-            a.add(QStringLiteral(" and ")).add(balanceAt(p, QStringLiteral("a.k_ghskh"), d2, false)).add(QStringLiteral("<>0"));
+            a.add(QStringLiteral(" and ")).add(balanceAt(p, QStringLiteral("c.") + p.sn, d2, false)).add(QStringLiteral("<>0"));
         s.add(a).add(QStringLiteral(" union "));
     }
     Sql b;
     b.add(QStringLiteral("select distinct a.id,a.k_ghskh,a.a_name,a.u_sn,b.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,"
                          "a.k_ljje,a.k_yfje,a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
-                         "from jxc_ysyfk a,jxc_user b,")
+                         "from ")
               .arg(partyCols(p, QStringLiteral("c"))));
     b.add(visibleParties(p));
-    b.add(QStringLiteral(" c where a.u_sn=b.u_sn and a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.k_rq>=? and "
+    b.add(QStringLiteral(" c cross join jxc_ysyfk a,jxc_user b where a.u_sn=b.u_sn and a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.k_rq>=? and "
                          "a.k_rq<=?")
               .arg(p.sn, p.forbid),
           {p.type, d1, d2});
     if (!allHandlers)
         b.add(QStringLiteral(" and a.u_sn=?"), {f.handler});
-    b.add(partyCond(f, QStringLiteral("a.k_ghskh")));
+    b.add(partyCond(f, QStringLiteral("c.") + p.sn));
     b.add(keyCond(f, QStringLiteral("a.gl_djh"), QStringLiteral("a.k_note")));
     if (f.hideZero)
-        b.add(QStringLiteral(" and ")).add(balanceAt(p, QStringLiteral("a.k_ghskh"), d2, false)).add(QStringLiteral("<>0"));
+        b.add(QStringLiteral(" and ")).add(balanceAt(p, QStringLiteral("c.") + p.sn, d2, false)).add(QStringLiteral("<>0"));
     s.add(b).add(QStringLiteral(") dt order by k_ghskh,k_rq,dsort,id"));
     params += s.params;
     return s.text;

@@ -95,7 +95,10 @@ QString voucherListSql(const VoucherKind& k, const QDate& from, const QDate& to,
                        const QString& partySn, const QString& key, SqlParams& params)
 {
     const PartySide& p = *k.party;
-    QString sql = QStringLiteral("select a.*,b.u_name,c.%1 from jxc_ysyfk_dj a,jxc_user b,").arg(p.name);
+    // The columns the list shows and its commands read, not a.*: a month of a large book loads fast.
+    QString sql = QStringLiteral("select a.id,a.gl_djh,a.k_rq,a.k_fkfs,a.k_yfje,a.k_sfje,a.k_mlje,a.k_check,a.k_note,"
+                                 "a.a_name,a.k_ghskh,a.gl_djh2,b.u_name,c.%1 from jxc_ysyfk_dj a,jxc_user b,")
+                      .arg(p.name);
     sql += partySource(p, params);
     sql += QStringLiteral("where a.u_sn=b.u_sn and a.k_ghskh=c.%1 and a.k_djlx=? and a.k_rq>=? and a.k_rq<=? ")
                .arg(p.sn);

@@ -524,7 +524,7 @@ void TF_MainForm::buildTopBar()
     };
     const Top tops[] = {{"btn_Login", "重新登录", "登"}, {"btn_ModiPwd", "修改密码", "密"},
                         {"btn_Djcx", "单据查询", "查"},  {"btn_Bqjl", "商品管理", "商"},
-                        {"btn_Help", "入门操作", "助"},  {"btn_Tcxt", "退出系统", "退"}};
+                        {"btn_Note", "便签记录", "便"},  {"btn_Help", "入门操作", "助"},  {"btn_Tcxt", "退出系统", "退"}};
     for (const Top& t : tops) {
         const QString name = QString::fromLatin1(t.name);
         QToolButton* b = makeButton(bar, name);

@@ -126,6 +126,7 @@ QVector<NavButton> buildTable()
       << open("btn_ModiPwd", 0, QStringLiteral("修改密码"), "TF_PwdModi", kept)
       << right("btn_Djcx", 0, QStringLiteral("单据查询"), "tjgl", {8}, "TF_Djcx")
       << right("btn_Bqjl", 0, QStringLiteral("商品信息管理"), "qtcz", {1}, "TF_Spxxgl")
+      << open("btn_Note", 0, QStringLiteral("便签记录"), "TF_Bqjl", kept)
       << open("btn_Help", 0, QStringLiteral("入门操作"), "", freed)
       << open("btn_Tcxt", 0, QStringLiteral("退出系统"), "", freed);
     return t;

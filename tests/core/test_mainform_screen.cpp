@@ -127,7 +127,7 @@ TEST_F(MainScreenTest, TabGoesThroughMenuPanelAndTopBarInOrder)
     for (const char* n : {"btn_Menu1_Btn1", "btn_Menu1_Btn2", "btn_Menu1_Btn5", "btn_Menu1_Btn4", "btn_Menu1_Btn3",
                           "btn_Menu1_Btn6", "img_Menu1_Cangku"})
         expected << QString::fromLatin1(n);
-    for (const char* n : {"btn_Login", "btn_ModiPwd", "btn_Djcx", "btn_Bqjl", "btn_Help", "btn_Tcxt"})
+    for (const char* n : {"btn_Login", "btn_ModiPwd", "btn_Djcx", "btn_Bqjl", "btn_Note", "btn_Help", "btn_Tcxt"})
         expected << QString::fromLatin1(n);
     QStringList seen{nameOf(QApplication::focusWidget())};
     for (int i = 1; i < expected.size(); ++i) {

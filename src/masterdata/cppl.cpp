@@ -66,6 +66,9 @@ void bindGrid(Grid* g, DataSetModel* m, const QList<QPair<QString, QString>>& co
         if (!shown.contains(f, Qt::CaseInsensitive))
             hide << f;
     g->hideColumns(hide);
+    // The captions' order, whatever order the statement selects in.
+    for (int i = 0; i < cols.size(); ++i)
+        g->moveColumn(cols[i].first, i);
 }
 
 // Rows whose name, mnemonic, code or specification holds the key (any of them).
@@ -609,6 +612,9 @@ void TF_Cppl_Add2::refresh()
         billGrid->setFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
         billGrid->setFooterSum(QStringLiteral("pl_sl"));
     }
+    // As a freshly opened list, the first candidate is the focused one.
+    if (!m_cand.isEmpty() && candGrid->currentRow() < 0)
+        candGrid->setCurrentRow(0);
     setPlGoods();
     setPlCaption();
 }
@@ -625,6 +631,11 @@ void TF_Cppl_Add2::setPlGoods()
 
 void TF_Cppl_Add2::setPlCaption()
 {
+    if (m_productName.isEmpty()) {
+        candBox->setTitle(QStringLiteral("详细配料信息"));
+        billBox->setTitle(QStringLiteral("已有配料"));
+        return;
+    }
     candBox->setTitle(QStringLiteral("(") + m_productName + QStringLiteral(")的详细配料信息"));
     billBox->setTitle(QStringLiteral("(") + m_productName + QStringLiteral(")的已有配料"));
 }

@@ -329,9 +329,12 @@ void Grid::onModelReset()
     applyColumns();
     if (!m_sortField.isEmpty() && sourceColumn(m_sortField) < 0)
         clearSort();
-    if (m_autoWidth)
-        fitColumns();
+    // The totals first: the fitted widths make room for them.
     refreshFooter();
+    if (m_autoWidth) {
+        fitColumns();
+        refreshFooter();
+    }
 }
 
 QStringList Grid::fields() const
@@ -570,6 +573,10 @@ void Grid::setFooter(const QString& field, FooterKind kind, const QString& arg)
     c.footerRed = true;
     m_footer->show();
     refreshFooter();
+    if (m_autoWidth) {
+        fitColumns();
+        refreshFooter();
+    }
 }
 
 void Grid::setFooterSum(const QString& field, const QString& mask) { setFooter(field, FooterKind::Sum, mask); }

@@ -1,0 +1,261 @@
+#include "finance/cash_pages.h"
+
+#include "core/apperror.h"
+#include "core/datamodule.h"
+#include "core/datasetmodel.h"
+#include "core/globals.h"
+#include "core/gridlayout.h"
+#include "core/listwindow.h"
+#include "platform/grid.h"
+#include "platform/report_engine.h"
+
+#include "core/params.h"
+#include "platform/clock.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace velko {
+
+BoundGrid::BoundGrid(NamedDataSet& d, FieldCaptions columns, QWidget* parent, const char* objectName)
+    : ds(d), m_columns(std::move(columns))
+{
+    grid = new Grid(parent);
+    grid->setObjectName(QLatin1String(objectName));
+    m_model = new DataSetModel(ds, grid);
+    m_model->setCaptions(m_columns);
+    grid->setModel(m_model);
+    grid->setFooterVisible(true);
+}
+
+void BoundGrid::applyColumns()
+{
+    QSet<QString> shown;
+    for (const auto& c : m_columns)
+        shown.insert(c.first.toLower());
+    for (const QString& f : grid->fields())
+        grid->setColumnVisible(f, shown.contains(f.toLower()));
+    int i = 0;
+    for (const auto& c : m_columns)
+        if (grid->sourceColumn(c.first) >= 0)
+            grid->moveColumn(c.first, i++);
+    // The buttons act on the current row: a fresh list starts on its first.
+    if (hasRows() && grid->currentRow() < 0)
+        grid->setCurrentRow(0);
+}
+
+void BoundGrid::open(const ListQuery& q)
+{
+    openQuerySql(ds, q.sql, q.params);
+    applyColumns();
+}
+
+void BoundGrid::reopen()
+{
+    ds.open();
+    applyColumns();
+}
+
+bool BoundGrid::hasRows() const { return ds.isOpen() && !ds.isEmpty(); }
+
+QString BoundGrid::current(const QString& field) const
+{
+    const int row = grid->currentRow();
+    if (!hasRows() || row < 0 || row >= ds.rowCount())
+        return {};
+    return ds.textAt(row, field);
+}
+
+void BoundGrid::setPopup(QWidget* owner, const QList<QPair<QString, std::function<void()>>>& items,
+                         const QString& layoutName)
+{
+    popup = new QMenu(owner);
+    for (const auto& it : items) {
+        QAction* a = popup->addAction(it.first);
+        auto fn = it.second;
+        QObject::connect(a, &QAction::triggered, owner, [fn] { guarded(fn); });
+    }
+    QAction* layout = nullptr;
+    if (!layoutName.isEmpty()) {
+        popup->addSeparator();
+        layout = popup->addAction(QStringLiteral("定义列表布局(&B)"));
+        Grid* g = grid;
+        QObject::connect(layout, &QAction::triggered, owner, [g, layoutName] {
+            guarded([&] { defineGridLayout(layoutName, *g); });
+        });
+    }
+    QObject::connect(grid, &Grid::contextMenuRequested, owner, [this, layout](const QPoint& pos) {
+        if (!hasRows())
+            return;
+        if (layout)
+            layout->setText(gGridLayoutEdit == QLatin1String("1") ? QStringLiteral("保存当前列表布局(&B)")
+                                                                  : QStringLiteral("定义列表布局(&B)"));
+        popup->popup(pos);
+    });
+}
+
+QPushButton* addCashButton(QBoxLayout* row, QWidget* owner, const char* name, const QString& text,
+                           std::function<void()> fn)
+{
+    auto* b = new QPushButton(text, owner);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, owner, [fn] { guarded(fn); });
+    row->addWidget(b);
+    return b;
+}
+
+void printCashList(const QString& file, const QString& dataset, const Grid& grid, const QDate& from, const QDate& to,
+                   QWidget* parent)
+{
+    report::Report r;
+    r.loadFromFile(reportTemplatePath(file));
+    setCompanyVars(r);
+    r.setVariable(QStringLiteral("date1"), QLocale().toString(from, QLocale::ShortFormat));
+    r.setVariable(QStringLiteral("date2"), QLocale().toString(to, QLocale::ShortFormat));
+    GridReportData data(grid);
+    r.setDataSet(dataset, &data);
+    r.preview(parent);
+}
+
+void printCashVoucher(const QString& file, const QMap<QString, QString>& vars, QWidget* parent)
+{
+    report::Report r;
+    r.loadFromFile(reportTemplatePath(file));
+    r.clearVariables();
+    setCompanyVars(r);
+    for (auto it = vars.cbegin(); it != vars.cend(); ++it)
+        r.setVariable(it.key(), it.value());
+    r.preview(parent);
+}
+
+CashTwoPageWindow::CashTwoPageWindow(const char* objectName, const QString& title, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(title);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(cxPage);
+    resize(1280, 700);
+}
+
+CashTwoPageWindow::~CashTwoPageWindow() = default;
+
+void CashTwoPageWindow::addPages(QWidget* first, const QString& firstTitle, QWidget* second, const QString& secondTitle)
+{
+    first->setObjectName(QStringLiteral("cxTab1"));
+    second->setObjectName(QStringLiteral("cxTab2"));
+    cxPage->addTab(first, firstTitle);
+    cxPage->addTab(second, secondTitle);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int page) {
+        guarded([&] { page == 0 ? btnSearch1Click() : btnSearch2Click(); });
+    });
+}
+
+DateRangeBar CashTwoPageWindow::addPeriod(QHBoxLayout* row, QWidget* page, int n, std::function<void()> search)
+{
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
+    DateRangeBar r = addDateRange(row, this, std::move(search));
+    r.from->setObjectName(QStringLiteral("tdate%11").arg(n));
+    r.to->setObjectName(QStringLiteral("tdate%12").arg(n));
+    r.button->setObjectName(QStringLiteral("btnMenu%1").arg(n));
+    return r;
+}
+
+void CashTwoPageWindow::addViewRadios(QHBoxLayout* row, QWidget* page, bool summaryFirst)
+{
+    rMxb = new QRadioButton(QStringLiteral("明细表"), page);
+    rMxb->setObjectName(QStringLiteral("rMxb"));
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), page);
+    rHzb->setObjectName(QStringLiteral("rHzb"));
+    auto* group = new QButtonGroup(page);
+    group->addButton(rMxb);
+    group->addButton(rHzb);
+    rMxb->setChecked(true);
+    row->addWidget(summaryFirst ? rHzb : rMxb);
+    row->addWidget(summaryFirst ? rMxb : rHzb);
+    const auto choose = [this] {
+        guarded([this] {
+            m_stats->setCurrentIndex(detailShown() ? 0 : 1);
+            btnSearch2Click();
+        });
+    };
+    connect(rMxb, &QRadioButton::clicked, this, choose);
+    connect(rHzb, &QRadioButton::clicked, this, choose);
+}
+
+QWidget* CashTwoPageWindow::statisticsStack(QWidget* page)
+{
+    m_stats = new QStackedWidget(page);
+    detail->grid->setParent(m_stats);
+    summary->grid->setParent(m_stats);
+    m_stats->addWidget(detail->grid);
+    m_stats->addWidget(summary->grid);
+    return m_stats;
+}
+
+bool CashTwoPageWindow::detailShown() const { return rMxb->isChecked(); }
+
+BoundGrid& CashTwoPageWindow::shownStatistics() const { return detailShown() ? *detail : *summary; }
+
+void CashTwoPageWindow::resetPeriods()
+{
+    const QDate first(today().year(), today().month(), 1);
+    for (const DateRangeBar* r : {&range1, &range2}) {
+        r->from->setDate(first);
+        r->to->setDate(today());
+    }
+}
+
+void CashTwoPageWindow::showStatistics()
+{
+    rMxb->setChecked(true);
+    m_stats->setCurrentIndex(0);
+    const QSignalBlocker block(cxPage);
+    cxPage->setCurrentIndex(1);
+    btnSearch2Click();
+}
+
+void CashTwoPageWindow::exportGrid(BoundGrid& g, const QString& title)
+{
+    if (g.hasRows())
+        g.grid->exportToExcel(title);
+}
+
+void CashTwoPageWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] {
+            setFormFont(this);
+            FormActivate();
+        });
+}
+
+void CashTwoPageWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F2) {
+        guarded([this] { cxPage->currentIndex() == 0 ? btnSearch1Click() : btnSearch2Click(); });
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace velko

@@ -1,0 +1,330 @@
+#include "finance/xjyh.h"
+
+#include "core/apperror.h"
+#include "core/combo.h"
+#include "core/datamodule.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/gridlayout.h"
+#include "core/navigation.h"
+#include "core/params.h"
+#include "core/rights.h"
+#include "finance/xjyh_entry.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/modal.h"
+#include "platform/prompt.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace velko {
+
+namespace {
+
+const FieldCaptions kPendingCols{{"xj_rq", "日期"},       {"gl_djh", "单据号"},   {"xj_dlx", "单据类型"},
+                                 {"xj_je", "发生金额"},   {"xj_kmmc", "账户名称"}, {"ghs_name", "往来单位"},
+                                 {"u_name", "经办人"},     {"a_name", "操作员"},   {"xj_note", "备注"}};
+const FieldCaptions kDetailCols{{"xj_rq", "日期"},       {"gl_djh", "单据号"},   {"xj_dlx", "单据类型"},
+                                {"xj_je", "发生金额"},   {"xj_ljje", "累计余额"}, {"xj_kmmc", "账户名称"},
+                                {"ghs_name", "往来单位"}, {"u_name", "经办人"},   {"a_name", "操作员"},
+                                {"xj_note", "备注"}};
+const FieldCaptions kSummaryCols{{"xj_kmmc", "账户名称"}, {"sfje", "发生金额"}, {"ljje", "累计余额"}};
+const QString kKeyHint = QStringLiteral("单据号、单据类型、往来单位、备注信息进行查询");
+
+QLineEdit* keyEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setPlaceholderText(kKeyHint);
+    e->setToolTip(kKeyHint);
+    e->setMinimumWidth(180);
+    installKeyFilter(e);
+    return e;
+}
+
+QComboBox* accountCombo(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setMinimumWidth(130);
+    return c;
+}
+
+void amountFooters(Grid* g, const QString& countField, const QStringList& amounts)
+{
+    g->setFooterCount(countField, QStringLiteral("记录数："));
+    for (const QString& f : amounts) {
+        setJeColumn(g, f);
+        g->setFooterSum(f);
+        setJeFooter(g, f);
+    }
+}
+
+} // namespace
+
+TF_Xjyh::TF_Xjyh(QWidget* parent) : CashTwoPageWindow("TF_Xjyh", QStringLiteral("现金银行"), parent)
+{
+    addPages(buildPending(), QStringLiteral("现金银行"), buildStatistics(), QStringLiteral("现金银行统计"));
+}
+
+TF_Xjyh::~TF_Xjyh() = default;
+
+QWidget* TF_Xjyh::buildPending()
+{
+    auto* page = new QWidget(this);
+    auto* lay = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout;
+    btn_ChaKan = addCashButton(buttons, this, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
+    btn_Chuk = addCashButton(buttons, this, "btn_Chuk", QStringLiteral("出款"), [this] { btn_ChukClick(); });
+    btn_Rukuan = addCashButton(buttons, this, "btn_Rukuan", QStringLiteral("进款"), [this] { btn_RukuanClick(); });
+    btn_Yhzz = addCashButton(buttons, this, "btn_Yhzz", QStringLiteral("银行转账"), [this] { btn_YhzzClick(); });
+    btn_Modi = addCashButton(buttons, this, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); });
+    btn_Dele = addCashButton(buttons, this, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); });
+    btn_Check = addCashButton(buttons, this, "btn_Check", QStringLiteral("审核"), [this] { btn_CheckClick(); });
+    btn_Qcjz = addCashButton(buttons, this, "btn_Qcjz", QStringLiteral("期初建账"), [this] { btn_QcjzClick(); });
+    btn_Export0 = addCashButton(buttons, this, "btn_Export0", QStringLiteral("导出"), [this] { btn_Export0Click(); });
+    btn_Prin = addCashButton(buttons, this, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); });
+    btn_Exit = addCashButton(buttons, this, "btn_Exit", QStringLiteral("退出"), [this] { reject(); });
+    buttons->addStretch();
+    lay->addLayout(buttons);
+
+    auto* search = new QHBoxLayout;
+    range1 = addPeriod(search, page, 1, [this] { btnSearch1Click(); });
+    search->addWidget(new QLabel(QStringLiteral("账户名称："), page));
+    comYhzh = accountCombo(page, "comYhzh");
+    search->addWidget(comYhzh);
+    search->addWidget(new QLabel(QStringLiteral("单号/单据类型等："), page));
+    tKey1 = keyEdit(page, "tKey1");
+    search->addWidget(tKey1);
+    addCashButton(search, this, "btnSearch1", QStringLiteral("查询(F2)"), [this] { btnSearch1Click(); });
+    search->addStretch();
+    lay->addLayout(search);
+
+    pending = std::make_unique<BoundGrid>(Q_Xjyh2, kPendingCols, page, "cxGrid2");
+    amountFooters(pending->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
+    pending->setPopup(this, {{QStringLiteral("审核(&Z)"), [this] { btn_CheckClick(); }}}, QStringLiteral("xjyh"));
+    connect(pending->grid, &Grid::rowDoubleClicked, this, [this](int) { guarded([this] { btn_ModiClick(); }); });
+    lay->addWidget(pending->grid, 1);
+    return page;
+}
+
+QWidget* TF_Xjyh::buildStatistics()
+{
+    auto* page = new QWidget(this);
+    auto* lay = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout;
+    btn_Cxjs = addCashButton(buttons, this, "btn_Cxjs", QStringLiteral("重新计算"), [this] { btn_CxjsClick(); });
+    btn_UnChk = addCashButton(buttons, this, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
+    btn_Export = addCashButton(buttons, this, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); });
+    btn_Prin2 = addCashButton(buttons, this, "btn_Prin2", QStringLiteral("打印"), [this] { btn_Prin2Click(); });
+    btn_Exit2 = addCashButton(buttons, this, "btn_Exit2", QStringLiteral("退出"), [this] { reject(); });
+    buttons->addSpacing(24);
+    addViewRadios(buttons, page, false);
+    buttons->addStretch();
+    lay->addLayout(buttons);
+
+    auto* search = new QHBoxLayout;
+    range2 = addPeriod(search, page, 2, [this] { btnSearch2Click(); });
+    search->addWidget(new QLabel(QStringLiteral("账户名称："), page));
+    comYhzh2 = accountCombo(page, "comYhzh2");
+    search->addWidget(comYhzh2);
+    search->addWidget(new QLabel(QStringLiteral("单号/单据类型等："), page));
+    tKey2 = keyEdit(page, "tKey2");
+    search->addWidget(tKey2);
+    addCashButton(search, this, "btnSearch2", QStringLiteral("查询(F2)"), [this] { btnSearch2Click(); });
+    search->addStretch();
+    lay->addLayout(search);
+
+    detail = std::make_unique<BoundGrid>(Q_Dhxssp, kDetailCols, page, "cxGrid3");
+    amountFooters(detail->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
+    setJeColumn(detail->grid, QStringLiteral("xj_ljje"));
+    detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), [this] { btn_UnChkClick(); }}}, QStringLiteral("xjyhtj"));
+    summary = std::make_unique<BoundGrid>(Q_Xjyh1, kSummaryCols, page, "cxGrid1");
+    amountFooters(summary->grid, QStringLiteral("xj_kmmc"), {QStringLiteral("sfje"), QStringLiteral("ljje")});
+    lay->addWidget(statisticsStack(page), 1);
+    return page;
+}
+
+void TF_Xjyh::FormActivate()
+{
+    resetPeriods();
+    tKey1->clear();
+    tKey2->clear();
+    loadGridLayout(QStringLiteral("xjyh"), *pending->grid);
+    loadGridLayout(QStringLiteral("xjyhtj"), *detail->grid);
+    for (QComboBox* c : {comYhzh, comYhzh2}) {
+        fillComCode(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
+                    QStringLiteral("id"), kAllAccounts);
+        c->setCurrentIndex(0);
+    }
+    const bool may = checkRight(QStringLiteral("wlzk"), 15);
+    btn_Check->setEnabled(may);
+    btn_UnChk->setEnabled(may);
+    for (BoundGrid* g : {pending.get(), detail.get()})
+        for (QAction* a : g->popup->actions())
+            if (a->text().contains(QStringLiteral("审核")))
+                a->setEnabled(may);
+    showStatistics();
+}
+
+void TF_Xjyh::btnSearch1Click()
+{
+    pending->open(xjyhPendingSql(range1.from->date(), range1.to->date(), comYhzh->currentText(), tKey1->text()));
+}
+
+void TF_Xjyh::btnSearch2Click()
+{
+    const auto q = rMxb->isChecked() ? xjyhDetailSql : xjyhSummarySql;
+    shownStatistics().open(q(range2.from->date(), range2.to->date(), comYhzh2->currentText(), tKey2->text()));
+}
+
+void TF_Xjyh::checkDj(const QString& number)
+{
+    checkCashEntry(number);
+    pending->reopen();
+}
+
+void TF_Xjyh::btn_CheckClick()
+{
+    if (!btn_Check->isEnabled() || !pending->hasRows())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前信息吗！")))
+        return;
+    checkDj(pending->current(QStringLiteral("gl_djh")));
+}
+
+void TF_Xjyh::btn_UnChkClick()
+{
+    if (!btn_UnChk->isEnabled() || !rMxb->isChecked() || !detail->hasRows())
+        return;
+    const QString number = detail->current(QStringLiteral("gl_djh"));
+    if (!isCashEntryNumber(number)) {
+        showMsg(QStringLiteral("只能取消审核出款、入款和转账信息！"));
+        return;
+    }
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要取消审核当前信息吗！")))
+        return;
+    unCheckCashEntry(number);
+    detail->reopen();
+}
+
+void TF_Xjyh::btn_CxjsClick()
+{
+    const QString from = range2.from->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!prompt().question(kCaptionRemind, QStringLiteral("当前账户：") + comYhzh2->currentText() +
+                                               QStringLiteral("，开始计算日期：") + from +
+                                               QStringLiteral("\r\n\r\n重新计算可能会修改期末金额，\r\n\r\n"
+                                                              "并且不可恢复。现在是否重新计算？")))
+        return;
+    recomputeAccounts(comYhzh2->currentText(), from);
+    showMsg(QStringLiteral("重新计算完成！"));
+    shownStatistics().reopen();
+}
+
+void TF_Xjyh::btn_DeleClick()
+{
+    if (!pending->hasRows())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除该信息吗！")))
+        return;
+    deleteCashEntry(pending->current(QStringLiteral("gl_djh")));
+    pending->reopen();
+}
+
+void TF_Xjyh::btn_ModiClick()
+{
+    if (!pending->hasRows())
+        return;
+    const QString number = pending->current(QStringLiteral("gl_djh"));
+    const QString prefix = number.left(2).toUpper();
+    if (prefix != QLatin1String("XC") && prefix != QLatin1String("XJ")) {
+        showMsg(QStringLiteral("只能修改出款和入款信息！"));
+        return;
+    }
+    gOpenMode = QStringLiteral("modi");
+    TF_Xjyh_Cash dlg(prefix == QLatin1String("XC") ? CashKind::Payment : CashKind::Receipt,
+                     pending->current(QStringLiteral("id")).toLongLong(), this);
+    runModal(dlg);
+    gOpenMode.clear();
+    pending->reopen();
+}
+
+void TF_Xjyh::addEntry(QDialog& dlg)
+{
+    gOpenMode = QStringLiteral("add");
+    runModal(dlg);
+    if (isParaOn(gCsShdj) && !gOpenMode.isEmpty() && gOpenMode != QLatin1String("add"))
+        checkCashEntry(gOpenMode);
+    gOpenMode.clear();
+    btnSearch1Click();
+}
+
+void TF_Xjyh::btn_ChukClick()
+{
+    TF_Xjyh_Cash dlg(CashKind::Payment, 0, this);
+    addEntry(dlg);
+}
+
+void TF_Xjyh::btn_RukuanClick()
+{
+    TF_Xjyh_Cash dlg(CashKind::Receipt, 0, this);
+    addEntry(dlg);
+}
+
+void TF_Xjyh::btn_YhzzClick()
+{
+    TF_Xjyh_Zz dlg(this);
+    addEntry(dlg);
+}
+
+void TF_Xjyh::btn_QcjzClick()
+{
+    openForm(QStringLiteral("TF_Yhzh"), this, QStringLiteral("期初建账"));
+    btnSearch1Click();
+}
+
+void TF_Xjyh::btn_ChaKanClick()
+{
+    if (!pending->hasRows())
+        return;
+    printCashVoucher(QStringLiteral("xjyhd.fr3"), xjyhVoucherVars(pending->current(QStringLiteral("id")).toLongLong()),
+                     this);
+}
+
+void TF_Xjyh::btn_PrinClick()
+{
+    if (!pending->hasRows())
+        return;
+    printCashList(QStringLiteral("xjyhdsh.fr3"), QStringLiteral("xjyhdsh"), *pending->grid, range1.from->date(),
+                  range1.to->date(), this);
+}
+
+void TF_Xjyh::btn_Prin2Click()
+{
+    BoundGrid& g = shownStatistics();
+    if (!g.hasRows())
+        return;
+    const bool mx = rMxb->isChecked();
+    printCashList(mx ? QStringLiteral("xjyhmxb.fr3") : QStringLiteral("xjyhhzb.fr3"),
+                  mx ? QStringLiteral("xjyhmxb") : QStringLiteral("xjyhhzb"), *g.grid, range2.from->date(),
+                  range2.to->date(), this);
+}
+
+void TF_Xjyh::btn_Export0Click() { exportGrid(*pending, QStringLiteral("现金银行")); }
+void TF_Xjyh::btn_ExportClick() { exportGrid(shownStatistics(), QStringLiteral("现金银行统计")); }
+
+} // namespace velko

@@ -1,0 +1,66 @@
+#pragma once
+// The cash entry dialogs of the cash book: payment (TF_Xjyh_Ck, "出款") and
+// receipt (TF_Xjyh_Jk, "进款") as one class with its kind, and the transfer
+// (TF_Xjyh_Zz, "转账"). gOpenMode reads "add" or "modi" on opening; a save in
+// add mode hands the new number back in gOpenMode.
+#include "core/cardframe.h"
+#include "finance/cash_service.h"
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+
+namespace velko {
+
+class TF_Xjyh_Cash : public CardDialog {
+    Q_OBJECT
+public:
+    // `id`: the pending row modified (0 in add mode).
+    TF_Xjyh_Cash(CashKind kind, qint64 id, QWidget* parent = nullptr);
+
+    QComboBox *comYhzh = nullptr, *comUser = nullptr;
+    QDoubleSpinBox* tfyje = nullptr;
+    QLineEdit* tnote = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QPushButton* btnPrin = nullptr;
+
+    void btnPrinClick();
+    CashEntry entry() const;
+
+protected:
+    void FormActivate() override;
+    void btnSaveClick() override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    CashKind m_kind;
+    qint64 m_id;
+};
+
+class TF_Xjyh_Zz : public CardDialog {
+    Q_OBJECT
+public:
+    explicit TF_Xjyh_Zz(QWidget* parent = nullptr);
+
+    QComboBox *comYhzh = nullptr, *comYhzh1 = nullptr, *comUser = nullptr;
+    QDoubleSpinBox* tfyje = nullptr;
+    QLineEdit* tnote = nullptr;
+    QDateEdit* dateCg = nullptr;
+
+protected:
+    void FormActivate() override;
+    void btnSaveClick() override;
+};
+
+// The account combo (accounts in id order, no "all" item) and the employee
+// combo (enabled employees with a name) of the entry dialogs.
+void fillAccountCombo(QComboBox* box);
+void fillEmployeeCombo(QComboBox* box);
+// A fixed-list combo of the entry dialogs.
+QComboBox* makeEntryCombo(QWidget* parent, const char* name);
+// Chooses the item reading `text`; none when there is none.
+void chooseByText(QComboBox* box, const QString& text);
+
+} // namespace velko

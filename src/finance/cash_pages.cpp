@@ -42,6 +42,14 @@ BoundGrid::BoundGrid(NamedDataSet& d, FieldCaptions columns, QWidget* parent, co
 
 void BoundGrid::applyColumns()
 {
+    // The design goes on once per set of fields, so a saved layout, loaded
+    // after it, is not undone by the next search.
+    if (grid->fields() == m_designed) {
+        if (hasRows() && grid->currentRow() < 0)
+            grid->setCurrentRow(0);
+        return;
+    }
+    m_designed = grid->fields();
     QSet<QString> shown;
     for (const auto& c : m_columns)
         shown.insert(c.first.toLower());
@@ -51,6 +59,8 @@ void BoundGrid::applyColumns()
     for (const auto& c : m_columns)
         if (grid->sourceColumn(c.first) >= 0)
             grid->moveColumn(c.first, i++);
+    if (!m_layoutName.isEmpty())
+        loadGridLayout(m_layoutName, *grid);
     // The buttons act on the current row: a fresh list starts on its first.
     if (hasRows() && grid->currentRow() < 0)
         grid->setCurrentRow(0);
@@ -81,6 +91,7 @@ QString BoundGrid::current(const QString& field) const
 void BoundGrid::setPopup(QWidget* owner, const QList<QPair<QString, std::function<void()>>>& items,
                          const QString& layoutName)
 {
+    m_layoutName = layoutName;
     popup = new QMenu(owner);
     for (const auto& it : items) {
         QAction* a = popup->addAction(it.first);

@@ -43,7 +43,9 @@ public:
     bool hasRows() const;
     // The field of the grid's current row; empty without rows.
     QString current(const QString& field) const;
-    // The pop-up on a right click: `items` first, then the layout item of `layoutName` (empty: none).
+    // The pop-up on a right click: `items` first, then the layout item of
+    // `layoutName` (empty: none), whose saved layout the grid takes when its
+    // columns first show.
     void setPopup(QWidget* owner, const QList<QPair<QString, std::function<void()>>>& items,
                   const QString& layoutName = {});
     QMenu* popup = nullptr;
@@ -52,6 +54,8 @@ private:
     void applyColumns();
     DataSetModel* m_model = nullptr;
     FieldCaptions m_columns;
+    QStringList m_designed; // the fields the design was last put on
+    QString m_layoutName;
 };
 
 // A button named `name` on `row` that runs `fn` guarded.

@@ -164,8 +164,6 @@ void TF_Xjyh::FormActivate()
     resetPeriods();
     tKey1->clear();
     tKey2->clear();
-    loadGridLayout(QStringLiteral("xjyh"), *pending->grid);
-    loadGridLayout(QStringLiteral("xjyhtj"), *detail->grid);
     for (QComboBox* c : {comYhzh, comYhzh2}) {
         fillComCode(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                     QStringLiteral("id"), kAllAccounts);

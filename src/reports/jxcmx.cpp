@@ -1,0 +1,215 @@
+#include "reports/jxcmx.h"
+
+#include "core/apperror.h"
+#include "core/datasetmodel.h"
+#include "core/globals.h"
+#include "core/params.h"
+#include "docframe/datemenu.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "posting/uncheck.h"
+#include "reports/reportparts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace velko::reports {
+
+namespace {
+
+QString band(const char* b, const char* c) { return QString::fromUtf8(b) + QLatin1Char('\n') + QString::fromUtf8(c); }
+
+ReportColumns detailColumns()
+{
+    ReportColumns c;
+    c.columns = {{"gc_name", band("商品信息", "商品类别")}, {"gl_djh", band("商品信息", "单据号")},
+                 {"gl_kdrq", band("商品信息", "开单日期")}, {"g_sn", band("商品信息", "商品编号")},
+                 {"g_name", band("商品信息", "商品名称")},  {"dw_name", band("商品信息", "单位")},
+                 {"ghs_name", band("商品信息", "相关单位")}, {"gg_name", band("商品信息", "规格型号")},
+                 {"dnote", band("商品信息", "单据类型")},   {"ck_name", band("商品信息", "仓库")},
+                 {"gl_sqsl", band("上期", "数量")},         {"gl_sqje", band("上期", "成本")},
+                 {"rkdj", band("入库", "单价")},            {"rksl", band("入库", "数量")},
+                 {"rkje", band("入库", "金额")},            {"ckdj", band("出库", "单价")},
+                 {"cksl", band("出库", "数量")},            {"ckje", band("出库", "金额")},
+                 {"gl_kc", band("结存", "数量")},           {"gl_pjjj", band("结存", "单价")},
+                 {"gl_kczje", band("结存", "成本额")},      {"gl_checker", band("其他信息", "审核人")},
+                 {"gl_chkrq", band("其他信息", "审核日期")}, {"a_name", band("其他信息", "操作员")},
+                 {"gl_note", band("其他信息", "备注")}};
+    c.qty = {"rksl", "cksl"};
+    c.amount = {"rkje", "ckje"};
+    c.price = {"gl_sqje", "rkdj", "ckdj", "gl_pjjj", "gl_kczje"};
+    c.countField = QStringLiteral("gl_djh");
+    return c;
+}
+
+} // namespace
+
+TF_Jxcmx::TF_Jxcmx(QWidget* parent)
+    : ReportWindow(parent)
+{
+    setObjectName(QStringLiteral("TF_Jxcmx"));
+    setWindowTitle(QStringLiteral("进销存明细"));
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btnChakan2 = addToolButton(this, bar, "btnChakan2", QStringLiteral("查看单据"));
+    btn_UnChk = addToolButton(this, bar, "btn_UnChk", QStringLiteral("取消审核"));
+    btn_Prin = addToolButton(this, bar, "btn_Prin", QStringLiteral("打印"));
+    btn_Export = addToolButton(this, bar, "btn_Export", QStringLiteral("导出"));
+    btn_Exit = addToolButton(this, bar, "btn_Exit", QStringLiteral("退出"));
+    bar->addSpacing(16);
+    chkJq = new QCheckBox(QStringLiteral("精确查询"), this);
+    chkJq->setObjectName(QStringLiteral("chkJq"));
+    chkQcjz = new QCheckBox(QStringLiteral("查看期初建账信息"), this);
+    chkQcjz->setObjectName(QStringLiteral("chkQcjz"));
+    chkZero = new QCheckBox(QStringLiteral("数量为0不显示"), this);
+    chkZero->setObjectName(QStringLiteral("chkZero"));
+    bar->addWidget(chkJq);
+    bar->addWidget(chkQcjz);
+    bar->addWidget(chkZero);
+    bar->addStretch();
+    root->addLayout(bar);
+
+    m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
+    const StockFilterBar& f = m_filters;
+    tdate1 = f.from;
+    tdate2 = f.to;
+    btnMenu = f.menuButton;
+    dateMenu = f.menu;
+    tsplb = f.classBox;
+    classPanel = f.classPanel;
+    comCk = f.warehouse;
+    tkey = f.key;
+    btnSearch1 = f.search;
+
+    cxGrid1View = makeReportGrid(this, "cxGrid1View", Q_Jxcmx);
+    Q_Jxcmx.onReset([this] {
+        applyReportColumns(cxGrid1View, detailColumns());
+        for (const char* f : {"gl_kc", "gl_kczje", "rksl", "rkje", "cksl", "ckje"})
+            if (cxGrid1View->sourceColumn(QLatin1String(f)) >= 0)
+                cxGrid1View->setFooterRed(QLatin1String(f));
+        applyRights();
+    });
+    root->addWidget(cxGrid1View, 1);
+
+    connect(btnChakan2, &QPushButton::clicked, this, guardedSlot([this] { btnChakan2Click(); }));
+    connect(btn_UnChk, &QPushButton::clicked, this, guardedSlot([this] { btn_UnChkClick(); }));
+    connect(btn_Prin, &QPushButton::clicked, this, guardedSlot([this] { btn_PrinClick(); }));
+    connect(btn_Export, &QPushButton::clicked, this, guardedSlot([this] { btn_ExportClick(); }));
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnChakan2Click(); }));
+    for (QCheckBox* c : {chkQcjz, chkZero})
+        connect(c, &QCheckBox::clicked, this, guardedSlot([this] {
+                    chkZero->setVisible(chkQcjz->isChecked());
+                    btnSearch1Click();
+                }));
+    resize(1320, 700);
+}
+
+TF_Jxcmx::~TF_Jxcmx() { cxGrid1View->setModel(nullptr); }
+
+void TF_Jxcmx::FormActivate()
+{
+    m_settingUp = true;
+    chkZero->hide();
+    chkQcjz->setChecked(false);
+    if (!resetFilters(m_filters, chkJq))
+        setWindowTitle(QStringLiteral("进销存明细"));
+    btnChakan2->setEnabled(gCanSeeCbj && gCanSeeSj);
+    btn_Prin->setEnabled(gCanSeeCbj && gCanSeeSj);
+    m_settingUp = false;
+    btnSearch1Click();
+}
+
+void TF_Jxcmx::btnSearch1Click()
+{
+    if (m_settingUp)
+        return;
+    JxcmxQuery q;
+    q.from = tdate1->date();
+    q.to = tdate2->date();
+    q.key = tkey->text();
+    q.exact = chkJq->isChecked();
+    q.ckSn = reportCkCode(comCk);
+    q.classSn = classPanel->classSn();
+    q.openingView = chkQcjz->isChecked();
+    q.hideZero = chkZero->isChecked();
+    m_stmt = jxcmxSql(q);
+    Q_Jxcmx.open(m_stmt.sql, m_stmt.params);
+}
+
+void TF_Jxcmx::applyRights()
+{
+    Grid* g = cxGrid1View;
+    for (const char* f : {"gl_sqje", "rkdj", "rkje", "gl_pjjj", "gl_kczje"})
+        if (g->sourceColumn(QLatin1String(f)) >= 0)
+            g->setColumnVisible(QLatin1String(f), gCanSeeCbj);
+    for (const char* f : {"ckdj", "ckje"})
+        if (g->sourceColumn(QLatin1String(f)) >= 0)
+            g->setColumnVisible(QLatin1String(f), gCanSeeSj);
+}
+
+QString TF_Jxcmx::currentNumber() const
+{
+    const int r = cxGrid1View->currentRow();
+    if (r < 0 || r >= Q_Jxcmx.rowCount())
+        return {};
+    return Q_Jxcmx.textAt(r, "gl_djh");
+}
+
+void TF_Jxcmx::btnChakan2Click()
+{
+    if (cxGrid1View->rowCount() == 0 || !btnChakan2->isEnabled())
+        return;
+    const QString djh = currentNumber();
+    if (!djh.isEmpty())
+        previewListedDocument(djh, this);
+}
+
+void TF_Jxcmx::btn_UnChkClick()
+{
+    if (cxGrid1View->rowCount() == 0)
+        return;
+    gUnChkResult.clear();
+    const QString djh = currentNumber();
+    // Scrap reports and opening entries are not taken back from here.
+    if (djh.isEmpty() || djh.left(2).toUpper() == QLatin1String("LF"))
+        return;
+    if (!unCheckByPrefix(djh))
+        return;
+    if (gUnChkResult == QLatin1String("ok"))
+        Q_Jxcmx.open(m_stmt.sql, m_stmt.params);
+}
+
+void TF_Jxcmx::btn_PrinClick()
+{
+    printReportGrid(cxGrid1View, QStringLiteral("jxctjmxb.fr3"), QStringLiteral("jxctjmxb"),
+                    {{QStringLiteral("ckName"), comCk->currentText()},
+                     {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
+                    this);
+}
+
+void TF_Jxcmx::btn_ExportClick() { exportReportGrid(cxGrid1View); }
+
+void openJxcmxForGoods(const QString& gSn, const QString& gName, QWidget* parent)
+{
+    gMxGoodsSn = gSn;
+    {
+        TF_Jxcmx w(parent);
+        w.setWindowTitle(QStringLiteral("商品库存明细表(") + gName + QLatin1Char(')'));
+        runModal(w);
+    }
+    gMxGoodsSn.clear();
+}
+
+} // namespace velko::reports

@@ -1,0 +1,53 @@
+#pragma once
+// Books for the stock-report tests: goods in classes, warehouses, ledger
+// rows written with their running values as given, and readers of a
+// summary's rows.
+#include "../posting/postfixture.h"
+#include "fixture.h"
+
+#include "core/dataset.h"
+#include "core/globals.h"
+#include "core/params.h"
+
+#include <QMap>
+
+namespace velko::test {
+
+// A class below the root (gc_pid 1) or below `parentKey`.
+inline void addClass(int key, const QString& sn, const QString& name, int parentKey = 1)
+{
+    execSql("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values (?,?,'LB',?,?,?)",
+            {sn, name, key, parentKey, key});
+}
+
+inline void putInClass(const QString& gSn, const QString& gcSn)
+{
+    execSql("update jxc_goods set gc_sn=? where g_sn=?", {gcSn, gSn});
+}
+
+// A ledger row with its running values written as given (no walk).
+inline qint64 ledgerRow(const QString& flag, const QString& djh, const QString& date, const QString& gSn,
+                        const QString& ckSn, double sl, double je, double kc, double kczje, double zcb = 0)
+{
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,gg_name,ck_sn,gl_sl,gl_je,gl_zje,"
+            "gl_dj,gl_zcb,gl_cbj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr) "
+            "select ?,?,?,g_sn,g_name,g_jm,coalesce(gg_name,''),?,?,?,?,?,?,?,0,0,?,?,?,0 from jxc_goods where g_sn=?",
+            {flag, djh, date, ckSn, sl, je, je, sl != 0 ? je / sl : 0.0, zcb, sl != 0 ? zcb / sl : 0.0, kc,
+             kc != 0 ? kczje / kc : 0.0, kczje, gSn});
+    return lastInsertId();
+}
+
+// The summary rows as "g_sn opening-qty/value rec-qty/value iss-qty/value
+// closing-qty/value", two places, by goods code.
+inline QMap<QString, QString> summaryRows(DataSet& ds)
+{
+    QMap<QString, QString> m;
+    auto n = [&](int r, const char* f) { return QString::number(ds.numberAt(r, QLatin1String(f)), 'f', 2); };
+    for (int r = 0; r < ds.rowCount(); ++r)
+        m[ds.textAt(r, "g_sn")] = n(r, "gl_kc") + '/' + n(r, "gl_kczje") + ' ' + n(r, "rksl") + '/' + n(r, "rkzje") +
+                                  ' ' + n(r, "cksl") + '/' + n(r, "ckzje") + ' ' + n(r, "glkc") + '/' +
+                                  n(r, "glkczje");
+    return m;
+}
+
+} // namespace velko::test

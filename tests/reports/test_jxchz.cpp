@@ -1,0 +1,279 @@
+// The purchase-sales-stock summary: both modes on a posted book, the
+// filters and look-ups on hand-written ledgers, and the repair of a broken
+// chain by the difference check.
+#include "reportfixture.h"
+
+#include "posting/ledger.h"
+#include "posting/postdoc.h"
+#include "reports/stockreport.h"
+
+using namespace velko;
+using namespace velko::test;
+using namespace velko::reports;
+
+namespace {
+
+// Goods G in warehouse W: 10 at 5 before March; in March a purchase of 20
+// at 6, a sale of 8 at 9 and a return of 2 of it, each costed at the
+// running average 170/30.
+class JxchzPostedTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        setDecimals(4, 4, 4);
+        addGoods("G");
+        addWarehouse("300001", "W");
+        const qint64 qc = addLedgerRow("qc", "", "2026-02-01 08:00", "G", "300001", 10, 50, 5);
+        updateGlistPjjj(qc);
+        resetKcspByQc("G", "300001");
+        Head h;
+        h.ckSn = "300001";
+        h.djh = "CJ2603050001";
+        h.date = "2026-03-05 09:00";
+        writeCgjh(h, {{"G", 20, 6}});
+        postCgjh(h.djh);
+        const double avg = 170.0 / 30.0;
+        h.djh = "XS2603060001";
+        h.date = "2026-03-06 09:00";
+        writeSpxs(h, {{"G", 8, 9, avg}});
+        postSpxs(h.djh);
+        h.djh = "XT2603070001";
+        h.date = "2026-03-07 09:00";
+        writeXsth(h, {{"G", 2, 9, avg}});
+        postXsth(h.djh);
+    }
+
+    JxchzQuery march(bool cost) const
+    {
+        JxchzQuery q;
+        q.from = QDate(2026, 3, 1);
+        q.to = QDate(2026, 3, 31);
+        q.costMode = cost;
+        return q;
+    }
+};
+
+TEST_F(JxchzPostedTest, DocumentAmountAndCostModesOfTheWorkedBook)
+{
+    DataSet ds;
+    runJxchz(ds, march(false));
+    EXPECT_EQ(summaryRows(ds).value("G"), "10.00/50.00 22.00/138.00 8.00/72.00 24.00/136.00");
+    EXPECT_FALSE(ds.hasField("ceje"));
+
+    runJxchz(ds, march(true));
+    EXPECT_EQ(summaryRows(ds).value("G"), "10.00/50.00 22.00/131.33 8.00/45.33 24.00/136.00");
+    ASSERT_TRUE(ds.locate("g_sn", "G"));
+    EXPECT_NEAR(ds.number("cesl"), 0, 1e-6);
+    EXPECT_NEAR(ds.number("ceje"), 0, 0.005);
+    // Nothing of either run stays behind in the work table.
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_jxchz"), "0");
+}
+
+TEST_F(JxchzPostedTest, BrokenChainShowsADifferenceThatTheRepairClears)
+{
+    // The return's running value edited by hand: closing no longer follows the movements.
+    execSql("update jxc_goodslist set gl_kczje=140 where gl_djh='XT2603070001'");
+    DataSet ds;
+    runJxchz(ds, march(true));
+    ASSERT_TRUE(ds.locate("g_sn", "G"));
+    EXPECT_NEAR(ds.number("ceje"), -4, 0.01);
+    ASSERT_TRUE(qualifiesForCheck("G", ds.number("ceje"), false));
+
+    repairLedger("G", "300001", "0", "2026-03-01");
+    runJxchz(ds, march(true));
+    ASSERT_TRUE(ds.locate("g_sn", "G"));
+    EXPECT_NEAR(ds.number("ceje"), 0, 0.005);
+    EXPECT_NEAR(ds.number("glkczje"), 136, 0.005);
+}
+
+TEST_F(JxchzPostedTest, RepairDropsCarriedOpeningEntriesOfThePeriodOnly)
+{
+    const qint64 early = ledgerRow("qc", "", "2026-02-15 00:00", "G", "300001", 0, 0, 10, 50);
+    execSql("update jxc_goodslist set ghs_name='期初结转' where id=?", {early});
+    const qint64 carried = ledgerRow("qc", "", "2026-03-02 00:00", "G", "300001", 0, 0, 10, 50);
+    execSql("update jxc_goodslist set ghs_name='库存同步' where id=?", {carried});
+    const qint64 own = ledgerRow("qc", "", "2026-03-03 00:00", "G", "300001", 0, 0, 10, 50);
+    repairLedger("G", "300001", "0", "2026-03-01");
+    EXPECT_TRUE(ledgerState(early).found);
+    EXPECT_FALSE(ledgerState(carried).found);
+    EXPECT_TRUE(ledgerState(own).found);
+}
+
+TEST_F(JxchzPostedTest, FailedRepairLeavesThatLedgerAsItWas)
+{
+    const qint64 carried = ledgerRow("qc", "", "2026-03-02 00:00", "G", "300001", 0, 0, 10, 50);
+    execSql("update jxc_goodslist set ghs_name='期初结转' where id=?", {carried});
+    execSql("update jxc_goodslist set gl_kczje=140 where gl_djh='XT2603070001'");
+    const QString before = tableFingerprint("jxc_goodslist");
+    addFailingTrigger("trg_repair", "jxc_kcsp", {}, "boom", "update");
+    EXPECT_THROW(repairLedger("G", "300001", "0", "2026-03-01"), DbError);
+    dropFailingTrigger("trg_repair", "jxc_kcsp");
+    // Neither the deleted opening entry nor any re-costed row survived the failure.
+    EXPECT_EQ(tableFingerprint("jxc_goodslist"), before);
+}
+
+TEST(JxchzCheck, OnlyDifferencesBeyondOneUnlessAskedAndNeverThePseudoGoods)
+{
+    struct Case {
+        const char* g;
+        double ceje;
+        bool zero;
+        bool expected;
+    } cases[] = {
+        {"G", 1, false, false},     {"G", -1, false, false},    {"G", 1.01, false, true}, {"G", -1.5, false, true},
+        {"G", 0, true, true},       {"00000000", 50, false, false}, {"00000000", 0, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qualifiesForCheck(c.g, c.ceje, c.zero), c.expected) << c.g << ' ' << c.ceje << ' ' << c.zero;
+}
+
+// Hand-written ledgers: A has an opening and movements in both
+// warehouses, one on the last day at 23:59; B went to 0 before the period;
+// C has a row on the first day and two rows of one date.
+class JxchzFilterTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        loadXtcs();
+        addClass(10, "1001", "五金");
+        addClass(11, "1002", "电器");
+        addClass(12, "1001001", "螺丝", 10);
+        addGoods("A");
+        addGoods("B");
+        addGoods("C");
+        putInClass("A", "1001");
+        putInClass("B", "1002");
+        putInClass("C", "1001001");
+        addWarehouse("300002", "二号仓");
+        execSql("update jxc_ckxx set ck_asn='100001,' where ck_sn='100001'");
+        execSql("update jxc_ckxx set ck_asn='100009,' where ck_sn='300002'");
+        ledgerRow("qc", "", "2026-02-01 08:00", "A", "100001", 5, 10, 5, 10);
+        ledgerRow("by", "BY1", "2026-03-31 23:59", "A", "100001", 1, 2, 6, 12);
+        ledgerRow("by", "BY2", "2026-03-10 10:00", "A", "300002", 7, 14, 7, 14);
+        ledgerRow("qc", "", "2026-01-01 08:00", "B", "100001", 3, 3, 3, 3);
+        ledgerRow("bs", "BS1", "2026-02-10 08:00", "B", "100001", -3, -3, 0, 0);
+        ledgerRow("by", "BY3", "2026-03-01 00:00", "C", "100001", 1, 1, 1, 1);
+        ledgerRow("by", "BY4", "2026-03-05 10:00", "C", "100001", 2, 2, 3, 3);
+        ledgerRow("by", "BY5", "2026-03-05 10:00", "C", "100001", 3, 3, 6, 6);
+    }
+    void TearDown() override
+    {
+        loginAdmin();
+        BooksTest::TearDown();
+    }
+};
+
+TEST_F(JxchzFilterTest, PeriodWarehouseClassAndBindingCases)
+{
+    struct Case {
+        const char* name;
+        bool thisPeriod;
+        QDate to;
+        const char* ck;
+        const char* cls;
+        bool bound;
+        QMap<QString, QString> rows;
+    };
+    const QString a = "5.00/10.00 8.00/16.00 0.00/0.00 13.00/26.00";
+    const QString bIdle = "0.00/0.00 0.00/0.00 0.00/0.00 0.00/0.00";
+    const QString c = "0.00/0.00 6.00/6.00 0.00/0.00 6.00/6.00";
+    const QDate end(2026, 3, 31);
+    const Case cases[] = {
+        // The 23:59 row of the last day counts; a goods gone to 0 is listed.
+        {"all", false, end, "-1", "", false, {{"A", a}, {"B", bIdle}, {"C", c}}},
+        // A period ending the day before leaves that row to later.
+        {"end a day earlier", false, QDate(2026, 3, 30), "-1", "", false,
+         {{"A", "5.00/10.00 7.00/14.00 0.00/0.00 12.00/24.00"}, {"B", bIdle}, {"C", c}}},
+        {"统计本期", true, end, "-1", "", false, {{"A", a}, {"C", c}}},
+        {"one warehouse", false, end, "300002", "", false, {{"A", "0.00/0.00 7.00/14.00 0.00/0.00 7.00/14.00"}}},
+        {"class prefix", false, end, "-1", "1001", false, {{"A", a}, {"C", c}}},
+        {"sub-class", false, end, "-1", "1001001", false, {{"C", c}}},
+        {"binding", false, end, "-1", "", true,
+         {{"A", "5.00/10.00 1.00/2.00 0.00/0.00 6.00/12.00"}, {"B", bIdle}, {"C", c}}},
+        // A chosen warehouse is not narrowed further by the binding.
+        {"binding, chosen warehouse", false, end, "300002", "", true,
+         {{"A", "0.00/0.00 7.00/14.00 0.00/0.00 7.00/14.00"}}},
+    };
+    for (const Case& cs : cases) {
+        if (cs.bound) {
+            execSql("update jxc_xtcs set cs_cgyh='1'");
+            loadXtcs();
+            gRoleSn = "100002";
+        } else {
+            execSql("update jxc_xtcs set cs_cgyh='0'");
+            loadXtcs();
+            gRoleSn = "100001";
+        }
+        JxchzQuery q;
+        q.from = QDate(2026, 3, 1);
+        q.to = cs.to;
+        q.thisPeriod = cs.thisPeriod;
+        q.ckSn = cs.ck;
+        q.classSn = cs.cls;
+        DataSet ds;
+        runJxchz(ds, q);
+        EXPECT_EQ(summaryRows(ds), cs.rows) << cs.name;
+    }
+}
+
+TEST_F(JxchzFilterTest, GoodsKeyContainedOrExact)
+{
+    execSql("update jxc_goods set g_name='螺丝刀',gg_name='M3' where g_sn='A'");
+    execSql("update jxc_goods set g_name='螺丝',gg_name='M30' where g_sn='C'");
+    execSql("update jxc_goodslist set g_name=(select g_name from jxc_goods g where g.g_sn=jxc_goodslist.g_sn),"
+            "gg_name=(select gg_name from jxc_goods g where g.g_sn=jxc_goodslist.g_sn)");
+    struct Case {
+        const char* key;
+        bool exact;
+        QStringList goods;
+    } cases[] = {
+        {"螺丝", false, {"A", "C"}}, {"螺丝", true, {"C"}}, {"m3", true, {"A"}}, {"m3", false, {"A", "C"}},
+        {"c", true, {"C"}},
+        // Wildcards typed are plain characters.
+        {"%", false, {}},            {"_", false, {}},
+    };
+    for (const Case& c : cases) {
+        JxchzQuery q;
+        q.from = QDate(2026, 3, 1);
+        q.to = QDate(2026, 3, 31);
+        q.key = c.key;
+        q.exact = c.exact;
+        DataSet ds;
+        runJxchz(ds, q);
+        EXPECT_EQ(summaryRows(ds).keys(), c.goods) << c.key << ' ' << c.exact;
+    }
+}
+
+TEST_F(JxchzFilterTest, ARunNeitherReadsNorRemovesAnotherRunsRowsOfTheSameName)
+{
+    // Rows another PC is building under the same login name.
+    execSql("insert into jxc_jxchz (g_sn,ck_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,"
+            "a_name,id2) values ('A','100001',100,100,100,100,100,100,100,100,?,7)",
+            {gOperatorName});
+    JxchzQuery q;
+    q.from = QDate(2026, 3, 1);
+    q.to = QDate(2026, 3, 31);
+    DataSet ds;
+    runJxchz(ds, q);
+    EXPECT_EQ(summaryRows(ds).value("A"), "5.00/10.00 8.00/16.00 0.00/0.00 13.00/26.00");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_jxchz where id2=7"), "1");
+}
+
+TEST_F(JxchzFilterTest, PseudoGoodsShowsItsBalancingAmountsUnderTheRootOnly)
+{
+    ledgerRow("cj", "CJ1", "2026-03-02 08:00", "00000000", "100001", 0, -3, 0, 0);
+    ledgerRow("xs", "XS1", "2026-03-03 08:00", "00000000", "100001", 0, -2, 0, 0);
+    JxchzQuery q;
+    q.from = QDate(2026, 3, 1);
+    q.to = QDate(2026, 3, 31);
+    DataSet ds;
+    runJxchz(ds, q);
+    EXPECT_EQ(summaryRows(ds).value("00000000"), "0.00/0.00 0.00/-3.00 0.00/-2.00 0.00/-1.00");
+    q.classSn = "1001";
+    runJxchz(ds, q);
+    EXPECT_FALSE(summaryRows(ds).contains("00000000"));
+}
+
+} // namespace

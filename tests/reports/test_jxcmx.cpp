@@ -1,0 +1,207 @@
+// The ledger detail: the kinds of the movement view and their sides, the
+// opening-entries view, and un-approval from the window.
+#include "reportfixture.h"
+
+#include "platform/clock.h"
+#include "posting/ledger.h"
+#include "posting/postdoc.h"
+#include "platform/grid.h"
+#include "reports/jxcmx.h"
+#include "reports/stockreport.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velko;
+using namespace velko::test;
+using namespace velko::reports;
+
+namespace {
+
+class JxcmxTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        loadXtcs();
+        addGoods("A");
+    }
+    static DataSet open(const JxcmxQuery& q)
+    {
+        const BoundStmt s = jxcmxSql(q);
+        DataSet d;
+        d.open(s.sql, s.params);
+        return d;
+    }
+    static JxcmxQuery march()
+    {
+        JxcmxQuery q;
+        q.from = QDate(2026, 3, 1);
+        q.to = QDate(2026, 3, 31);
+        return q;
+    }
+};
+
+// One ledger row of each kind (and of kinds the detail does not list):
+// its name and the side its figures land on.
+TEST_F(JxcmxTest, EveryKindGetsItsNameAndSide)
+{
+    struct Case {
+        const char* flag;
+        double sl;
+        const char* dnote; // empty: not listed
+        bool receipt;
+        double qty, amount; // as shown on the side
+    } cases[] = {
+        {"qc", 2, "期初数", true, 2, 20},        {"qc", 0, "", true, 0, 0},
+        {"cj", 2, "采购入库单", true, 2, 20},    {"ct", -2, "采购退货单", false, 2, 20},
+        {"xs", 2, "商品销售单", false, 2, 14},   {"xs", 0, "商品销售单", false, 0, 14},
+        {"xs", -2, "销售退货单", true, 2, 14},   {"xt", -2, "销售退货单", true, 2, 14},
+        {"pd", 2, "库存盘点单", true, 2, 20},    {"db", 2, "库存调拨入库", true, 2, 20},
+        {"db", -2, "库存调拨出库", false, 2, 20}, {"bs", -2, "商品报损", false, 2, 20},
+        {"by", 2, "商品报溢", true, 2, 20},      {"cf", -2, "被拆分出库", false, 2, 20},
+        {"cf", 2, "拆分入库", true, 2, 20},      {"kb", -2, "被捆绑出库", false, 2, 20},
+        {"kb", 2, "捆绑入库", true, 2, 20},      {"dh", 2, "积分换赠品", false, 2, 20},
+        {"sc", 2, "生产入库单", true, 2, 20},    {"st", -2, "生产退回单", false, 2, 20},
+        {"ly", 2, "部门领用单", false, 2, 20},   {"lt", -2, "部门退回单", true, 2, 20},
+        {"jg", 2, "加工入库", true, 2, 20},      {"pl", -2, "配料出库", false, 2, 20},
+        {"ws", 2, "外发加工收货", true, 2, 20},  {"wp", -2, "外发配料消耗", false, 2, 20},
+        {"wt", -2, "外发配料调整", false, 2, 20}, {"jh", 2, "客户借货", false, 2, 20},
+        {"hh", 2, "客户还货", true, 2, 20},      {"zz", 2, "", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        execSql("delete from jxc_goodslist");
+        // Amounts carry the quantity's sign as the postings write them; the cost of a sale 7 a unit.
+        const double sign = c.sl < 0 ? -1 : 1;
+        const qint64 id = ledgerRow(c.flag, "D1", "2026-03-10 08:00", "A", "100001", c.sl, 20 * sign, 0, 0,
+                                    14 * sign);
+        DataSet d = open(march());
+        if (QString(c.dnote).isEmpty()) {
+            EXPECT_EQ(d.rowCount(), 0) << c.flag << ' ' << c.sl;
+            continue;
+        }
+        ASSERT_EQ(d.rowCount(), 1) << c.flag << ' ' << c.sl;
+        EXPECT_EQ(d.textAt(0, "id").toLongLong(), id);
+        EXPECT_EQ(d.textAt(0, "dnote"), QString::fromUtf8(c.dnote)) << c.flag << ' ' << c.sl;
+        const char* q = c.receipt ? "rksl" : "cksl";
+        const char* a = c.receipt ? "rkje" : "ckje";
+        const char* otherQ = c.receipt ? "cksl" : "rksl";
+        const char* otherA = c.receipt ? "ckje" : "rkje";
+        EXPECT_NEAR(d.numberAt(0, q), c.qty, 1e-9) << c.flag << ' ' << c.sl;
+        EXPECT_NEAR(d.numberAt(0, a), c.amount, 1e-9) << c.flag << ' ' << c.sl;
+        EXPECT_NEAR(d.numberAt(0, otherQ), 0, 1e-9) << c.flag;
+        EXPECT_NEAR(d.numberAt(0, otherA), 0, 1e-9) << c.flag;
+    }
+    EXPECT_EQ(movementKinds().size(), 26);
+}
+
+TEST_F(JxcmxTest, OpeningEntriesViewIgnoresDatesAndCanHideZeroQuantities)
+{
+    ledgerRow("qc", "", "2025-01-01 08:00", "A", "100001", 3, 30, 3, 30);
+    ledgerRow("qc", "", "2026-03-02 08:00", "A", "100001", 0, 0, 3, 30);
+    ledgerRow("cj", "CJ1", "2026-03-03 08:00", "A", "100001", 1, 10, 4, 40);
+    JxcmxQuery q = march();
+    EXPECT_EQ(open(q).rowCount(), 1); // the receipt; the zero opening entry is not a movement
+    q.openingView = true;
+    DataSet d = open(q);
+    ASSERT_EQ(d.rowCount(), 2);
+    EXPECT_EQ(d.textAt(0, "dnote"), "期初数");
+    EXPECT_NEAR(d.numberAt(0, "rksl"), 3, 1e-9);
+    q.hideZero = true;
+    EXPECT_EQ(open(q).rowCount(), 1);
+}
+
+TEST_F(JxcmxTest, ExactKeyMatchesAnyOfTheFourGoodsFields)
+{
+    addGoods("B");
+    execSql("update jxc_goods set g_jm='A' where g_sn='B'");
+    addGoods("AB");
+    ledgerRow("cj", "CJ1", "2026-03-03 08:00", "A", "100001", 1, 10, 1, 10);
+    ledgerRow("cj", "CJ2", "2026-03-03 08:00", "B", "100001", 1, 10, 1, 10);
+    ledgerRow("cj", "CJ3", "2026-03-03 08:00", "AB", "100001", 1, 10, 1, 10);
+    JxcmxQuery q = march();
+    q.key = "a";
+    q.exact = true;
+    DataSet d = open(q);
+    QStringList got;
+    for (int r = 0; r < d.rowCount(); ++r)
+        got << d.textAt(r, "g_sn");
+    EXPECT_EQ(got, QStringList({"A", "B"}));
+}
+
+// A posted sale in the current month, seen in the window.
+class JxcmxWindowTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        loadXtcs();
+        addGoods("G");
+        const QString d = velko::today().toString("yyyy-MM-dd");
+        const qint64 qc = addLedgerRow("qc", "", "2020-01-01 08:00", "G", "100001", 10, 50, 5);
+        updateGlistPjjj(qc);
+        resetKcspByQc("G", "100001");
+        Head h;
+        h.djh = "XS" + velko::today().toString("yyMMdd") + "0001";
+        h.date = d + " 08:00";
+        writeSpxs(h, {{"G", 2, 9, 5}});
+        postSpxs(h.djh);
+        m_sale = h.djh;
+    }
+    int rowOf(TF_Jxcmx& w, const QString& djh)
+    {
+        for (int r = 0; r < w.result().rowCount(); ++r)
+            if (w.result().textAt(r, "gl_djh") == djh)
+                return r;
+        return -1;
+    }
+    QString m_sale;
+};
+
+TEST_F(JxcmxWindowTest, UnApprovingASaleRemovesItsRowsAndARefusalLeavesTheList)
+{
+    TF_Jxcmx w;
+    w.show();
+    ASSERT_GE(rowOf(w, m_sale), 0);
+    const int before = w.result().rowCount();
+
+    w.grid()->setCurrentRow(rowOf(w, m_sale));
+    m_prompt.answerNo();
+    QTest::mouseClick(w.btn_UnChk, Qt::LeftButton);
+    EXPECT_EQ(w.result().rowCount(), before);
+    EXPECT_EQ(getSqlValue("select ls_status from jxc_lsxsd where gl_djh=?", {m_sale}), "1");
+
+    w.grid()->setCurrentRow(rowOf(w, m_sale));
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btn_UnChk, Qt::LeftButton);
+    EXPECT_EQ(rowOf(w, m_sale), -1);
+    EXPECT_EQ(w.result().rowCount(), before - 1);
+    EXPECT_EQ(getSqlValue("select ls_status from jxc_lsxsd where gl_djh=?", {m_sale}), "0");
+}
+
+TEST_F(JxcmxWindowTest, HandOffFromTheStockQueryShowsThatGoodsOnly)
+{
+    addGoods("H");
+    ledgerRow("cj", "CJ9", velko::today().toString("yyyy-MM-dd") + " 09:00", "H", "100001", 1, 1, 1, 1);
+    gMxGoodsSn = "G";
+    TF_Jxcmx w;
+    w.setWindowTitle("商品库存明细表(商品G)");
+    w.show();
+    EXPECT_TRUE(gMxGoodsSn.isEmpty());
+    EXPECT_EQ(w.tkey->text(), "G");
+    EXPECT_TRUE(w.chkJq->isChecked());
+    EXPECT_EQ(w.windowTitle(), "商品库存明细表(商品G)");
+    ASSERT_GT(w.result().rowCount(), 0);
+    for (int r = 0; r < w.result().rowCount(); ++r)
+        EXPECT_EQ(w.result().textAt(r, "g_sn"), "G");
+    // An opening without a goods is the plain detail again.
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "进销存明细");
+    EXPECT_TRUE(w.tkey->text().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The summary window driven through its widgets: both modes, the class
+// panel's confirmed class, print and the difference check, nothing on an
+// empty grid.
+#include "reportfixture.h"
+
+#include "core/classtree.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "platform/report_engine.h"
+#include "platform/report_install.h"
+#include "reports/jxchz.h"
+#include "reports/jxctj_cehd.h"
+#include "reports/reportparts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velko;
+using namespace velko::test;
+using namespace velko::reports;
+
+namespace {
+
+class JxchzWindowTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        loadXtcs();
+        report::installReportTemplates();
+        addClass(10, "1001", "五金");
+        addClass(11, "1002", "电器");
+        addGoods("A");
+        addGoods("B");
+        putInClass("A", "1001");
+        putInClass("B", "1002");
+        const QString d = velko::today().toString("yyyy-MM-dd");
+        ledgerRow("cj", "CJ1", d + " 08:00", "A", "100001", 2, 4, 2, 4);
+        ledgerRow("cj", "CJ2", d + " 08:00", "B", "100001", 3, 3, 3, 3);
+        // A's closing value edited by hand: its chain is broken by 5.
+        ledgerRow("cj", "CJ3", d + " 09:00", "A", "100001", 1, 2, 3, 11);
+        m_old = report::Report::setOutputHook([this](const report::Report& r, report::OutputKind) {
+            m_printed << r.text();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        report::Report::setOutputHook(m_old);
+        setModalHandler({});
+        BooksTest::TearDown();
+    }
+    static QStringList goods(TF_Jxchz& w)
+    {
+        QStringList g;
+        for (int r = 0; r < w.result().rowCount(); ++r)
+            g << w.result().textAt(r, "g_sn");
+        return g;
+    }
+    report::OutputHook m_old;
+    QStringList m_printed;
+};
+
+TEST_F(JxchzWindowTest, ModesClassPanelAndPrint)
+{
+    TF_Jxchz w;
+    w.show();
+    // An operator who may see costs starts in cost mode.
+    EXPECT_TRUE(w.chkCbj->isChecked());
+    EXPECT_TRUE(w.result().hasField("ceje"));
+    EXPECT_EQ(goods(w), QStringList({"A", "B"}));
+    QTest::mouseClick(w.chkCbj, Qt::LeftButton);
+    EXPECT_FALSE(w.result().hasField("ceje"));
+
+    // A class chosen in the tree and left with 退出 does not filter.
+    QTest::mouseClick(w.tsplb, Qt::LeftButton);
+    EXPECT_TRUE(w.classPanel->isVisible());
+    ASSERT_TRUE(w.classPanel->tree()->selectSn("1001"));
+    QTest::mouseClick(w.classPanel->exitButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.classPanel->isVisible());
+    QTest::mouseClick(w.btnSearch1, Qt::LeftButton);
+    EXPECT_EQ(goods(w), QStringList({"A", "B"}));
+    EXPECT_TRUE(w.tsplb->text().isEmpty());
+    // Confirmed with 确定 it does.
+    QTest::mouseClick(w.tsplb, Qt::LeftButton);
+    ASSERT_TRUE(w.classPanel->tree()->selectSn("1001"));
+    QTest::mouseClick(w.classPanel->okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.tsplb->text(), "五金");
+    EXPECT_EQ(goods(w), QStringList({"A"}));
+
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    ASSERT_EQ(m_printed.size(), 1);
+    EXPECT_TRUE(m_printed[0].contains("进销存统计汇总表"));
+    EXPECT_TRUE(m_printed[0].contains("商品A"));
+
+    // An empty grid prints, exports and checks nothing.
+    w.tkey->setText("不存在");
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(w.grid()->rowCount(), 0);
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    EXPECT_EQ(m_printed.size(), 1);
+}
+
+TEST_F(JxchzWindowTest, DifferenceCheckRepairsAndSearchesAgain)
+{
+    setXtcs("cs_cs023", 1);
+    TF_Jxchz w;
+    w.show();
+    EXPECT_TRUE(w.btn_Jgtb->isVisible());
+    EXPECT_TRUE(w.grid()->isColumnVisible("ceje"));
+    ASSERT_TRUE(w.result().locate("g_sn", "A"));
+    EXPECT_NEAR(w.result().number("ceje"), -5, 1e-9);
+    w.grid()->setCurrentRow(0);
+    ASSERT_EQ(w.grid()->currentRow(), 0);
+
+    bool shown = false;
+    setModalHandler([&](QDialog& d) {
+        auto* c = qobject_cast<TF_Jxctj_Cehd*>(&d);
+        EXPECT_NE(c, nullptr);
+        if (!c)
+            return int(QDialog::Rejected);
+        shown = true;
+        c->FormActivate();
+        EXPECT_TRUE(c->tmsg->text().startsWith("当前商品：A")) << c->tmsg->text().toStdString();
+        EXPECT_EQ(c->comCk->currentText(), "所有仓库");
+        c->btnSaveClick();
+        return c->result();
+    });
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btn_Jgtb, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    shown = false;
+    EXPECT_TRUE(m_prompt.saw("单价同步完成！"));
+    ASSERT_TRUE(w.result().locate("g_sn", "A"));
+    EXPECT_NEAR(w.result().number("ceje"), 0, 1e-6) << m_prompt.texts().join("|").toStdString();
+
+    // No to the question: nothing changes and no final message.
+    execSql("update jxc_goodslist set gl_kczje=20 where gl_djh='CJ3'");
+    QTest::mouseClick(w.btnSearch1, Qt::LeftButton);
+    m_prompt.clear();
+    w.grid()->setCurrentRow(0);
+    m_prompt.answerNo();
+    QTest::mouseClick(w.btn_Jgtb, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(m_prompt.saw("单价同步完成！"));
+    EXPECT_EQ(getSqlValue("select gl_kczje from jxc_goodslist where gl_djh='CJ3'").toDouble(), 20);
+}
+
+TEST_F(JxchzWindowTest, WithoutTheCostRightTheCostAmountsAndPrintAreOff)
+{
+    gCanSeeCbj = false;
+    TF_Jxchz w;
+    w.show();
+    EXPECT_FALSE(w.chkCbj->isVisible());
+    EXPECT_FALSE(w.chkCbj->isChecked());
+    EXPECT_FALSE(w.btn_Prin->isEnabled());
+    EXPECT_FALSE(w.grid()->isColumnVisible("gl_kczje"));
+    EXPECT_FALSE(w.grid()->isColumnVisible("glkczje"));
+    EXPECT_TRUE(w.grid()->isColumnVisible("ckzje"));
+    gCanSeeCbj = true;
+}
+
+} // namespace

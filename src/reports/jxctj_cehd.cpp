@@ -26,7 +26,7 @@
 namespace velko::reports {
 
 TF_Jxctj_Cehd::TF_Jxctj_Cehd(TF_Jxchz* summary)
-    : QDialog(summary), m_summary(summary)
+    : ReportDialog(summary), m_summary(summary)
 {
     setObjectName(QStringLiteral("TF_Jxctj_Cehd"));
     setWindowTitle(QStringLiteral("进销存差额核对"));
@@ -80,26 +80,6 @@ TF_Jxctj_Cehd::TF_Jxctj_Cehd(TF_Jxchz* summary)
     resize(620, 420);
 }
 
-void TF_Jxctj_Cehd::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
-void TF_Jxctj_Cehd::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnSaveClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 void TF_Jxctj_Cehd::FormActivate()
 {
     setFormFont(this);
@@ -113,15 +93,10 @@ void TF_Jxctj_Cehd::FormActivate()
     comFw->setCurrentIndex(0);
     chkJg->setChecked(false);
     chkZero->setChecked(false);
-    if (!warehouseBound())
-        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                    QStringLiteral("id"), QStringLiteral("所有仓库"));
-    else
-        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"), operatorCkWhere());
-    if (comCk->count() > 0)
-        comCk->setCurrentIndex(0);
+    fillDialogCk(comCk);
 }
+
+void TF_Jxctj_Cehd::confirm() { btnSaveClick(); }
 
 void TF_Jxctj_Cehd::btnSaveClick()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // 进销存差额核对: repairs the stock ledger of goods whose summary in cost
 // mode does not add up, then runs the summary's search again.
-#include <QDialog>
+#include "reports/reportparts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,12 +13,12 @@ namespace velko::reports {
 
 class TF_Jxchz;
 
-class TF_Jxctj_Cehd : public QDialog {
+class TF_Jxctj_Cehd : public ReportDialog {
     Q_OBJECT
 public:
     explicit TF_Jxctj_Cehd(TF_Jxchz* summary);
 
-    void FormActivate();
+    void FormActivate() override;
     void btnSaveClick();
 
     QLineEdit* tmsg = nullptr;
@@ -28,8 +28,7 @@ public:
     QPushButton *btnSave = nullptr, *btnExit = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void confirm() override;
 
 private:
     TF_Jxchz* m_summary;

@@ -3,6 +3,7 @@
 #include "core/navigation.h"
 #include "reports/jxchz.h"
 #include "reports/jxcmx.h"
+#include "reports/ywyxstj.h"
 
 namespace velko {
 
@@ -11,6 +12,8 @@ void registerStockReportForms()
     const bool kept = true;
     registerForm(QStringLiteral("TF_Jxchz"), [](QWidget* p) -> QDialog* { return new reports::TF_Jxchz(p); }, kept);
     registerForm(QStringLiteral("TF_Jxcmx"), [](QWidget* p) -> QDialog* { return new reports::TF_Jxcmx(p); }, kept);
+    registerForm(QStringLiteral("TF_Ywyxstj"), [](QWidget* p) -> QDialog* { return new reports::TF_Ywyxstj(p); },
+                 kept);
 }
 
 } // namespace velko

@@ -173,6 +173,26 @@ void ReportWindow::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
+void ReportDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void ReportDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        guarded([this] { confirm(); });
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 bool ReportWindow::resetFilters(const StockFilterBar& f, QCheckBox* exact)
 {
     setFormFont(this);
@@ -215,6 +235,18 @@ void fillReportCk(QComboBox* combo)
     else
         fillComCk(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                   QStringLiteral("id"), operatorCkWhere(), all);
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+void fillDialogCk(QComboBox* combo)
+{
+    if (!warehouseBound())
+        fillComCode(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                    QStringLiteral("id"), QStringLiteral("所有仓库"));
+    else
+        fillComCodeWhere(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                         QStringLiteral("id"), operatorCkWhere());
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
 }
@@ -281,11 +313,11 @@ PreviewKind previewKindOf(const QString& prefix)
     return {};
 }
 
-bool previewListedDocument(const QString& djh, QWidget* parent)
+bool previewListedDocument(const QString& djh, QWidget* parent, bool askStyle)
 {
     const QString prefix = djh.left(2).toUpper();
-    const bool chooseSale = prefix == QLatin1String("XS") && isParaOn(gCsCs010);
-    const bool chooseReceipt = prefix == QLatin1String("CJ") && isParaOn(gCsCs011);
+    const bool chooseSale = askStyle && prefix == QLatin1String("XS") && isParaOn(gCsCs010);
+    const bool chooseReceipt = askStyle && prefix == QLatin1String("CJ") && isParaOn(gCsCs011);
     if ((chooseSale || chooseReceipt) && isFormRegistered(QStringLiteral("TF_PrinSele"))) {
         gPrinType = chooseSale ? QStringLiteral("spxs") : QStringLiteral("cgjh");
         openForm(QStringLiteral("TF_PrinSele"), parent, QStringLiteral("选择打印单据样式"));

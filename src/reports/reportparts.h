@@ -104,6 +104,20 @@ protected:
     bool resetFilters(const StockFilterBar& f, QCheckBox* exact);
 };
 
+// The shape of a report's small dialog: set up at every opening, F5 is its
+// confirmation, Esc closes it.
+class ReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    virtual void FormActivate() = 0;
+
+protected:
+    virtual void confirm() = 0;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
 // A report grid over `ds` (not owned; must outlive the grid): footer shown,
 // headers two lines high for the band captions; the grid takes its model
 // down when it goes, before the data set.
@@ -112,6 +126,10 @@ Grid* makeReportGrid(QWidget* parent, const char* name, DataSet& ds);
 // Fills a warehouse combo: "所有仓库" (code "-1") first, then every
 // warehouse by id, or only the operator's own when bound; the first selected.
 void fillReportCk(QComboBox* combo);
+// A dialog's warehouse combo: "所有仓库" (code "-1") first and every
+// warehouse, or, for an operator bound to warehouses, only his, without
+// "所有仓库"; the first selected.
+void fillDialogCk(QComboBox* combo);
 // The selected warehouse's code ("-1" for all).
 QString reportCkCode(QComboBox* combo);
 
@@ -123,7 +141,7 @@ QLineEdit* makeKeyEdit(QWidget* parent, const char* name = "tkey");
 // purchase receipts where the settings ask for it; the templates without
 // cost prices for operators who may not see them). False for a prefix
 // without a preview (an opening entry has no number).
-bool previewListedDocument(const QString& djh, QWidget* parent);
+bool previewListedDocument(const QString& djh, QWidget* parent, bool askStyle = true);
 // The template, print kind and line kind of a prefix; empty template for none.
 struct PreviewKind {
     QString templateFile, printKind, lineKind;

@@ -46,7 +46,7 @@ BoundStmt ywyDocumentsSql(const YwyQuery& q)
         QString s = QStringLiteral(
             "select a.gl_djh as djh,a.kh_sn as khsn,a.ck_sn,a.u_sn,a.a_name as aname,a.ls_xsrq as rq,a.ls_yfje as yfje,"
             "a.ls_sfje as sfje,a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje as wfje,a.ls_yhje as yhje,'销售付款' as fktype,"
-            "a.ls_note as dnote,a.gl_djh2,a.ls_th,a.ht_sn,b.kh_name as khname,b.kh_jm,b.kh_tele,c.u_name as uname,"
+            "a.ls_note as dnote,a.gl_djh2,cast(a.ls_th as varchar(16)) as ls_th,a.ht_sn,b.kh_name as khname,b.kh_jm,b.kh_tele,c.u_name as uname,"
             "d.ck_name as ckname,'1' as dsort,a.ls_checker as checker,a.ls_chkrq as chkrq,a.ls_hkje as hkje,a.ls_yf,"
             "a.ls_bzf,a.ls_yffs,a.ls_lr as lr from jxc_lsxsd a join jxc_khxx b on b.kh_sn=a.kh_sn join jxc_user c on "
             "c.u_sn=a.u_sn join jxc_ckxx d on d.ck_sn=a.ck_sn where a.ls_status=1");

@@ -6,7 +6,10 @@
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
 #include "platform/grid.h"
+#include "platform/report_engine.h"
+#include "platform/report_install.h"
 #include "reports/jxcmx.h"
+#include "reports/reportparts.h"
 #include "reports/stockreport.h"
 
 #include <QCheckBox>
@@ -180,6 +183,55 @@ TEST_F(JxcmxWindowTest, UnApprovingASaleRemovesItsRowsAndARefusalLeavesTheList)
     EXPECT_EQ(rowOf(w, m_sale), -1);
     EXPECT_EQ(w.result().rowCount(), before - 1);
     EXPECT_EQ(getSqlValue("select ls_status from jxc_lsxsd where gl_djh=?", {m_sale}), "0");
+}
+
+TEST_F(JxcmxWindowTest, PreviewShowsTheListedSaleAndNothingForAnOpeningEntry)
+{
+    report::installReportTemplates();
+    QStringList shown;
+    const report::OutputHook old = report::Report::setOutputHook([&](const report::Report& r, report::OutputKind) {
+        shown << r.text();
+        return true;
+    });
+    TF_Jxcmx w;
+    w.show();
+    w.grid()->setCurrentRow(rowOf(w, m_sale));
+    QTest::mouseClick(w.btnChakan2, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(m_sale)) << shown[0].toStdString();
+    // The opening entry has no number: nothing to preview.
+    QTest::mouseClick(w.chkQcjz, Qt::LeftButton);
+    ASSERT_GT(w.result().rowCount(), 0);
+    w.grid()->setCurrentRow(0);
+    QTest::mouseClick(w.btnChakan2, Qt::LeftButton);
+    EXPECT_EQ(shown.size(), 1);
+    report::Report::setOutputHook(old);
+}
+
+TEST(PreviewKinds, TemplatesByPrefixAndTheCostRight)
+{
+    struct Case {
+        const char* prefix;
+        bool cost;
+        const char* file;
+        const char* printKind;
+        const char* lineKind;
+    } cases[] = {
+        {"CT", true, "cgth.fr3", "cgth", "CT"},   {"CT", false, "cgth2.fr3", "cgth", "CT"},
+        {"BY", false, "bsby2.fr3", "spby", "BY"}, {"ST", true, "sctkd.fr3", "SC", "SC"},
+        {"LF", false, "bmbfd2.fr3", "LY", "LT"},  {"HH", false, "khjh.fr3", "khjh", "khjh"},
+        {"PD", false, "kcpdd.fr3", "kcpd", "PD"}, {"xh", true, "xshh.fr3", "xshh", "XH"},
+        {"", true, "", "", ""},                   {"QC", true, "", "", ""},
+    };
+    const bool saved = gCanSeeCbj;
+    for (const Case& c : cases) {
+        gCanSeeCbj = c.cost;
+        const PreviewKind k = previewKindOf(c.prefix);
+        EXPECT_EQ(k.templateFile, c.file) << c.prefix << ' ' << c.cost;
+        EXPECT_EQ(k.printKind, c.printKind) << c.prefix;
+        EXPECT_EQ(k.lineKind, c.lineKind) << c.prefix;
+    }
+    gCanSeeCbj = saved;
 }
 
 TEST_F(JxcmxWindowTest, HandOffFromTheStockQueryShowsThatGoodsOnly)

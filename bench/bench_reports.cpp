@@ -1,0 +1,233 @@
+// The stock and salesman reports on a book of 5,000 goods, two warehouses
+// and 200,000 ledger rows over two years (receipts, sales with their
+// customer-ledger rows, a few returns): the summary in both modes over a
+// year and over all time, the detail of one goods over a year and of all
+// goods for a month, the difference check of one goods in every warehouse,
+// the salesman documents page for a month, the commission summary and
+// detail over a year.
+//
+//   bench_reports --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "core/dataset.h"
+#include "core/db.h"
+#include "core/firststart.h"
+#include "core/globals.h"
+#include "core/params.h"
+#include "platform/appdir.h"
+#include "platform/prompt.h"
+#include "reports/stockreport.h"
+#include "reports/ywytj.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+
+using namespace velko;
+using namespace velko::reports;
+
+namespace {
+
+constexpr int kGoods = 5000;
+constexpr int kRows = 200000;
+
+QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+class YesPrompt final : public Prompt {
+public:
+    void information(const QString&, const QString&) override {}
+    void warning(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
+    void error(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
+    bool question(const QString&, const QString&) override { return true; }
+    Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
+};
+
+std::unique_ptr<QTemporaryDir> gDir;
+YesPrompt gYes;
+
+void buildBook()
+{
+    gDir = std::make_unique<QTemporaryDir>();
+    setProgramDir(gDir->path());
+    ensureProgramData();
+    gOperatorName = QStringLiteral("admin");
+    gOperatorSn = QStringLiteral("100001");
+    gRoleSn = QStringLiteral("100001");
+    setPrompt(&gYes);
+    loadXtcs();
+    Transaction tx;
+    execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_default,ck_pos,ck_asn,ck_aname) values "
+                           "('100002','二号仓','EHC',0,0,'100001,','admin,')"));
+    execSql(QStringLiteral("update jxc_user set u_xs=1,u_tcfs=0,u_tc=3 where u_sn='100001'"));
+    QSqlQuery goods = prepareSql(QStringLiteral(
+        "insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_kc,g_zhxs,g_gdcbj,g_pjjj,g_cgpl,g_xspl,g_jy,dw_name,gg_name,"
+        "color_name,ghs_sn,gc_cid,gc_sn,g_tclb,g_tc) values (?,?,?,8,100,1,0,10,0,0,0,'个','','','100001',2,'1000',?,2)"));
+    for (int i = 0; i < kGoods; ++i)
+        execPrepared(goods, {goodsSn(i), QStringLiteral("商品%1号").arg(i), QStringLiteral("SP%1").arg(i), i % 4});
+    const QString userName = getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn='100001'"));
+    QSqlQuery row = prepareSql(QStringLiteral(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,ck_sn,ck_name,ghs_sn,ghs_name,u_name,gl_sl,"
+        "gl_je,gl_zje,gl_taxje,gl_dj,gl_dzl,gl_zcb,gl_cbj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,gl_bz) "
+        "values (?,?,?,?,'商品','SP',?,'仓库','100001','客户',?,?,?,?,0,?,1,?,10,0,0,?,10,?,?,'')"));
+    QSqlQuery head = prepareSql(QStringLiteral(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_yhje,ls_status,"
+        "ls_checker,ls_chkrq,ls_jsfs,ls_kmmc,ls_hkje,ls_lr) values (?,'100001',?,?,?,?,'100001','','admin',0,1,'admin',"
+        "?,1,'现金',0,?)"));
+    QSqlQuery line = prepareSql(QStringLiteral(
+        "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_zje,ls_cbj,ls_zcb,a_name,t_zp) "
+        "values (?,?,15,?,?,?,10,?,'admin','')"));
+    QSqlQuery party = prepareSql(QStringLiteral(
+        "insert into jxc_ysyfk (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje,k_flag,k_type,k_djlx,u_sn,a_name,"
+        "k_ghskh) values (?,?,'现金',?,?,0,0,0,1,'kh','XS','100001','admin','100001')"));
+    std::mt19937 rng(7);
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
+    QHash<QString, double> stock;
+    for (int i = 0; i < kRows; ++i) {
+        const QString g = goodsSn(int(rng() % kGoods));
+        const QString ck = (i % 3 == 0) ? QStringLiteral("100002") : QStringLiteral("100001");
+        const QString date = base.addSecs(qint64(i) * 300).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const double q = 1 + int(rng() % 10);
+        const bool sale = i % 2 == 1;
+        double& kc = stock[g + ck];
+        if (!sale) {
+            kc += q;
+            execPrepared(row, {QStringLiteral("cj"), QStringLiteral("CJ%1").arg(i), date, g, ck, userName, q, q * 10,
+                               q * 10, 10.0, 0.0, kc, kc * 10, 0.0});
+        } else {
+            kc -= q;
+            const QString djh = QStringLiteral("XS%1").arg(i);
+            execPrepared(row, {QStringLiteral("xs"), djh, date, g, ck, userName, q, q * 15, q * 15, 15.0, q * 10, kc,
+                               kc * 10, q * 5});
+            execPrepared(head, {djh, ck, date, q * 15, q * 10, date.left(10), q * 5});
+            execPrepared(line, {djh, g, q, q * 15, q * 15, q * 10});
+            execPrepared(party, {djh, date, q * 15, q * 10});
+        }
+    }
+    tx.commit();
+}
+
+JxchzQuery year(bool cost)
+{
+    JxchzQuery q;
+    q.from = QDate(2026, 1, 1);
+    q.to = QDate(2026, 12, 31);
+    q.costMode = cost;
+    return q;
+}
+
+void BM_SummaryYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataSet ds;
+        runJxchz(ds, year(state.range(0) == 1));
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_SummaryYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SummaryAllTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        JxchzQuery q = year(state.range(0) == 1);
+        q.from = QDate(2000, 1, 1);
+        q.to = QDate(9999, 12, 31);
+        DataSet ds;
+        runJxchz(ds, q);
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_SummaryAllTime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DetailOneGoodsYear(benchmark::State& state)
+{
+    JxcmxQuery q;
+    q.from = QDate(2026, 1, 1);
+    q.to = QDate(2026, 12, 31);
+    q.key = goodsSn(42);
+    q.exact = true;
+    for (auto _ : state) {
+        const BoundStmt s = jxcmxSql(q);
+        DataSet ds;
+        ds.open(s.sql, s.params);
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_DetailOneGoodsYear)->Unit(benchmark::kMillisecond);
+
+void BM_DetailAllGoodsMonth(benchmark::State& state)
+{
+    JxcmxQuery q;
+    q.from = QDate(2026, 3, 1);
+    q.to = QDate(2026, 3, 31);
+    for (auto _ : state) {
+        const BoundStmt s = jxcmxSql(q);
+        DataSet ds;
+        ds.open(s.sql, s.params);
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_DetailAllGoodsMonth)->Unit(benchmark::kMillisecond);
+
+void BM_CheckOneGoodsEveryWarehouse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const char* ck : {"100001", "100002"})
+            repairLedger(goodsSn(77), QLatin1String(ck), QStringLiteral("0"), QStringLiteral("2025-01-01"));
+    }
+}
+BENCHMARK(BM_CheckOneGoodsEveryWarehouse)->Unit(benchmark::kMillisecond);
+
+void BM_SalesmanDocumentsMonth(benchmark::State& state)
+{
+    YwyQuery q;
+    q.from = QDate(2026, 3, 1);
+    q.to = QDate(2026, 3, 31);
+    for (auto _ : state) {
+        const BoundStmt s = ywyDocumentsSql(q);
+        DataSet ds;
+        ds.open(s.sql, s.params);
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_SalesmanDocumentsMonth)->Unit(benchmark::kMillisecond);
+
+TcQuery tcYear()
+{
+    TcQuery q;
+    q.from = QDate(2026, 1, 1);
+    q.to = QDate(2026, 12, 31);
+    return q;
+}
+
+void BM_CommissionSummaryYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataSet ds;
+        runCommissionSummary(ds, tcYear());
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_CommissionSummaryYear)->Unit(benchmark::kMillisecond);
+
+void BM_CommissionDetailYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const BoundStmt s = commissionDetailSql(tcYear());
+        DataSet ds;
+        ds.open(s.sql, s.params);
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_CommissionDetailYear)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    buildBook();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -20,6 +20,32 @@ namespace velko {
 
 QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
+// The approval itself, first in the posting's transaction: the (oldest)
+// pending head of the number turns approved, guarded by its old status, so
+// a second posting of the same document (another window, another copy of
+// the program) finds nothing to approve and writes nothing.
+void approvePendingHead(const QString& table, const QString& status, const QString& checker, const QString& chkrq,
+                        const QString& djh, bool keepApprover)
+{
+    if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(table, status), {djh}) > 0)
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
+    const QString first = getSqlValue(
+        QStringLiteral("select id from %1 where %2=0 and gl_djh=? order by id limit 1").arg(table, status), {djh});
+    if (first.isEmpty())
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("不存在或不是未审核的单据，不能审核！"));
+    const qint64 id = first.toLongLong();
+    const QString sql = keepApprover
+        ? QStringLiteral("update %1 set %2=1,%3=case when coalesce(%3,'')='' then ? else %3 end,"
+                         "%4=case when coalesce(%4,'')='' then ? else %4 end where id=? and %2=0")
+        : QStringLiteral("update %1 set %2=1,%3=?,%4=? where id=? and %2=0");
+    const int changed = execSqlRows(sql.arg(table, status, checker, chkrq), {gOperatorName, todayText(), id});
+    if (changed != 1)
+        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
+    // Further pending copies of the number (the approving operator's own,
+    // once the number clashes are settled) go, as approval always did.
+    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(table, status), {djh});
+}
+
 namespace {
 
 enum class DocKind { Cgjh, Cgth, Spxs, Xsth };
@@ -402,34 +428,12 @@ void postOrderLinks(const DocDef& d, const QString& djh)
     }
 }
 
-// The approval itself, first in the posting's transaction: the (oldest)
-// pending head of the number turns approved, guarded by its old status, so
-// a second posting of the same document (another window, another copy of
-// the program) finds nothing to approve and writes nothing.
 void approveHead(const DocDef& d, const QString& djh)
 {
-    const QString table = S(d.headTable), status = S(d.status);
-    if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(table, status), {djh}) > 0)
-        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
-    const QString first = getSqlValue(
-        QStringLiteral("select id from %1 where %2=0 and gl_djh=? order by id limit 1").arg(table, status), {djh});
-    if (first.isEmpty())
-        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("不存在或不是未审核的单据，不能审核！"));
-    const qint64 id = first.toLongLong();
     // A header-change run re-posts the document under the approver and
     // date it had; its un-approval left them on the head.
-    const bool keepApprover = gModiDateMode == QLatin1String("jthcx");
-    const QString sql = keepApprover
-        ? QStringLiteral("update %1 set %2=1,%3=case when coalesce(%3,'')='' then ? else %3 end,"
-                         "%4=case when coalesce(%4,'')='' then ? else %4 end where id=? and %2=0")
-        : QStringLiteral("update %1 set %2=1,%3=?,%4=? where id=? and %2=0");
-    const int changed = execSqlRows(sql.arg(table, status, S(d.checker), S(d.chkrq)),
-                                    {gOperatorName, todayText(), id});
-    if (changed != 1)
-        throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
-    // Further pending copies of the number (the approving operator's own,
-    // once the number clashes are settled) go, as approval always did.
-    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(table, status), {djh});
+    approvePendingHead(S(d.headTable), S(d.status), S(d.checker), S(d.chkrq), djh,
+                       gModiDateMode == QLatin1String("jthcx"));
 }
 
 void postDocument(DocKind kind, const QString& djh)

@@ -34,6 +34,17 @@ QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 int priceDecimals() { return gCsXsws; }
 
+bool stockShortageOk(const QString& message)
+{
+    if (message.isEmpty())
+        return true;
+    if (!isParaOn(gCsKc)) {
+        prompt().information(kCaptionSystem, message);
+        return false;
+    }
+    return prompt().question(kCaptionRemind, message);
+}
+
 double storedAmount(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews.toInt()) : v; }
 
 bool lineFieldFromTag(const QString& tag, LineField& out)
@@ -181,11 +192,13 @@ bool DocEntry::changeDate(const QString& date)
 
 void DocEntry::openGridViewData()
 {
+    const QString dj = m_kind.hasLineField("dzl") ? QStringLiteral("b.%1*b.%2").arg(m_kind.col("dj"), m_kind.col("dzl"))
+                                                  : QStringLiteral("b.") + m_kind.col("dj");
     const QString sql =
-        QStringLiteral("select b.*,b.%1*b.%2 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
-                       "a.hj_name from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
+        QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
+                       "a.hj_name,a.g_pjjj from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
                        "order by b.id")
-            .arg(m_kind.col("dj"), m_kind.col("dzl"), m_kind.lineTable);
+            .arg(dj, m_kind.lineTable);
     m_lines.open(sql, {djh(), gOperatorName});
 }
 
@@ -216,13 +229,18 @@ double DocEntry::lineDefaultPrice(const QString& gSn, const QString& dwName) con
 
 qint64 DocEntry::insertLine(const LineValues& v)
 {
-    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"), m_kind.col("dj"),
-                     m_kind.col("sl"), m_kind.col("zsl"), m_kind.col("dzl"), m_kind.col("tax"),
-                     m_kind.col("taxdj"), m_kind.col("je"), m_kind.col("taxje"), m_kind.col("zje"),
-                     QStringLiteral("dw_name"), QStringLiteral("g_sptm"), m_kind.col("bz"),
-                     QStringLiteral("gl_djh2")};
-    SqlParams p{djh(), v.gSn, gOperatorName, v.dj, v.sl, v.zsl, v.dzl, v.tax, v.taxdj, v.je, v.taxje, v.zje,
-                v.dwName, v.sptm, v.bz, v.gldjh2};
+    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"),
+                     QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("gl_djh2")};
+    SqlParams p{djh(), v.gSn, gOperatorName, v.dwName, v.sptm, v.gldjh2};
+    const QPair<const char*, QVariant> fields[] = {{"dj", v.dj},       {"sl", v.sl},       {"zsl", v.zsl},
+                                                   {"dzl", v.dzl},     {"tax", v.tax},     {"taxdj", v.taxdj},
+                                                   {"je", v.je},       {"taxje", v.taxje}, {"zje", v.zje},
+                                                   {"bz", v.bz}};
+    for (const auto& [f, x] : fields)
+        if (m_kind.hasLineField(f)) {
+            cols << m_kind.col(f);
+            p << x;
+        }
     if (m_kind.lineTmbz) {
         cols << QStringLiteral("g_tmbz");
         p << QString();
@@ -471,6 +489,8 @@ void DocEntry::discardLines()
 
 QString DocEntry::checkBeforeSave() const
 {
+    if (m_kind.saveRefusal)
+        return m_kind.saveRefusal(*this);
     if (m_lines.isEmpty())
         return QStringLiteral("单据中没有业务发生，不能保存！");
     // The party must be one that was picked: a typed name alone would be
@@ -519,16 +539,20 @@ bool DocEntry::save()
         if (m_kind.partyGlobal)
             *m_kind.partyGlobal = header.partySn;
         HeadRow row{{QStringLiteral("gl_djh"), djh()},
-                    {m_kind.partyCol, header.partySn},
-                    {QStringLiteral("ck_sn"), header.ckSn},
+                    {m_kind.hWarehouse, header.ckSn},
                     {m_kind.hDate, d + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"))},
                     {QStringLiteral("u_sn"), header.uSn},
                     {m_kind.hNote, header.note.trimmed()},
                     {QStringLiteral("a_name"), gOperatorName},
                     {m_kind.hStatus, 0},
                     {m_kind.hChecker, QString()},
-                    {m_kind.hChkrq, QString()},
-                    {m_kind.hJsfs, header.jsfs}};
+                    {m_kind.hChkrq, QString()}};
+        if (m_kind.hasParty())
+            row.insert(1, {m_kind.partyCol, header.partySn});
+        if (!m_kind.hWarehouse2.isEmpty())
+            row << qMakePair(m_kind.hWarehouse2, QVariant(header.ckSn2));
+        if (!m_kind.hJsfs.isEmpty())
+            row << qMakePair(m_kind.hJsfs, QVariant(header.jsfs));
         if (m_kind.headRow)
             m_kind.headRow(row, header);
         QStringList cols, marks;
@@ -581,23 +605,27 @@ bool DocEntry::checkDj(const QString& number)
     if (m_kind.stockCheck &&
         getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
                      {n}) == 0 &&
-        !m_kind.stockCheck(n, headValue(m_kind, n, QStringLiteral("ck_sn"))))
+        !m_kind.stockCheck(n, headValue(m_kind, n, m_kind.hWarehouse)))
         return false;
     try {
         Transaction tx;
         if (m_kind.fixClash)
             n = fixDjhClash(n, m_kind.prefix);
-        const DataSet h =
-            openQuerySelect(QStringLiteral("select id,%1,%2,%3,%4 from %5 where gl_djh=? order by id")
-                                .arg(m_kind.hStatus, m_kind.hJsfs, m_kind.hDue, m_kind.hPaid, m_kind.headTable),
-                            {n});
+        // Kinds without settlement have no discount to write.
+        const bool settles = !m_kind.hJsfs.isEmpty();
+        const DataSet h = openQuerySelect(
+            settles ? QStringLiteral("select id,%1,%2,%3,%4 from %5 where gl_djh=? order by id")
+                          .arg(m_kind.hStatus, m_kind.hJsfs, m_kind.hDue, m_kind.hPaid, m_kind.headTable)
+                    : QStringLiteral("select id,%1 from %2 where gl_djh=? order by id").arg(m_kind.hStatus, m_kind.headTable),
+            {n});
         if (h.isEmpty())
             return false;
         if (h.text(m_kind.hStatus) != QLatin1String("1")) {
             if (m_kind.approveCheck && !m_kind.approveCheck(n))
                 return false;
-            const double discount =
-                h.text(m_kind.hJsfs) == QLatin1String("0") ? h.number(m_kind.hDue) - h.number(m_kind.hPaid) : 0.0;
+            const double discount = settles && h.text(m_kind.hJsfs) == QLatin1String("0")
+                                        ? h.number(m_kind.hDue) - h.number(m_kind.hPaid)
+                                        : 0.0;
             if (m_kind.post) {
                 // The posting approves the head itself (and drops pending copies).
                 if (!m_kind.hDiscount.isEmpty())

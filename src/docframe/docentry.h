@@ -17,6 +17,7 @@ struct DocHeader {
     QString partySn;   // picked party code (the party global)
     QString partyName; // party text as typed or picked
     QString ckSn, ckName;
+    QString ckSn2, ckName2; // kinds with a second warehouse (a transfer's target)
     QString date;      // "yyyy-MM-dd"
     QString uSn, uName;
     int jsfs = 0;      // settlement index: 0 at the amount paid, 1 the rest on account
@@ -76,6 +77,8 @@ struct LineValues {
     qint64 rowId = 0; // the line table's row the editor rewrites; 0 for a new line or a staged row
     // Cost per base unit typed in the line editor; below 0: the kind's own.
     double cbj2 = -1;
+    // Sales price beside the price, for kinds whose lines keep both (transfers).
+    double sj = 0;
 };
 
 // The barcode as the orders' barcode panels look it up: the part before a
@@ -83,7 +86,13 @@ struct LineValues {
 QString cutBarcode(const QString& text);
 
 // Outcome of a barcode entry.
-enum class BarcodeResult { Empty, NotFound, Duplicate, Added, CountedUp };
+// Refused: the kind's own check (stock) said no; nothing was added.
+enum class BarcodeResult { Empty, NotFound, Duplicate, Added, CountedUp, Refused };
+
+// A stock shortage message of checkKcSl and the like: empty passes; with
+// negative stock allowed (cs_kc on) the operator is asked, else it is shown
+// as a refusal. True when the work may go on.
+bool stockShortageOk(const QString& message);
 
 // Fields of the in-grid edit.
 enum class LineField { Dj, Sl, Taxdj, Tax, Dzl };

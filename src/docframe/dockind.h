@@ -229,8 +229,27 @@ struct DocKind {
     std::function<void(const QString&, double, double)> balance;
     // Posting of an approved document; empty for kinds that post nothing.
     std::function<void(const QString&)> post;
-    // Other operators' pending copies are renumbered before approval.
+    // Other operators' pending copies are renumbered before approval. Kinds
+    // whose posting deletes the pending copies of the number turn it off.
     bool fixClash = true;
+
+    // ---- Kinds without a party (transfers, loss and gain, stocktakes) ----
+    // partyTable empty: no party in the header, the head, the checks and the lists.
+    bool hasParty() const { return !partyTable.isEmpty(); }
+    // Head column of the header's warehouse (a transfer's source: ck_out).
+    QString hWarehouse = QStringLiteral("ck_sn");
+    // A second warehouse of the header (a transfer's target: ck_in) and its caption; empty: none.
+    QString hWarehouse2, warehouse2Label;
+    // The save's refusals in their order, the first that fails; null: the
+    // frame's own (lines, party, employee, warehouse).
+    std::function<QString(const DocEntry&)> saveRefusal;
+    // Line fields (lp + field) the line table has; the frame writes and
+    // reads no other. Trade kinds have them all.
+    QStringList lineFields{QStringLiteral("dj"),  QStringLiteral("sl"),    QStringLiteral("zsl"),
+                           QStringLiteral("dzl"), QStringLiteral("tax"),   QStringLiteral("taxdj"),
+                           QStringLiteral("je"),  QStringLiteral("taxje"), QStringLiteral("zje"),
+                           QStringLiteral("bz")};
+    bool hasLineField(const char* f) const { return lineFields.contains(QLatin1String(f)); }
 
     // Hooks of kinds whose goods leave the warehouse, or whose lines come
     // from another document (purchase returns, orders). Each is optional.

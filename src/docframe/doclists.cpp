@@ -98,6 +98,9 @@ BoundSql pendingLinesSql(const DocKind& k, const QString& djh)
 
 void updateCheckShdjYfje(const DocKind& k, const QString& djh)
 {
+    // Kinds without amounts on the head (transfers) have nothing to recompute.
+    if (k.hDue.isEmpty())
+        return;
     Transaction tx;
     const double due = roundedTotal(getSqlNumber(
         QStringLiteral("select sum(%1) from %2 where g_sn<>'00000000' and gl_djh=?").arg(k.col("zje"), k.lineTable),
@@ -138,6 +141,11 @@ DocHeader savedHeader(const DocKind& k, const QString& djh)
     // The whole-document discount of kinds that keep one; 1 otherwise.
     h.dzl = d.number(QStringLiteral("dzl")) > 0 ? d.number(QStringLiteral("dzl")) : 1.0;
     return h;
+}
+
+QString notPendingRefusal(const QString& djh)
+{
+    return QStringLiteral("单据") + djh + QStringLiteral("已不是“待审核”单据，不能修改！");
 }
 
 QStringList pendingMakers(const DocKind& k, const QString& djh)
@@ -181,6 +189,11 @@ bool deletePendingDoc(const DocKind& k, const QString& djh)
 bool deletePendingLine(const DocKind& k, const QString& djh, qint64 lineId)
 {
     Transaction tx;
+    // Another operator may have approved it since the list was loaded.
+    if (pendingMakers(k, djh).isEmpty()) {
+        prompt().information(kCaptionSystem, notPendingRefusal(djh));
+        return false;
+    }
     execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(k.lineTable), {lineId, djh});
     const bool left =
         !getSqlValue(QStringLiteral("select id from %1 where gl_djh=? limit 1").arg(k.lineTable), {djh}).isEmpty();

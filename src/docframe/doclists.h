@@ -53,7 +53,8 @@ bool deletePendingDoc(const DocKind& kind, const QString& djh);
 
 // Deletes one line of a pending document. When no line of the number is
 // left, the pending head goes too (log entry); otherwise the totals are
-// recomputed. True when the head went.
+// recomputed. True when the head went. A document no longer pending is
+// refused (message shown) and keeps its lines.
 bool deletePendingLine(const DocKind& kind, const QString& djh, qint64 lineId);
 
 // Party, warehouse, date ("yyyy-MM-dd"), settlement and whole-document
@@ -62,6 +63,9 @@ DocHeader savedHeader(const DocKind& kind, const QString& djh);
 
 // The operators whose saved pending heads carry `djh` (their lines are the document's).
 QStringList pendingMakers(const DocKind& kind, const QString& djh);
+// The refusal of a change to `djh` that is no longer pending (approved or
+// deleted by another operator since the list was loaded).
+QString notPendingRefusal(const QString& djh);
 
 // ---- Many documents ------------------------------------------------------------------
 

@@ -37,24 +37,6 @@ namespace {
 
 using Captions = QList<QPair<QString, QString>>;
 
-// Shows exactly the listed fields, in that order, under their captions.
-void showColumns(Grid* g, const Captions& caps)
-{
-    QStringList order;
-    for (const auto& [f, c] : caps) {
-        if (f.isEmpty())
-            continue;
-        g->setCaption(f, c);
-        order << f;
-    }
-    for (const QString& f : g->fields())
-        g->setColumnVisible(f, order.contains(f, Qt::CaseInsensitive));
-    int i = 0;
-    for (const QString& f : order)
-        if (g->sourceColumn(f) >= 0)
-            g->moveColumn(f, i++);
-}
-
 void jeColumns(Grid* g, const QStringList& fields, const QStringList& footers)
 {
     for (const QString& f : fields)

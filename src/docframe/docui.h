@@ -1,6 +1,11 @@
 #pragma once
 // Small widget helpers shared by the frame's windows.
+#include "platform/grid.h"
+
+#include <QList>
+#include <QPair>
 #include <QPushButton>
+#include <QStringList>
 
 namespace velko::doc {
 
@@ -11,6 +16,25 @@ inline QPushButton* docButton(QWidget* parent, const char* name, const QString& 
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// Shows exactly the listed fields (field, caption), in that order, under
+// their captions; an empty field is skipped.
+inline void showColumns(Grid* g, const QList<QPair<QString, QString>>& caps)
+{
+    QStringList order;
+    for (const auto& [f, c] : caps) {
+        if (f.isEmpty())
+            continue;
+        g->setCaption(f, c);
+        order << f;
+    }
+    for (const QString& f : g->fields())
+        g->setColumnVisible(f, order.contains(f, Qt::CaseInsensitive));
+    int i = 0;
+    for (const QString& f : order)
+        if (g->sourceColumn(f) >= 0)
+            g->moveColumn(f, i++);
 }
 
 } // namespace velko::doc

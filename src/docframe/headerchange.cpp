@@ -12,6 +12,7 @@
 #include "core/params.h"
 #include "core/safestr.h"
 #include "docframe/docentry.h"
+#include "docframe/doclists.h"
 #include "docframe/dockind.h"
 #include "docframe/docui.h"
 #include "docframe/docwidgets.h"
@@ -23,6 +24,7 @@
 #include "posting/balance.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -678,6 +680,82 @@ void HeaderChangeDialog::keyPressEvent(QKeyEvent* e)
         default: QDialog::keyPressEvent(e);
         }
     });
+}
+
+// ---- Date and note of a pending document ----------------------------------------------
+
+QString lineTableOfPrefix(const QString& prefix)
+{
+    static const QHash<QString, QString> tables = {
+        {QStringLiteral("CJ"), QStringLiteral("jxc_jhsp")},   {QStringLiteral("CT"), QStringLiteral("jxc_thsp")},
+        {QStringLiteral("XS"), QStringLiteral("jxc_lsxssp")}, {QStringLiteral("XT"), QStringLiteral("jxc_xsthsp")},
+        {QStringLiteral("CF"), QStringLiteral("jxc_cfsp")},   {QStringLiteral("KB"), QStringLiteral("jxc_kbsp")},
+        {QStringLiteral("BS"), QStringLiteral("jxc_bssp")},   {QStringLiteral("BY"), QStringLiteral("jxc_bysp")},
+        {QStringLiteral("DB"), QStringLiteral("jxc_dbsp")},   {QStringLiteral("PD"), QStringLiteral("jxc_kcpdsp")},
+        {QStringLiteral("JG"), QStringLiteral("jxc_scjgdlb")}, {QStringLiteral("SC"), QStringLiteral("jxc_scrksp")},
+        {QStringLiteral("ST"), QStringLiteral("jxc_scrksp")}, {QStringLiteral("LY"), QStringLiteral("jxc_bmlysp")},
+        {QStringLiteral("LT"), QStringLiteral("jxc_bmlysp")}, {QStringLiteral("WF"), QStringLiteral("jxc_wfjgd")},
+        {QStringLiteral("WS"), QStringLiteral("jxc_wfshd")},  {QStringLiteral("WT"), QStringLiteral("jxc_wftzd")},
+        {QStringLiteral("JH"), QStringLiteral("jxc_khjhsp")}, {QStringLiteral("JR"), QStringLiteral("jxc_jgrksp")},
+    };
+    return tables.value(prefix);
+}
+
+void PendingDateChange::load(const QString& djh, const QString& d, const QString& n)
+{
+    number = m_n0 = djh;
+    date = m_d0 = d;
+    note = n;
+}
+
+bool PendingDateChange::changeDate(const QString& d)
+{
+    if (d == m_d0) {
+        date = d;
+        number = m_n0;
+        return true;
+    }
+    const QString t = todayText();
+    if (d > t && !prompt().question(kCaptionRemind, QStringLiteral("您选择的日期：") + d + QStringLiteral("，\r\n\r\n") +
+                                                        QStringLiteral("大于计算机的当前日期：") + t +
+                                                        QStringLiteral("，\r\n\r\n确认继续吗？"))) {
+        date = m_d0;
+        number = m_n0;
+        return false;
+    }
+    date = d;
+    const QString prefix = number.left(2);
+    const QString table = lineTableOfPrefix(prefix);
+    if (!table.isEmpty())
+        number = getNewDjhByDate(table, QStringLiteral("gl_djh"), prefix, d);
+    return true;
+}
+
+QString rewritePendingDate(const DocKind& kind, const QString& oldDjh, const QString& newDjh, const QString& date,
+                           const QString& note)
+{
+    Transaction tx;
+    lockDocumentNumbers(kind.prefix);
+    // The status is read again here: another operator may have approved it since the list was loaded.
+    const bool pending =
+        getSqlNumber(QStringLiteral("select count(*) from %1 where %2=0 and gl_djh=?").arg(kind.headTable, kind.hStatus),
+                     {oldDjh}) > 0 &&
+        getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(kind.headTable, kind.hStatus),
+                     {oldDjh}) == 0;
+    if (!pending) {
+        prompt().information(kCaptionSystem, notPendingRefusal(oldDjh));
+        return {};
+    }
+    QString n = newDjh;
+    if (n != oldDjh && (hasFieldValue(kind.headTable, QStringLiteral("gl_djh"), n) ||
+                        isDjhUsed(kind.lineTable, QStringLiteral("gl_djh"), n)))
+        n = TentativeNumber(kind).nextFree(date);
+    const QString when = date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"));
+    execSql(QStringLiteral("update %1 set gl_djh=?,%2=?,%3=? where gl_djh=?").arg(kind.headTable, kind.hDate, kind.hNote),
+            {n, when, getSafeStrKeepSign(note.trimmed()).left(200), oldDjh});
+    execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(kind.lineTable), {n, oldDjh});
+    tx.commit();
+    return n;
 }
 
 } // namespace velko::doc

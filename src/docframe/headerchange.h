@@ -153,4 +153,40 @@ private:
     bool m_settingUp = false;
 };
 
+// ---- Date and note of a pending document (TF_ModiDate) ------------------------------
+// Transfers, loss and gain reports and stocktakes change only the date and
+// the note of a pending document; the number follows the date by the
+// number's prefix. The dialog writes nothing; the caller rewrites the
+// document through rewritePendingDate.
+
+// The line table of a number prefix (CJ jxc_jhsp, DB jxc_dbsp, ...); empty
+// for a prefix without one.
+QString lineTableOfPrefix(const QString& prefix);
+
+class PendingDateChange {
+public:
+    // The pending document as its list shows it (date "yyyy-MM-dd").
+    void load(const QString& djh, const QString& date, const QString& note);
+    QString number, date, note;
+    const QString& openingNumber() const { return m_n0; }
+    const QString& openingDate() const { return m_d0; }
+    // A date chosen: the opening date shows the opening number again; a
+    // date after today asks first (No puts back the opening date and number
+    // and gives false); any other date shows the next number of that day
+    // from the line table of the number's prefix.
+    bool changeDate(const QString& d);
+
+private:
+    QString m_n0, m_d0;
+};
+
+// Rewrites pending `oldDjh` of `kind` under `newDjh`, dated `date`
+// ("yyyy-MM-dd", the current time appended) with `note` (made safe, at
+// most 200 characters), head and lines in one transaction. A new number
+// that a saved head or another operator's lines hold becomes the next free
+// one of the day. A document no longer pending is refused (message shown).
+// The number written, empty when refused.
+QString rewritePendingDate(const DocKind& kind, const QString& oldDjh, const QString& newDjh, const QString& date,
+                           const QString& note);
+
 } // namespace velko::doc

@@ -1,0 +1,1015 @@
+#include "inventory/kcdb.h"
+
+#include "core/apperror.h"
+#include "core/combo.h"
+#include "core/datamodule.h"
+#include "core/datasetmodel.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/listwindow.h"
+#include "core/lookups.h"
+#include "core/navigation.h"
+#include "core/oplog.h"
+#include "core/pickback.h"
+#include "core/params.h"
+#include "core/rights.h"
+#include "docframe/datemenu.h"
+#include "docframe/docprint.h"
+#include "docframe/docui.h"
+#include "docframe/modidate.h"
+#include "inventory/kcdbkind.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/modal.h"
+#include "platform/prompt.h"
+#include "platform/report_engine.h"
+#include "posting/prindj.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace velko {
+
+using doc::docButton;
+using doc::showColumns;
+
+namespace {
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The transfer's price columns: cost-priced (rule 0 and 2) show price and
+// amount to those who may see cost prices; sales-priced (rule 1) show the
+// sales price to those who may see it and never the price.
+void priceColumns(Grid* g, const QString& dj, const QString& sj, const QString& zje)
+{
+    const bool sales = gCsDbdj == QLatin1String("1");
+    if (!dj.isEmpty())
+        g->setColumnVisible(dj, !sales && gCanSeeCbj);
+    if (!sj.isEmpty())
+        g->setColumnVisible(sj, sales && gCanSeeSj);
+    if (!zje.isEmpty())
+        g->setColumnVisible(zje, sales ? gCanSeeSj : gCanSeeCbj);
+    g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+}
+
+const QList<QPair<QString, QString>> kLineCaptions = {
+    {QStringLiteral("g_sn"), QStringLiteral("商品编号")},     {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+    {QStringLiteral("db_dj"), QStringLiteral("单价")},        {QStringLiteral("db_sj"), QStringLiteral("售价")},
+    {QStringLiteral("db_sl"), QStringLiteral("数量")},        {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+    {QStringLiteral("dw_name"), QStringLiteral("单位")},      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+    {QStringLiteral("color_name"), QStringLiteral("颜色")},
+};
+
+const QList<QPair<QString, QString>> kHeadCaptions = {
+    {QStringLiteral("gl_djh"), QStringLiteral("单据号")},    {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+    {QStringLiteral("drck"), QStringLiteral("调入仓库")},    {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+    {QStringLiteral("db_checker"), QStringLiteral("审核人")}, {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
+    {QStringLiteral("u_name"), QStringLiteral("经办人")},    {QStringLiteral("a_name"), QStringLiteral("操作员")},
+    {QStringLiteral("db_note"), QStringLiteral("备注")},
+};
+
+// Line grids: amounts and quantities formatted, sums and the count below.
+void lineFooters(Grid* g, const QString& count, const QString& sl, const QString& zje)
+{
+    setSlColumn(g, sl);
+    setSlFooter(g, sl);
+    for (const char* f : {"db_dj", "db_sj"})
+        if (g->sourceColumn(QLatin1String(f)) >= 0)
+            setJeColumn(g, QLatin1String(f));
+    setJeColumn(g, zje);
+    setJeFooter(g, zje);
+    g->setFooterCount(count, QStringLiteral("记录数："));
+}
+
+QString codeOfCombo(QComboBox* c)
+{
+    return c->currentIndex() >= 0 ? getComCode(c) : QString();
+}
+
+} // namespace
+
+TF_Kcdb::TF_Kcdb(QWidget* parent) : QDialog(parent), m_entry(kcdbKind())
+{
+    setObjectName(QStringLiteral("TF_Kcdb"));
+    setWindowTitle(QStringLiteral("库存调拨"));
+    resize(1280, 700);
+    auto* v = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    auto* t1 = new QWidget(cxPage);
+    auto* t2 = new QWidget(cxPage);
+    auto* t3 = new QWidget(cxPage);
+    t1->setObjectName(QStringLiteral("cxTab1"));
+    t2->setObjectName(QStringLiteral("cxTab2"));
+    t3->setObjectName(QStringLiteral("cxTab3"));
+    cxPage->addTab(t1, QStringLiteral("库存调拨单"));
+    cxPage->addTab(t2, QStringLiteral("待审核调拨单"));
+    cxPage->addTab(t3, QStringLiteral("库存调拨查询"));
+    v->addWidget(cxPage);
+    buildEntryTab(t1);
+    buildPendingTab(t2);
+    buildQueryTab(t3);
+    connect(cxPage, &QTabWidget::currentChanged, this, guardedSlot([this](int i) {
+                if (m_settingUp)
+                    return;
+                if (i == 1)
+                    btnSearchClick();
+                else if (i == 2) {
+                    m_period.apply(DatePreset::ThisMonth);
+                    rbDjb->setChecked(true);
+                    btnQueryClick();
+                }
+            }));
+}
+
+TF_Kcdb::~TF_Kcdb()
+{
+    // The grids read their data sets while they are taken down.
+    for (Grid* g : findChildren<Grid*>())
+        g->setModel(nullptr);
+}
+
+static Grid* makeLinesGrid(QWidget* parent, const char* name, DataSet& ds, QList<DataSetModel*>& models)
+{
+    auto* g = new Grid(parent);
+    g->setObjectName(QLatin1String(name));
+    auto* m = new DataSetModel(ds, g);
+    models << m;
+    g->setModel(m);
+    return g;
+}
+
+void TF_Kcdb::buildEntryTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* top = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("库存调拨单"), tab);
+    QFont tf = title->font();
+    tf.setPointSize(tf.pointSize() + 8);
+    tf.setBold(true);
+    title->setFont(tf);
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("单号："), tab));
+    gldjh = new QLabel(tab);
+    gldjh->setObjectName(QStringLiteral("gldjh"));
+    gldjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    top->addWidget(gldjh);
+    v->addLayout(top);
+
+    auto* head = new QHBoxLayout;
+    auto addCombo = [&](const QString& caption, const char* name) {
+        head->addWidget(new QLabel(caption, tab));
+        auto* c = new QComboBox(tab);
+        c->setObjectName(QLatin1String(name));
+        c->setMinimumWidth(150);
+        head->addWidget(c);
+        head->addSpacing(12);
+        return c;
+    };
+    comCk = addCombo(QStringLiteral("调出仓库："), "comCk");
+    comCk2 = addCombo(QStringLiteral("调入仓库："), "comCk2");
+    head->addWidget(new QLabel(QStringLiteral("调拨日期："), tab));
+    dateCg = makeDateEdit(tab, "dateCg");
+    head->addWidget(dateCg);
+    head->addSpacing(12);
+    comUser = addCombo(QStringLiteral("经办人："), "comUser");
+    btnUser = docButton(tab, "btnUser", QStringLiteral("…"));
+    btnUser->setFixedWidth(28);
+    head->addWidget(btnUser);
+    head->addStretch();
+    v->addLayout(head);
+
+    auto* btns = new QGroupBox(tab);
+    btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
+    auto* bh = new QHBoxLayout(btns);
+    btnAddOld = docButton(btns, "btnAddOld", QStringLiteral("添加商品(F2)"));
+    btnModi = docButton(btns, "btnModi", QStringLiteral("修改"));
+    btnDel = docButton(btns, "btnDel", QStringLiteral("删除"));
+    btnPrin = docButton(btns, "btnPrin", QStringLiteral("打印"));
+    auto* prin = new QMenu(btnPrin);
+    prin->addAction(QStringLiteral("打印单据(&W)"), this, guardedSlot([this] { btnPrinClick(false); }));
+    prin->addAction(QStringLiteral("预览单据(&X)"), this, guardedSlot([this] { btnPrinClick(true); }));
+    btnPrin->setMenu(prin);
+    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin})
+        bh->addWidget(b);
+    bh->addStretch();
+    v->addWidget(btns);
+
+    cxGridView = makeLinesGrid(tab, "cxGridView", m_entry.lines(), m_models);
+    v->addWidget(cxGridView, 1);
+
+    RzPanel_Tm = new QFrame(tab);
+    RzPanel_Tm->setObjectName(QStringLiteral("RzPanel_Tm"));
+    RzPanel_Tm->setFrameShape(QFrame::StyledPanel);
+    auto* th = new QHBoxLayout(RzPanel_Tm);
+    th->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
+    tSptm = new QLineEdit(RzPanel_Tm);
+    tSptm->setObjectName(QStringLiteral("tSptm"));
+    tSptm->setMinimumWidth(260);
+    th->addWidget(tSptm);
+    auto* btnPanelMenu = docButton(RzPanel_Tm, "btnPanelMenu", QStringLiteral("选项"));
+    th->addWidget(btnPanelMenu);
+    th->addStretch();
+    auto* panelMenu = new QMenu(this);
+    panelMenu->addAction(QStringLiteral("隐藏条码输入面板(&X)"), RzPanel_Tm, &QWidget::hide);
+    actNoDup = panelMenu->addAction(QStringLiteral("同一条码不能重复添加商品(&Y)"));
+    actNoDup->setCheckable(true);
+    actOpenEditor = panelMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
+    actOpenEditor->setCheckable(true);
+    v->addWidget(RzPanel_Tm);
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(new QLabel(QStringLiteral("备         注："), tab));
+    tnote = new QLineEdit(tab);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(100);
+    installKeyFilter(tnote);
+    foot->addWidget(tnote, 1);
+    foot->addSpacing(24);
+    btnOK = docButton(tab, "btnOK", QStringLiteral("保存(F5)"));
+    btnCancel = docButton(tab, "btnCancel", QStringLiteral("退出(Esc)"));
+    foot->addWidget(btnOK);
+    foot->addWidget(btnCancel);
+    v->addLayout(foot);
+
+    // The grid's menu repeats the buttons.
+    cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridView, &Grid::contextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu m(this);
+        m.addAction(QStringLiteral("增加商品(&W)"), this, guardedSlot([this] { btnAddOldClick(); }))
+            ->setEnabled(btnAddOld->isEnabled());
+        m.addAction(QStringLiteral("修改商品(&X)"), this, guardedSlot([this] { btnModiClick(); }))
+            ->setEnabled(btnModi->isVisible());
+        m.addAction(QStringLiteral("删除商品(&Y)"), this, guardedSlot([this] { btnDelClick(); }))
+            ->setEnabled(btnDel->isVisible());
+        auto* p = m.addMenu(QStringLiteral("打印单据(&Z)"));
+        p->setEnabled(btnPrin->isVisible() && !isParaOn(gCsBcqdy));
+        p->addAction(QStringLiteral("打印单据(&Y)"), this, guardedSlot([this] { btnPrinClick(false); }));
+        p->addAction(QStringLiteral("预览单据(&Z)"), this, guardedSlot([this] { btnPrinClick(true); }));
+        m.addAction(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&T)") : QStringLiteral("显示条码输入面板(&T)"),
+                    this, [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); })
+            ->setEnabled(checkRight(QStringLiteral("kcgl"), 2));
+        m.exec(pos);
+    });
+    connect(btnAddOld, &QPushButton::clicked, this, guardedSlot([this] { btnAddOldClick(); }));
+    connect(btnModi, &QPushButton::clicked, this, guardedSlot([this] { btnModiClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, guardedSlot([this] { btnDelClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(tSptm, &QLineEdit::returnPressed, this, guardedSlot([this] { tSptmEnter(); }));
+    connect(btnPanelMenu, &QPushButton::clicked, this,
+            [btnPanelMenu, panelMenu] { panelMenu->popup(btnPanelMenu->mapToGlobal(QPoint(0, btnPanelMenu->height()))); });
+    connect(dateCg, &QDateEdit::dateChanged, this, guardedSlot([this] {
+                if (!m_settingUp)
+                    dateCgChange();
+            }));
+    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { m_entry.lines().moveTo(r); });
+    connect(cxGridView, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiClick(); }));
+    connect(btnUser, &QPushButton::clicked, this, guardedSlot([this] {
+                // The employees flagged for stock work again, the chosen one selected.
+                PickBackEntry back(QStringLiteral("TF_User2"), QStringLiteral("kcdb"), [this](const QString& name) {
+                    fillComUser(comUser, QStringLiteral("u_kc"));
+                    comUser->setCurrentIndex(comUser->findText(name));
+                });
+                gPickCaller = QStringLiteral("kcdb");
+                openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
+                gPickCaller.clear();
+            }));
+}
+
+void TF_Kcdb::buildPendingTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询："), tab));
+    tchkKey = new QLineEdit(tab);
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    installKeyFilter(tchkKey);
+    row->addWidget(tchkKey);
+    auto* btnSearch = docButton(tab, "btnSearch", QStringLiteral("查询(F2)"));
+    auto* btnView = docButton(tab, "btnView", QStringLiteral("查看单据"));
+    auto* btnDeleteDoc = docButton(tab, "btnDeleteDoc", QStringLiteral("删除单据"));
+    btnPendingPrin = docButton(tab, "btnPendingPrin", QStringLiteral("打印"));
+    btnCheckAll = docButton(tab, "btnCheckAll", QStringLiteral("审核全部"));
+    auto* btnExport = docButton(tab, "btnPendingExport", QStringLiteral("导出"));
+    btnModiDate = docButton(tab, "btnModiDate", QStringLiteral("更改日期"));
+    auto* btnExit = docButton(tab, "btnPendingExit", QStringLiteral("退出"));
+    for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btnPendingPrin, btnCheckAll, btnExport, btnModiDate, btnExit})
+        row->addWidget(b);
+    row->addStretch();
+    v->addLayout(row);
+
+    auto* split = new QSplitter(Qt::Vertical, tab);
+    cxGrid21View = makeLinesGrid(split, "cxGrid21View", m_pending, m_models);
+    auto* lower = new QWidget(split);
+    auto* lv = new QVBoxLayout(lower);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* lrow = new QHBoxLayout;
+    lrow->addWidget(new QLabel(QStringLiteral("单据号："), lower));
+    LabelDjh = new QLabel(lower);
+    LabelDjh->setObjectName(QStringLiteral("LabelDjh"));
+    LabelDjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lrow->addWidget(LabelDjh);
+    lrow->addStretch();
+    auto* btnAddLine = docButton(lower, "btnAddLine", QStringLiteral("新增商品"));
+    auto* btnModiLine = docButton(lower, "btnModiLine", QStringLiteral("修改商品"));
+    btnDelLine = docButton(lower, "btnDelLine", QStringLiteral("删除商品"));
+    for (QPushButton* b : {btnAddLine, btnModiLine, btnDelLine})
+        lrow->addWidget(b);
+    lv->addLayout(lrow);
+    cxGrid22View = makeLinesGrid(lower, "cxGrid22View", m_pendingLines, m_models);
+    lv->addWidget(cxGrid22View, 1);
+    split->addWidget(cxGrid21View);
+    split->addWidget(lower);
+    v->addWidget(split, 1);
+    auto* note = new QHBoxLayout;
+    note->addWidget(new QLabel(QStringLiteral("说明："), tab));
+    for (const char* t : {"“待审核”的库存调拨单只有变成“已审核”状态后，", "才能使库存量、账务等信息发生变化。“已审核”状态",
+                          "的单据不允许再修改，“待审核”的允许修改。"})
+        note->addWidget(new QLabel(QString::fromUtf8(t), tab));
+    note->addStretch();
+    v->addLayout(note);
+
+    pendingMenu = new QMenu(this);
+    auto* actCheck = pendingMenu->addAction(QStringLiteral("审核单据(&Y)"), this, guardedSlot([this] { btnCheckClick(); }));
+    pendingMenu->addAction(QStringLiteral("删除单据(&Z)"), this, guardedSlot([this] { btnDeleteDocClick(); }));
+    cxGrid21View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid21View, &Grid::contextMenuRequested, this, [this, actCheck](const QPoint& pos) {
+        actCheck->setEnabled(checkRight(QStringLiteral("kcgl"), 3));
+        pendingMenu->exec(pos);
+    });
+    connect(btnSearch, &QPushButton::clicked, this, guardedSlot([this] { btnSearchClick(); }));
+    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnViewPendingClick(); }));
+    connect(cxGrid21View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnViewPendingClick(); }));
+    connect(btnDeleteDoc, &QPushButton::clicked, this, guardedSlot([this] { btnDeleteDocClick(); }));
+    connect(btnCheckAll, &QPushButton::clicked, this, guardedSlot([this] { btnCheckAllClick(); }));
+    connect(btnModiDate, &QPushButton::clicked, this, guardedSlot([this] { btnModiDateClick(); }));
+    connect(btnDelLine, &QPushButton::clicked, this, guardedSlot([this] { btnDelLineClick(); }));
+    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
+                if (!m_pending.isEmpty())
+                    cxGrid21View->exportToExcel(QStringLiteral("待审核调拨单"));
+            }));
+    connect(btnPendingPrin, &QPushButton::clicked, this, guardedSlot([this] {
+                if (!m_pending.isEmpty())
+                    doc::printGridList(QStringLiteral("kcdbdsh.fr3"), QStringLiteral("kcdbdsh"), *cxGrid21View, {}, this);
+            }));
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid21View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
+                m_pending.moveTo(r);
+                showPendingLines();
+            }));
+    connect(cxGrid22View, &Grid::currentRowChanged, this, [this](int r) { m_pendingLines.moveTo(r); });
+    // Lines of a pending transfer are added and changed through the picker and the line editor.
+    connect(btnAddLine, &QPushButton::clicked, this, guardedSlot([this] {
+                if (pendingDjh().isEmpty())
+                    return;
+                gDjMode = QStringLiteral("kcdbsh");
+                openForm(QStringLiteral("TF_Kcdb_Add"), this, QStringLiteral("增加商品(库存调拨)"));
+                gDjMode = QStringLiteral("kcdb");
+                showPendingLines();
+            }));
+    connect(btnModiLine, &QPushButton::clicked, this, guardedSlot([this] {
+                if (m_pendingLines.isEmpty())
+                    return;
+                gOpenMode = QStringLiteral("modish");
+                gDjMode = QStringLiteral("kcdbsh");
+                gPickedSn = m_pendingLines.text(QStringLiteral("g_sn"));
+                openForm(QStringLiteral("TF_Kcdb_Sele"), this, QStringLiteral("商品信息(库存调拨)"));
+                gOpenMode.clear();
+                gPickedSn.clear();
+                gDjMode = QStringLiteral("kcdb");
+                showPendingLines();
+            }));
+}
+
+void TF_Kcdb::buildQueryTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), tab));
+    m_period = addDateRange(row, this, [this] { btnQueryClick(); });
+    auto* btnQuery = docButton(tab, "btnQuery", QStringLiteral("查询(F2)"));
+    row->addWidget(btnQuery);
+    rbDjb = new QRadioButton(QStringLiteral("单据表"), tab);
+    rbHzb = new QRadioButton(QStringLiteral("汇总表"), tab);
+    rbMxb = new QRadioButton(QStringLiteral("明细表"), tab);
+    rbDjb->setObjectName(QStringLiteral("rbDjb"));
+    rbHzb->setObjectName(QStringLiteral("rbHzb"));
+    rbMxb->setObjectName(QStringLiteral("rbMxb"));
+    rbDjb->setChecked(true);
+    for (QRadioButton* r : {rbDjb, rbHzb, rbMxb})
+        row->addWidget(r);
+    auto* btnView = docButton(tab, "btnQueryView", QStringLiteral("查看单据"));
+    auto* btnFilter = docButton(tab, "btnFilter", QStringLiteral("高级查询"));
+    auto* btnExport = docButton(tab, "btnQueryExport", QStringLiteral("导出"));
+    btnQueryPrin = docButton(tab, "btnQueryPrin", QStringLiteral("打印"));
+    btnUncheck = docButton(tab, "btnUncheck", QStringLiteral("取消审核"));
+    auto* btnExit = docButton(tab, "btnQueryExit", QStringLiteral("退出"));
+    for (QPushButton* b : {btnView, btnFilter, btnExport, btnQueryPrin, btnUncheck, btnExit})
+        row->addWidget(b);
+    row->addStretch();
+    v->addLayout(row);
+
+    queryPanels = new QStackedWidget(tab);
+    auto panel = [&](Grid*& upper, const char* upperName, DataSet& upperDs, Grid** lowerGrid, const char* lowerName,
+                     DataSet* lowerDs) {
+        auto* split = new QSplitter(Qt::Vertical, queryPanels);
+        upper = makeLinesGrid(split, upperName, upperDs, m_models);
+        split->addWidget(upper);
+        if (lowerGrid) {
+            auto* w = new QWidget(split);
+            auto* lv = new QVBoxLayout(w);
+            lv->setContentsMargins(0, 0, 0, 0);
+            *lowerGrid = makeLinesGrid(w, lowerName, *lowerDs, m_models);
+            lv->addWidget(*lowerGrid);
+            split->addWidget(w);
+        }
+        queryPanels->addWidget(split);
+    };
+    panel(cxGrid2View, "cxGrid2View", m_djb, &cxGrid3View, "cxGrid3View", &m_djbLines);
+    panel(cxGrid4View, "cxGrid4View", m_hzb, &cxGrid5View, "cxGrid5View", &m_hzbDocs);
+    panel(cxGrid6View, "cxGrid6View", m_mxb, nullptr, nullptr, nullptr);
+    LabelQuery = new QLabel(tab);
+    LabelQuery->setObjectName(QStringLiteral("LabelQuery"));
+    v->addWidget(LabelQuery);
+    v->addWidget(queryPanels, 1);
+
+    for (QRadioButton* r : {rbDjb, rbHzb, rbMxb})
+        connect(r, &QRadioButton::toggled, this, guardedSlot([this](bool on) {
+                    if (!on || m_settingUp)
+                        return;
+                    filter = {};
+                    btnQueryClick();
+                }));
+    connect(btnQuery, &QPushButton::clicked, this, guardedSlot([this] { btnQueryClick(); }));
+    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnViewQueryClick(); }));
+    for (Grid* g : {cxGrid2View, cxGrid5View, cxGrid6View})
+        connect(g, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnViewQueryClick(); }));
+    connect(btnUncheck, &QPushButton::clicked, this, guardedSlot([this] { btnUncheckClick(); }));
+    connect(btnQueryPrin, &QPushButton::clicked, this, guardedSlot([this] { btnQueryPrinClick(); }));
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
+                Grid* g = rbDjb->isChecked() ? cxGrid2View : rbHzb->isChecked() ? cxGrid4View : cxGrid6View;
+                if (g->rowCount() > 0)
+                    g->exportToExcel(QStringLiteral("库存调拨查询"));
+            }));
+    connect(btnFilter, &QPushButton::clicked, this, guardedSlot([this] {
+                gDlgFlag.clear();
+                openForm(QStringLiteral("TF_Kcdb_Cx"), this, QStringLiteral("库存调拨高级查询"));
+                if (!gDlgFlag.isEmpty()) {
+                    gDlgFlag.clear();
+                    btnQueryClick();
+                }
+            }));
+    connect(cxGrid2View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
+                m_djb.moveTo(r);
+                showQueryLower();
+            }));
+    connect(cxGrid4View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
+                m_hzb.moveTo(r);
+                showQueryLower();
+            }));
+    connect(cxGrid5View, &Grid::currentRowChanged, this, [this](int r) { m_hzbDocs.moveTo(r); });
+    connect(cxGrid6View, &Grid::currentRowChanged, this, [this](int r) { m_mxb.moveTo(r); });
+}
+
+void TF_Kcdb::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_printing) {
+        m_printing = false;
+        return;
+    }
+    FormActivate();
+}
+
+void TF_Kcdb::FormActivate()
+{
+    m_settingUp = true;
+    btnOK->setEnabled(true);
+    cxPage->setCurrentIndex(0);
+    gDjMode = QStringLiteral("kcdb");
+    fillComUser(comUser, QStringLiteral("u_kc"));
+    if (comUser->count() > 0)
+        comUser->setCurrentIndex(0);
+    fillOperatorCk(comCk);
+    fillComCode(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), QStringLiteral("id"));
+    comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
+    const bool mayAdd = checkRight(QStringLiteral("kcgl"), 2);
+    btnAddOld->parentWidget()->setEnabled(mayAdd);
+    RzPanel_Tm->setVisible(mayAdd);
+    btnCheckAll->setEnabled(checkRight(QStringLiteral("kcgl"), 3));
+    btnUncheck->setEnabled(checkRight(QStringLiteral("kcgl"), 4));
+    btnModiDate->setEnabled(gCanModiDjrq);
+    btnPendingPrin->setEnabled(gCanSeeCbj);
+    btnQueryPrin->setEnabled(gCanSeeCbj);
+    filter = {};
+    m_settingUp = false;
+    initTab();
+    if (mayAdd)
+        tSptm->setFocus();
+}
+
+void TF_Kcdb::initTab()
+{
+    m_settingUp = true;
+    btnModi->hide();
+    btnDel->hide();
+    btnPrin->hide();
+    comCk->setEnabled(true);
+    tnote->clear();
+    m_entry.header.date = dayText(today());
+    dateCg->setDate(today());
+    m_entry.initTab();
+    const int i = comCk->findText(getDefaultCkName());
+    comCk->setCurrentIndex(i >= 0 ? i : (comCk->count() > 0 ? 0 : -1));
+    gPickCaller.clear();
+    m_settingUp = false;
+    openGridViewData();
+}
+
+void TF_Kcdb::readHeader()
+{
+    doc::DocHeader& h = m_entry.header;
+    h.ckSn = codeOfCombo(comCk);
+    h.ckName = comCk->currentText();
+    h.ckSn2 = codeOfCombo(comCk2);
+    h.ckName2 = comCk2->currentText();
+    h.uSn = codeOfCombo(comUser);
+    h.uName = comUser->currentText();
+    h.note = tnote->text();
+    h.date = dayText(dateCg->date());
+}
+
+void TF_Kcdb::openGridViewData()
+{
+    m_entry.openGridViewData();
+    gldjh->setText(m_entry.djh());
+    showColumns(cxGridView, kLineCaptions);
+    lineFooters(cxGridView, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+    priceColumns(cxGridView, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    showLineButtons();
+}
+
+void TF_Kcdb::showLineButtons()
+{
+    const bool any = m_entry.hasLines();
+    btnModi->setVisible(any);
+    btnDel->setVisible(any);
+    btnPrin->setVisible(any && !isParaOn(gCsBcqdy));
+    // The source cannot change while lines priced at its cost exist.
+    comCk->setEnabled(!any);
+}
+
+void TF_Kcdb::btnAddOldClick()
+{
+    if (comCk->count() == 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    readHeader();
+    gDjMode = QStringLiteral("kcdb");
+    openForm(QStringLiteral("TF_Kcdb_Add"), this, QStringLiteral("增加商品(库存调拨)"));
+    openGridViewData();
+    if (m_entry.hasLines())
+        comUser->setFocus();
+}
+
+void TF_Kcdb::btnModiClick()
+{
+    if (m_entry.lines().isEmpty())
+        return;
+    readHeader();
+    gOpenMode = QStringLiteral("kcdb");
+    gPickedSn = m_entry.lines().text(QStringLiteral("g_sn"));
+    openForm(QStringLiteral("TF_Kcdb_Sele"), this, QStringLiteral("商品信息(库存调拨)"));
+    gOpenMode.clear();
+    gPickedSn.clear();
+    openGridViewData();
+}
+
+void TF_Kcdb::btnDelClick()
+{
+    if (m_entry.lines().isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    m_entry.deleteLine(m_entry.lines().value(QStringLiteral("id")).toLongLong());
+    openGridViewData();
+}
+
+void TF_Kcdb::tSptmEnter()
+{
+    readHeader();
+    const QString code = doc::cutBarcode(tSptm->text());
+    tSptm->setText(code);
+    if (code.isEmpty())
+        return;
+    qint64 id = 0;
+    const doc::BarcodeResult r = m_entry.addByBarcode(code, actNoDup->isChecked(), &id);
+    if (r == doc::BarcodeResult::Refused || r == doc::BarcodeResult::NotFound)
+        return;
+    tSptm->clear();
+    openGridViewData();
+    cxGridView->setCurrentRow(m_entry.lines().rowCount() - 1);
+    if ((r == doc::BarcodeResult::Added || r == doc::BarcodeResult::CountedUp) && actOpenEditor->isChecked()) {
+        m_entry.lines().locate(QStringLiteral("id"), id);
+        btnModiClick();
+    }
+}
+
+void TF_Kcdb::dateCgChange()
+{
+    const QString d = dayText(dateCg->date());
+    if (!m_entry.changeDate(d)) {
+        m_settingUp = true;
+        dateCg->setDate(QDate::fromString(m_entry.header.date, QStringLiteral("yyyy-MM-dd")));
+        m_settingUp = false;
+    }
+    openGridViewData();
+}
+
+void TF_Kcdb::btnOKClick()
+{
+    readHeader();
+    btnOK->setEnabled(false);
+    const bool saved = m_entry.save();
+    btnOK->setEnabled(true);
+    if (!saved)
+        return;
+    initTab();
+}
+
+void TF_Kcdb::btnPrinClick(bool preview)
+{
+    readHeader();
+    if (m_entry.header.ckName == m_entry.header.ckName2) {
+        prompt().information(kCaptionSystem, QStringLiteral("调出仓库与调入仓库不能相同！"));
+        return;
+    }
+    if (!m_entry.hasLines())
+        return;
+    report::Report rep;
+    DataSetReportData lines(Q_GoodsPrin);
+    prepareDocumentPrint(rep, lines, kcdbKind().templateFile(), m_entry.djh(), QStringLiteral("DB"),
+                         QStringLiteral("kcdb"));
+    // The head is not saved yet: the window's header stands in for it.
+    const QPair<const char*, QString> vars[] = {
+        {"jhDate", dayText(dateCg->date())},      {"uName", comUser->currentText().trimmed()},
+        {"ckOut", comCk->currentText().trimmed()}, {"ckIn", comCk2->currentText().trimmed()},
+        {"Note", tnote->text().trimmed()}};
+    for (const auto& [n, val] : vars)
+        rep.setVariable(QLatin1String(n), val);
+    setCompanyVars(rep);
+    if (preview) {
+        rep.preview(this);
+    } else {
+        m_printing = true;
+        if (!rep.print(true, this))
+            m_printing = false;
+    }
+    Q_GoodsPrin.close();
+}
+
+void TF_Kcdb::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F2:
+        guarded([this] {
+            if (cxPage->currentIndex() == 1)
+                btnSearchClick();
+            else if (cxPage->currentIndex() == 2)
+                btnQueryClick();
+            else if (checkRight(QStringLiteral("kcgl"), 2))
+                btnAddOldClick();
+        });
+        return;
+    case Qt::Key_F5:
+        guarded([this] { btnOKClick(); });
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void TF_Kcdb::closeEvent(QCloseEvent* e)
+{
+    readHeader();
+    bool ok = true;
+    guarded([&] { ok = m_entry.closeQuery(); });
+    if (!ok) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+bool TF_Kcdb::currentLine(bool pending, qint64& id, QString& ckSn, QString& date) const
+{
+    const DataSet& lines = pending ? m_pendingLines : const_cast<doc::DocEntry&>(m_entry).lines();
+    if (lines.isEmpty() || (pending && m_pending.isEmpty()))
+        return false;
+    id = lines.value(QStringLiteral("id")).toLongLong();
+    ckSn = pending ? m_pending.text(QStringLiteral("ck_out")) : m_entry.header.ckSn;
+    date = pending ? m_pending.text(QStringLiteral("db_dbrq")).left(10) : m_entry.header.date;
+    return true;
+}
+
+// ---- Pending tab ---------------------------------------------------------------------
+
+QString TF_Kcdb::pendingDjh() const { return m_pending.isEmpty() ? QString() : m_pending.text(QStringLiteral("gl_djh")); }
+
+void TF_Kcdb::btnSearchClick()
+{
+    const QString keep = pendingDjh();
+    const doc::BoundSql s = kcdbPendingSql(tchkKey->text());
+    m_pending.open(s.sql, s.params);
+    showColumns(cxGrid21View, {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                               {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                               {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+                               {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+                               {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                               {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                               {QStringLiteral("db_note"), QStringLiteral("备注")}});
+    cxGrid21View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    if (!keep.isEmpty())
+        m_pending.locate(QStringLiteral("gl_djh"), keep);
+    cxGrid21View->setCurrentRow(m_pending.recNo());
+    showPendingLines();
+}
+
+void TF_Kcdb::showPendingLines()
+{
+    const QString djh = pendingDjh();
+    const bool any = !djh.isEmpty();
+    btnDelLine->setEnabled(any);
+    if (!any) {
+        m_pendingLines.close();
+        LabelDjh->clear();
+        return;
+    }
+    const doc::BoundSql s = kcdbLinesSql(djh);
+    m_pendingLines.open(s.sql, s.params);
+    LabelDjh->setText(djh);
+    showColumns(cxGrid22View, kLineCaptions);
+    lineFooters(cxGrid22View, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+    priceColumns(cxGrid22View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+}
+
+void TF_Kcdb::setPrinPara(const QString& djh, bool preview)
+{
+    doc::printSavedDocument(kcdbKind(), djh, preview ? doc::PrintTarget::Preview : doc::PrintTarget::PrintDialog, this,
+                            false);
+}
+
+void TF_Kcdb::btnViewPendingClick()
+{
+    if (!pendingDjh().isEmpty())
+        setPrinPara(pendingDjh(), true);
+}
+
+void TF_Kcdb::btnDeleteDocClick()
+{
+    const QString djh = pendingDjh();
+    if (djh.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
+        return;
+    if (!doc::deletePendingDoc(kcdbKind(), djh))
+        prompt().information(kCaptionSystem, doc::notPendingRefusal(djh));
+    btnSearchClick();
+}
+
+void TF_Kcdb::btnCheckClick()
+{
+    const QString djh = pendingDjh();
+    if (djh.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前选中的单据吗！")))
+        return;
+    doc::approveAll(m_entry, {djh}, {m_pending.text(QStringLiteral("db_dbrq"))});
+    btnSearchClick();
+}
+
+void TF_Kcdb::btnCheckAllClick()
+{
+    if (m_pending.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
+                                                          "审核某个单据，请按右键！）")))
+        return;
+    QStringList numbers, dates;
+    for (int i = 0; i < m_pending.rowCount(); ++i) {
+        numbers << m_pending.textAt(i, QStringLiteral("gl_djh"));
+        dates << m_pending.textAt(i, QStringLiteral("db_dbrq"));
+    }
+    doc::approveAll(m_entry, numbers, dates);
+    btnSearchClick();
+}
+
+void TF_Kcdb::btnModiDateClick()
+{
+    const QString old = pendingDjh();
+    if (old.isEmpty())
+        return;
+    doc::TF_ModiDate dlg(this);
+    dlg.setDocument(old, m_pending.text(QStringLiteral("db_dbrq")).left(10), m_pending.text(QStringLiteral("db_note")));
+    runModal(dlg);
+    if (!dlg.saved())
+        return;
+    const QString n = doc::rewritePendingDate(kcdbKind(), old, dlg.run().number, dlg.run().date, dlg.noteText());
+    if (n.isEmpty()) {
+        btnSearchClick();
+        return;
+    }
+    tchkKey->clear();
+    btnSearchClick();
+    m_pending.locate(QStringLiteral("gl_djh"), n);
+    cxGrid21View->setCurrentRow(m_pending.recNo());
+    showPendingLines();
+    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
+    Transaction tx;
+    m_entry.number().moveToDate(m_entry.header.date);
+    tx.commit();
+    openGridViewData();
+}
+
+void TF_Kcdb::btnDelLineClick()
+{
+    const QString djh = pendingDjh();
+    if (djh.isEmpty() || m_pendingLines.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    if (doc::deletePendingLine(kcdbKind(), djh, m_pendingLines.value(QStringLiteral("id")).toLongLong()))
+        btnSearchClick();
+    else
+        showPendingLines();
+}
+
+// ---- Query tab -------------------------------------------------------------------------
+
+QDate TF_Kcdb::queryFrom() const { return m_period.from->date(); }
+QDate TF_Kcdb::queryTo() const { return m_period.to->date(); }
+
+void TF_Kcdb::btnQueryClick()
+{
+    const QDate a = queryFrom(), b = queryTo();
+    if (rbDjb->isChecked()) {
+        queryPanels->setCurrentIndex(0);
+        const doc::BoundSql s = kcdbDocTableSql(a, b, filter);
+        m_djb.open(s.sql, s.params);
+        showColumns(cxGrid2View, kHeadCaptions);
+        cxGrid2View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+        cxGrid2View->setCurrentRow(m_djb.recNo());
+    } else if (rbHzb->isChecked()) {
+        queryPanels->setCurrentIndex(1);
+        const doc::BoundSql s = kcdbSummarySql(a, b, filter);
+        m_hzb.open(s.sql, s.params);
+        showColumns(cxGrid4View, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                  {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                                  {QStringLiteral("sl"), QStringLiteral("调拨数量")},
+                                  {QStringLiteral("zje"), QStringLiteral("总金额")},
+                                  {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                                  {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                                  {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                                  {QStringLiteral("g_bz"), QStringLiteral("备注")}});
+        lineFooters(cxGrid4View, QStringLiteral("g_sn"), QStringLiteral("sl"), QStringLiteral("zje"));
+        cxGrid4View->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+        cxGrid4View->setCurrentRow(m_hzb.recNo());
+    } else {
+        queryPanels->setCurrentIndex(2);
+        const doc::BoundSql s = kcdbDetailSql(a, b, filter);
+        m_mxb.open(s.sql, s.params);
+        showColumns(cxGrid6View, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
+                                  {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+                                  {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                  {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                                  {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                                  {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                                  {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+                                  {QStringLiteral("db_dj"), QStringLiteral("单价")},
+                                  {QStringLiteral("db_sj"), QStringLiteral("售价")},
+                                  {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
+                                  {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+                                  {QStringLiteral("db_checker"), QStringLiteral("审核人")},
+                                  {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
+                                  {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                                  {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                                  {QStringLiteral("db_note"), QStringLiteral("备注")}});
+        lineFooters(cxGrid6View, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        priceColumns(cxGrid6View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    }
+    showQueryLower();
+}
+
+void TF_Kcdb::showQueryLower()
+{
+    if (rbDjb->isChecked()) {
+        if (m_djb.isEmpty()) {
+            m_djbLines.close();
+            LabelQuery->clear();
+            return;
+        }
+        const QString djh = m_djb.text(QStringLiteral("gl_djh"));
+        const doc::BoundSql s = kcdbLinesSql(djh);
+        m_djbLines.open(s.sql, s.params);
+        LabelQuery->setText(QStringLiteral("单据号：") + djh);
+        showColumns(cxGrid3View, kLineCaptions);
+        lineFooters(cxGrid3View, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        priceColumns(cxGrid3View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    } else if (rbHzb->isChecked()) {
+        if (m_hzb.isEmpty()) {
+            m_hzbDocs.close();
+            LabelQuery->clear();
+            return;
+        }
+        const doc::BoundSql s = kcdbSummaryDocsSql(queryFrom(), queryTo(), filter, m_hzb.text(QStringLiteral("g_sn")));
+        m_hzbDocs.open(s.sql, s.params);
+        LabelQuery->setText(QStringLiteral("商品名称：") + m_hzb.text(QStringLiteral("g_name")));
+        showColumns(cxGrid5View, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
+                                  {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                  {QStringLiteral("db_dj"), QStringLiteral("单价")},
+                                  {QStringLiteral("db_sj"), QStringLiteral("售价")},
+                                  {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
+                                  {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+                                  {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                                  {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+                                  {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+                                  {QStringLiteral("db_checker"), QStringLiteral("审核人")},
+                                  {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
+                                  {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                                  {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                                  {QStringLiteral("db_note"), QStringLiteral("备注")}});
+        lineFooters(cxGrid5View, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        priceColumns(cxGrid5View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    } else {
+        LabelQuery->clear();
+    }
+}
+
+QString TF_Kcdb::queryDjh() const
+{
+    if (rbDjb->isChecked())
+        return m_djb.isEmpty() ? QString() : m_djb.text(QStringLiteral("gl_djh"));
+    if (rbHzb->isChecked())
+        return m_hzbDocs.isEmpty() ? QString() : m_hzbDocs.text(QStringLiteral("gl_djh"));
+    return m_mxb.isEmpty() ? QString() : m_mxb.text(QStringLiteral("gl_djh"));
+}
+
+void TF_Kcdb::btnViewQueryClick()
+{
+    const QString djh = queryDjh();
+    if (!djh.isEmpty())
+        setPrinPara(djh, true);
+}
+
+void TF_Kcdb::btnUncheckClick()
+{
+    if (!rbDjb->isChecked()) {
+        prompt().information(kCaptionSystem, QStringLiteral("取消审核操作只能在“单据表”进行。"));
+        return;
+    }
+    const QString djh = queryDjh();
+    if (djh.isEmpty())
+        return;
+    gUnChkResult.clear();
+    kcdbKind().unCheck(djh);
+    if (gUnChkResult == QLatin1String("ok"))
+        btnQueryClick();
+}
+
+void TF_Kcdb::btnQueryPrinClick()
+{
+    const QMap<QString, QString> vars{{QStringLiteral("date1"), dayText(queryFrom())},
+                                      {QStringLiteral("date2"), dayText(queryTo())}};
+    if (rbDjb->isChecked())
+        doc::printGridList(QStringLiteral("kcdbdjb.fr3"), QStringLiteral("kcdbdjb"), *cxGrid2View, vars, this);
+    else if (rbHzb->isChecked())
+        doc::printGridList(QStringLiteral("kcdbhzb.fr3"), QStringLiteral("kcdbhzb"), *cxGrid4View, vars, this);
+    else
+        doc::printGridList(QStringLiteral("kcdbmxb.fr3"), QStringLiteral("kcdbmxb"), *cxGrid6View, vars, this);
+}
+
+} // namespace velko

@@ -1,0 +1,154 @@
+#include "inventory/kcdb_sele.h"
+
+#include "core/apperror.h"
+#include "core/dataset.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/lookups.h"
+#include "core/navigation.h"
+#include "core/params.h"
+#include "docframe/docui.h"
+#include "inventory/kcdb.h"
+#include "inventory/kcdbkind.h"
+#include "platform/numtext.h"
+#include "platform/prompt.h"
+#include "posting/ledger.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velko {
+
+TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Kcdb_Sele"));
+    setWindowTitle(QStringLiteral("商品信息(库存调拨)"));
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    auto lab = [this, form](const QString& caption, const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        form->addRow(caption, l);
+        return l;
+    };
+    gsn = lab(QStringLiteral("商品编号："), "gsn");
+    gname = lab(QStringLiteral("商品名称："), "gname");
+    ggname = lab(QStringLiteral("规格型号："), "ggname");
+    gkc = lab(QStringLiteral("当前库存："), "gkc");
+    comDw = new QComboBox(this);
+    comDw->setObjectName(QStringLiteral("comDw"));
+    form->addRow(QStringLiteral("单位："), comDw);
+    auto edit = [this, form](const QString& caption, const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        form->addRow(caption, e);
+        return e;
+    };
+    tgpjjj = edit(QStringLiteral("单价："), "tgpjjj");
+    tgsj = edit(QStringLiteral("售价："), "tgsj");
+    tsl = edit(QStringLiteral("数量："), "tsl");
+    v->addLayout(form);
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    btnOK = doc::docButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = doc::docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
+    h->addWidget(btnOK);
+    h->addWidget(btnCancel);
+    v->addLayout(h);
+    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(comDw, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
+                if (!m_settingUp)
+                    comDwChange();
+            }));
+}
+
+void TF_Kcdb_Sele::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    guarded([this] { FormActivate(); });
+}
+
+void TF_Kcdb_Sele::FormActivate()
+{
+    m_settingUp = true;
+    m_pending = gOpenMode == QLatin1String("modish");
+    m_window = qobject_cast<TF_Kcdb*>(keptForm(QStringLiteral("TF_Kcdb")));
+    m_id = 0;
+    if (!m_window || !m_window->currentLine(m_pending, m_id, m_ckSn, m_date)) {
+        m_settingUp = false;
+        reject();
+        return;
+    }
+    const DataSet line = openQuerySelect(QStringLiteral("select * from jxc_dbsp where id=?"), {m_id});
+    m_gSn = line.text(QStringLiteral("g_sn"));
+    const DataSet g = openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name from jxc_goods where g_sn=?"), {m_gSn});
+    gsn->setText(m_gSn);
+    gname->setText(g.text(QStringLiteral("g_name")));
+    ggname->setText(g.text(QStringLiteral("gg_name")));
+    gkc->setText(getKcSl(m_ckSn, m_gSn));
+    fillComDw(comDw, m_gSn);
+    comDw->setCurrentIndex(comDw->findText(line.text(QStringLiteral("dw_name"))));
+    tgpjjj->setText(numText(line.number(QStringLiteral("db_dj"))));
+    tgsj->setText(numText(line.number(QStringLiteral("db_sj"))));
+    tsl->setText(numText(line.number(QStringLiteral("db_sl"))));
+    const bool sales = gCsDbdj == QLatin1String("1");
+    tgpjjj->setVisible(!sales && gCanSeeCbj);
+    tgsj->setVisible(sales);
+    comDw->setEnabled(isParaOn(gCsFzdw));
+    m_settingUp = false;
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+void TF_Kcdb_Sele::comDwChange()
+{
+    const QString unit = comDw->currentText();
+    const QString base = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {m_gSn});
+    const DataSet r = unit == base
+        ? openQuerySelect(QStringLiteral("select g_jj,g_sj from jxc_goods where g_sn=?"), {m_gSn})
+        : openQuerySelect(QStringLiteral("select g_jj,g_sj,g_zhxs from jxc_goodsdw where g_sn=? and dw_name=?"),
+                          {m_gSn, unit});
+    const double f = unit == base ? 1.0 : r.number(QStringLiteral("g_zhxs"));
+    tgsj->setText(numText(r.number(QStringLiteral("g_sj"))));
+    // Preset purchase price ("2"): the unit's purchase price; else the cost in the source times the factor.
+    tgpjjj->setText(numText(gCsDbdj == QLatin1String("2") ? r.number(QStringLiteral("g_jj"))
+                                                          : getCkCbj(m_gSn, m_ckSn, m_date) * f));
+}
+
+void TF_Kcdb_Sele::btnOKClick()
+{
+    const double q = textNum(tsl->text());
+    const QString unit = comDw->currentText();
+    const double f = isParaOn(gCsFzdw) ? getZhxs(m_gSn, unit) : 1.0;
+    if (q > 0 && !kcdbLineCheck(q * f, textNum(gkc->text())))
+        return;
+    const QString refusal = kcdbWriteLine(m_id, q, textNum(tgpjjj->text()), textNum(tgsj->text()), unit, m_pending);
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return;
+    }
+    accept();
+}
+
+void TF_Kcdb_Sele::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        guarded([this] { btnOKClick(); });
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace velko

@@ -1,0 +1,285 @@
+#include "inventory/kcdbkind.h"
+
+#include "core/dataset.h"
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/numbering.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "docframe/docentry.h"
+#include "docframe/doclists.h"
+#include "core/helpers.h"
+#include "platform/prompt.h"
+#include "posting/ledger.h"
+#include "posting/poststock.h"
+#include "posting/stockcheck.h"
+#include "posting/uncheck.h"
+
+namespace velko {
+
+namespace {
+
+const QString kShortRefusal = QStringLiteral("调拨数量不能大于库存数量，重新输入！");
+const QString kShortQuestion = QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?");
+
+QString saveRefusal(const doc::DocEntry& e)
+{
+    const doc::DocHeader& h = e.header;
+    if (!e.hasLines())
+        return QStringLiteral("没有调拨商品，不能保存！");
+    if (h.uSn.isEmpty() || h.uName.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
+        return QStringLiteral("请选择调出仓库！");
+    if (h.ckSn2.isEmpty() || h.ckName2.isEmpty())
+        return QStringLiteral("请选择调入仓库！");
+    if (h.ckName == h.ckName2 || h.ckSn == h.ckSn2)
+        return QStringLiteral("调出仓库与调入仓库不能相同！");
+    return {};
+}
+
+// The scanned code in the source warehouse: the goods' own barcode, or
+// with auxiliary units on one of a unit or an extra barcode; with negative
+// stock not allowed only goods in stock there.
+QString goodsOfBarcode(const QString& code, const QString& ckSn)
+{
+    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
+    SqlParams p{code};
+    if (isParaOn(gCsFzdw)) {
+        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
+                                "where g_sptm=?");
+        p << code << code;
+    }
+    QString sql = QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?").arg(inner);
+    p << ckSn;
+    if (!isParaOn(gCsKc))
+        sql += QStringLiteral(" and b.kc_sl>0");
+    return getSqlValue(sql + QStringLiteral(" order by a.g_sn"), p);
+}
+
+doc::BarcodeResult kcdbBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
+{
+    using doc::BarcodeResult;
+    const QString code = doc::cutBarcode(text);
+    if (code.isEmpty())
+        return BarcodeResult::Empty;
+    const QString ck = e.header.ckSn;
+    const QString g = goodsOfBarcode(code, ck);
+    if (g.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+        return BarcodeResult::NotFound;
+    }
+    if (noDuplicate &&
+        !getSqlValue(QStringLiteral("select g_sn from jxc_dbsp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        return BarcodeResult::Duplicate;
+    }
+    const DataSet goods = openQuerySelect(QStringLiteral("select dw_name,g_sj from jxc_goods where g_sn=?"), {g});
+    QString unit = goods.text(QStringLiteral("dw_name"));
+    double sj = goods.number(QStringLiteral("g_sj")), factor = 1;
+    if (isParaOn(gCsFzdw)) {
+        const DataSet dw = openQuerySelect(
+            QStringLiteral("select dw_name,g_sj,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, code});
+        if (!dw.isEmpty()) {
+            unit = dw.text(QStringLiteral("dw_name"));
+            sj = dw.number(QStringLiteral("g_sj"));
+            factor = dw.number(QStringLiteral("g_zhxs"));
+        }
+    }
+    if (textNum(getKcSl(ck, g)) < factor) {
+        if (!isParaOn(gCsKc)) {
+            prompt().information(kCaptionSystem, QStringLiteral("库存数量小于出库数量，不能出库！"));
+            return BarcodeResult::Refused;
+        }
+        if (!prompt().question(kCaptionRemind, QStringLiteral("库存数量小于出库数量，调拨后将产生负库存，继续调拨??")))
+            return BarcodeResult::Refused;
+    }
+    // A scanned line is priced at cost whatever the price rule says.
+    const double dj = getCkCbj(g, ck, e.header.date) * factor;
+
+    Transaction tx;
+    e.number().ensureFree(e.header.date);
+    qint64 id = 0;
+    if (isParaOn(gCsPossk))
+        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_dbsp where gl_djh=? and g_sn=? and g_sptm=? and "
+                                                "a_name=?"),
+                                 {e.djh(), g, code, gOperatorName}));
+    BarcodeResult result = BarcodeResult::Added;
+    if (id > 0) {
+        QString amount = gCsDbdj == QLatin1String("1") ? QStringLiteral("db_sj*(db_sl+1)") : QStringLiteral("db_dj*(db_sl+1)");
+        if (isParaOn(gCsZjews))
+            amount = QStringLiteral("roundrule(%1,%2)").arg(amount, QString::number(gCsJews.toInt()));
+        execSql(QStringLiteral("update jxc_dbsp set db_sl=db_sl+1,db_zsl=db_zsl+?,db_zje=%1 where id=?").arg(amount),
+                {factor, id});
+        result = BarcodeResult::CountedUp;
+    } else {
+        doc::LineValues v;
+        v.gSn = g;
+        v.dj = dj;
+        v.sj = sj;
+        v.sl = 1;
+        v.zsl = factor;
+        v.zje = kcdbAmount(dj, sj, 1);
+        v.dwName = unit;
+        v.sptm = code;
+        id = e.insertLine(v);
+    }
+    tx.commit();
+    e.openGridViewData();
+    e.lines().last();
+    e.updateBottomJe();
+    if (lineId)
+        *lineId = id;
+    return result;
+}
+
+doc::DocKind makeKind()
+{
+    doc::DocKind k;
+    k.prefix = QStringLiteral("DB");
+    k.tag = QStringLiteral("kcdb");
+    k.caption = QStringLiteral("库存调拨");
+    k.pickerCaption = QStringLiteral("增加商品(库存调拨)");
+    k.editorCaption = QStringLiteral("商品信息(库存调拨)");
+    k.pendingCaption = QStringLiteral("待审核调拨单");
+    k.headTable = QStringLiteral("jxc_kcdbd");
+    k.lineTable = QStringLiteral("jxc_dbsp");
+    k.lp = QStringLiteral("db_");
+    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zsl"), QStringLiteral("zje")};
+    k.hDate = QStringLiteral("db_dbrq");
+    k.hStatus = QStringLiteral("db_status");
+    k.hChecker = QStringLiteral("db_checker");
+    k.hChkrq = QStringLiteral("db_chkrq");
+    k.hNote = QStringLiteral("db_note");
+    k.hJsfs.clear();
+    k.hRef.clear();
+    k.hContract.clear();
+    k.hWarehouse = QStringLiteral("ck_out");
+    k.hWarehouse2 = QStringLiteral("ck_in");
+    k.warehouseLabel = QStringLiteral("调出仓库：");
+    k.warehouse2Label = QStringLiteral("调入仓库：");
+    k.dateLabel = QStringLiteral("调拨日期：");
+    k.userFlag = QStringLiteral("u_kc");
+    k.pickerTag = QStringLiteral("kcdb");
+    k.rightGroup = QStringLiteral("kcgl");
+    k.rightEntry = 2;
+    k.rightCheck = 3;
+    k.rightUncheck = 4;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”"
+                                           "功能中取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，"
+                                           "可以在“待审核调\r\n\r\n拨单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核库存调拨单");
+    k.logDelete = QStringLiteral("删除库存调拨单：");
+    k.logDeleteEmpty = QStringLiteral("删除库存调拨单：");
+    k.templateFile = [] {
+        return gPrinKcdbd.isEmpty() ? (gCsDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2.fr3")
+                                                                     : QStringLiteral("kcdbd.fr3"))
+                                    : gPrinKcdbd;
+    };
+    k.prinKindWord = QStringLiteral("kcdb");
+    k.listTemplates = QStringLiteral("kcdbd");
+    k.ledgerFlag = QStringLiteral("db");
+    k.typeName = QStringLiteral("库存调拨");
+    // An empty value counts as on here.
+    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    k.post = postKcdb;
+    k.unCheck = unCheckKcdb;
+    // The posting removes the pending copies of the number itself.
+    k.fixClash = false;
+    k.lineTmbz = false;
+    k.saveRefusal = saveRefusal;
+    // The note is kept as the safe text of at most 100 characters.
+    k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
+        for (auto& [c, v] : row)
+            if (c == QLatin1String("db_note"))
+                v = getSafeStrKeepSign(h.note.trimmed()).left(100);
+    };
+    k.stockCheck = [](const QString& djh, const QString& ckSn) {
+        return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("DB")));
+    };
+    k.stageCheck = [](const QString& gSn, double, const QString& ckSn, QString& answer) {
+        return kcdbStageCheck(textNum(getKcSl(ckSn, gSn)), answer);
+    };
+    k.lineCheck = [](const QString& gSn, double zsl, const QString& ckSn, const QString&, qint64) {
+        return kcdbLineCheck(zsl, textNum(getKcSl(ckSn, gSn)));
+    };
+    k.barcode = kcdbBarcode;
+    k.lineExtra = [](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
+        extra << qMakePair(QStringLiteral("db_sj"), QVariant(v.sj)) << qMakePair(QStringLiteral("idck"), QVariant(0));
+    };
+    k.priceRight = QStringLiteral("cj");
+    return k;
+}
+
+} // namespace
+
+double kcdbAmount(double dj, double sj, double sl)
+{
+    return doc::storedAmount((gCsDbdj == QLatin1String("1") ? sj : dj) * sl);
+}
+
+bool kcdbStageCheck(double kcSl, QString& answer)
+{
+    if (kcSl >= 1)
+        return true;
+    if (answer == QLatin1String("1"))
+        return false;
+    if (answer.isEmpty()) {
+        if (!isParaOn(gCsKc)) {
+            prompt().information(kCaptionSystem, kShortRefusal);
+            answer = QStringLiteral("1");
+            return false;
+        }
+        if (!prompt().question(kCaptionRemind, kShortQuestion)) {
+            answer = QStringLiteral("1");
+            return false;
+        }
+        answer = QStringLiteral("2");
+    }
+    return true;
+}
+
+bool kcdbLineCheck(double zsl, double kcSl)
+{
+    if (zsl <= kcSl)
+        return true;
+    if (!isParaOn(gCsKc)) {
+        prompt().information(kCaptionSystem, kShortRefusal);
+        return false;
+    }
+    return prompt().question(kCaptionRemind, kShortQuestion);
+}
+
+QString kcdbWriteLine(qint64 id, double q, double p, double s, const QString& unit, bool pending)
+{
+    if (q <= 0)
+        return QStringLiteral("数量不能为0或负数，重新输入！");
+    Transaction tx;
+    const DataSet line = openQuerySelect(QStringLiteral("select gl_djh,g_sn from jxc_dbsp where id=?"), {id});
+    if (line.isEmpty())
+        return QStringLiteral("该商品已被删除！");
+    const QString djh = line.text(QStringLiteral("gl_djh")), g = line.text(QStringLiteral("g_sn"));
+    if (pending && doc::pendingMakers(kcdbKind(), djh).isEmpty())
+        return doc::notPendingRefusal(djh);
+    const double dj = roundRule(p, gCsXsws), sj = roundRule(s, gCsXsws);
+    const double f = isParaOn(gCsFzdw) ? getZhxs(g, unit) : 1.0;
+    QString sql = QStringLiteral("update jxc_dbsp set db_sl=?,db_dj=?,db_sj=?,db_zje=?,db_zsl=?,dw_name=?,g_sptm=?");
+    SqlParams params{q, dj, sj, kcdbAmount(dj, sj, q), q * f, unit, getDwSptm(g, unit)};
+    if (pending) {
+        sql += QStringLiteral(",a_name=?");
+        params << gOperatorName;
+    }
+    execSql(sql + QStringLiteral(" where id=?"), params << id);
+    tx.commit();
+    return {};
+}
+
+const doc::DocKind& kcdbKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+} // namespace velko

@@ -1,0 +1,134 @@
+// The transfer window driven through its real widgets (offscreen): goods
+// scanned in, saved pending, re-dated, approved from the pending tab, found
+// in the summary and un-approved from the document table.
+#include "kcdbfixture.h"
+
+#include "core/navigation.h"
+#include "docframe/modidate.h"
+#include "inventory/kcdb.h"
+#include "inventory/register.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velko::test {
+namespace {
+
+class KcdbWindowTest : public KcdbTest {
+protected:
+    void SetUp() override
+    {
+        KcdbTest::SetUp();
+        clearFormRegistry();
+        registerInventoryForms();
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        clearFormRegistry();
+        KcdbTest::TearDown();
+    }
+    static void click(QWidget* w, const char* name)
+    {
+        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The main path on the window, with the dialogs answered by the handler.
+    void drive(TF_Kcdb* w, const QDate& yesterday, QString& saved, QString& moved)
+    {
+        EXPECT_EQ(w->comCk->currentText(), sourceName);
+        EXPECT_EQ(w->comCk2->currentText(), QStringLiteral("二号仓"));
+        auto* tm = w->tSptm;
+        for (const char* code : {"690012", "690001", "690002"}) {
+            QTest::keyClicks(tm, QLatin1String(code));
+            QTest::keyClick(tm, Qt::Key_Return);
+        }
+        EXPECT_EQ(w->cxGridView->rowCount(), 3);
+        EXPECT_FALSE(w->comCk->isEnabled()); // the source is locked while lines exist
+        EXPECT_EQ(w->cxGridView->footerValue(QStringLiteral("db_sl")), 3);
+        // Two boxes instead of one through the line editor.
+        w->cxGridView->setCurrentRow(0);
+        click(w, "btnModi");
+        EXPECT_EQ(queryRows("select db_sl,db_zsl,db_zje from jxc_dbsp where dw_name='箱'"),
+                  "2.000000|24.000000|240.000000");
+        EXPECT_EQ(w->cxGridView->footerValue(QStringLiteral("db_sl")), 4);
+        w->tnote->insert(QStringLiteral("补货"));
+        QTest::keyClicks(w->tnote, "'%x"); // the note box drops the quote and the percent sign
+        m_prompt.answerYes();
+        click(w, "btnOK");
+        saved = getSqlValue("select gl_djh from jxc_kcdbd");
+        EXPECT_EQ(status(saved), 0);
+        EXPECT_EQ(w->cxGridView->rowCount(), 0);
+
+        w->cxPage->setCurrentIndex(1);
+        ASSERT_EQ(w->pending().rowCount(), 1);
+        EXPECT_EQ(w->LabelDjh->text(), saved);
+        EXPECT_EQ(w->cxGrid22View->rowCount(), 3);
+        click(w, "btnModiDate"); // the date dialog below moves it to yesterday
+        moved = w->pending().text(QStringLiteral("gl_djh"));
+        EXPECT_EQ(moved, "DB" + yesterday.toString("yyMMdd") + "10001");
+
+        m_prompt.answerYes();
+        click(w, "btnCheckAll");
+        EXPECT_EQ(w->pending().rowCount(), 0);
+        EXPECT_EQ(status(moved), 1);
+
+        w->cxPage->setCurrentIndex(2);
+        w->findChild<QDateEdit*>("tdate1")->setDate(yesterday);
+        QTest::mouseClick(w->rbHzb, Qt::LeftButton);
+        // One row per goods and unit: G1 in boxes and in pieces, G2.
+        ASSERT_EQ(w->summary().rowCount(), 3);
+        EXPECT_EQ(w->cxGrid4View->footerValue(QStringLiteral("sl")), 4);
+        // The first row (G1 in pieces) lists the transfer's lines of G1, either unit.
+        EXPECT_EQ(w->cxGrid5View->rowCount(), 2);
+
+        QTest::mouseClick(w->rbDjb, Qt::LeftButton);
+        ASSERT_EQ(w->docTable().rowCount(), 1);
+        m_prompt.answerYes();
+        click(w, "btnUncheck");
+        EXPECT_EQ(status(moved), 0);
+        EXPECT_EQ(w->docTable().rowCount(), 0);
+        w->close();
+    }
+};
+
+TEST_F(KcdbWindowTest, ScanSaveRedateApproveSummariseUnapprove)
+{
+    gCsPossk = QStringLiteral("1");
+    const QDate yesterday = velko::today().addDays(-1);
+    QString saved, moved;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Kcdb*>(&d)) {
+            drive(w, yesterday, saved, moved);
+        } else if (d.objectName() == QLatin1String("TF_Kcdb_Sele")) {
+            auto* sl = d.findChild<QLineEdit*>("tsl");
+            sl->selectAll();
+            QTest::keyClicks(sl, "2");
+            click(&d, "btnOK");
+        } else if (auto* m = qobject_cast<doc::TF_ModiDate*>(&d)) {
+            EXPECT_EQ(m->gldjh->text(), saved);
+            m->dateCg->setDate(yesterday);
+            EXPECT_EQ(m->gldjh->text(), "DB" + yesterday.toString("yyMMdd") + "10001");
+            click(m, "btnSave");
+        }
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(openForm(QStringLiteral("TF_Kcdb")));
+    EXPECT_EQ(getSqlValue("select db_note from jxc_kcdbd where gl_djh=?", {moved}), QStringLiteral("补货x"));
+    EXPECT_DOUBLE_EQ(stock("G1", kSourceCk), 50); // 25 left while it was approved, all back
+    EXPECT_DOUBLE_EQ(stock("G1", kTargetCk), 0);
+    EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
+}
+
+} // namespace
+} // namespace velko::test

@@ -24,6 +24,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "core/sqlcount.h"
 #include "platform/appdir.h"
 #include "platform/prompt.h"
 #include "posting/ledger.h"
@@ -288,8 +289,10 @@ void BM_Approve1000(benchmark::State& state)
         const QString djh = writeReceipt(1000, 1000, kAfterBook);
         idle();
         resume(state);
+        const qint64 before = sqlStatementCount();
         postCgjh(djh);
         pause(state);
+        state.counters["statements"] = double(sqlStatementCount() - before);
         unApprove(djh);
         idle();
         resume(state);
@@ -305,7 +308,9 @@ void BM_UnApprove1000(benchmark::State& state)
         postCgjh(djh);
         idle();
         resume(state);
+        const qint64 before = sqlStatementCount();
         unApprove(djh);
+        state.counters["statements"] = double(sqlStatementCount() - before);
     }
 }
 BENCHMARK(BM_UnApprove1000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -323,8 +328,10 @@ void BM_ApproveMidBook1000(benchmark::State& state)
         const QString djh = writeReceipt(1000, goodsCount, midBook(), paid);
         idle();
         resume(state);
+        const qint64 before = sqlStatementCount();
         postCgjh(djh);
         pause(state);
+        state.counters["statements"] = double(sqlStatementCount() - before);
         unApprove(djh);
         idle();
         resume(state);

@@ -1,6 +1,8 @@
 #include "core/db.h"
 
 #include "core/dbserver.h"
+#include "core/dbtx.h"
+#include "core/sqlcount.h"
 #include "core/helpers.h"
 #include "platform/appdir.h"
 
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -19,6 +23,17 @@
 
 namespace velko {
 
+namespace {
+// A conflict was reported since the outermost operation began: a statement
+// refused afterwards because the server's transaction is aborted, or an inner
+// guard rolled back by it, is the same conflict and worth a retry.
+thread_local bool tConflictSeen = false;
+qint64 gStatements = 0;
+} // namespace
+
+qint64 sqlStatementCount() { return gStatements; }
+void countSqlStatement() { ++gStatements; }
+
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 DbError::DbError(const QString& message, const QString& sql, const SqlParams& params)
@@ -26,11 +41,23 @@ DbError::DbError(const QString& message, const QString& sql, const SqlParams& pa
 {
 }
 
+DbConflict::DbConflict(const QString& message) : DbError(message) { tConflictSeen = true; }
+
+DbConflict::DbConflict(const QString& message, const QString& sql, const SqlParams& params)
+    : DbError(message, sql, params)
+{
+    tConflictSeen = true;
+}
+
+bool isConflict(const std::exception& e) { return dynamic_cast<const DbConflict*>(&e) != nullptr; }
+
 namespace {
 
 struct TxState {
     int depth = 0;
     bool failed = false;
+    // The locks lockKeys and lockGoodsWarehouse took in the open operation.
+    QSet<QString> held;
 };
 
 QHash<QString, TxState>& txStates()
@@ -70,12 +97,13 @@ void closeNamed(const char* name)
     const QString n = QString::fromLatin1(name);
     if (!QSqlDatabase::contains(n))
         return;
+    // The prepared statements go before their connection closes.
+    statementCache().remove(n);
     {
         QSqlDatabase db = QSqlDatabase::database(n, false);
         if (db.isOpen())
             db.close();
     }
-    statementCache().remove(n);
     QSqlDatabase::removeDatabase(n);
     txStates().remove(n);
     serverFiles().remove(n);
@@ -152,13 +180,45 @@ QString queryErrorText(const QSqlQuery& q)
     return t.isEmpty() ? e.text().trimmed() : t;
 }
 
+// Deadlock, serialisation failure or a lock not granted on a server, a busy
+// or locked file on SQLite: another connection was in the way.
+bool isConflictError(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    const QString code = e.nativeErrorCode();
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03"))
+            return true;
+        // "current transaction is aborted": after a conflict someone swallowed.
+        return code == QLatin1String("25P02") && tConflictSeen;
+    }
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    return ok && ((n & 0xff) == 5 || (n & 0xff) == 6); // SQLITE_BUSY, SQLITE_LOCKED
+}
+
 [[noreturn]] void throwQuery(const QSqlQuery& q, const QString& sql, const SqlParams& params = {})
 {
     QString err = queryErrorText(q);
     if (err.isEmpty())
         err = QStringLiteral("未知错误");
+    if (isConflictError(q))
+        throw DbConflict(err, sql, params);
     throw DbError(err, sql, params);
 }
+
+// Codes compare without letter case on the server as lower() folds them in
+// its C locale: ASCII letters only.
+QString asciiLower(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+QString heldKey(const QString& a, const QString& b) { return asciiLower(a) + QChar(0x1f) + asciiLower(b); }
 
 void bindAll(QSqlQuery& q, const SqlParams& params)
 {
@@ -189,6 +249,7 @@ QSqlQuery& cachedQuery(QSqlDatabase db, const QString& sql)
 
 QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params, bool forwardOnly)
 {
+    countSqlStatement();
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {
@@ -346,14 +407,92 @@ void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db
 {
     if (dialectOf(db) != SqlDialect::PostgreSQL)
         return;
+    TxState* st = nullptr;
+    if (inTransaction(db)) {
+        st = &txStates()[db.connectionName()];
+        if (st->held.contains(heldKey(gSn, ckSn)))
+            return;
+    }
     // Codes compare without letter case, so the key is made of the lower-case text.
     const QString sql =
         QStringLiteral("select pg_advisory_xact_lock(hashtext(lower(?)),hashtext(lower(?)))");
     QSqlQuery& q = cachedQuery(db, sql);
+    countSqlStatement();
     bindAll(q, {gSn, ckSn});
     if (!q.exec())
-        throwQuery(q, sql);
+        throwQuery(q, sql, {gSn, ckSn});
     q.finish();
+    if (st)
+        st->held.insert(heldKey(gSn, ckSn));
+}
+
+void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db)
+{
+    if (dialectOf(db) != SqlDialect::PostgreSQL || keys.isEmpty())
+        return;
+    if (!inTransaction(db))
+        throw DbError(QStringLiteral("lockKeys: no operation is open"));
+    TxState& st = txStates()[db.connectionName()];
+    QStringList as, bs;
+    QVector<QString> taken;
+    const QChar sep(0x1f);
+    for (const auto& [a, b] : keys) {
+        // Separators cannot be in codes; a key holding one is refused rather than split.
+        if (a.contains(sep) || b.contains(sep))
+            throw DbError(QStringLiteral("锁定的编号无效：%1").arg(a + QLatin1Char(' ') + b));
+        const QString k = heldKey(a, b);
+        if (st.held.contains(k))
+            continue;
+        as << a;
+        bs << b;
+        taken << k;
+    }
+    if (as.isEmpty())
+        return;
+    // The order is that of the lock keys themselves, computed by the server:
+    // the same for every PC whatever order the document lists its rows in.
+    const QString sql = QStringLiteral(
+        "select count(pg_advisory_xact_lock(k1,k2)) from (select distinct hashtext(lower(a)) as k1,"
+        "hashtext(lower(b)) as k2 from unnest(string_to_array(?,chr(31)),string_to_array(?,chr(31))) as t(a,b) "
+        "order by 1,2) s");
+    const SqlParams params{as.join(sep), bs.join(sep)};
+    QSqlQuery& q = cachedQuery(db, sql);
+    countSqlStatement();
+    bindAll(q, params);
+    if (!q.exec())
+        throwQuery(q, sql, params);
+    q.finish();
+    for (const QString& k : taken)
+        st.held.insert(k);
+}
+
+void runTransaction(const std::function<void()>& work, const QString& failedText, QSqlDatabase db)
+{
+    if (inTransaction(db)) {
+        Transaction tx(db);
+        work();
+        tx.commit();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(db);
+            work();
+            tx.commit();
+            return;
+        } catch (const DbConflict& e) {
+            if (attempt >= kConflictTries)
+                throw DbConflict(failedText
+                                  + QStringLiteral("其他电脑正在同时处理相同的商品、往来单位或经手人，已自动重试%1次仍未"
+                                                   "完成，所有更改均已撤销。请稍后再试一次。")
+                                        .arg(kConflictTries),
+                              e.sql(), e.params());
+        }
+        // Both PCs retrying at the same moment would meet again: a pause
+        // that grows and differs between them.
+        const int base = 20 << (attempt - 1);
+        QThread::msleep(base + QRandomGenerator::global()->bounded(base));
+    }
 }
 
 QSqlQuery prepareSql(const QString& sql, QSqlDatabase db)
@@ -367,6 +506,7 @@ QSqlQuery prepareSql(const QString& sql, QSqlDatabase db)
 
 void execPrepared(QSqlQuery& q, const SqlParams& params)
 {
+    countSqlStatement();
     bindAll(q, params);
     if (!q.exec())
         throwQuery(q, q.lastQuery(), params);
@@ -434,9 +574,12 @@ Transaction::Transaction(QSqlDatabase db) : m_connection(db.connectionName())
         // server locks rows as they are written.
         const QString begin = dialectOf(db) == SqlDialect::PostgreSQL ? QStringLiteral("BEGIN")
                                                                       : QStringLiteral("BEGIN IMMEDIATE");
+        tConflictSeen = false;
+        countSqlStatement();
         if (!q.exec(begin))
             throwQuery(q, begin);
         st.failed = false;
+        st.held.clear();
         m_outer = true;
     }
     ++st.depth;
@@ -475,10 +618,13 @@ void Transaction::commit()
     }
     if (st.failed) {
         // Leave m_done unset: the destructor rolls back.
+        if (tConflictSeen)
+            throw DbConflict(QStringLiteral("操作未完成，所有更改已撤销"));
         throw DbError(QStringLiteral("操作未完成，所有更改已撤销"));
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
+    countSqlStatement();
     if (!q.exec(QStringLiteral("COMMIT")))
         throwQuery(q, QStringLiteral("COMMIT"));
     st.depth = 0;

@@ -1,4 +1,5 @@
 #include "docframe/docentry.h"
+#include "core/dbtx.h"
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -181,9 +182,18 @@ bool DocEntry::changeDate(const QString& date)
     }
     header.date = date;
     if (!date.isEmpty() && date != m_lastDate) {
-        Transaction tx;
-        m_number.moveToDate(date);
-        tx.commit();
+        // The lines stay under the old number when the move is rolled back.
+        const QString before = djh();
+        try {
+            runTransaction([&] {
+                m_number.set(before);
+                m_number.moveToDate(date);
+            });
+        } catch (...) {
+            m_number.set(before);
+            header.date = m_lastDate;
+            throw;
+        }
         m_lastDate = date;
         openGridViewData();
     }
@@ -527,61 +537,83 @@ bool DocEntry::save()
     if (isParaOn(gCsZjews))
         header.paid = roundRule(header.paid, gCsJews.toInt());
     const QString d = header.date;
-    {
-        Transaction tx;
-        if (m_number.ensureFreeForSave(d)) {
-            // The payable counted the lines that stood under the old number.
-            const double paid = header.paid;
-            updateBottomJe();
-            if (!paidFollowsDue())
-                header.paid = paid;
+    // What a run of the save changes in this entry is set back before a
+    // retry and after a failure: the lines stay under the number the
+    // rolled-back run found them under.
+    const QString startNumber = djh();
+    const double startPaid = header.paid, startDue = header.due;
+    const QString startFileSn = header.fileSn;
+    auto restore = [&] {
+        m_number.set(startNumber);
+        header.paid = startPaid;
+        header.due = startDue;
+        header.fileSn = startFileSn;
+    };
+    try {
+        // A conflict with another PC runs the whole save again.
+        runTransaction([&] {
+            restore();
+            if (m_number.ensureFreeForSave(d)) {
+                // The payable counted the lines that stood under the old number.
+                const double paid = header.paid;
+                updateBottomJe();
+                if (!paidFollowsDue())
+                    header.paid = paid;
+            }
+            if (m_kind.partyGlobal)
+                *m_kind.partyGlobal = header.partySn;
+            HeadRow row{{QStringLiteral("gl_djh"), djh()},
+                        {m_kind.hWarehouse, header.ckSn},
+                        {m_kind.hDate, d + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"))},
+                        {QStringLiteral("u_sn"), header.uSn},
+                        {m_kind.hNote, header.note.trimmed()},
+                        {QStringLiteral("a_name"), gOperatorName},
+                        {m_kind.hStatus, 0},
+                        {m_kind.hChecker, QString()},
+                        {m_kind.hChkrq, QString()}};
+            if (m_kind.hasParty())
+                row.insert(1, {m_kind.partyCol, header.partySn});
+            if (!m_kind.hWarehouse2.isEmpty())
+                row << qMakePair(m_kind.hWarehouse2, QVariant(header.ckSn2));
+            if (!m_kind.hJsfs.isEmpty())
+                row << qMakePair(m_kind.hJsfs, QVariant(header.jsfs));
+            if (m_kind.headRow)
+                m_kind.headRow(row, header);
+            QStringList cols, marks;
+            SqlParams p;
+            for (const auto& [c, v] : row) {
+                cols << c;
+                marks << QStringLiteral("?");
+                p << v;
+            }
+            execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(m_kind.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    p);
+            if (m_kind.receivedQty && !isParaOn(gCsSprk))
+                execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
+                            .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")),
+                        {djh(), gOperatorName});
+            if (!header.fileSn.isEmpty()) {
+                linkHtDj(header.fileSn, header.partySn, djh());
+                header.fileSn.clear();
+                gFileSn.clear();
+            }
+            if (header.jsfs == 0 && m_kind.balance && std::fabs(header.due - header.paid) >= 0.000001)
+                m_kind.balance(djh(), header.paid, header.due);
+            if (m_kind.afterSave)
+                m_kind.afterSave(djh());
+            if (!approve)
+                writeLog(m_kind.logPending + djh() + QStringLiteral("，共") + QString::number(m_lines.rowCount()) +
+                         QStringLiteral("种商品"));
+        });
+    } catch (...) {
+        restore();
+        try {
+            openGridViewData();
+        } catch (...) {
+            // the save's own failure is the one to report
         }
-        if (m_kind.partyGlobal)
-            *m_kind.partyGlobal = header.partySn;
-        HeadRow row{{QStringLiteral("gl_djh"), djh()},
-                    {m_kind.hWarehouse, header.ckSn},
-                    {m_kind.hDate, d + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"))},
-                    {QStringLiteral("u_sn"), header.uSn},
-                    {m_kind.hNote, header.note.trimmed()},
-                    {QStringLiteral("a_name"), gOperatorName},
-                    {m_kind.hStatus, 0},
-                    {m_kind.hChecker, QString()},
-                    {m_kind.hChkrq, QString()}};
-        if (m_kind.hasParty())
-            row.insert(1, {m_kind.partyCol, header.partySn});
-        if (!m_kind.hWarehouse2.isEmpty())
-            row << qMakePair(m_kind.hWarehouse2, QVariant(header.ckSn2));
-        if (!m_kind.hJsfs.isEmpty())
-            row << qMakePair(m_kind.hJsfs, QVariant(header.jsfs));
-        if (m_kind.headRow)
-            m_kind.headRow(row, header);
-        QStringList cols, marks;
-        SqlParams p;
-        for (const auto& [c, v] : row) {
-            cols << c;
-            marks << QStringLiteral("?");
-            p << v;
-        }
-        execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(m_kind.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                p);
-        if (m_kind.receivedQty && !isParaOn(gCsSprk))
-            execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
-                        .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")),
-                    {djh(), gOperatorName});
-        if (!header.fileSn.isEmpty()) {
-            linkHtDj(header.fileSn, header.partySn, djh());
-            header.fileSn.clear();
-            gFileSn.clear();
-        }
-        if (header.jsfs == 0 && m_kind.balance && std::fabs(header.due - header.paid) >= 0.000001)
-            m_kind.balance(djh(), header.paid, header.due);
-        if (m_kind.afterSave)
-            m_kind.afterSave(djh());
-        if (!approve)
-            writeLog(m_kind.logPending + djh() + QStringLiteral("，共") + QString::number(m_lines.rowCount()) +
-                     QStringLiteral("种商品"));
-        tx.commit();
+        throw;
     }
     m_saved = djh();
     if (approve) {
@@ -607,43 +639,51 @@ bool DocEntry::checkDj(const QString& number)
                      {n}) == 0 &&
         !m_kind.stockCheck(n, headValue(m_kind, n, m_kind.hWarehouse)))
         return false;
+    // Thrown to roll back what the approval did before it found it must not go on.
+    struct NotApproved {};
     try {
-        Transaction tx;
-        if (m_kind.fixClash)
-            n = fixDjhClash(n, m_kind.prefix);
-        // Kinds without settlement have no discount to write.
-        const bool settles = !m_kind.hJsfs.isEmpty();
-        const DataSet h = openQuerySelect(
-            settles ? QStringLiteral("select id,%1,%2,%3,%4 from %5 where gl_djh=? order by id")
-                          .arg(m_kind.hStatus, m_kind.hJsfs, m_kind.hDue, m_kind.hPaid, m_kind.headTable)
-                    : QStringLiteral("select id,%1 from %2 where gl_djh=? order by id").arg(m_kind.hStatus, m_kind.headTable),
-            {n});
-        if (h.isEmpty())
-            return false;
-        if (h.text(m_kind.hStatus) != QLatin1String("1")) {
-            if (m_kind.approveCheck && !m_kind.approveCheck(n))
-                return false;
-            const double discount = settles && h.text(m_kind.hJsfs) == QLatin1String("0")
-                                        ? h.number(m_kind.hDue) - h.number(m_kind.hPaid)
-                                        : 0.0;
-            if (m_kind.post) {
-                // The posting approves the head itself (and drops pending copies).
-                if (!m_kind.hDiscount.isEmpty())
-                    execSql(QStringLiteral("update %1 set %2=? where id=?").arg(m_kind.headTable, m_kind.hDiscount),
-                            {discount, h.value(QStringLiteral("id"))});
-                m_kind.post(n);
+        // A conflict with another PC runs the whole approval again, from the number's clash on.
+        runTransaction([&] {
+            n = number;
+            if (m_kind.fixClash)
+                n = fixDjhClash(n, m_kind.prefix);
+            // Kinds without settlement have no discount to write.
+            const bool settles = !m_kind.hJsfs.isEmpty();
+            const DataSet h = openQuerySelect(
+                settles ? QStringLiteral("select id,%1,%2,%3,%4 from %5 where gl_djh=? order by id")
+                              .arg(m_kind.hStatus, m_kind.hJsfs, m_kind.hDue, m_kind.hPaid, m_kind.headTable)
+                        : QStringLiteral("select id,%1 from %2 where gl_djh=? order by id")
+                              .arg(m_kind.hStatus, m_kind.headTable),
+                {n});
+            if (h.isEmpty())
+                throw NotApproved{};
+            if (h.text(m_kind.hStatus) != QLatin1String("1")) {
+                if (m_kind.approveCheck && !m_kind.approveCheck(n))
+                    throw NotApproved{};
+                const double discount = settles && h.text(m_kind.hJsfs) == QLatin1String("0")
+                    ? h.number(m_kind.hDue) - h.number(m_kind.hPaid)
+                    : 0.0;
+                if (m_kind.post) {
+                    // The posting approves the head itself (and drops pending copies).
+                    if (!m_kind.hDiscount.isEmpty())
+                        execSql(QStringLiteral("update %1 set %2=? where id=?").arg(m_kind.headTable, m_kind.hDiscount),
+                                {discount, h.value(QStringLiteral("id"))});
+                    m_kind.post(n);
+                } else {
+                    execSql(QStringLiteral("update %1 set %2=?,%3=1,%4=?,%5=? where id=?")
+                                .arg(m_kind.headTable, m_kind.hDiscount, m_kind.hStatus, m_kind.hChecker,
+                                     m_kind.hChkrq),
+                            {discount, gOperatorName, todayText(), h.value(QStringLiteral("id"))});
+                    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
+                            {n});
+                }
             } else {
-                execSql(QStringLiteral("update %1 set %2=?,%3=1,%4=?,%5=? where id=?")
-                            .arg(m_kind.headTable, m_kind.hDiscount, m_kind.hStatus, m_kind.hChecker, m_kind.hChkrq),
-                        {discount, gOperatorName, todayText(), h.value(QStringLiteral("id"))});
                 execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
                         {n});
             }
-        } else {
-            execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
-                    {n});
-        }
-        tx.commit();
+        });
+    } catch (const NotApproved&) {
+        return false;
     } catch (const std::exception& e) {
         prompt().warning(kCaptionSystem, QStringLiteral("审核单据") + n + QStringLiteral("失败，单据仍未审核：\r\n\r\n") +
                                              QString::fromUtf8(e.what()));

@@ -22,6 +22,7 @@
 #include "platform/numtext.h"
 #include "platform/prompt.h"
 #include "posting/balance.h"
+#include "posting/postlocks.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -274,6 +275,22 @@ bool HeaderChange::rewrite(const QString& accepted)
             return false;
         }
         if (jthcx) {
+            // The un-approval and the re-posting lock in one go, before either
+            // writes: what the document held and what it will hold.
+            if (currentDialect() == SqlDialect::PostgreSQL) {
+                const QString type = k.partyCol == QLatin1String("ghs_sn") ? QStringLiteral("ghs") : QStringLiteral("kh");
+                PostingLocks locks;
+                locks.goodsOfLedger(m_n0)
+                    .goodsOfLines(k.lineTable, m_n0, head.ckSn)
+                    .party(type, head.ghsSn)
+                    .party(type, getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=? order by id limit 1")
+                                                 .arg(k.partyCol, k.headTable),
+                                             {m_n0}))
+                    .employee(head.uSn)
+                    .cashAccount(head.kmmc)
+                    .cashAccount(getSqlValue(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=? limit 1"), {m_n0}));
+                lockDocumentGoods(locks);
+            }
             gUnChkResult.clear();
             s.unCheck(m_n0);
             if (gUnChkResult != QLatin1String("ok"))

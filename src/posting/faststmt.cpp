@@ -1,6 +1,7 @@
 #include "posting/faststmt.h"
 
 #include "core/db.h"
+#include "core/sqlcount.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -41,6 +42,7 @@ void FastStmt::exec(std::initializer_list<QVariant> values)
         execPrepared(*m_q, SqlParams(values));
         return;
     }
+    countSqlStatement();
     sqlite3_reset(m_stmt);
     int i = 1;
     for (const QVariant& v : values) {

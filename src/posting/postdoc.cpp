@@ -1,6 +1,7 @@
 #include "posting/postdoc.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
@@ -9,9 +10,11 @@
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
+#include "posting/postlocks.h"
 #include "posting/vouchers.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 #include <vector>
@@ -436,10 +439,36 @@ void approveHead(const DocDef& d, const QString& djh)
                        gModiDateMode == QLatin1String("jthcx"));
 }
 
-void postDocument(DocKind kind, const QString& djh)
+// Everything of the pending head `djh` that another posting may write as
+// well, taken before the first write.
+void lockDocument(const DocDef& d, const QString& djh)
+{
+    if (currentDialect() != SqlDialect::PostgreSQL)
+        return;
+    PostingLocks locks;
+    QSqlQuery q = runSql(mainDb(),
+                         QStringLiteral("select ck_sn,u_sn,%1,%2 from %3 where %4=0 and gl_djh=? order by id limit 1")
+                             .arg(S(d.partySn), S(d.kmmc), S(d.headTable), S(d.status)),
+                         {djh});
+    if (!q.next())
+        return; // approveHead refuses
+    const QString ckSn = q.value(0).toString(), uSn = q.value(1).toString();
+    const QString party = q.value(2).toString(), account = q.value(3).toString();
+    q.finish();
+    locks.goodsOfLines(S(d.lineTable), djh, ckSn)
+        .party(S(d.partyType), party)
+        .employee(uSn)
+        .cashAccount(account);
+    if ((d.kind == DocKind::Cgjh && isParaOn(gCsCs007)) || (d.kind == DocKind::Spxs && isParaOn(gCsCs008)))
+        locks.ordersOfLines(d.kind == DocKind::Cgjh, djh);
+    lockDocumentGoods(locks);
+}
+
+// One run of the posting inside the caller's transaction.
+void postDocumentOnce(DocKind kind, const QString& djh)
 {
     const DocDef& d = docDef(kind);
-    Transaction tx;
+    lockDocument(d, djh);
     approveHead(d, djh);
     const Head h = readHead(d, djh);
 
@@ -477,7 +506,13 @@ void postDocument(DocKind kind, const QString& djh)
         incUserCgpl(h.uSn);
     if (kind == DocKind::Cgjh || kind == DocKind::Spxs)
         postOrderLinks(d, djh);
-    tx.commit();
+}
+
+void postDocument(DocKind kind, const QString& djh)
+{
+    // A conflict with another PC runs the whole approval again.
+    runTransaction([kind, &djh] { postDocumentOnce(kind, djh); },
+                   QStringLiteral("单据") + djh + QStringLiteral("未审核，可以重新审核。"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
@@ -10,6 +11,7 @@
 #include "platform/prompt.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
+#include "posting/postlocks.h"
 #include "posting/stockcheck.h"
 #include "posting/vouchers.h"
 
@@ -309,30 +311,40 @@ public:
     // transaction retried. Sets gUnChkResult on success.
     void commit(const Check& checks, const Check& shortage, const std::function<void()>& writes)
     {
+        // Thrown to roll the transaction back for a refusal or a question.
+        struct Stop {};
         for (;;) {
             QString refusal, question;
-            {
-                Transaction tx;
-                if (!readHead())
-                    refusal = noLongerApproved();
-                if (refusal.isEmpty() && checks)
-                    refusal = checks();
-                if (refusal.isEmpty() && shortage) {
-                    const QString msg = shortage();
-                    if (!msg.isEmpty() && msg != m_acceptedShortage)
-                        (isParaOn(gCsKc) ? question : refusal) = msg;
-                }
-                if (refusal.isEmpty() && question.isEmpty()) {
-                    if (!takeHead())
+            try {
+                // A conflict with another PC runs the whole transaction again.
+                runTransaction([&] {
+                    refusal.clear();
+                    question.clear();
+                    if (!readHead())
                         refusal = noLongerApproved();
-                }
-                if (refusal.isEmpty() && question.isEmpty()) {
+                    else
+                        lockRun();
+                    if (refusal.isEmpty() && checks)
+                        refusal = checks();
+                    if (refusal.isEmpty() && shortage) {
+                        const QString msg = shortage();
+                        if (!msg.isEmpty() && msg != m_acceptedShortage)
+                            (isParaOn(gCsKc) ? question : refusal) = msg;
+                    }
+                    if (refusal.isEmpty() && question.isEmpty()) {
+                        if (!takeHead())
+                            refusal = noLongerApproved();
+                    }
+                    if (!refusal.isEmpty() || !question.isEmpty())
+                        throw Stop{};
                     writes();
-                    tx.commit();
-                    gUnChkResult = QStringLiteral("ok");
-                    return;
-                }
-            } // rolled back
+                },
+                               QStringLiteral("单据") + m_djh + QStringLiteral("仍是已审核的单据，可以重新取消审核。"));
+                gUnChkResult = QStringLiteral("ok");
+                return;
+            } catch (const Stop&) {
+                // rolled back
+            }
             if (!refusal.isEmpty()) {
                 pass(refusal);
                 return;
@@ -428,6 +440,31 @@ private:
             m_party = m_head.text(QLatin1String(m_k.partyCol));
         m_approver = m_head.text(QLatin1String(m_k.checker));
         return true;
+    }
+
+    // Everything of the document another posting may write as well, before
+    // the first write: its ledger rows' goods and warehouses, the party,
+    // the cash accounts of its cash rows, the member, the source orders.
+    void lockRun()
+    {
+        if (currentDialect() != SqlDialect::PostgreSQL)
+            return;
+        PostingLocks locks;
+        locks.goodsOfLedger(m_djh);
+        if (*m_k.partyCol)
+            locks.party(QLatin1String(m_k.partyCol) == QLatin1String("ghs_sn") ? QStringLiteral("ghs")
+                                                                               : QStringLiteral("kh"),
+                        m_party);
+        QSqlQuery q = runSql(mainDb(), QStringLiteral("select distinct xj_kmmc from jxc_xjyh where gl_djh=?"), {m_djh});
+        while (q.next())
+            locks.cashAccount(q.value(0).toString());
+        q.finish();
+        if (m_head.hasField(QStringLiteral("hy_sn")))
+            locks.member(m_head.text(QStringLiteral("hy_sn")));
+        const QString head = headTable();
+        if (head == QLatin1String("jxc_jhd") || head == QLatin1String("jxc_lsxsd"))
+            locks.ordersOfLines(head == QLatin1String("jxc_jhd"), m_djh);
+        lockDocumentGoods(locks);
     }
 
     // The status flip that decides between two runs on one document. A

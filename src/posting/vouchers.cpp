@@ -2,6 +2,7 @@
 
 #include "core/rowupdate.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
@@ -11,8 +12,10 @@
 #include "posting/faststmt.h"
 #include "posting/postcommon.h"
 #include "posting/postdoc.h"
+#include "posting/postlocks.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 #include <vector>
@@ -66,9 +69,16 @@ const VoucherSide& side(bool customer)
     return customer ? sk : fk;
 }
 
-void postVoucher(const VoucherSide& s, const QString& djh)
+void postVoucherOnce(const VoucherSide& s, const QString& djh)
 {
-    Transaction tx;
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        PostingLocks locks;
+        QSqlQuery q = runSql(mainDb(), QStringLiteral("select k_ghskh,k_fkfs from jxc_ysyfk_dj where gl_djh=?"), {djh});
+        if (q.next())
+            locks.party(s.type, q.value(0).toString()).cashAccount(q.value(1).toString());
+        q.finish();
+        lockDocumentGoods(locks);
+    }
     // Approval first, guarded by the old state: a voucher approved twice
     // (two windows, two copies of the program) is refused, not paid twice.
     if (execSqlRows(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?,k_chkrq=? "
@@ -138,7 +148,12 @@ void postVoucher(const VoucherSide& s, const QString& djh)
     // payment voucher is always 0.
     writeLog(s.logStart + partyName + QStringLiteral("，金额：") + numText(paid));
     updateXjLjje(account, date);
-    tx.commit();
+}
+
+void postVoucher(const VoucherSide& s, const QString& djh)
+{
+    runTransaction([&] { postVoucherOnce(s, djh); },
+                   QStringLiteral("单据") + djh + QStringLiteral("未审核，可以重新审核。"));
 }
 
 // `d` as "yyyy-MM-dd".

@@ -8,7 +8,9 @@
 #include "core/params.h"
 #include "postfixture.h"
 #include "posting/postdoc.h"
+#include "posting/uncheck.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -24,6 +26,49 @@ int approveReceipt(const QStringList& args)
     return 0;
 }
 const bool registered = registerChildTask("approve-receipt", approveReceipt);
+
+// Runs operations "P:<number>" (approve) and "U:<number>" (un-approve) in
+// order; the failures are written to stderr and their number is the exit code.
+int runOperations(const QStringList& ops)
+{
+    int failures = 0;
+    for (const QString& op : ops) {
+        const QString djh = op.mid(2);
+        try {
+            if (op.startsWith(QLatin1String("P:"))) {
+                const QString p = djh.left(2);
+                if (p == QLatin1String("CJ"))
+                    postCgjh(djh);
+                else if (p == QLatin1String("CT"))
+                    postCgth(djh);
+                else if (p == QLatin1String("XS"))
+                    postSpxs(djh);
+                else
+                    postXsth(djh);
+            } else {
+                gUnChkResult.clear();
+                gDlgResult = QStringLiteral("kcpd"); // no question
+                unCheckByPrefix(djh);
+                gDlgResult.clear();
+                if (gUnChkResult != QLatin1String("ok"))
+                    throw DbError(QStringLiteral("un-approval refused"));
+            }
+        } catch (const std::exception& e) {
+            ++failures;
+            fprintf(stderr, "%s failed: %s\n", qPrintable(op), e.what());
+        }
+    }
+    return failures;
+}
+
+int operationsTask(const QStringList& args)
+{
+    loadXtcs();
+    test::ScriptedPrompt prompt;
+    prompt.answerYes();
+    return runOperations(args);
+}
+const bool registeredOps = registerChildTask("run-operations", operationsTask);
 
 class TwoPcsTest : public BooksTest {
 protected:
@@ -100,4 +145,103 @@ TEST_F(TwoPcsTest, ApprovalsOfOneGoodsAtOnceEqualASerialRun)
     EXPECT_EQ(other->exitCode(), 0);
     EXPECT_EQ(books(), serial);
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_kcsp where g_sn='G1'")), QStringLiteral("1"));
+}
+
+namespace {
+
+// Receipts, purchase returns and sales of the same three goods, one
+// supplier, one customer and one employee; the lines of each kind in another
+// order, so every pair of postings meets the goods in opposite orders.
+class TwoPcsManyTest : public BooksTest {
+protected:
+    static constexpr int kRounds = 50;
+
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        loadXtcs();
+        for (const char* g : {"G1", "G2", "G3"})
+            addGoods(QString::fromLatin1(g), 5);
+        addSupplier("200001", "甲供货商");
+        addCustomer("300001", "乙客户");
+        addEmployee("400001", "张三");
+        for (int i = 0; i < kRounds; ++i) {
+            const QString day = QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("yyyy-MM-dd"));
+            const double k = 1 + i % 4;
+            writeCgjh(head(QStringLiteral("CJ%1").arg(i), day + " 09:00", "200001", 10 * k),
+                      {{"G1", 10, 5 + k}, {"G2", 12, 6 + k}, {"G3", 8, 7}});
+            writeSpxs(head(QStringLiteral("XSA%1").arg(i), day + " 10:00", "300001", 0),
+                      {{"G3", 3, 12, 7}, {"G1", 4, 11, 6}, {"G2", 2, 13, 6}});
+            writeCgth(head(QStringLiteral("CT%1").arg(i), day + " 11:00", "200001", 5),
+                      {{"G3", 2, 7}, {"G2", 1, 6 + k}, {"G1", 2, 5 + k}});
+            writeSpxs(head(QStringLiteral("XSB%1").arg(i), day + " 12:00", "300001", 20),
+                      {{"G2", 5, 14, 6}, {"G3", 1, 15, 7}, {"G1", 3, 10, 6}});
+        }
+    }
+    static Head head(const QString& djh, const QString& date, const QString& party, double paid)
+    {
+        Head h;
+        h.djh = djh;
+        h.date = date;
+        h.party = party;
+        h.uSn = "400001";
+        h.paid = paid;
+        return h;
+    }
+    // This PC: receipts and the first sale of each day, oldest first.
+    static QStringList firstPc()
+    {
+        QStringList ops;
+        for (int i = 0; i < kRounds; ++i)
+            ops << QStringLiteral("P:CJ%1").arg(i) << QStringLiteral("P:XSA%1").arg(i);
+        return ops;
+    }
+    // The other PC: returns and the second sale, newest first, so that its
+    // back-dated walks run over the rows the first PC is writing; each
+    // second sale approved, un-approved and approved again.
+    static QStringList secondPc()
+    {
+        QStringList ops;
+        for (int i = kRounds - 1; i >= 0; --i)
+            ops << QStringLiteral("P:CT%1").arg(i) << QStringLiteral("P:XSB%1").arg(i)
+                << QStringLiteral("U:XSB%1").arg(i) << QStringLiteral("P:XSB%1").arg(i);
+        return ops;
+    }
+    // What every order of the same approvals must give: the stock ledger's
+    // rows and quantities, stock, goods totals, employee counters and the
+    // documents' states, without ids (which follow the order of the postings).
+    static QString books()
+    {
+        return queryRows("select gl_djh,g_sn,gl_kdrq,gl_sl,gl_zcb from jxc_goodslist order by gl_kdrq,gl_djh,g_sn")
+            + queryRows("select g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl from jxc_kcsp order by g_sn,ck_sn")
+            + queryRows("select g_sn,g_kc,g_cgpl,g_xspl from jxc_goods order by g_sn")
+            + queryRows("select u_sn,u_cgpl,u_xspl from jxc_user order by u_sn")
+            + queryRows("select gl_djh,k_rq,k_type,k_yfje,k_sfje from jxc_ysyfk order by k_rq,gl_djh")
+            + queryRows("select gl_djh,xj_rq,xj_je from jxc_xjyh order by xj_rq,gl_djh")
+            + queryRows("select gl_djh,j_status from jxc_jhd order by gl_djh")
+            + queryRows("select gl_djh,th_status from jxc_thd order by gl_djh")
+            + queryRows("select gl_djh,ls_status from jxc_lsxsd order by gl_djh");
+    }
+};
+
+} // namespace
+
+TEST_F(TwoPcsManyTest, ReceiptsReturnsAndSalesOfTheSameGoodsOnTwoPcsNeverFailAndEqualASerialRun)
+{
+    ASSERT_TRUE(registeredOps);
+    copyOpenBooks(QStringLiteral("jxc_serial.mdb"));
+    openDatabase(QStringLiteral("jxc_serial.mdb"));
+    loadXtcs();
+    ASSERT_EQ(runOperations(firstPc() + secondPc()), 0);
+    const QString serial = books();
+    openDatabase(QStringLiteral("jxc.mdb"));
+    loadXtcs();
+
+    auto other = startChildTask("run-operations", secondPc());
+    const int failures = runOperations(firstPc());
+    ASSERT_TRUE(other->waitForFinished(300000));
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(other->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(other->exitCode(), 0) << "approvals of the other PC failed (its messages above)";
+    EXPECT_EQ(books().toStdString(), serial.toStdString());
 }

@@ -148,3 +148,83 @@ TEST_F(TwoPcsNumbering, SavesUnderOneNumberEndUnderTwoAndApprovalRenumbersThePen
                                     QStringLiteral("%1 admin 0 [admin:G3]").arg(fresh)}));
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G2' and ck_sn='300001'"), 3);
 }
+
+namespace {
+
+// Makes every insert of a receipt head fail: with a plain error, or (on a
+// server) with a deadlock on the first insert only.
+void refuseHeads(bool deadlockOnce)
+{
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        execSql("create sequence t_refuse_seq");
+        execSql(deadlockOnce ? "create function t_refuse() returns trigger language plpgsql as $$ begin "
+                               "if nextval('t_refuse_seq') = 1 then raise exception 'deadlock detected' using "
+                               "errcode = '40P01'; end if; return new; end $$"
+                             : "create function t_refuse() returns trigger language plpgsql as $$ begin "
+                               "raise exception 'refused'; end $$");
+        execSql("create trigger t_refuse before insert on jxc_jhd for each row execute function t_refuse()");
+    } else {
+        execSql("create trigger t_refuse before insert on jxc_jhd begin select raise(abort, 'refused'); end");
+    }
+}
+
+void allowHeads()
+{
+    execSql(currentDialect() == SqlDialect::PostgreSQL ? "drop trigger t_refuse on jxc_jhd"
+                                                       : "drop trigger t_refuse");
+}
+
+} // namespace
+
+TEST_F(TwoPcsNumbering, ASaveRolledBackAfterItsNumberMovedKeepsTheEntryWhereItsLinesAre)
+{
+    auto mine = newEntry();
+    const QString n = mine->djh();
+    mine->insertLine(lineOf(QStringLiteral("G1"), 2, 10));
+    // The other PC's line under the same number makes the save move to another one.
+    gOperatorName = kOther;
+    Entries::newEntry()->insertLine(lineOf(QStringLiteral("G2"), 3, 5));
+    execSql("update jxc_jhsp set gl_djh=? where a_name=?", {n, kOther});
+    gOperatorName = QStringLiteral("admin");
+    mine->openGridViewData();
+    mine->updateBottomJe();
+
+    refuseHeads(false);
+    m_prompt.answerYes();
+    EXPECT_THROW(mine->save(), DbError);
+    // The move was rolled back with the save: the entry stays on the number its line is under.
+    EXPECT_EQ(mine->djh(), n);
+    EXPECT_EQ(mine->lines().rowCount(), 1);
+    EXPECT_TRUE(mine->savedNumber().isEmpty());
+
+    allowHeads();
+    m_prompt.answerYes();
+    ASSERT_TRUE(mine->save()) << m_prompt.lastText().toStdString();
+    EXPECT_NE(mine->savedNumber(), n);
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("%1 admin 0 [admin:G1]").arg(mine->savedNumber())}));
+}
+
+TEST_F(TwoPcsNumbering, ASaveBrokenOffByADeadlockIsSavedWholeOnItsRetry)
+{
+    if (currentDialect() != SqlDialect::PostgreSQL)
+        GTEST_SKIP() << "deadlocks happen on a server";
+    auto mine = newEntry();
+    const QString n = mine->djh();
+    mine->insertLine(lineOf(QStringLiteral("G1"), 2, 10));
+    gOperatorName = kOther;
+    Entries::newEntry()->insertLine(lineOf(QStringLiteral("G2"), 3, 5));
+    execSql("update jxc_jhsp set gl_djh=? where a_name=?", {n, kOther});
+    gOperatorName = QStringLiteral("admin");
+    mine->openGridViewData();
+    mine->updateBottomJe();
+
+    refuseHeads(true);
+    m_prompt.answerYes();
+    ASSERT_TRUE(mine->save()) << m_prompt.lastText().toStdString();
+    // The retry moved from the number the lines were under, so the head has them.
+    const QString saved = mine->savedNumber();
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_NE(saved, n);
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("%1 admin 0 [admin:G1]").arg(saved)}));
+    EXPECT_EQ(val("select count(*) from jxc_jhsp where gl_djh=? and a_name=?", {n, kOther}), "1");
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Operations that several PCs run at once on one server: the locks they take
+// in one order, and the whole operation run again when another PC broke it off.
+#include "core/db.h"
+
+#include <QPair>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace velko {
+
+// A statement the engine broke off because another connection held what it
+// needed (deadlock, serialisation failure, a lock not granted, a busy file):
+// the whole operation may succeed when run again from its start.
+class DbConflict : public DbError {
+public:
+    explicit DbConflict(const QString& message);
+    DbConflict(const QString& message, const QString& sql, const SqlParams& params);
+};
+
+// True for a DbConflict.
+bool isConflict(const std::exception& e);
+
+// Takes the locks named by `keys` (two texts each, compared without letter
+// case) in one statement, in one order that is the same on every PC: two
+// operations that lock this way wait for each other but never deadlock.
+// Held until the open operation ends; nothing on SQLite. A goods and
+// warehouse key is (g_sn, ck_sn), the key lockGoodsWarehouse takes (which
+// then costs no statement); other kinds of rows put a name of their kind
+// first ("velko employee", u_sn). Postings use lockDocumentGoods
+// (posting/postlocks.h), which names their keys.
+void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db = mainDb());
+
+// Runs `work` as one business operation (a Transaction around it) and, when
+// the engine breaks it off for a conflict with another PC (DbConflict),
+// rolls it back and runs it again from its start, a few times, with a short
+// pause growing between the tries. `work` must take all its inputs anew on
+// every run. After the last try the operator's message (a DbConflict) says
+// that nothing was changed and the operation may be done again, after
+// `failedText` when given ("单据CJ…未审核，可以重新审核。"). Inside an
+// operation already open `work` joins it, and a conflict goes on to the
+// outer operation, which retries as a whole.
+void runTransaction(const std::function<void()>& work, const QString& failedText = {},
+                    QSqlDatabase db = mainDb());
+
+// How many times runTransaction runs an operation that keeps conflicting.
+inline constexpr int kConflictTries = 6;
+
+} // namespace velko

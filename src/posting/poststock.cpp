@@ -8,6 +8,7 @@
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
+#include "posting/postlocks.h"
 
 #include <vector>
 
@@ -47,6 +48,16 @@ struct KcdbRow {
 void postKcdb(const QString& djh)
 {
     Transaction tx;
+    {
+        // Every lock of the transfer before its first write: both warehouses of every line.
+        const DataSet h = openQuerySelect(QStringLiteral("select ck_out,ck_in from jxc_kcdbd where gl_djh=?"), {djh});
+        if (!h.isEmpty()) {
+            PostingLocks locks;
+            locks.goodsOfLines(QStringLiteral("jxc_dbsp"), djh, h.text(QStringLiteral("ck_out")))
+                .goodsOfLines(QStringLiteral("jxc_dbsp"), djh, h.text(QStringLiteral("ck_in")));
+            lockDocumentGoods(locks);
+        }
+    }
     approvePendingHead(QStringLiteral("jxc_kcdbd"), QStringLiteral("db_status"), QStringLiteral("db_checker"),
                        QStringLiteral("db_chkrq"), djh);
     const DataSet head = openQuerySelect(

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QThread>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace velko {
@@ -82,6 +83,25 @@ bool createOwnerOnlyFile(const QString& path)
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Puts `from` in the place of `to` in one step: the name holds the old
+// file or the complete new one, never a part.
+bool replaceFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Tables without which a database is no account set of this program.
+const char* const kBookTables[] = {"jxc_admin", "jxc_role", "jxc_xtcs", "jxc_goods", "jxc_goodslist", "jxc_ysyfk"};
+
+// True when a dump's table of contents (pg_restore --list) holds the data of the account-set tables.
+bool dumpHoldsBooks(const QByteArray& toc)
+{
+    for (const char* t : kBookTables)
+        if (!toc.contains(QByteArray(" TABLE DATA public ") + t + ' '))
+            return false;
+    return true;
+}
+
 // Runs a client program of the server; false with `error` set when it
 // cannot start, fails or takes longer than `timeoutMs`.
 bool runServerTool(const QString& program, const QStringList& args, QByteArray* out, QString* error, int timeoutMs)
@@ -114,9 +134,8 @@ bool runServerTool(const QString& program, const QStringList& args, QByteArray* 
 // back), written beside the target, checked by pg_restore reading its whole
 // table of contents and finding the tables in it, then put in place. The
 // dump is one consistent snapshot of what is committed.
-bool dumpServerDatabaseTo(const QString& target, QString* error)
+bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QString* error)
 {
-    const QStringList conn = serverClientArgs(QString::fromLatin1(kMainConnection));
     const QFileInfo fi(target);
     if (!makeBackupFolder(fi.absolutePath())) {
         *error = QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath()));
@@ -144,20 +163,82 @@ bool dumpServerDatabaseTo(const QString& target, QString* error)
         *error = QStringLiteral("备份文件校验失败：") + *error;
         return false;
     }
-    if (!toc.contains(" TABLE DATA public jxc_xtcs ")) {
+    if (!dumpHoldsBooks(toc)) {
         QFile::remove(part);
         *error = QStringLiteral("备份文件校验失败：备份中没有帐套的数据表");
         return false;
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(part);
-        *error = QStringLiteral("无法替换备份文件 %1").arg(QDir::toNativeSeparators(target));
-        return false;
-    }
-    if (!QFile::rename(part, target)) {
+    if (!replaceFile(part, target)) {
         QFile::remove(part);
         *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target));
         return false;
+    }
+    return true;
+}
+
+// Online backup of the SQLite database `source` into `target`: written
+// beside it, checked, and only then put in place.
+bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo fi(target);
+    if (!makeBackupFolder(fi.absolutePath()))
+        return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!createOwnerOnlyFile(part))
+        return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part)));
+
+    {
+        OwnedDb dest;
+        int rc = sqlite3_open_v2(part.toUtf8().constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = sqliteError(dest.db, rc);
+            QFile::remove(part);
+            return fail(why);
+        }
+        sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", source, "main");
+        if (!b) {
+            const QString why = sqliteError(dest.db, SQLITE_ERROR);
+            sqlite3_close_v2(dest.db);
+            dest.db = nullptr;
+            QFile::remove(part);
+            return fail(why);
+        }
+        // Another copy of the program may hold a write lock for a moment.
+        int tries = 0;
+        do {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                QThread::msleep(100);
+        } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) {
+            const QString why = sqliteError(nullptr, rc);
+            sqlite3_close_v2(dest.db);
+            dest.db = nullptr;
+            QFile::remove(part);
+            return fail(why);
+        }
+        // One self-contained file, then the check of what was written.
+        sqlite3_exec(dest.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        const QString check = pragmaResult(dest.db, "PRAGMA integrity_check");
+        sqlite3_close_v2(dest.db);
+        dest.db = nullptr;
+        if (check != QLatin1String("ok")) {
+            QFile::remove(part);
+            return fail(QStringLiteral("备份文件校验失败：%1").arg(check));
+        }
+    }
+
+    if (!replaceFile(part, target)) {
+        QFile::remove(part);
+        return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target)));
     }
     return true;
 }
@@ -299,84 +380,249 @@ bool copyDatabaseTo(const QString& target, QString* error)
     }
     if (dialectOf(main) == SqlDialect::PostgreSQL) {
         QString why;
-        return dumpServerDatabaseTo(target, &why) || fail(why);
+        return dumpServerDatabaseTo(serverClientArgs(QString::fromLatin1(kMainConnection)), target, &why)
+            || fail(why);
     }
-    const QString sourcePath = currentDatabasePath();
-
     // Rows of an operation still open on the program's own connection must
     // not reach a backup: read through a connection of our own then, which
     // sees only what is committed.
-    OwnedDb privateSource;
-    sqlite3* source = inTransaction(main) ? nullptr : sqliteHandle(main);
-    if (!source) {
-        const int rc = sqlite3_open_v2(sourcePath.toUtf8().constData(), &privateSource.db, SQLITE_OPEN_READONLY,
-                                       nullptr);
-        if (rc != SQLITE_OK)
-            return fail(sqliteError(privateSource.db, rc));
-        sqlite3_busy_timeout(privateSource.db, 8000);
-        source = privateSource.db;
+    if (!inTransaction(main))
+        return copySqliteTo(sqliteHandle(main), target, error);
+    return copyAccountSetFileTo(currentDatabasePath(), target, error);
+}
+
+bool copyAccountSetFileTo(const QString& sourcePath, const QString& target, QString* error)
+{
+    OwnedDb source;
+    const int rc = sqlite3_open_v2(sourcePath.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = sqliteError(source.db, rc);
+        return false;
     }
+    sqlite3_busy_timeout(source.db, 8000);
+    return copySqliteTo(source.db, target, error);
+}
 
-    const QFileInfo fi(target);
-    if (!makeBackupFolder(fi.absolutePath()))
-        return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!createOwnerOnlyFile(part))
-        return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part)));
-
-    {
-        OwnedDb dest;
-        int rc = sqlite3_open_v2(part.toUtf8().constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
-        if (rc != SQLITE_OK) {
-            const QString why = sqliteError(dest.db, rc);
-            QFile::remove(part);
-            return fail(why);
-        }
-        sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", source, "main");
-        if (!b) {
-            const QString why = sqliteError(dest.db, SQLITE_ERROR);
-            sqlite3_close_v2(dest.db);
-            dest.db = nullptr;
-            QFile::remove(part);
-            return fail(why);
-        }
-        // Another copy of the program may hold a write lock for a moment.
-        int tries = 0;
-        do {
-            rc = sqlite3_backup_step(b, -1);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                QThread::msleep(100);
-        } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE) {
-            const QString why = sqliteError(nullptr, rc);
-            sqlite3_close_v2(dest.db);
-            dest.db = nullptr;
-            QFile::remove(part);
-            return fail(why);
-        }
-        // One self-contained file, then the check of what was written.
-        sqlite3_exec(dest.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        const QString check = pragmaResult(dest.db, "PRAGMA integrity_check");
-        sqlite3_close_v2(dest.db);
-        dest.db = nullptr;
-        if (check != QLatin1String("ok")) {
-            QFile::remove(part);
-            return fail(QStringLiteral("备份文件校验失败：%1").arg(check));
-        }
+bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error)
+{
+    const QString open = QFileInfo(currentDatabasePath()).fileName();
+    if (!open.isEmpty() && open.compare(fileName, Qt::CaseInsensitive) == 0)
+        return copyDatabaseTo(target, error);
+    if (!onServer())
+        return copyAccountSetFileTo(programPath(QStringLiteral("data/") + fileName), target, error);
+    const QString conn = QStringLiteral("velko_backup_source");
+    bool ok = false;
+    try {
+        openServerConnection(conn, serverDatabaseName(fileName), fileName);
+        QString why;
+        ok = dumpServerDatabaseTo(serverClientArgs(conn), target, &why);
+        if (!ok && error)
+            *error = why;
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
     }
+    if (QSqlDatabase::contains(conn)) {
+        QSqlDatabase::database(conn, false).close();
+        QSqlDatabase::removeDatabase(conn);
+    }
+    return ok;
+}
 
-    if (QFile::exists(target) && !QFile::remove(target)) {
+namespace {
+
+// The server databases of a restore: the dump goes into `scratch`, which
+// becomes `target` when it is complete.
+bool restoreServerSet(const QString& fileName, const QString& file, QString* error)
+{
+    const QString target = serverDatabaseName(fileName);
+    const QString scratch = target + QStringLiteral("_restore");
+    const QString old = target + QStringLiteral("_replaced");
+    QStringList conn = serverClientArgs(QString::fromLatin1(kMainConnection));
+    if (conn.size() >= 2)
+        conn = conn.mid(0, conn.size() - 2); // the server, without the database
+    const bool wasOpen = QFileInfo(currentDatabasePath()).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
+    try {
+        dropServerDatabase(scratch);
+        createServerDatabase(scratch);
+        QString why;
+        if (!runServerTool(QStringLiteral("pg_restore"),
+                           QStringList{QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+                                       QStringLiteral("--single-transaction"), QStringLiteral("--no-password")}
+                               + conn + QStringList{QStringLiteral("-d"), scratch, file},
+                           nullptr, &why, 3600 * 1000)) {
+            dropServerDatabase(scratch);
+            *error = QStringLiteral("备份文件无法恢复：") + why;
+            return false;
+        }
+        {
+            const QString probe = QStringLiteral("velko_restore_probe");
+            openServerConnection(probe, scratch, fileName);
+            bool complete = true;
+            for (const char* t : kBookTables)
+                complete = complete && tableExists(QString::fromLatin1(t), QSqlDatabase::database(probe, false));
+            QSqlDatabase::database(probe, false).close();
+            QSqlDatabase::removeDatabase(probe);
+            if (!complete) {
+                dropServerDatabase(scratch);
+                *error = QStringLiteral("所选文件不是本系统的帐套备份。");
+                return false;
+            }
+        }
+        if (wasOpen)
+            closeDatabase();
+        dropServerDatabase(old);
+        renameServerDatabase(target, old);
+        try {
+            renameServerDatabase(scratch, target);
+        } catch (...) {
+            renameServerDatabase(old, target);
+            throw;
+        }
+        dropServerDatabase(old);
+        if (wasOpen)
+            openDatabase(fileName);
+        return true;
+    } catch (const DbError& e) {
+        *error = e.message();
+        try {
+            dropServerDatabase(scratch);
+            if (wasOpen)
+                openDatabase(fileName);
+        } catch (const DbError&) {
+        }
+        return false;
+    }
+}
+
+// Moves a database file with its WAL companions.
+bool moveDatabaseFile(const QString& from, const QString& to)
+{
+    for (const QLatin1String ext : {QLatin1String("-wal"), QLatin1String("-shm")}) {
+        QFile::remove(to + ext);
+        if (QFile::exists(from + ext) && !replaceFile(from + ext, to + ext))
+            return false;
+    }
+    return replaceFile(from, to);
+}
+
+bool restoreSqliteSet(const QString& fileName, const QString& file, QString* error)
+{
+    const QString target = programPath(QStringLiteral("data/") + fileName);
+    const QString part = target + QStringLiteral(".restore");
+    const QString old = target + QStringLiteral(".replaced");
+    // A copy of its own: the chosen file itself is never opened for writing.
+    if (!copyAccountSetFileTo(file, part, error)) {
+        *error = QStringLiteral("所选文件不是本系统的帐套备份，或已损坏。\r\n\r\n") + *error;
+        return false;
+    }
+    const QString why = checkBackupFile(part);
+    if (!why.isEmpty()) {
         QFile::remove(part);
-        return fail(QStringLiteral("无法替换备份文件 %1").arg(QDir::toNativeSeparators(target)));
+        *error = why;
+        return false;
     }
-    if (!QFile::rename(part, target)) {
+    const bool wasOpen = QFileInfo(currentDatabasePath()).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
+    if (wasOpen)
+        closeDatabase();
+    const bool hadBooks = QFile::exists(target);
+    if (hadBooks && !moveDatabaseFile(target, old)) {
         QFile::remove(part);
-        return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target)));
+        *error = QStringLiteral("无法替换数据库文件 %1").arg(QDir::toNativeSeparators(target));
+        if (wasOpen)
+            openDatabase(fileName);
+        return false;
     }
+    if (!replaceFile(part, target)) {
+        if (hadBooks)
+            moveDatabaseFile(old, target);
+        QFile::remove(part);
+        *error = QStringLiteral("无法替换数据库文件 %1").arg(QDir::toNativeSeparators(target));
+        if (wasOpen)
+            openDatabase(fileName);
+        return false;
+    }
+    restrictToOwner(target);
+    if (wasOpen) {
+        try {
+            openDatabase(fileName);
+        } catch (const DbError& e) {
+            // The old books go back rather than leave the program on nothing.
+            QFile::remove(target);
+            if (hadBooks)
+                moveDatabaseFile(old, target);
+            openDatabase(fileName);
+            *error = e.message();
+            return false;
+        }
+    }
+    for (const QLatin1String ext : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")})
+        QFile::remove(old + ext);
     return true;
+}
+
+} // namespace
+
+QString checkBackupFile(const QString& file)
+{
+    const QString notOurs = QStringLiteral("所选文件不是本系统的帐套备份：\r\n%1").arg(QDir::toNativeSeparators(file));
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("找不到备份文件：\r\n%1").arg(QDir::toNativeSeparators(file));
+    if (onServer()) {
+        QByteArray toc;
+        QString why;
+        if (!runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &toc, &why, 600 * 1000)
+            || !dumpHoldsBooks(toc))
+            return notOurs;
+        return {};
+    }
+    {
+        QFile f(file);
+        static const QByteArray header("SQLite format 3\0", 16);
+        if (!f.open(QIODevice::ReadOnly) || f.read(16) != header)
+            return notOurs;
+    }
+    OwnedDb db;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return notOurs;
+    const QString check = pragmaResult(db.db, "PRAGMA integrity_check");
+    if (check != QLatin1String("ok"))
+        return QStringLiteral("备份文件已损坏，不能用于恢复：\r\n%1\r\n\r\n%2").arg(QDir::toNativeSeparators(file), check);
+    for (const char* t : kBookTables) {
+        sqlite3_stmt* st = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db.db, "select count(*) from sqlite_master where type='table' and lower(name)=?", -1,
+                               &st, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, t, -1, SQLITE_STATIC);
+            found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+        }
+        sqlite3_finalize(st);
+        if (!found)
+            return notOurs;
+    }
+    return {};
+}
+
+bool restoreAccountSet(const QString& fileName, const QString& file, QString* error)
+{
+    QString why;
+    bool ok = false;
+    try {
+        if (onServer()) {
+            why = checkBackupFile(file);
+            ok = why.isEmpty() && restoreServerSet(fileName, file, &why);
+        } else {
+            ok = restoreSqliteSet(fileName, file, &why);
+        }
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+        ok = false;
+    }
+    if (!ok && error)
+        *error = why;
+    return ok;
 }
 
 BackupResult backupDatabase(const QString& backExit, const QString& backAuto, const QDateTime& now)

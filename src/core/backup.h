@@ -61,6 +61,25 @@ QString resolveBackupFolder(const QString& stored);
 // with `error` set on failure.
 bool copyDatabaseTo(const QString& target, QString* error = nullptr);
 
+// Same for account set `fileName` (its catalogue file name): the set in use
+// through copyDatabaseTo, another set read through a connection of its own.
+bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error = nullptr);
+// The online backup of the SQLite database file `sourcePath` into `target`, checked.
+bool copyAccountSetFileTo(const QString& sourcePath, const QString& target, QString* error = nullptr);
+
+// Checks `file` as a backup of this program's books: on SQLite a database
+// that opens, passes its integrity check and holds the account-set tables;
+// on a server a dump that pg_restore reads and that holds them. Empty when
+// it passes, otherwise the reason, in words for the operator.
+QString checkBackupFile(const QString& file);
+
+// Replaces the books of account set `fileName` by the backup `file`. The
+// backup is checked, written beside the books as a complete database and
+// only then put in their place; on any failure the books stay as they were.
+// When the account-set connection was on that set it is reopened on the
+// restored books. False with `error` set on failure. Throws nothing.
+bool restoreAccountSet(const QString& fileName, const QString& file, QString* error = nullptr);
+
 // The main window's backup: default settings first when neither backup on
 // exit nor automatic backup is on, then a copy of the account set in use
 // (gZtDbName, named after gZtName) into the folder of jxc_backup, then

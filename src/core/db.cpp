@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -293,6 +294,11 @@ void openDatabase(const QString& fileName)
         openDatabasePath(programPath(QStringLiteral("data/") + fileName));
 }
 
+void openServerDatabase(const QString& dbName, const QString& fileName)
+{
+    openServerNamed(kMainConnection, dbName, fileName, false);
+}
+
 void openDatabasePath(const QString& path, bool create) { openNamed(kMainConnection, path, create); }
 
 QString currentDatabasePath()
@@ -563,6 +569,19 @@ void scheduleIdleCheckpoint(const QString& connection)
     t->start(); // every commit moves the idle moment on
 }
 } // namespace
+
+void lockTablesForWrite(const QStringList& tables) { lockTablesForWrite(tables, mainDb()); }
+
+void lockTablesForWrite(const QStringList& tables, QSqlDatabase db)
+{
+    if (dialectOf(db) != SqlDialect::PostgreSQL || tables.isEmpty())
+        return;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& t : tables)
+        if (!plain.match(t).hasMatch())
+            throw DbError(QStringLiteral("无效的表名：%1").arg(t));
+    execSqlOn(db, QStringLiteral("lock table %1 in exclusive mode").arg(tables.join(QLatin1Char(','))));
+}
 
 Transaction::Transaction(QSqlDatabase db) : m_connection(db.connectionName())
 {

@@ -198,6 +198,25 @@ void copyServerDatabase(const QString& templateName, const QString& dbName)
                               .arg(checkedName(dbName), checkedName(templateName)));
 }
 
+void renameServerDatabase(const QString& from, const QString& to)
+{
+    AdminConnection admin;
+    const QString a = checkedName(from), b = checkedName(to);
+    // No new session may slip in between the end of the others and the rename.
+    execSqlOn(admin.db(), QStringLiteral("alter database %1 allow_connections false").arg(a));
+    try {
+        execSqlOn(admin.db(),
+                  QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname=? "
+                                 "and pid<>pg_backend_pid()"),
+                  {from});
+        execSqlOn(admin.db(), QStringLiteral("alter database %1 rename to %2").arg(a, b));
+    } catch (...) {
+        execSqlOn(admin.db(), QStringLiteral("alter database %1 allow_connections true").arg(a));
+        throw;
+    }
+    execSqlOn(admin.db(), QStringLiteral("alter database %1 allow_connections true").arg(b));
+}
+
 QStringList serverDatabases(const QString& prefix)
 {
     AdminConnection admin;

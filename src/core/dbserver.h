@@ -56,6 +56,9 @@ void createServerDatabase(const QString& dbName);
 void dropServerDatabase(const QString& dbName);
 // Creates `dbName` as a copy of `templateName` (no session may be on the template).
 void copyServerDatabase(const QString& templateName, const QString& dbName);
+// Renames a database, ending the other sessions on it first (the new name
+// must be free). The caller's own connections to it must be closed.
+void renameServerDatabase(const QString& from, const QString& to);
 // Names of the server's databases beginning with `prefix`.
 QStringList serverDatabases(const QString& prefix);
 
@@ -67,6 +70,17 @@ bool ensureServerData();
 // The account-set catalogue table jxc_xtzt on `db`, when missing, with the
 // row of the built-in account set.
 void createCatalogueTable(QSqlDatabase db);
+
+// Connects the account-set connection to database `dbName` of the
+// configured server, shown and compared as the file `fileName`.
+void openServerDatabase(const QString& dbName, const QString& fileName);
+
+// Keeps every other connection's writes to `tables` out until the open
+// operation ends (reads go on): on a server an exclusive table lock, taken
+// in the order given; on SQLite the write lock of the open transaction
+// does it already. Call inside a Transaction.
+void lockTablesForWrite(const QStringList& tables, QSqlDatabase db);
+void lockTablesForWrite(const QStringList& tables);
 
 // The server connection of `connection`: the database name and how to reach
 // it, as pg_dump and psql take them (-h -p -U -d); empty for an SQLite connection.

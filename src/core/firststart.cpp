@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryFile>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace velko {
@@ -65,38 +66,6 @@ bool holdsTable(const QString& path, const char* table)
     }
     sqlite3_close_v2(db);
     return found;
-}
-
-// Builds the account-set database at `target` through a side file that is
-// moved in place only when complete, so an interrupted first start never
-// leaves a half-built file behind. The side file is the owner's alone
-// before SQLite writes its first page.
-void buildBuiltinDatabase(const QString& target)
-{
-    const QString part = target + QStringLiteral(".new");
-    QFile::remove(part);
-    QFile::remove(part + QStringLiteral("-wal"));
-    QFile::remove(part + QStringLiteral("-shm"));
-    {
-        QFile f(part);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile))
-            throw ProgramFileError({FileProblem::NotWritable, target, DbFileKind::AccountSet});
-    }
-    openDatabasePath(part, true);
-    try {
-        createAllTables();
-    } catch (...) {
-        closeDatabase();
-        QFile::remove(part);
-        throw;
-    }
-    closeDatabase();
-    QFile::remove(part + QStringLiteral("-wal"));
-    QFile::remove(part + QStringLiteral("-shm"));
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        throw DbError(QStringLiteral("无法创建数据库文件 %1").arg(nativePath(target)));
-    }
 }
 
 } // namespace
@@ -171,6 +140,39 @@ void restrictToOwner(const QString& path)
 
 // ---- First start ---------------------------------------------------------------
 
+// Builds the account-set database at `target` through a side file that is
+// moved in place only when complete, so an interrupted first start never
+// leaves a half-built file behind. The side file is the owner's alone
+// before SQLite writes its first page.
+void buildDatabaseFile(const QString& target)
+{
+    const QString part = target + QStringLiteral(".new");
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-wal"));
+    QFile::remove(part + QStringLiteral("-shm"));
+    {
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile))
+            throw ProgramFileError({FileProblem::NotWritable, target, DbFileKind::AccountSet});
+    }
+    openDatabasePath(part, true);
+    try {
+        createAllTables();
+    } catch (...) {
+        closeDatabase();
+        QFile::remove(part);
+        throw;
+    }
+    closeDatabase();
+    QFile::remove(part + QStringLiteral("-wal"));
+    QFile::remove(part + QStringLiteral("-shm"));
+    // One step: the name holds the old file or the complete new one.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("无法创建数据库文件 %1").arg(nativePath(target)));
+    }
+}
+
 void createCatalogue(const QString& path)
 {
     {
@@ -217,7 +219,7 @@ bool ensureProgramData()
     } else {
         if (!folderWritable(dataDir))
             throw ProgramFileError({FileProblem::NotWritable, dataDir, DbFileKind::AccountSet});
-        buildBuiltinDatabase(builtin);
+        buildDatabaseFile(builtin);
         made = true;
     }
 

@@ -56,6 +56,12 @@ private:
 // the file is not ours to change.
 void restrictToOwner(const QString& path);
 
+// Builds an account-set database file at `target` (every table with its
+// seeds) through a side file put in place only when complete, so nothing
+// half-built is ever left under the name; a file of that name is replaced.
+// The account-set connection is closed afterwards. Throws on failure.
+void buildDatabaseFile(const QString& target);
+
 // Creates the catalogue database (data/codeinfo.dll) with its table jxc_xtzt
 // at `path`, holding the row of the built-in account set.
 void createCatalogue(const QString& path);

@@ -1,0 +1,87 @@
+#include "admin/toolforms.h"
+
+#include "core/apperror.h"
+#include "core/backup.h"
+#include "platform/prompt.h"
+#include "platform/modal.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QProgressBar>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace velko {
+
+QString chooseFolder(QWidget* parent, const QString& title)
+{
+    QFileDialog dlg(parent, title);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+QString chooseFile(QWidget* parent, const QString& title, const QStringList& filters)
+{
+    QFileDialog dlg(parent, title);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!filters.isEmpty())
+        dlg.setNameFilters(filters);
+    if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+QPushButton* toolButton(QWidget* parent, const QString& caption, const char* name, int minWidth)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumSize(minWidth, 30);
+    return b;
+}
+
+bool restoreShown(const QString& dbName, const QString& file, QProgressBar* bar, const QString& failText)
+{
+    bar->setValue(20);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString why;
+    const bool ok = restoreAccountSet(dbName, file, &why);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        bar->setValue(0);
+        prompt().error(kCaptionSystem, failText + QStringLiteral("\r\n\r\n") + why);
+        return false;
+    }
+    bar->setValue(100);
+    prompt().information(kCaptionSystem, QStringLiteral("恢复完成！"));
+    return true;
+}
+
+void ToolDialog::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F5:
+        guarded([this] { okKey(); });
+        return;
+    case Qt::Key_Escape:
+        escKey();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            b->click();
+            return;
+        }
+        focusNextChild();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+} // namespace velko

@@ -1,0 +1,47 @@
+#pragma once
+// The year-end closing: the statistics of what lay up to the closing date,
+// the deletion of every document up to it, and one carried-forward row per
+// goods and warehouse, party and account in the ledgers.
+#include "platform/clock.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace velko {
+
+// The text every carried row bears.
+inline const QString kNzjsText = QStringLiteral("数据结算结转");
+
+// The closing bound of a date: "yyyy-MM-dd 23:59:00".
+QString closingBound(const QDate& d);
+// The date the window proposes: 31 December of the year before `today`.
+QDate defaultClosingDate(const QDate& today = velko::today());
+// True when a closing at `d` or later is recorded in jxc_nj.
+bool closedOnOrAfter(const QDate& d);
+// The closing's backup file: program folder + set name + "(数据结算)" + time + ".DAT".
+QString closingBackupPath(const QDateTime& when = velko::now());
+
+struct NzjsResult {
+    enum Status {
+        Done,
+        BackupFailed, // the backup asked for could not be made: nothing started
+        Failed        // the closing failed and was rolled back: nothing changed
+    };
+    Status status = Done;
+    QString backupFile; // the checked backup, when one was made
+    QString error;
+    bool ok() const { return status == Done; }
+};
+
+// The closing at `d`, after the operator's questions. With `backupFirst`
+// the books are backed up and the backup checked before anything changes,
+// and the closing does not start when that fails. The closing itself is one
+// transaction that keeps other PCs' writes out while it runs: a failure
+// changes nothing. Throws nothing.
+NzjsResult runYearEndClosing(const QDate& d, bool backupFirst, const QDateTime& now = velko::now());
+
+// Deletes one statistics row of jxc_nj.
+void deleteNjRow(qint64 id);
+
+} // namespace velko

@@ -1,0 +1,177 @@
+// Barcode labels: the queue, its window and the labels printed.
+#include "admin/tmdy.h"
+#include "core/db.h"
+#include "fixture.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "platform/report_designer.h"
+#include "platform/report_engine.h"
+#include "platform/report_install.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace velko;
+
+// Readable failures.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class TmdyTest : public test::BooksTest {
+protected:
+    void SetUp() override
+    {
+        test::BooksTest::SetUp();
+        report::installReportTemplates();
+        execSql(QStringLiteral("delete from jxc_tm"));
+        for (const auto& [sn, name, code] : {std::tuple{"A", "甲商品", "690001"}, {"B", "乙商品", "690001"},
+                                             {"C", "丙商品", ""}, {"D", "丁商品", ""}, {"E", "戊商品", "690005"}})
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_sj,g_jy,gc_sn,g_kc) "
+                                   "values (?,?,?,?,12.5,0,'100001',0)"),
+                    {sn, name, QString::fromLatin1(sn).toLower(), code});
+        m_oldModal = setModalHandler([this](QDialog& d) {
+            d.show();
+            opened << d.objectName();
+            if (onDialog)
+                onDialog(d);
+            d.hide();
+            return d.result();
+        });
+        m_oldHook = report::Report::setOutputHook([this](const report::Report& r, report::OutputKind) {
+            printed = r.render();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        report::Report::setOutputHook(m_oldHook);
+        setModalHandler(m_oldModal);
+        test::BooksTest::TearDown();
+    }
+    QStringList labelGoods(const report::ReportTable& t)
+    {
+        QStringList out;
+        const int f = t.fieldIndex(QStringLiteral("g_sn"));
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.value(r, f).toString();
+        return out;
+    }
+    int printedBarcodes() const
+    {
+        int n = 0;
+        for (const report::RenderedPage& p : printed.pages)
+            for (const report::RenderedItem& i : p.items)
+                n += i.object.kind == report::ObjectKind::Barcode ? 1 : 0;
+        return n;
+    }
+    ModalHandler m_oldModal;
+    report::OutputHook m_oldHook;
+    report::RenderedReport printed;
+    QStringList opened;
+    std::function<void(QDialog&)> onDialog;
+};
+
+TEST_F(TmdyTest, EachLabelCarriesItsOwnQueuedGoods)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> queue;
+        QStringList labels;
+    } cases[] = {
+        {"quantities 3 and 0", {{"A", 3}, {"E", 0}}, {"A", "A", "A"}},
+        {"a shared barcode and none at all", {{"A", 2}, {"B", 1}, {"C", 1}}, {"A", "A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(QStringLiteral("delete from jxc_tm"));
+        for (const auto& [sn, n] : c.queue)
+            queueGoods(QString::fromLatin1(sn), n);
+        EXPECT_EQ(labelGoods(buildLabelRows()), c.labels);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_txm")), QString::number(c.labels.size()));
+        EXPECT_EQ(printLabels(), c.labels.size());
+        EXPECT_EQ(printedBarcodes(), c.labels.size());
+        // Each label shows its own goods' name.
+        const QString text = printed.toText();
+        EXPECT_EQ(text.count(QStringLiteral("甲商品")), c.labels.count(QStringLiteral("A")));
+        EXPECT_EQ(text.count(QStringLiteral("丁商品")), 0);
+    }
+    // The queue stays after printing.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tm")), QStringLiteral("3"));
+}
+
+TEST_F(TmdyTest, WindowQueuesAsksBeforeAddingUpAndPrints)
+{
+    TF_Tmdy w;
+    w.show();
+    EXPECT_EQ(w.tsl->value(), 1);
+    // Unknown code: said so, nothing queued.
+    QTest::keyClicks(w.tgsn, QStringLiteral("ZZ"));
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("系统中没有所查询的商品，请核对后输入！"));
+    w.tgsn->setText(QStringLiteral("A"));
+    w.tsl->setValue(3);
+    QTest::keyClick(&w, Qt::Key_F4);
+    ASSERT_EQ(w.cxGrid1View->rowCount(), 1);
+    EXPECT_EQ(w.cxGrid1View->cellValue(0, QStringLiteral("tm_sl")).toDouble(), 3);
+    // Again: No keeps it, Yes adds up.
+    w.tgsn->setText(QStringLiteral("A"));
+    w.tsl->setValue(2);
+    m_prompt.answerNo();
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select tm_sl from jxc_tm where g_sn='A'")), 3);
+    w.tgsn->setText(QStringLiteral("A"));
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select tm_sl from jxc_tm where g_sn='A'")), 5);
+
+    // The picker offers enabled goods with a barcode; picking adds without a question.
+    QTest::mouseClick(w.btnSele, Qt::LeftButton);
+    ASSERT_TRUE(w.pickerPanel->isVisible());
+    EXPECT_EQ(w.cxGrid2View->rowCount(), 3);
+    w.tgsn->setText(QStringLiteral("乙"));
+    QTest::keyClick(w.tgsn, Qt::Key_End);
+    EXPECT_EQ(w.cxGrid2View->rowCount(), 1);
+    w.cxGrid2View->setCurrentRow(w.cxGrid2View->sourceRow(0));
+    w.tsl->setValue(1);
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_FALSE(w.pickerPanel->isVisible());
+    EXPECT_EQ(w.cxGrid1View->rowCount(), 2);
+
+    // 修改 through the dialog: a negative quantity is refused, 0 is taken.
+    w.cxGrid1View->setCurrentRow(0);
+    onDialog = [&](QDialog& d) {
+        auto* m = qobject_cast<TF_Tmdy_Modi*>(&d);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->tsl->value(), 5);
+        m->tsl->setValue(-1);
+        QTest::mouseClick(m->btnSave, Qt::LeftButton);
+        EXPECT_EQ(m_prompt.lastText(), QStringLiteral("数量不能小于0！"));
+        m->tsl->setValue(0);
+        QTest::keyClick(m, Qt::Key_F5);
+    };
+    QTest::mouseClick(w.btn_Modi, Qt::LeftButton);
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select tm_sl from jxc_tm where g_sn='A'")), 0);
+
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    EXPECT_EQ(printedBarcodes(), 1);
+
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btn_Dele, Qt::LeftButton);
+    EXPECT_EQ(w.cxGrid1View->rowCount(), 1);
+
+    // 条码设置 opens the designer on the label template.
+    onDialog = [&](QDialog& d) {
+        auto* des = qobject_cast<report::TF_ReportDesigner*>(&d);
+        ASSERT_NE(des, nullptr);
+        EXPECT_TRUE(des->wasRead());
+        EXPECT_TRUE(des->path().endsWith(QStringLiteral("report/txm.fr3")));
+        EXPECT_TRUE(des->insertableExpressions().contains(QStringLiteral("[frxDBDataset1.g_sptm]")));
+    };
+    QTest::mouseClick(w.btn_Set, Qt::LeftButton);
+    EXPECT_EQ(opened.last(), QStringLiteral("F_ReportDesigner"));
+}
+
+} // namespace

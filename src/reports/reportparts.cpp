@@ -304,6 +304,10 @@ PreviewKind previewKindOf(const QString& prefix)
         return {cost("scrkd.fr3", "scrkd2.fr3"), QStringLiteral("SC"), QStringLiteral("SC")};
     if (p == QLatin1String("ST"))
         return {cost("sctkd.fr3", "sctkd2.fr3"), QStringLiteral("SC"), QStringLiteral("SC")};
+    if (p == QLatin1String("JG"))
+        return {cost("cpjgd.fr3", "cpjgd2.fr3"), QStringLiteral("JG"), QStringLiteral("JG")};
+    if (p == QLatin1String("WF"))
+        return {cost("wfjgd.fr3", "wfjgd2.fr3"), QStringLiteral("WF"), QStringLiteral("WF")};
     if (p == QLatin1String("LY"))
         return {cost("bmlyd.fr3", "bmlyd2.fr3"), QStringLiteral("LY"), QStringLiteral("LY")};
     if (p == QLatin1String("LT"))
@@ -358,6 +362,12 @@ void exportReportGrid(Grid* grid, bool evenEmpty)
     if (!grid || (!evenEmpty && grid->rowCount() == 0))
         return;
     grid->exportToExcel();
+}
+
+void showColumn(Grid* g, const QString& field, bool on)
+{
+    if (g->sourceColumn(field) >= 0)
+        g->setColumnVisible(field, on);
 }
 
 void applyReportColumns(Grid* g, const ReportColumns& c)

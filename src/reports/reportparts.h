@@ -167,5 +167,7 @@ struct ReportColumns {
     QString countPrefix = QStringLiteral("记录数：");
 };
 void applyReportColumns(Grid* grid, const ReportColumns& cols);
+// Shows or hides a column the grid has (nothing for one it lacks).
+void showColumn(Grid* grid, const QString& field, bool on);
 
 } // namespace velko::reports

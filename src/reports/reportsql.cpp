@@ -12,21 +12,32 @@ QString periodEnd(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd
 
 bool warehouseBound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"); }
 
+QString keyContainsClause(const QString& alias, const QStringList& columns, const QString& key, SqlParams& p)
+{
+    const QString k = getSafeStr(key.trimmed());
+    if (k.isEmpty())
+        return {};
+    QStringList ors;
+    for (const QString& c : columns) {
+        ors << QStringLiteral("upper(%1.%2) like ?").arg(alias, c) + QLatin1String(kLikeEscape);
+        p << likeEscaped(k.toUpper());
+    }
+    return QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+}
+
 QString goodsKeyClause(const QString& alias, const GoodsFilter& f, SqlParams& p)
 {
+    const QStringList cols{QStringLiteral("g_sn"), QStringLiteral("g_jm"), QStringLiteral("g_name"),
+                           QStringLiteral("gg_name")};
+    if (!f.exact)
+        return keyContainsClause(alias, cols, f.key, p);
     const QString k = getSafeStr(f.key.trimmed());
     if (k.isEmpty())
         return {};
     QStringList ors;
-    for (const char* c : {"g_sn", "g_jm", "g_name", "gg_name"}) {
-        const QString col = QStringLiteral("upper(%1.%2)").arg(alias, QLatin1String(c));
-        if (f.exact) {
-            ors << col + QStringLiteral("=?");
-            p << k.toUpper();
-        } else {
-            ors << col + QStringLiteral(" like ?") + QLatin1String(kLikeEscape);
-            p << likeEscaped(k.toUpper());
-        }
+    for (const QString& c : cols) {
+        ors << QStringLiteral("upper(%1.%2)=?").arg(alias, c);
+        p << k.toUpper();
     }
     return QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QStringLiteral(") ");
 }

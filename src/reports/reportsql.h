@@ -31,6 +31,9 @@ bool warehouseBound();
 // <alias>.gg_name ...)": equal with `exact`, else contained, without letter
 // case; empty for an empty key.
 QString goodsKeyClause(const QString& alias, const GoodsFilter& f, SqlParams& p);
+// " and (<alias>.<col> like ? or ...)": the key contained in any of the
+// columns, without letter case; empty for an empty key.
+QString keyContainsClause(const QString& alias, const QStringList& columns, const QString& key, SqlParams& p);
 // " and <ledger>.ck_sn=?" for a chosen warehouse; otherwise the binding on
 // the warehouse table `ck` when the operator is bound.
 QString warehouseClause(const QString& ledger, const QString& ck, const GoodsFilter& f, SqlParams& p);

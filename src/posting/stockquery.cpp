@@ -1,0 +1,338 @@
+#include "posting/stockquery.h"
+
+#include "core/dataset.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/listwindow.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "platform/clock.h"
+#include "posting/faststmt.h"
+#include "posting/ledger.h"
+
+#include <QSet>
+
+namespace velko {
+
+namespace {
+
+QString dec(int d) { return QString::number(d); }
+
+// " and (upper(f) like ? ...)" over `fields` for a typed key, empty for none.
+QString keyClause(const QStringList& fields, const QString& typed, SqlParams& p)
+{
+    const QString k = getSafeStr(typed.trimmed());
+    if (k.isEmpty())
+        return {};
+    return QStringLiteral(" and ") + likeAnyOf(fields, k, p) + QLatin1Char(' ');
+}
+
+QString bindingClause(const QString& ck, SqlParams& p)
+{
+    if (!stockWarehouseBound())
+        return {};
+    p << likeEscaped(gOperatorSn);
+    return QStringLiteral(" and ") + ck + QStringLiteral(".ck_asn like ?") + QLatin1String(kLikeEscape) + QLatin1Char(' ');
+}
+
+QString classClause(const QString& goods, const QString& classSn, SqlParams& p)
+{
+    if (classSn.isEmpty())
+        return {};
+    p << likePrefix(classSn);
+    return QStringLiteral(" and ") + goods + QStringLiteral(".gc_sn like ?") + QLatin1String(kLikeEscape) + QLatin1Char(' ');
+}
+
+bool allWarehouses(const QString& ckSn) { return ckSn.isEmpty() || ckSn == QLatin1String("-1"); }
+
+// The list without its order clause.
+StockSql currentStockBody(const StockQuery& q)
+{
+    StockSql s;
+    const QString d = dec(totalDecimals()), pr = dec(gCsXsws), qd = dec(gCsCbjs);
+    // A second-unit factor of 0 shows 0 rather than failing the query.
+    const QString fz = QStringLiteral("roundrule(case when coalesce(%1g_zhxs,0)=0 then 0 else %2kcsl/%1g_zhxs end,%3)");
+    QString conds = classClause(QStringLiteral("a"), q.classSn, s.params);
+    conds += keyClause({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
+                        QStringLiteral("a.g_sccs"), QStringLiteral("a.gg_name"), QStringLiteral("a.g_sptm"),
+                        QStringLiteral("a.color_name")},
+                       q.key, s.params);
+    if (q.nonZero)
+        conds += QStringLiteral(" and b.kcsl<>0 ");
+    if (!q.showDisabled)
+        conds += QStringLiteral(" and a.g_jy=0 ");
+    if (!q.ghsSn.isEmpty()) {
+        conds += QStringLiteral(" and a.ghs_sn=? ");
+        s.params << q.ghsSn;
+    }
+    static const QSet<QString> ops{QStringLiteral("="),  QStringLiteral(">="), QStringLiteral("<="),
+                                   QStringLiteral("<>"), QStringLiteral(">"),  QStringLiteral("<")};
+    if (ops.contains(q.kcOp)) {
+        conds += QStringLiteral(" and b.kcsl") + q.kcOp + QStringLiteral("? ");
+        s.params << q.kcValue;
+    }
+    if (!allWarehouses(q.ckSn)) {
+        SqlParams p{q.ckSn};
+        p += s.params;
+        s.params = p;
+        s.sql = QStringLiteral("select a.*,c.gc_name,b.kcsl,b.kczsl,b.xssl,b.cbjj,%1 as fzkc,roundrule(b.kc_zcb,%2) as kczje,"
+                               "a.g_sj*b.kcsl as xszje from jxc_goods a,jxc_goodsclass c,(select g_sn,kc_sl as kcsl,"
+                               "kc_zsl as kczsl,kc_xssl as xssl,roundrule(kc_cbj,%3) as cbjj,kc_zcb from jxc_kcsp "
+                               "where ck_sn=?) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.gc_sn=c.gc_sn ")
+                    .arg(fz.arg(QStringLiteral("a."), QStringLiteral("b."), qd), d, pr) +
+                conds;
+        return s;
+    }
+    SqlParams inner;
+    const QString bind = bindingClause(QStringLiteral("y"), inner);
+    inner += s.params;
+    s.params = inner;
+    s.sql = QStringLiteral("select t.*,roundrule(t.zje,%1) as kczje,%2 as fzkc from (select a.*,c.gc_name,b.kcsl,b.kczsl,"
+                           "b.xssl,case when b.kczsl<>0 then abs(roundrule(b.zje/b.kczsl,%3)) else a.g_pjjj end as cbjj,"
+                           "a.g_sj*b.kcsl as xszje,b.zje from jxc_goods a,jxc_goodsclass c,(select x.g_sn,"
+                           "sum(x.kc_sl) as kcsl,sum(x.kc_zsl) as kczsl,sum(x.kc_xssl) as xssl,sum(x.kc_zcb) as zje "
+                           "from jxc_kcsp x,jxc_ckxx y where x.ck_sn=y.ck_sn and x.g_sn<>'00000000' %4group by x.g_sn) b "
+                           "where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.gc_sn=c.gc_sn %5) t")
+                .arg(d, fz.arg(QStringLiteral("t."), QStringLiteral("t."), qd), pr, bind, conds);
+    return s;
+}
+
+} // namespace
+
+bool stockWarehouseBound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"); }
+
+StockSql currentStockSql(const StockQuery& q)
+{
+    StockSql s = currentStockBody(q);
+    s.sql += allWarehouses(q.ckSn) ? QStringLiteral(" order by t.g_sn") : QStringLiteral(" order by a.g_sn");
+    return s;
+}
+
+StockTotals currentStockTotals(const StockQuery& q)
+{
+    const StockSql s = currentStockBody(q);
+    const DataSet ds = openQuerySelect(QStringLiteral("select count(*) as n,sum(kcsl) as kcsl,sum(kczsl) as kczsl,"
+                                                      "sum(xssl) as xssl,sum(kczje) as kczje,sum(xszje) as xszje,"
+                                                      "sum(fzkc) as fzkc from (") +
+                                           s.sql + QStringLiteral(") s"),
+                                       s.params);
+    StockTotals t;
+    t.count = ds.integer(QStringLiteral("n"));
+    t.kcsl = ds.number(QStringLiteral("kcsl"));
+    t.kczsl = ds.number(QStringLiteral("kczsl"));
+    t.xssl = ds.number(QStringLiteral("xssl"));
+    t.kczje = ds.number(QStringLiteral("kczje"));
+    t.xszje = ds.number(QStringLiteral("xszje"));
+    t.fzkc = ds.number(QStringLiteral("fzkc"));
+    return t;
+}
+
+StockSql stockAtDateSql(const QString& ckSn, const QDate& day, const QString& classSn, const QString& key)
+{
+    StockSql s;
+    const QString end = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00");
+    s.params << ckSn << end << ckSn;
+    s.sql = QStringLiteral(
+        "select a.g_sn,a.g_name,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,d.ck_name,a.gg_name,a.color_name,d.gl_kc,"
+        "d.gl_pjjj,d.gl_kczje,c.gc_name from jxc_goods a,jxc_kcsp b,jxc_goodsclass c,(select g_sn,ck_sn,gl_kc,"
+        "gl_kczje,gl_pjjj,ck_name from jxc_goodslist where id in (select max(x.id) from jxc_goodslist x,(select "
+        "max(gl_kdrq) as kdrq,g_sn,ck_sn from jxc_goodslist where ck_sn=? and gl_kdrq<=? group by g_sn,ck_sn) y "
+        "where x.g_sn=y.g_sn and x.ck_sn=y.ck_sn and x.gl_kdrq=y.kdrq group by x.g_sn,x.ck_sn)) d where "
+        "a.g_sn=b.g_sn and b.g_sn=d.g_sn and b.ck_sn=d.ck_sn and a.gc_sn=c.gc_sn and a.g_jy=0 and "
+        "a.g_sn<>'00000000' and b.ck_sn=? ");
+    s.sql += classClause(QStringLiteral("a"), classSn, s.params);
+    s.sql += keyClause({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+                        QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"), QStringLiteral("d.ck_name")},
+                       key, s.params);
+    s.sql += QStringLiteral(" order by a.g_sn");
+    return s;
+}
+
+bool bookStockApart() { return isParaOn(gCsSprk) || isParaOn(gCsSpck); }
+
+StockSql stockDiffSql(const QString& ckSn, const QString& key)
+{
+    StockSql s;
+    const bool one = !allWarehouses(ckSn);
+    QString inner = QStringLiteral("select max(gl_kdrq) as kdrq,g_sn,ck_sn from jxc_goodslist where 1=1 ");
+    if (one) {
+        inner += QStringLiteral(" and ck_sn=? ");
+        s.params << ckSn;
+    }
+    inner += QStringLiteral(" group by g_sn,ck_sn");
+    s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,e.ck_name,"
+                           "a.gg_name,a.color_name,d.gl_kc,d.gl_kczje from jxc_goods a,jxc_kcsp b,jxc_ckxx e,"
+                           "(select g_sn,ck_sn,gl_kc,gl_kczje from jxc_goodslist where id in (select max(x.id) from "
+                           "jxc_goodslist x,(%1) y where x.g_sn=y.g_sn and x.ck_sn=y.ck_sn and x.gl_kdrq=y.kdrq "
+                           "group by x.g_sn,x.ck_sn)) d where a.g_sn=b.g_sn and b.g_sn=d.g_sn and b.ck_sn=d.ck_sn "
+                           "and b.ck_sn=e.ck_sn ")
+                .arg(inner);
+    s.sql += bookStockApart() ? QStringLiteral(" and b.kc_zsl<>d.gl_kc ") : QStringLiteral(" and b.kc_sl<>d.gl_kc ");
+    if (one) {
+        s.sql += QStringLiteral(" and b.ck_sn=? ");
+        s.params << ckSn;
+    } else {
+        s.sql += bindingClause(QStringLiteral("e"), s.params);
+    }
+    s.sql += keyClause({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+                        QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"), QStringLiteral("e.ck_name")},
+                       key, s.params);
+    s.sql += QStringLiteral(" order by a.g_sn,b.ck_sn");
+    return s;
+}
+
+QVector<StockDiff> stockDiffs(const QString& ckSn, const QString& key)
+{
+    const StockSql s = stockDiffSql(ckSn, key);
+    const DataSet ds = openQuerySelect(s.sql, s.params);
+    QVector<StockDiff> out;
+    out.reserve(ds.rowCount());
+    for (int i = 0; i < ds.rowCount(); ++i)
+        out.push_back({ds.textAt(i, QStringLiteral("g_sn")), ds.textAt(i, QStringLiteral("g_name")),
+                       ds.textAt(i, QStringLiteral("ck_sn")), ds.textAt(i, QStringLiteral("ck_name")),
+                       ds.numberAt(i, QStringLiteral("kc_sl")), ds.numberAt(i, QStringLiteral("kc_zsl")),
+                       ds.numberAt(i, QStringLiteral("gl_kc")), ds.numberAt(i, QStringLiteral("gl_kczje"))});
+    return out;
+}
+
+void recomputeBalances(const QDate& from, const QString& ckSn)
+{
+    const bool one = !allWarehouses(ckSn);
+    const QString d = from.toString(QStringLiteral("yyyy-MM-dd"));
+    Transaction tx;
+    // Only the chosen warehouse's carried-forward and synchronised rows go.
+    QString del = QStringLiteral("delete from jxc_goodslist where (ghs_name='期初结转' or ghs_name='库存同步') and "
+                                 "gl_flag='qc'");
+    SqlParams dp;
+    if (one) {
+        del += QStringLiteral(" and ck_sn=?");
+        dp << ckSn;
+    }
+    execSql(del, dp);
+
+    // Duplicate stock rows: the oldest stays.
+    {
+        QString sql = QStringLiteral("select g_sn,ck_sn,min(id) as keep from jxc_kcsp %1 group by ck_sn,g_sn "
+                                     "having count(*)>1 order by ck_sn,g_sn")
+                          .arg(one ? QStringLiteral("where ck_sn=?") : QString());
+        const DataSet dup = openQuerySelect(sql, one ? SqlParams{ckSn} : SqlParams{});
+        for (int i = 0; i < dup.rowCount(); ++i)
+            execSql(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and id<>?"),
+                    {dup.textAt(i, QStringLiteral("g_sn")), dup.textAt(i, QStringLiteral("ck_sn")),
+                     dup.numberAt(i, QStringLiteral("keep"))});
+    }
+
+    // Balances from the first ledger row on or after the date of every stock row.
+    {
+        struct Pair {
+            QString g, c;
+        };
+        std::vector<Pair> pairs;
+        {
+            FastStmt q(one ? QStringLiteral("select g_sn,ck_sn from jxc_kcsp where g_sn<>'00000000' and ck_sn=? "
+                                            "order by ck_sn,g_sn")
+                           : QStringLiteral("select g_sn,ck_sn from jxc_kcsp where g_sn<>'00000000' order by ck_sn,g_sn"));
+            if (one)
+                q.exec({ckSn});
+            else
+                q.exec({});
+            while (q.next())
+                pairs.push_back({q.text(0), q.text(1)});
+        }
+        FastStmt first(QStringLiteral("select id from jxc_goodslist where ck_sn=? and g_sn=? and gl_kdrq>=? "
+                                      "order by gl_kdrq,id limit 1"));
+        LedgerWalker walker;
+        for (const Pair& p : pairs) {
+            first.exec({p.c, p.g, d});
+            const qint64 id = first.next() ? first.int64(0) : 0;
+            first.finish();
+            if (id > 0)
+                walker.walk(id);
+        }
+    }
+
+    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(s.kc_sl) from jxc_kcsp s where "
+                           "s.g_sn=jxc_goods.g_sn),0)"));
+    const QString sales = QStringLiteral("(select sum(l.gl_sl) from jxc_goodslist l where (l.gl_flag='xs' or "
+                                         "l.gl_flag='xt') and l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)");
+    execSql(QStringLiteral("update jxc_kcsp set kc_xssl=%1 where %1 is not null and coalesce(kc_xssl,0)<>%1").arg(sales));
+    tx.commit();
+}
+
+QVector<SyncWay> syncWays(bool bookApart)
+{
+    if (bookApart)
+        return {SyncWay::LedgerToBook, SyncWay::BookToLedger, SyncWay::StockToBook, SyncWay::BookToStock};
+    return {SyncWay::LedgerToStock, SyncWay::StockToLedger};
+}
+
+QString syncWayText(SyncWay w)
+{
+    switch (w) {
+    case SyncWay::LedgerToStock: return QStringLiteral("用结存数量替换当前库存数量");
+    case SyncWay::StockToLedger: return QStringLiteral("用当前库存数量替换结存数量");
+    case SyncWay::LedgerToBook: return QStringLiteral("用结存数量替换帐面库存数量");
+    case SyncWay::BookToLedger: return QStringLiteral("用帐面库存数量替换结存数量");
+    case SyncWay::StockToBook: return QStringLiteral("用当前库存数量替换帐面库存数量");
+    case SyncWay::BookToStock: return QStringLiteral("用帐面库存数量替换当前库存数量");
+    }
+    return {};
+}
+
+void syncStock(SyncWay way, const QVector<StockDiff>& rows)
+{
+    const QString t = now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    Transaction tx;
+    FastStmt goodsTotal(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(s.kc_sl) from jxc_kcsp s where "
+                                       "s.g_sn=jxc_goods.g_sn),0) where g_sn=?"));
+    LedgerWalker walker;
+    for (const StockDiff& r : rows) {
+        lockGoodsWarehouse(r.gSn, r.ckSn);
+        // The ledger's new closing balance, for the ways that move the ledger.
+        double target = 0;
+        bool ledger = false;
+        switch (way) {
+        case SyncWay::LedgerToStock:
+            execSql(QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where ck_sn=? and g_sn=?"),
+                    {r.glKc, r.glKc, r.ckSn, r.gSn});
+            break;
+        case SyncWay::StockToLedger:
+            // The stock on hand is what the ledger must close with.
+            execSql(QStringLiteral("update jxc_kcsp set kc_zsl=kc_sl where ck_sn=? and g_sn=?"), {r.ckSn, r.gSn});
+            target = r.kcSl;
+            ledger = true;
+            break;
+        case SyncWay::LedgerToBook:
+            execSql(QStringLiteral("update jxc_kcsp set kc_zsl=? where ck_sn=? and g_sn=?"), {r.glKc, r.ckSn, r.gSn});
+            break;
+        case SyncWay::BookToLedger:
+            target = r.kcZsl;
+            ledger = true;
+            break;
+        case SyncWay::StockToBook:
+            execSql(QStringLiteral("update jxc_kcsp set kc_zsl=? where ck_sn=? and g_sn=?"), {r.kcSl, r.ckSn, r.gSn});
+            break;
+        case SyncWay::BookToStock:
+            execSql(QStringLiteral("update jxc_kcsp set kc_sl=? where ck_sn=? and g_sn=?"), {r.kcZsl, r.ckSn, r.gSn});
+            break;
+        }
+        // The goods total follows its stock rows whichever side moved.
+        goodsTotal.exec({r.gSn});
+        const double b = target - r.glKc;
+        if (!ledger || b == 0)
+            continue;
+        const double c = getCkCbj(r.gSn, r.ckSn, t);
+        execSql(QStringLiteral(
+                    "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
+                    "gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,"
+                    "gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje,gl_checker,gl_chkrq,gl_note,gl_dzl,gl_tax,gl_taxdj,gl_taxje,"
+                    "gl_je,gl_lsj) select 'qc','',?,g_sn,g_name,g_jm,dw_name,?,?,?,0,'',?,?,?,'',?,gg_name,"
+                    "color_name,?,'',0,?,?,?,?,?,'',?,?,1,0,?,0,?,0 from jxc_goods where g_sn=?"),
+                {t, c, b, c * b, gOperatorName, r.ckSn, r.ckName, QStringLiteral("同步"), b, r.glKc, r.glKczje, c,
+                 target, c * target, t, QStringLiteral("库存同步"), c, c * b, r.gSn});
+        walker.walk(lastInsertId());
+    }
+    tx.commit();
+}
+
+} // namespace velko

@@ -7,6 +7,7 @@ void registerInventoryForms()
     registerTransferForms();
     registerLossGainForms();
     registerStocktakeForms();
+    registerStockQueryForms();
 }
 
 } // namespace velko

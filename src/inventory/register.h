@@ -7,5 +7,6 @@ void registerInventoryForms();
 void registerTransferForms();
 void registerLossGainForms();
 void registerStocktakeForms();
+void registerStockQueryForms();
 
 } // namespace velko

@@ -1,0 +1,129 @@
+#pragma once
+// The stock windows: "当前库存查询" (TF_Kccx) with the stock per warehouse
+// or over all warehouses and the stock at the end of a day, its filter
+// dialog "查找" (TF_Kccx_Cx), and the stock check "库存核对" (TF_kccx_Hd)
+// with its recompute (TF_Kccx_Js) and sync (TF_Kccx_Tb). The lists and the
+// writes are the stock services of the posting engine.
+#include "core/dataset.h"
+#include "posting/stockquery.h"
+#include "reports/reportparts.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace velko {
+
+class Grid;
+
+class TF_Kccx : public reports::ReportWindow {
+    Q_OBJECT
+public:
+    explicit TF_Kccx(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnSearch1Click() override; // the stock query of the shown tab
+    void stockQuery();
+    void stockAtDate();
+    void btnAllClick();
+    void btnCzClick();
+    void btnCkmxClick();
+    void btnPrinClick();
+    // The conditions the window's controls give (the filter dialog's too, once).
+    StockQuery query() const;
+
+    QTabWidget* page = nullptr;
+    QComboBox *comCk = nullptr, *comCk2 = nullptr;
+    QLineEdit *tsplb = nullptr, *tsplb2 = nullptr, *tkey = nullptr, *tName = nullptr;
+    QCheckBox *chk0 = nullptr, *chkJy = nullptr;
+    QDateEdit* tdate1 = nullptr;
+    QPushButton *btn_Ckmx = nullptr, *btnKchd = nullptr, *btn_Prin = nullptr, *btn_Cz = nullptr;
+    reports::ClassPanel *classPanel = nullptr, *classPanel2 = nullptr;
+    Grid *cxGrid1View = nullptr, *cxGrid2View = nullptr;
+    DataSet& list() { return m_list; }
+    DataSet& atDate() { return m_atDate; }
+
+    // The filter dialog's conditions for the next query only.
+    QString filterGhs, filterOp;
+    double filterKc = 0;
+
+private:
+    void applyColumns();
+    DataSet m_list, m_atDate;
+    bool m_settingUp = false;
+};
+
+class TF_Kccx_Cx : public reports::ReportDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Cx(QWidget* parent = nullptr);
+    void FormActivate() override;
+    QComboBox *comCk = nullptr, *tGhs = nullptr, *comKc = nullptr;
+    QLineEdit* tkc = nullptr;
+    bool accepted() const { return m_ok; }
+
+protected:
+    void confirm() override;
+
+private:
+    bool m_ok = false;
+};
+
+class TF_kccx_Hd : public reports::ReportDialog {
+    Q_OBJECT
+public:
+    explicit TF_kccx_Hd(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnSearch1Click();
+    void btnCxjsClick();
+    void btnKchdClick();
+    QComboBox* comCk = nullptr;
+    QLineEdit* tKey = nullptr;
+    Grid* cxGrid1View = nullptr;
+    DataSet& list() { return m_list; }
+
+protected:
+    void confirm() override {}
+
+private:
+    DataSet m_list;
+};
+
+class TF_Kccx_Js : public reports::ReportDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Js(QWidget* parent = nullptr);
+    void FormActivate() override;
+    QDateEdit* tdate1 = nullptr;
+    QComboBox* comCk = nullptr;
+    bool done() const { return m_done; }
+
+protected:
+    void confirm() override;
+
+private:
+    bool m_done = false;
+};
+
+class TF_Kccx_Tb : public reports::ReportDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Tb(const QVector<StockDiff>& rows, QWidget* parent = nullptr);
+    void FormActivate() override;
+    QComboBox* comKctb = nullptr;
+    bool done() const { return m_done; }
+
+protected:
+    void confirm() override;
+
+private:
+    QVector<StockDiff> m_rows;
+    bool m_done = false;
+};
+
+} // namespace velko

@@ -1,0 +1,145 @@
+#pragma once
+// The stocktake window "库存盘点" (TF_Kcpd): a new stocktake of one
+// warehouse entered by goods code or barcode, through the picker or from a
+// count sheet, its counts changed in the count editor (TF_Kcpd_Sele); the
+// pending stocktakes (lines, totals, approval one and all with the
+// later-business test, deletion, date change, print, export); the approved
+// ones (document and detail tables, view, print, export, un-approval and
+// the un-approval of every document after the last stocktake). The work
+// goes through the frame's DocEntry and the stocktake kind; this class
+// gathers input and shows the results.
+#include "core/dataset.h"
+#include "docframe/datemenu.h"
+#include "docframe/docentry.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace velko {
+
+class Grid;
+class DataSetModel;
+
+class TF_Kcpd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd(QWidget* parent = nullptr);
+    ~TF_Kcpd() override;
+
+    doc::DocEntry& entry() { return m_entry; }
+
+    void FormActivate();
+    void initTab();
+
+    // Entry tab.
+    void tSptmEnter();
+    void btnModiClick();
+    void btnDelClick();
+    void btnOKClick();
+    void btnInOutClick();
+    void btnPrinClick();
+    void dateCgChange();
+    // Pending tab.
+    void btnSearchClick();
+    void btnCheckClick();
+    void btnCheckAllClick();
+    void btnDeleteDocClick();
+    void btnModiLineClick();
+    void btnDelLineClick();
+    void btnModiDateClick();
+    // Query tab.
+    void btnQueryClick();
+    void btnUnChkClick();
+    void btnUnChkAllClick();
+    void btnQueryPrinClick();
+
+    QTabWidget* cxPage = nullptr;
+    QComboBox *comCk = nullptr, *comUser = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QLabel *gldjh = nullptr, *tkcsl = nullptr, *tpdsl = nullptr;
+    QLineEdit *tnote = nullptr, *tSptm = nullptr;
+    QPushButton *btnAddOld = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr, *btnInOut = nullptr,
+                *btnUser = nullptr, *btnOK = nullptr, *btnCancel = nullptr;
+    QFrame* RzPanel_Tm = nullptr;
+    QAction* actOpenEditor = nullptr;
+    Grid* cxGridView = nullptr;
+    // Pending tab.
+    QLineEdit* tchkKey = nullptr;
+    Grid *cxGrid2View = nullptr, *cxGrid3View = nullptr;
+    QPushButton *btn_Check = nullptr, *btnModiDate = nullptr, *btnAddLine = nullptr, *btnModiLine = nullptr,
+                *btnDelLine = nullptr;
+    // Query tab.
+    QLineEdit* tkey3 = nullptr;
+    QLabel* lDisp = nullptr;
+    QRadioButton *rbDjb = nullptr, *rbMxb = nullptr;
+    QStackedWidget* queryPanels = nullptr;
+    Grid *cxGrid31View = nullptr, *cxGrid32View = nullptr, *cxGrid35View = nullptr;
+    QPushButton *btn_UnChk = nullptr, *btnUnChkAll = nullptr;
+    DateRangeBar period;
+
+    DataSet& lines() { return m_lines; }
+    DataSet& pending() { return m_pending; }
+    DataSet& pendingLines() { return m_pendingLines; }
+    DataSet& docTable() { return m_djb; }
+    DataSet& detail() { return m_mxb; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildEntryTab(QWidget* tab);
+    void buildPendingTab(QWidget* tab);
+    void buildQueryTab(QWidget* tab);
+    void readHeader();
+    void openGridViewData();
+    void updateBottomJe();
+    void setKcpdList();
+    void setDjbList();
+    QString pendingDjh() const;
+    QString queryDjh() const;
+    void editCount(qint64 id, const QString& ckSn, bool pending);
+
+    doc::DocEntry m_entry;
+    DataSet m_lines, m_pending, m_pendingLines, m_djb, m_djbLines, m_mxb;
+    QList<DataSetModel*> m_models;
+    bool m_settingUp = false;
+    bool m_printing = false;
+};
+
+// "盘点商品设置": the counted quantity of one line, its goods and book shown.
+class TF_Kcpd_Sele : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd_Sele(QWidget* parent = nullptr);
+    // Line `id` of a stocktake of warehouse `ckSn`; `pending` for a saved one.
+    void setLine(qint64 id, const QString& ckSn, bool pending);
+    void btnOKClick();
+    bool saved() const { return m_saved; }
+
+    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gkc = nullptr;
+    QLineEdit* tsl = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    qint64 m_id = 0;
+    QString m_ck;
+    bool m_pending = false;
+    bool m_saved = false;
+};
+
+} // namespace velko

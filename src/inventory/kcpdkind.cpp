@@ -1,0 +1,273 @@
+#include "inventory/kcpdkind.h"
+
+#include "core/dataset.h"
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/listwindow.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "docframe/docentry.h"
+#include "platform/prompt.h"
+#include "posting/postkcpd.h"
+#include "posting/stockquery.h"
+#include "posting/uncheck.h"
+
+namespace velko {
+
+namespace {
+
+QString saveRefusal(const doc::DocEntry& e)
+{
+    const doc::DocHeader& h = e.header;
+    if (!e.hasLines())
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    const QString endOfDay = h.date + QStringLiteral(" 23:59:59");
+    if (!getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where ck_sn=? and pd_rq>? order by id limit 1"),
+                     {h.ckSn, endOfDay})
+             .isEmpty())
+        return QStringLiteral("在【") + h.date + QStringLiteral("】日期之后已有盘点单，不能再次盘点！");
+    if (!getSqlValue(QStringLiteral("select gl_kdrq from jxc_goodslist where ck_sn=? and gl_kdrq>? and g_sn in "
+                                    "(select distinct g_sn from jxc_kcpdsp where gl_djh=?) order by id limit 1"),
+                     {h.ckSn, endOfDay, e.djh()})
+             .isEmpty())
+        return QStringLiteral("在【") + h.date + QStringLiteral("】日期之后盘点的商品已发生业务，不能盘点！");
+    if (h.uSn.isEmpty() || h.uName.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
+        return QStringLiteral("请选择盘点仓库！");
+    return {};
+}
+
+// By goods code or barcode; one line per goods on the number, whoever entered it.
+doc::BarcodeResult kcpdBarcode(doc::DocEntry& e, const QString& text, bool, qint64* lineId)
+{
+    using doc::BarcodeResult;
+    const QString code = doc::cutBarcode(text);
+    if (code.isEmpty())
+        return BarcodeResult::Empty;
+    const QString g =
+        getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=? or g_sptm=? order by g_sn"), {code, code});
+    if (g.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        return BarcodeResult::NotFound;
+    }
+    Transaction tx;
+    if (!getSqlValue(QStringLiteral("select id from jxc_kcpdsp where g_sn=? and gl_djh=? order by id desc limit 1"),
+                     {g, e.djh()})
+             .isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("该商品已经存在，不能重复盘点！"));
+        return BarcodeResult::Duplicate;
+    }
+    const DataSet kc = openQuerySelect(
+        QStringLiteral("select kc_sl,kc_cbj,kc_zsl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+        {g, e.header.ckSn});
+    const double book = kc.number(QStringLiteral("kc_sl"));
+    e.number().ensureFree(e.header.date);
+    execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name) "
+                           "values (?,?,?,?,?,?,0,?)"),
+            {e.djh(), g, book, book, kc.number(QStringLiteral("kc_zsl")), kc.number(QStringLiteral("kc_cbj")),
+             gOperatorName});
+    const qint64 id = lastInsertId();
+    tx.commit();
+    e.openGridViewData();
+    e.lines().last();
+    if (lineId)
+        *lineId = id;
+    return BarcodeResult::Added;
+}
+
+doc::DocKind makeKind()
+{
+    doc::DocKind k;
+    k.prefix = QStringLiteral("PD");
+    k.tag = QStringLiteral("kcpd");
+    k.caption = QStringLiteral("库存盘点");
+    k.pickerCaption = QStringLiteral("盘点商品添加");
+    k.editorCaption = QStringLiteral("盘点商品设置");
+    k.pendingCaption = QStringLiteral("待审核盘点单");
+    k.headTable = QStringLiteral("jxc_kcpd");
+    k.lineTable = QStringLiteral("jxc_kcpdsp");
+    k.lp = QStringLiteral("pd_");
+    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje")};
+    k.hDate = QStringLiteral("pd_rq");
+    k.hStatus = QStringLiteral("pd_status");
+    k.hChecker = QStringLiteral("pd_checker");
+    k.hChkrq = QStringLiteral("pd_chkrq");
+    k.hNote = QStringLiteral("pd_note");
+    k.hJsfs.clear();
+    k.hRef.clear();
+    k.hContract.clear();
+    k.warehouseLabel = QStringLiteral("盘点仓库：");
+    k.dateLabel = QStringLiteral("开单日期：");
+    k.userFlag = QStringLiteral("u_kc");
+    k.pickerTag = QStringLiteral("kcpd");
+    k.rightGroup = QStringLiteral("kcgl");
+    k.rightEntry = 5;
+    k.rightCheck = 6;
+    k.rightUncheck = 7;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存盘点查询”"
+                                           "功能中取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，"
+                                           "可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加库存盘点单");
+    k.logDelete = QStringLiteral("删除库存盘点单：");
+    k.logDeleteEmpty = QStringLiteral("删除库存盘点单：");
+    k.templateFile = [] { return QStringLiteral("kcpdd.fr3"); };
+    k.prinKindWord = QStringLiteral("kcpd");
+    k.listTemplates = QStringLiteral("kcpd");
+    k.ledgerFlag = QStringLiteral("pd");
+    k.typeName = QStringLiteral("库存盘点");
+    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    k.post = postKcpd;
+    k.unCheck = unCheckKcpd;
+    k.fixClash = false;
+    k.lineTmbz = false;
+    k.warehouseLockedByLines = true;
+    k.saveRefusal = saveRefusal;
+    // Totals of every operator's lines under the number; the note made safe.
+    k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
+        const QString djh = row.value(0).second.toString();
+        const DataSet t = openQuerySelect(
+            QStringLiteral("select sum(pd_sl) as pdsl,sum(kc_sl) as kcsl from jxc_kcpdsp where gl_djh=?"), {djh});
+        for (auto& [c, v] : row)
+            if (c == QLatin1String("pd_note"))
+                v = getSafeStr(h.note.trimmed()).left(100);
+        row << qMakePair(QStringLiteral("pd_sl"), QVariant(t.number(QStringLiteral("pdsl"))))
+            << qMakePair(QStringLiteral("kc_sl"), QVariant(t.number(QStringLiteral("kcsl"))));
+    };
+    k.barcode = kcpdBarcode;
+    // Business of a listed goods after the stocktake refuses its approval.
+    k.approveCheck = [](const QString& djh) {
+        const DataSet h =
+            openQuerySelect(QStringLiteral("select pd_rq,ck_sn from jxc_kcpd where gl_djh=? order by id"), {djh});
+        const QString m = getPdMsg(djh, h.text(QStringLiteral("pd_rq")), h.text(QStringLiteral("ck_sn")));
+        if (m.isEmpty())
+            return true;
+        prompt().information(kCaptionSystem, m);
+        return false;
+    };
+    return k;
+}
+
+QString likeKey(const QString& typed) { return likeEscaped(getSafeStr(typed.trimmed()).toUpper()); }
+
+QString binding(const QString& alias, SqlParams& p)
+{
+    if (!stockWarehouseBound())
+        return {};
+    p << likeEscaped(gOperatorSn);
+    return QStringLiteral(" and ") + alias + QStringLiteral(".ck_asn like ?") + QLatin1String(kLikeEscape) + QLatin1Char(' ');
+}
+
+} // namespace
+
+double kcpdAmount(double cost, double counted, double book) { return doc::storedAmount(cost * (counted - book)); }
+
+QString kcpdWriteCount(qint64 id, double counted, const QString& ckSn, bool pending)
+{
+    if (counted < 0)
+        return QStringLiteral("数量不能为负数！");
+    Transaction tx;
+    const DataSet line =
+        openQuerySelect(QStringLiteral("select gl_djh,g_sn,kc_sl from jxc_kcpdsp where id=?"), {id});
+    if (line.isEmpty())
+        return QStringLiteral("该商品已被删除！");
+    const QString djh = line.text(QStringLiteral("gl_djh"));
+    if (pending && doc::pendingMakers(kcpdKind(), djh).isEmpty())
+        return doc::notPendingRefusal(djh);
+    const double cost = getSqlNumber(
+        QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+        {line.text(QStringLiteral("g_sn")), ckSn});
+    QString sql = QStringLiteral("update jxc_kcpdsp set pd_sl=?,pd_dj=?,pd_zje=?");
+    SqlParams p{counted, cost, kcpdAmount(cost, counted, line.number(QStringLiteral("kc_sl")))};
+    if (pending) {
+        sql += QStringLiteral(",a_name=?");
+        p << gOperatorName;
+    }
+    execSql(sql + QStringLiteral(" where id=?"), p << id);
+    if (pending)
+        kcpdUpdateTotals(djh);
+    tx.commit();
+    return {};
+}
+
+void kcpdUpdateTotals(const QString& djh)
+{
+    execSql(QStringLiteral("update jxc_kcpd set pd_sl=coalesce((select sum(pd_sl) from jxc_kcpdsp where gl_djh=?),0),"
+                           "kc_sl=coalesce((select sum(kc_sl) from jxc_kcpdsp where gl_djh=?),0) where gl_djh=? and "
+                           "pd_status=0"),
+            {djh, djh, djh});
+}
+
+doc::BoundSql kcpdPendingSql(const QString& key)
+{
+    doc::BoundSql b;
+    b.sql = QStringLiteral("select a.*,a.pd_sl-a.kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where "
+                           "a.ck_sn=b.ck_sn and a.pd_status=0 ");
+    b.sql += binding(QStringLiteral("b"), b.params);
+    b.sql += QStringLiteral(" and upper(a.gl_djh) like ?") + QLatin1String(kLikeEscape) + QStringLiteral(" order by a.gl_djh");
+    b.params << likeKey(key);
+    return b;
+}
+
+doc::BoundSql kcpdLinesSql(const QString& djh)
+{
+    return {QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl from "
+                           "jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id desc"),
+            {djh}};
+}
+
+doc::BoundSql kcpdDocTableSql(const QDate& from, const QDate& to, const QString& key)
+{
+    doc::BoundSql b;
+    b.sql = QStringLiteral("select a.*,a.pd_sl-a.kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where "
+                           "a.ck_sn=b.ck_sn and a.pd_status=1 ");
+    b.sql += binding(QStringLiteral("b"), b.params);
+    b.sql += QStringLiteral(" and a.pd_rq>=? and a.pd_rq<=? and upper(a.gl_djh) like ?") + QLatin1String(kLikeEscape) +
+             QStringLiteral(" order by a.gl_djh desc");
+    b.params << doc::periodFrom(from) << doc::periodTo(to) << likeKey(key);
+    return b;
+}
+
+doc::BoundSql kcpdDetailSql(const QDate& from, const QDate& to, const QString& key)
+{
+    doc::BoundSql b;
+    b.sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl,c.pd_rq,"
+                           "c.pd_checker,c.pd_chkrq,d.ck_name from jxc_kcpdsp a,jxc_goods b,jxc_kcpd c,jxc_ckxx d "
+                           "where a.gl_djh=c.gl_djh and a.g_sn=b.g_sn and c.ck_sn=d.ck_sn and c.pd_status=1 ");
+    b.sql += binding(QStringLiteral("d"), b.params);
+    b.sql += QStringLiteral(" and c.pd_rq>=? and c.pd_rq<=? ");
+    b.params << doc::periodFrom(from) << doc::periodTo(to);
+    const QString k = getSafeStr(key.trimmed());
+    if (!k.isEmpty())
+        b.sql += QStringLiteral(" and ") +
+                 likeAnyOf({QStringLiteral("b.g_sn"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_name")}, k, b.params);
+    b.sql += QStringLiteral(" order by a.gl_djh desc,a.id");
+    return b;
+}
+
+QString kcpdApproveAll(doc::DocEntry& entry, const QStringList& numbers)
+{
+    QString collected;
+    for (const QString& n : numbers) {
+        const DataSet h = openQuerySelect(
+            QStringLiteral("select pd_rq,ck_sn from jxc_kcpd where gl_djh=? and pd_status=0 order by id"), {n});
+        if (h.isEmpty())
+            continue;
+        const QString m = getPdMsg(n, h.text(QStringLiteral("pd_rq")), h.text(QStringLiteral("ck_sn")));
+        if (!m.isEmpty()) {
+            collected += m;
+            continue;
+        }
+        entry.checkDj(n);
+    }
+    return collected;
+}
+
+const doc::DocKind& kcpdKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+} // namespace velko

@@ -1,0 +1,253 @@
+// A stocktake entered through the document frame: barcode entry by code or
+// barcode with one line per goods, the save's refusals in their order,
+// saving pending or approved at once, the count editor's write, approval of
+// many with the later-business test, and the closing question that keeps a
+// refused save's lines.
+#include "../posting/postfixture.h"
+#include "fixture.h"
+
+#include "core/globals.h"
+#include "core/params.h"
+#include "docframe/docentry.h"
+#include "docframe/doclists.h"
+#include "inventory/kcpdkind.h"
+#include "platform/clock.h"
+#include "posting/postdoc.h"
+
+#include <memory>
+
+namespace velko::test {
+namespace {
+
+const QString kCk = QStringLiteral("100001");
+const QString kCk2 = QStringLiteral("300001");
+
+class KcpdTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        execSql("update jxc_xtcs set cs_shdj='0',cs_zjews=0,cs_xsws=2,cs_jews=2,cs_djrq=0,cs_kc=0,cs_cgyh=0");
+        loadXtcs();
+        addGoods(GoodsSpec{"G1", "螺丝", 10});
+        addGoods(GoodsSpec{"G2", "螺母", 5});
+        addGoods(GoodsSpec{"G3", "垫片", 2});
+        execSql("update jxc_goods set g_sptm='69000'||g_sn where g_sn<>'00000000'");
+        addEmployee("400001", "张三");
+        addWarehouse(kCk2, "二号仓");
+        ckName = getSqlValue("select ck_name from jxc_ckxx where ck_sn=?", {kCk});
+        // 50 of G1 at 10 and 20 of G2 at 5; G3 stocked nowhere.
+        Head h{"CJ26062910001", "2026-06-29 08:00"};
+        h.ckSn = kCk;
+        writeCgjh(h, {{"G1", 50, 10}, {"G2", 20, 5}});
+        postCgjh(h.djh);
+    }
+    std::unique_ptr<doc::DocEntry> newEntry(const QString& ck = kCk) const
+    {
+        auto e = std::make_unique<doc::DocEntry>(kcpdKind());
+        e->header.date = today().toString("yyyy-MM-dd");
+        e->initTab();
+        e->header.ckSn = ck;
+        e->header.ckName = ck == kCk ? ckName : QStringLiteral("二号仓");
+        e->header.uSn = "400001";
+        e->header.uName = "张三";
+        return e;
+    }
+    static QString lines(const QString& djh)
+    {
+        return queryRows("select g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name from jxc_kcpdsp where gl_djh=? order by id",
+                         {djh});
+    }
+    QString ckName;
+};
+
+TEST_F(KcpdTest, BarcodeFindsByCodeOrBarcodeOnceAndStartsTheCountAtTheBook)
+{
+    auto e = newEntry();
+    using R = doc::BarcodeResult;
+    const struct {
+        const char* typed;
+        R result;
+        const char* message;
+    } steps[] = {
+        {"G1", R::Added, nullptr},
+        {"69000G2，红色", R::Added, nullptr},
+        {"G3", R::Added, nullptr},
+        {"69000G1", R::Duplicate, "该商品已经存在，不能重复盘点！"},
+        {"G1' or '1'='1", R::NotFound, "没有找到与该条码匹配的商品，请检查！"},
+        {"  ", R::Empty, nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.typed);
+        m_prompt.clear();
+        EXPECT_EQ(e->addByBarcode(QString::fromUtf8(s.typed), true), s.result);
+        if (s.message)
+            EXPECT_EQ(m_prompt.lastText(), QString::fromUtf8(s.message));
+        else
+            EXPECT_TRUE(m_prompt.texts().isEmpty());
+    }
+    // Book and cost of the warehouse; a goods it never held counts 0 at 0.
+    EXPECT_EQ(lines(e->djh()), "G1|50.000000|50.000000|50.000000|10.000000|0.000000|admin\n"
+                               "G2|20.000000|20.000000|20.000000|5.000000|0.000000|admin\n"
+                               "G3|0.000000|0.000000|0.000000|0.000000|0.000000|admin");
+    // Another operator's line of the goods under the number refuses it too.
+    auto other = newEntry();
+    execSql("update jxc_kcpdsp set a_name='other' where g_sn='G1'");
+    m_prompt.clear();
+    EXPECT_EQ(other->addByBarcode("G1", true), R::Duplicate);
+}
+
+TEST_F(KcpdTest, SaveRefusesInOrderAndOtherWarehousesAreNoObstacle)
+{
+    const QString endOfToday = today().toString("yyyy-MM-dd") + " 23:59:59";
+    const QString tomorrow = today().addDays(1).toString("yyyy-MM-dd") + " 08:00";
+    const struct {
+        const char* what;
+        void (*setUp)(const QString& when);
+        bool withLine;
+        QString message;
+    } cases[] = {
+        {"no lines", [](const QString& w) {
+             execSql("insert into jxc_kcpd (gl_djh,pd_rq,ck_sn,pd_status) values ('PD26070110001',?,?,0)", {w, kCk});
+         },
+         false, "单据中没有业务发生，不能保存！"},
+        {"later stocktake of the warehouse", [](const QString& w) {
+             execSql("insert into jxc_kcpd (gl_djh,pd_rq,ck_sn,pd_status) values ('PD26070110001',?,?,1)", {w, kCk});
+             addLedgerRow("xs", "XS26070110001", w, "G1", kCk, -1, 10, 10);
+         },
+         true, "在【" + today().toString("yyyy-MM-dd") + "】日期之后已有盘点单，不能再次盘点！"},
+        {"later business of a listed goods", [](const QString& w) {
+             addLedgerRow("xs", "XS26070110001", w, "G1", kCk, -1, 10, 10);
+         },
+         true, "在【" + today().toString("yyyy-MM-dd") + "】日期之后盘点的商品已发生业务，不能盘点！"},
+        {"later stocktake and business elsewhere", [](const QString& w) {
+             execSql("insert into jxc_kcpd (gl_djh,pd_rq,ck_sn,pd_status) values ('PD26070110001',?,?,0)", {w, kCk2});
+             addLedgerRow("xs", "XS26070110001", w, "G1", kCk2, -1, 10, 10);
+             addLedgerRow("xs", "XS26070110002", w, "G2", kCk, -1, 5, 5);
+         },
+         true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql("delete from jxc_kcpd");
+        execSql("delete from jxc_goodslist where gl_djh like 'XS%'");
+        c.setUp(tomorrow);
+        auto e = newEntry();
+        if (c.withLine)
+            e->addByBarcode("G1", true);
+        EXPECT_EQ(e->checkBeforeSave(), c.message);
+        e->discardLines();
+    }
+    // At the end of the day itself nothing is later.
+    execSql("delete from jxc_goodslist where gl_djh like 'XS%'");
+    addLedgerRow("xs", "XS26063010001", endOfToday.left(16), "G1", kCk, -1, 10, 10);
+    auto e = newEntry();
+    e->addByBarcode("G1", true);
+    EXPECT_EQ(e->checkBeforeSave(), QString());
+}
+
+TEST_F(KcpdTest, SavesPendingOrApprovedAtOnceWithTheTotalsOfItsLines)
+{
+    for (const char* shdj : {"0", "1"}) {
+        SCOPED_TRACE(shdj);
+        execSql("update jxc_xtcs set cs_shdj=?", {QString::fromLatin1(shdj)});
+        loadXtcs();
+        auto e = newEntry();
+        e->addByBarcode("G1", true);
+        e->addByBarcode("G2", true);
+        const qint64 g1 = qint64(getSqlNumber("select id from jxc_kcpdsp where g_sn='G1' and gl_djh=?", {e->djh()}));
+        ASSERT_EQ(kcpdWriteCount(g1, 47, kCk, false), QString());
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+        const QString n = e->savedNumber();
+        const bool approved = QLatin1String(shdj) == QLatin1String("1");
+        EXPECT_EQ(queryRows("select pd_sl,kc_sl,pd_status,ck_sn,u_sn from jxc_kcpd where gl_djh=?", {n}),
+                  QStringLiteral("67.000000|70.000000|") + (approved ? "1" : "0") + "|" + kCk + "|400001");
+        EXPECT_EQ(getSqlValue("select pd_rq from jxc_kcpd where gl_djh=?", {n}).left(10), today().toString("yyyy-MM-dd"));
+        EXPECT_DOUBLE_EQ(getSqlNumber("select sum(gl_sl) from jxc_goodslist where gl_djh=?", {n}), approved ? -3 : 0);
+        EXPECT_DOUBLE_EQ(getSqlNumber("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn=?", {kCk}), approved ? 47 : 50);
+        if (approved) {
+            // Un-approve for the next round.
+            gDlgResult = "kcpd";
+            kcpdKind().unCheck(n);
+            gDlgResult.clear();
+            ASSERT_EQ(gUnChkResult, "ok");
+            gUnChkResult.clear();
+        }
+        EXPECT_TRUE(e->lines().isEmpty());
+    }
+}
+
+TEST_F(KcpdTest, CountEditorRefreshesTheCostKeepsTheBookAndRefusesWhatIsNoLongerPending)
+{
+    auto e = newEntry();
+    e->addByBarcode("G1", true);
+    const qint64 id = e->lines().value("id").toLongLong();
+    EXPECT_EQ(kcpdWriteCount(id, -1, kCk, false), QStringLiteral("数量不能为负数！"));
+    // The warehouse's cost moved to 12 since the line was entered.
+    execSql("update jxc_kcsp set kc_cbj=12 where g_sn='G1' and ck_sn=?", {kCk});
+    const struct {
+        double counted, amount;
+    } cases[] = {{53, 36}, {0, -600}, {50, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counted);
+        ASSERT_EQ(kcpdWriteCount(id, c.counted, kCk, false), QString());
+        EXPECT_EQ(queryRows("select pd_sl,kc_sl,pd_dj,pd_zje from jxc_kcpdsp where id=?", {id}),
+                  QString::number(c.counted, 'f', 6) + "|50.000000|12.000000|" + QString::number(c.amount, 'f', 6));
+    }
+    // With cs_zjews on the amount is rounded to cs_jews decimals.
+    execSql("update jxc_xtcs set cs_zjews=1,cs_jews=2");
+    loadXtcs();
+    EXPECT_DOUBLE_EQ(kcpdAmount(1.005, 3, 0), 3.02);
+    execSql("update jxc_xtcs set cs_zjews=0");
+    loadXtcs();
+    EXPECT_NEAR(kcpdAmount(1.005, 3, 0), 3.015, 1e-12);
+
+    // A saved stocktake: the head totals follow; once approved elsewhere it is refused.
+    m_prompt.answerYes();
+    ASSERT_TRUE(e->save());
+    const QString n = e->savedNumber();
+    ASSERT_EQ(kcpdWriteCount(id, 40, kCk, true), QString());
+    EXPECT_EQ(queryRows("select pd_sl,kc_sl from jxc_kcpd where gl_djh=?", {n}), "40.000000|50.000000");
+    execSql("update jxc_kcpd set pd_status=1 where gl_djh=?", {n});
+    EXPECT_EQ(kcpdWriteCount(id, 41, kCk, true), doc::notPendingRefusal(n));
+    EXPECT_DOUBLE_EQ(getSqlNumber("select pd_sl from jxc_kcpdsp where id=?", {id}), 40);
+}
+
+TEST_F(KcpdTest, ApproveAllApprovesTheFreeAndCollectsTheBlocked)
+{
+    QStringList numbers;
+    for (const char* g : {"G1", "G2"}) {
+        auto e = newEntry();
+        e->addByBarcode(QString::fromLatin1(g), true);
+        kcpdWriteCount(e->lines().value("id").toLongLong(), 1, kCk, false);
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+        numbers << e->savedNumber();
+    }
+    // G2 was sold after the second stocktake.
+    addLedgerRow("xs", "XS26070110001", today().addDays(1).toString("yyyy-MM-dd") + " 08:00", "G2", kCk, -1, 5, 5);
+    auto e = newEntry();
+    const QString collected = kcpdApproveAll(*e, numbers);
+    EXPECT_TRUE(collected.contains("XS26070110001")) << collected.toStdString();
+    EXPECT_TRUE(collected.contains(numbers[1]));
+    EXPECT_EQ(getSqlValue("select pd_status from jxc_kcpd where gl_djh=?", {numbers[0]}), "1");
+    EXPECT_EQ(getSqlValue("select pd_status from jxc_kcpd where gl_djh=?", {numbers[1]}), "0");
+    EXPECT_DOUBLE_EQ(getSqlNumber("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn=?", {kCk}), 1);
+}
+
+TEST_F(KcpdTest, ClosingWithARefusedSaveKeepsTheWindowAndTheLines)
+{
+    auto e = newEntry();
+    e->addByBarcode("G1", true);
+    addLedgerRow("xs", "XS26070110001", today().addDays(1).toString("yyyy-MM-dd") + " 08:00", "G1", kCk, -1, 10, 10);
+    m_prompt.answer(Answer::Yes); // 是否保存
+    EXPECT_FALSE(e->closeQuery());
+    EXPECT_EQ(getSqlNumber("select count(*) from jxc_kcpdsp where gl_djh=?", {e->djh()}), 1);
+    m_prompt.answer(Answer::No);
+    EXPECT_TRUE(e->closeQuery());
+    EXPECT_EQ(getSqlNumber("select count(*) from jxc_kcpdsp"), 0);
+}
+
+} // namespace
+} // namespace velko::test

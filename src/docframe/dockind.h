@@ -117,6 +117,36 @@ struct EditorQuotes {
 // Columns and values of a head row, in order.
 using HeadRow = QVector<QPair<QString, QVariant>>;
 
+// The picker's staged rows of a kind: the operator's rows of a work table,
+// the list the picker shows of them, the row a goods staged with defaults
+// gets, and their copy into the line table on OK. Each work-table column
+// means what the kind says (ts_dzl is a trade line's discount, a
+// transfer's sales price, a stocktake's cost). The defaults below are the
+// trade kinds'; a kind without a party fills `table`, `listWhere`,
+// `listExtra`, `defaults` and `copy` with its own.
+struct StagingSpec {
+    // jxc_tempspxf2 (trade kinds, transfers) or jxc_tempspxf (loss and gain, stocktakes).
+    QString table = QStringLiteral("jxc_tempspxf2");
+    // Condition of the staged list over the work table aliased `a`; empty: every row of the operator.
+    QString listWhere = QStringLiteral("a.ts_dzl>0");
+    // Columns the staged list selects beside the goods' names and a.*; empty: none.
+    QString listExtra = QStringLiteral("a.ts_dj*a.ts_dzl as g_sj");
+    // The staged list shows the newest row first.
+    bool newestFirst = true;
+    // The work-table columns and values of goods `gSn` staged with defaults
+    // (no editor) at quantity `qty` for the document of header `h`, whose
+    // warehouse is `ckSn`; g_sn and a_name are the frame's. Null: the trade
+    // row (price, tax, discount, amounts of the kind's hooks).
+    std::function<HeadRow(const QString& gSn, double qty, const QString& ckSn, const DocHeader& h)> defaults;
+    // The copy on OK: line column and work-table expression, beside gl_djh
+    // and a_name, which the frame writes. Null: the trade copy (lp + dj, sl,
+    // zje, je, tax, taxdj, taxje, zsl, dzl, bz, with stagedCopy).
+    std::function<QVector<QPair<QString, QString>>()> copy;
+    // The staged list's columns shown: field and caption, in order; empty:
+    // the trade picker's.
+    QVector<QPair<QString, QString>> columns;
+};
+
 struct DocKind {
     // Identity.
     QString prefix;  // number prefix: "CJ"
@@ -334,6 +364,9 @@ struct DocKind {
     // The editor form of line `id` of `table` when it is not the kind's own
     // (a sale's gift line); empty: the kind's editor.
     std::function<QString(const QString& table, qint64 id)> lineEditorForm;
+
+    // The picker's staged rows (see StagingSpec).
+    StagingSpec staging;
 
     QString col(const char* field) const { return lp + QLatin1String(field); }
 };

@@ -127,14 +127,22 @@ DocHeader savedHeader(const DocKind& k, const QString& djh)
 {
     DocHeader h;
     const QString dzl = k.hDocDiscount.isEmpty() ? QStringLiteral("1") : k.hDocDiscount;
-    const DataSet d = openQuerySelect(QStringLiteral("select %1,ck_sn,%2,%3 as jsfs,%4 as dzl from %5 where gl_djh=? "
-                                                     "order by %6,id")
-                                          .arg(k.partyCol, k.hDate, k.hJsfs.isEmpty() ? QStringLiteral("0") : k.hJsfs, dzl, k.headTable,
+    // Kinds without a party select their second warehouse (or none) in its place.
+    const QString party = k.hasParty() ? k.partyCol + QStringLiteral(" as party_sn")
+                          : k.hWarehouse2.isEmpty() ? QStringLiteral("'' as party_sn")
+                                                    : k.hWarehouse2 + QStringLiteral(" as ck_sn2");
+    const DataSet d = openQuerySelect(QStringLiteral("select %1,%2 as ck_sn,%3,%4 as jsfs,%5 as dzl from %6 where "
+                                                     "gl_djh=? order by %7,id")
+                                          .arg(party, k.hWarehouse, k.hDate,
+                                               k.hJsfs.isEmpty() ? QStringLiteral("0") : k.hJsfs, dzl, k.headTable,
                                                k.hStatus),
                                       {djh});
     if (d.isEmpty())
         return h;
-    h.partySn = d.text(k.partyCol);
+    if (k.hasParty())
+        h.partySn = d.text(QStringLiteral("party_sn"));
+    else if (!k.hWarehouse2.isEmpty())
+        h.ckSn2 = d.text(QStringLiteral("ck_sn2"));
     h.ckSn = d.text(QStringLiteral("ck_sn"));
     h.date = d.text(k.hDate).left(10);
     h.jsfs = d.text(QStringLiteral("jsfs")).toInt();

@@ -97,15 +97,24 @@ void Staging::open()
 
 void Staging::reload()
 {
-    m_rows.open(QStringLiteral("select b.g_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from "
-                               "jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=? "
-                               "order by a.id desc"),
-                {gOperatorName});
+    const StagingSpec& st = m_kind.staging;
+    requireSqlName(st.table);
+    QString sql = QStringLiteral("select b.g_name,b.gg_name,b.color_name,a.*");
+    if (!st.listExtra.isEmpty())
+        sql += QLatin1Char(',') + st.listExtra;
+    sql += QStringLiteral(" from %1 a,jxc_goods b where a.g_sn=b.g_sn and ").arg(st.table);
+    if (!st.listWhere.isEmpty())
+        sql += st.listWhere + QStringLiteral(" and ");
+    sql += QStringLiteral("a.a_name=? order by a.id");
+    if (st.newestFirst)
+        sql += QStringLiteral(" desc");
+    m_rows.open(sql, {gOperatorName});
 }
 
 bool Staging::isDuplicate(const QString& gSn) const
 {
-    if (!getSqlValue(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=?"), {gSn, gOperatorName})
+    if (!getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and a_name=?").arg(m_kind.staging.table),
+                     {gSn, gOperatorName})
              .isEmpty())
         return true;
     return !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?").arg(m_kind.lineTable),
@@ -130,6 +139,13 @@ bool Staging::addGoods(const QString& gSn, double qty)
         return false;
     if (m_kind.stageCheck && !m_kind.stageCheck(gSn, qty, m_ckSn, m_stockFlag))
         return false;
+    appendRow(gSn, m_kind.staging.defaults ? m_kind.staging.defaults(gSn, qty, m_ckSn, header ? *header : DocHeader{})
+                                           : tradeRow(gSn, qty, g));
+    return true;
+}
+
+HeadRow Staging::tradeRow(const QString& gSn, double qty, const DataSet& g) const
+{
     LineValues v;
     v.gSn = gSn;
     v.dj = roundRule(m_kind.defaultPrice ? m_kind.defaultPrice(gSn, {}) : 0.0, priceDecimals());
@@ -143,28 +159,53 @@ bool Staging::addGoods(const QString& gSn, double qty)
     v.zje = storedAmount(v.dj * qty * (1 + r) * v.dzl);
     v.dwName = g.text(QStringLiteral("dw_name"));
     v.sptm = g.text(QStringLiteral("g_sptm"));
-    QStringList cols{QStringLiteral("g_sn"),   QStringLiteral("ts_dj"),   QStringLiteral("ts_sl"),
-                     QStringLiteral("ts_je"),  QStringLiteral("ts_zje"),  QStringLiteral("ts_dzl"),
-                     QStringLiteral("ts_tax"), QStringLiteral("ts_taxdj"), QStringLiteral("ts_taxje"),
-                     QStringLiteral("ts_zsl"), QStringLiteral("dw_name"), QStringLiteral("g_sptm"),
-                     QStringLiteral("a_name"), QStringLiteral("ts_note")};
-    SqlParams p{gSn, v.dj, qty, v.je, v.zje, v.dzl, v.tax, v.taxdj, v.taxje, qty, v.dwName, v.sptm, gOperatorName,
-                QString()};
+    HeadRow row{{QStringLiteral("ts_dj"), v.dj},     {QStringLiteral("ts_sl"), qty},
+                {QStringLiteral("ts_je"), v.je},     {QStringLiteral("ts_zje"), v.zje},
+                {QStringLiteral("ts_dzl"), v.dzl},   {QStringLiteral("ts_tax"), v.tax},
+                {QStringLiteral("ts_taxdj"), v.taxdj}, {QStringLiteral("ts_taxje"), v.taxje},
+                {QStringLiteral("ts_zsl"), qty},     {QStringLiteral("dw_name"), v.dwName},
+                {QStringLiteral("g_sptm"), v.sptm},  {QStringLiteral("ts_note"), QString()}};
     if (m_kind.stagedExtra) {
         HeadRow extra;
         m_kind.stagedExtra(extra, v, header ? *header : DocHeader{});
-        for (const auto& [c, x] : extra) {
-            cols << c;
-            p << x;
-        }
+        row << extra;
+    }
+    return row;
+}
+
+qint64 Staging::appendRow(const QString& gSn, const HeadRow& cols)
+{
+    QStringList names{QStringLiteral("g_sn"), QStringLiteral("a_name")};
+    SqlParams p{gSn, gOperatorName};
+    for (const auto& [c, x] : cols) {
+        requireSqlName(c);
+        names << c;
+        p << x;
     }
     QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
+    for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into jxc_tempspxf2 (%1) values (%2)")
-                .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(m_kind.staging.table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
             p);
-    return true;
+    return lastInsertId();
+}
+
+bool Staging::updateRow(qint64 id, const HeadRow& cols)
+{
+    if (cols.isEmpty())
+        return false;
+    QStringList set;
+    SqlParams p;
+    for (const auto& [c, x] : cols) {
+        requireSqlName(c);
+        set << c + QStringLiteral("=?");
+        p << x;
+    }
+    p << id << gOperatorName;
+    return execSqlRows(QStringLiteral("update %1 set %2 where id=? and a_name=?")
+                           .arg(m_kind.staging.table, set.join(QLatin1Char(','))),
+                       p) > 0;
 }
 
 bool Staging::addBatch(const QStringList& gSns, double qty)
@@ -196,9 +237,9 @@ bool Staging::setChange(qint64 id, LineField field, const QString& text)
     QString typed = text;
     if (m_kind.cellTyped)
         m_kind.cellTyped(field, typed);
-    editLineCell(QStringLiteral("jxc_tempspxf2"), QStringLiteral("ts_"), QString(), id, field, typed);
+    editLineCell(m_kind.staging.table, QStringLiteral("ts_"), QString(), id, field, typed);
     if (m_kind.cellEdited)
-        m_kind.cellEdited(QStringLiteral("jxc_tempspxf2"), id, field);
+        m_kind.cellEdited(m_kind.staging.table, id, field);
     reload();
     m_rows.locate(QStringLiteral("id"), id);
     return true;
@@ -206,7 +247,7 @@ bool Staging::setChange(qint64 id, LineField field, const QString& text)
 
 void Staging::deleteRow(qint64 id)
 {
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"), {id, gOperatorName});
+    execSql(QStringLiteral("delete from %1 where id=? and a_name=?").arg(m_kind.staging.table), {id, gOperatorName});
     reload();
 }
 
@@ -218,31 +259,37 @@ void Staging::deleteAll()
 
 int Staging::insertLines(const QString& djh, const QString& owner)
 {
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where (g_sn='' or g_sn is null) and a_name=?"), {gOperatorName});
-    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
-                       .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
-                            m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
-                            m_kind.col("dzl"), m_kind.col("bz"));
-    QString vals = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,?,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,"
-                                  "g_sptm,ts_dzl,ts_note");
-    if (m_kind.lineTmbz) {
-        cols += QStringLiteral(",g_tmbz");
-        vals += QStringLiteral(",''");
-    }
-    if (m_kind.receivedQty) {
+    const QString& table = m_kind.staging.table;
+    execSql(QStringLiteral("delete from %1 where (g_sn='' or g_sn is null) and a_name=?").arg(table), {gOperatorName});
+    QString cols = QStringLiteral("gl_djh,a_name,g_sn");
+    QString vals = QStringLiteral("?,?,g_sn");
+    auto add = [&](const QString& c, const QString& e) {
+        cols += QLatin1Char(',') + c;
+        vals += QLatin1Char(',') + e;
+    };
+    if (m_kind.staging.copy) {
+        for (const auto& [c, e] : m_kind.staging.copy())
+            add(c, e);
+    } else {
+        for (const char* f : {"dj", "sl", "zje", "je", "tax", "taxdj", "taxje", "zsl", "dzl"})
+            add(m_kind.col(f), QStringLiteral("ts_") + QLatin1String(f));
+        add(QStringLiteral("dw_name"), QStringLiteral("dw_name"));
+        add(QStringLiteral("g_sptm"), QStringLiteral("g_sptm"));
+        add(m_kind.col("bz"), QStringLiteral("ts_note"));
+        if (m_kind.lineTmbz)
+            add(QStringLiteral("g_tmbz"), QStringLiteral("''"));
         // With a separate goods-receipt step nothing counts as received yet.
-        cols += QStringLiteral(",%1,%2").arg(m_kind.receivedCol(), m_kind.col("qxsl"));
-        vals += isParaOn(gCsSprk) ? QStringLiteral(",0,0") : QStringLiteral(",ts_sl,0");
-    }
-    if (m_kind.stagedCopy)
-        for (const auto& [c, e] : m_kind.stagedCopy()) {
-            cols += QLatin1Char(',') + c;
-            vals += QLatin1Char(',') + e;
+        if (m_kind.receivedQty) {
+            add(m_kind.receivedCol(), isParaOn(gCsSprk) ? QStringLiteral("0") : QStringLiteral("ts_sl"));
+            add(m_kind.col("qxsl"), QStringLiteral("0"));
         }
-    const int n = execSqlRows(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where a_name=? "
-                                             "order by id")
-                                  .arg(m_kind.lineTable, cols, vals),
-                              {djh, owner, gOperatorName});
+        if (m_kind.stagedCopy)
+            for (const auto& [c, e] : m_kind.stagedCopy())
+                add(c, e);
+    }
+    const int n = execSqlRows(
+        QStringLiteral("insert into %1 (%2) select %3 from %4 where a_name=? order by id").arg(m_kind.lineTable, cols, vals, table),
+        {djh, owner, gOperatorName});
     clearTempSpxf();
     return n;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The goods picker without widgets: its goods lists (filters by warehouse,
 // supplier and class, search over six columns) and the operator's staged
-// rows in jxc_tempspxf2, moved into the document's line table in one
-// insert on OK.
+// rows in the kind's work table (DocKind::staging), moved into the
+// document's line table in one insert on OK.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
 
@@ -72,6 +72,14 @@ public:
     // less (message shown, false).
     bool addBatch(const QStringList& gSns, double qty);
 
+    // The kind's own editor: a staged row of goods `gSn` with the columns
+    // `cols` (the operator's name is the frame's), its id; and the change
+    // of the operator's staged row `id` (false when there is none).
+    qint64 appendRow(const QString& gSn, const HeadRow& cols);
+    bool updateRow(qint64 id, const HeadRow& cols);
+    // The id of the staged row the list stands on; 0 when empty.
+    qint64 currentId() const { return m_rows.isEmpty() ? 0 : m_rows.value(QStringLiteral("id")).toLongLong(); }
+
     // In-grid edit of a staged row; false when the text is no number.
     bool setChange(qint64 id, LineField field, const QString& text);
     void deleteRow(qint64 id);
@@ -88,6 +96,7 @@ public:
 
 private:
     int insertLines(const QString& djh, const QString& owner);
+    HeadRow tradeRow(const QString& gSn, double qty, const DataSet& goods) const;
     const DocKind& m_kind;
     DataSet m_rows;
     QString m_docNumber;

@@ -134,6 +134,22 @@ doc::BarcodeResult kcdbBarcode(doc::DocEntry& e, const QString& text, bool noDup
     return result;
 }
 
+doc::HeadRow kcdbStagedRow(const QString& gSn, double q, const QString& ckSn, const doc::DocHeader& h)
+{
+    const DataSet g = openQuerySelect(QStringLiteral("select dw_name,g_sptm,g_sj from jxc_goods where g_sn=?"), {gSn});
+    const double cost = getCkCbj(gSn, ckSn, h.date);
+    const double sj = g.number(QStringLiteral("g_sj"));
+    return {{QStringLiteral("ts_dj"), cost},
+            {QStringLiteral("ts_sl"), q},
+            {QStringLiteral("ts_zje"), kcdbAmount(cost, sj, q)},
+            {QStringLiteral("ts_dzl"), sj},
+            {QStringLiteral("ts_zsl"), q},
+            {QStringLiteral("dw_name"), g.text(QStringLiteral("dw_name"))},
+            {QStringLiteral("g_sptm"), g.text(QStringLiteral("g_sptm"))},
+            {QStringLiteral("gl_djh2"), QString()},
+            {QStringLiteral("idck"), 0}};
+}
+
 doc::DocKind makeKind()
 {
     doc::DocKind k;
@@ -210,6 +226,30 @@ doc::DocKind makeKind()
         extra << qMakePair(QStringLiteral("db_sj"), QVariant(v.sj)) << qMakePair(QStringLiteral("idck"), QVariant(0));
     };
     k.priceRight = QStringLiteral("cj");
+    // The picker stages in the base unit at the source's cost; ts_dzl holds the sales price.
+    k.pickerAsksDuplicate = false;
+    k.staging.listWhere.clear();
+    k.staging.listExtra.clear();
+    k.staging.newestFirst = false;
+    k.staging.defaults = kcdbStagedRow;
+    k.staging.copy = [] {
+        return QVector<QPair<QString, QString>>{{QStringLiteral("db_sl"), QStringLiteral("ts_sl")},
+                                                {QStringLiteral("db_dj"), QStringLiteral("ts_dj")},
+                                                {QStringLiteral("db_zje"), QStringLiteral("ts_zje")},
+                                                {QStringLiteral("db_sj"), QStringLiteral("ts_dzl")},
+                                                {QStringLiteral("db_zsl"), QStringLiteral("ts_zsl")},
+                                                {QStringLiteral("dw_name"), QStringLiteral("dw_name")},
+                                                {QStringLiteral("g_sptm"), QStringLiteral("g_sptm")},
+                                                {QStringLiteral("gl_djh2"), QStringLiteral("coalesce(gl_djh2,'')")},
+                                                {QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)")}};
+    };
+    k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                         {QStringLiteral("ts_dj"), QStringLiteral("单价")},
+                         {QStringLiteral("ts_dzl"), QStringLiteral("售价")},
+                         {QStringLiteral("ts_sl"), QStringLiteral("数量")}};
     return k;
 }
 

@@ -1,0 +1,143 @@
+// Goods a transfer's picker stages: the base unit at the source's cost with
+// the sales price beside it, the price rule's amount, the stock question
+// once per add, and the copy into the lines of the entry or of a pending
+// transfer.
+#include "kcdbfixture.h"
+
+#include "docframe/doclists.h"
+#include "docframe/staging.h"
+
+namespace velko::test {
+namespace {
+
+struct StagedRow {
+    QString gSn;
+    double dj, sl, zje, dzl, zsl;
+};
+
+TEST_F(KcdbTest, StagedAtTheSourceCostAndCopiedInTheOrderStaged)
+{
+    // G1: cost 10, sales price 5; G2: cost 5 and no sales price, which a
+    // trade kind's staged list would hide (its ts_dzl is a discount).
+    execSql("update jxc_goods set g_sj=5 where g_sn='G1'");
+    execSql("update jxc_goods set g_sj=0 where g_sn='G2'");
+    const struct {
+        const char* dbdj;
+        double zje1, zje2;
+    } cases[] = {{"0", 30, 15}, {"1", 15, 0}, {"2", 30, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dbdj);
+        gCsDbdj = QLatin1String(c.dbdj);
+        auto e = newEntry();
+        doc::Staging st(kcdbKind());
+        st.open();
+        st.setDocNumber(e->djh());
+        st.setWarehouse(kSourceCk);
+        st.header = &e->header;
+        ASSERT_TRUE(st.addBatch({"G1", "G2"}, 3));
+        const StagedRow want[] = {{"G1", 10, 3, c.zje1, 5, 3}, {"G2", 5, 3, c.zje2, 0, 3}};
+        DataSet& rows = st.rows();
+        ASSERT_EQ(rows.rowCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(rows.textAt(i, "g_sn"), want[i].gSn);
+            EXPECT_DOUBLE_EQ(rows.numberAt(i, "ts_dj"), want[i].dj);
+            EXPECT_DOUBLE_EQ(rows.numberAt(i, "ts_zje"), want[i].zje);
+            EXPECT_DOUBLE_EQ(rows.numberAt(i, "ts_dzl"), want[i].dzl);
+            EXPECT_DOUBLE_EQ(rows.numberAt(i, "ts_zsl"), want[i].zsl);
+            EXPECT_EQ(rows.textAt(i, "dw_name"), QStringLiteral("个"));
+        }
+
+        EXPECT_EQ(st.commit(*e), 2);
+        const DataSet lines = openQuerySelect("select g_sn,db_sl,db_dj,db_sj,db_zje,db_zsl,dw_name,g_sptm,gl_djh2,idck,"
+                                              "a_name from jxc_dbsp where gl_djh=? order by id",
+                                              {e->djh()});
+        ASSERT_EQ(lines.rowCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(lines.textAt(i, "g_sn"), want[i].gSn);
+            EXPECT_DOUBLE_EQ(lines.numberAt(i, "db_sl"), want[i].sl);
+            EXPECT_DOUBLE_EQ(lines.numberAt(i, "db_dj"), want[i].dj);
+            EXPECT_DOUBLE_EQ(lines.numberAt(i, "db_sj"), want[i].dzl);
+            EXPECT_DOUBLE_EQ(lines.numberAt(i, "db_zje"), want[i].zje);
+            EXPECT_DOUBLE_EQ(lines.numberAt(i, "db_zsl"), want[i].zsl);
+            EXPECT_EQ(lines.textAt(i, "gl_djh2"), QString());
+            EXPECT_EQ(lines.textAt(i, "idck"), QStringLiteral("0"));
+            EXPECT_EQ(lines.textAt(i, "a_name"), gOperatorName);
+        }
+        EXPECT_EQ(lines.textAt(0, "g_sptm"), QStringLiteral("690001"));
+        EXPECT_TRUE(st.rows().isEmpty());
+        e->discardLines();
+    }
+}
+
+TEST_F(KcdbTest, QuickAddAsksOncePerAddAndOnlyBelowOneInStock)
+{
+    // Stock 2 against a default of 3 asks nothing; 0.5 and 0 are short.
+    execSql("update jxc_kcsp set kc_sl=2 where g_sn='G1' and ck_sn=?", {kSourceCk});
+    execSql("update jxc_kcsp set kc_sl=0.5 where g_sn='G2' and ck_sn=?", {kSourceCk});
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) values ('G3',?,0,0,2)", {kSourceCk});
+    const struct {
+        const char* kc;
+        std::vector<Answer> answers;
+        QStringList staged;
+        QString box;
+    } cases[] = {
+        {"0", {}, {"G1"}, "调拨数量不能大于库存数量，重新输入！"},
+        {"1", {Answer::No}, {"G1"}, "调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?"},
+        {"1", {Answer::Yes}, {"G1", "G2", "G3"}, "调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?"},
+    };
+    auto e = newEntry();
+    doc::Staging st(kcdbKind());
+    st.open();
+    st.setDocNumber(e->djh());
+    st.setWarehouse(kSourceCk);
+    st.header = &e->header;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kc);
+        gCsKc = QLatin1String(c.kc);
+        // Two adds in a row: the answer of one does not carry into the next.
+        for (int add = 0; add < 2; ++add) {
+            m_prompt.clear();
+            for (Answer a : c.answers)
+                m_prompt.answer(a);
+            st.deleteAll();
+            ASSERT_TRUE(st.addBatch({"G1", "G2", "G3"}, 3));
+            QStringList got;
+            for (int i = 0; i < st.rows().rowCount(); ++i)
+                got << st.rows().textAt(i, "g_sn");
+            EXPECT_EQ(got, c.staged) << add;
+            ASSERT_EQ(m_prompt.texts().size(), 1) << add;
+            EXPECT_EQ(m_prompt.texts().first(), c.box);
+        }
+    }
+}
+
+TEST_F(KcdbTest, PendingTransferTakesStagedLinesUnderItsNumber)
+{
+    const QString djh = savedPending(2);
+    const doc::DocHeader h = doc::savedHeader(kcdbKind(), djh);
+    EXPECT_EQ(h.ckSn, kSourceCk);
+    EXPECT_EQ(h.ckSn2, kTargetCk);
+    EXPECT_EQ(h.date, today());
+    doc::Staging st(kcdbKind());
+    st.open();
+    st.setDocNumber(djh);
+    st.setWarehouse(h.ckSn);
+    st.header = &h;
+    st.beginAdd();
+    ASSERT_TRUE(st.addGoods("G2", 4));
+    EXPECT_EQ(st.commitTo(djh, gOperatorName), 1);
+    const DataSet lines = openQuerySelect("select g_sn,db_sl,db_dj,db_zje from jxc_dbsp where gl_djh=? order by id", {djh});
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.textAt(1, "g_sn"), QStringLiteral("G2"));
+    EXPECT_DOUBLE_EQ(lines.numberAt(1, "db_dj"), 5);
+    EXPECT_DOUBLE_EQ(lines.numberAt(1, "db_zje"), 20);
+    // It approves with both lines: 2 of G1 and 4 of G2 reach the target.
+    m_prompt.answerYes();
+    doc::DocEntry approver(kcdbKind());
+    ASSERT_TRUE(approver.checkDj(djh));
+    EXPECT_DOUBLE_EQ(stock("G1", kTargetCk), 2);
+    EXPECT_DOUBLE_EQ(stock("G2", kTargetCk), 4);
+}
+
+} // namespace
+} // namespace velko::test

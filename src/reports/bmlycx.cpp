@@ -176,7 +176,7 @@ TF_Bmlycx::TF_Bmlycx(QWidget* parent) : ReportWindow(parent)
 
 TF_Bmlycx::~TF_Bmlycx()
 {
-    for (Grid* g : {cxGrid51, cxGrid52, cxGrid53, cxGrid54, cxGrid5, cxPanelBm->grid()})
+    for (Grid* g : {cxGrid51, cxGrid52, cxGrid53, cxGrid54, cxGrid5})
         g->setModel(nullptr);
 }
 

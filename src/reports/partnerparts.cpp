@@ -89,6 +89,9 @@ PickerPanel::PickerPanel(QWidget* window, const char* name, Columns cols, QLineE
         m_outer->installEventFilter(this);
 }
 
+// The grid lets go of its model before the list goes.
+PickerPanel::~PickerPanel() { m_grid->setModel(nullptr); }
+
 void PickerPanel::load(const QString& sql, const SqlParams& params)
 {
     m_grid->setFilterText(QString());

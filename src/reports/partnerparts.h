@@ -41,6 +41,7 @@ public:
     // with `keyLabel`).
     PickerPanel(QWidget* window, const char* name, Columns cols, QLineEdit* outerBox,
                 const QString& keyLabel = {});
+    ~PickerPanel() override;
 
     void load(const QString& sql, const SqlParams& params = {});
     void showPanel();

@@ -40,6 +40,20 @@ QString customerAndCkClause(const QString& a, const PartnerQuery& q, SqlParams& 
     return w + chosenCkClause(a, q.ckSn, p);
 }
 
+// The ledger columns the partner windows show or filter on (not every
+// column of the row: a year of all partners is tens of thousands of rows).
+QString ledgerCols(const char* a = "a")
+{
+    static const char* cols[] = {"id", "gl_flag", "gl_djh", "gl_kdrq", "ghs_sn", "ghs_name", "g_sn", "g_name",
+                                 "dw_name", "gg_name", "color_name", "ck_sn", "ck_name", "gl_sl", "gl_dj", "gl_cbj",
+                                 "gl_zcb", "gl_dzl", "gl_tax", "gl_taxdj", "gl_je", "gl_taxje", "gl_zje", "gl_lr",
+                                 "gl_bz", "gl_note", "u_name"};
+    QStringList out;
+    for (const char* c : cols)
+        out << QLatin1String(a) + QLatin1Char('.') + QLatin1String(c);
+    return out.join(QLatin1Char(','));
+}
+
 } // namespace
 
 // ---- Partners -------------------------------------------------------------------
@@ -91,7 +105,7 @@ BoundStmt fhcbDetailSql(const PartnerQuery& q)
 {
     const GoodsFilter f = goodsFilter(q);
     BoundStmt b;
-    b.sql = QStringLiteral("select a.*,a.gl_zcb as zje,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,"
+    b.sql = QStringLiteral("select ") + ledgerCols() + QStringLiteral(",a.gl_zcb as zje,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,"
                            "jxc_goodsclass d where a.ck_sn=b.ck_sn and a.g_sn=c.g_sn and c.gc_sn=d.gc_sn and "
                            "a.gl_djh<>'' ");
     b.sql += periodClause(QStringLiteral("a.gl_kdrq"), f, b.params);
@@ -133,7 +147,7 @@ BoundStmt dzdSql(const PartnerQuery& q, bool receipt)
 {
     const GoodsFilter f = goodsFilter(q);
     BoundStmt b;
-    b.sql = QStringLiteral("select a.*,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,jxc_goodsclass d "
+    b.sql = QStringLiteral("select ") + ledgerCols() + QStringLiteral(",d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,jxc_goodsclass d "
                            "where a.ck_sn=b.ck_sn and a.gl_djh<>'' and a.g_sn=c.g_sn and c.gc_sn=d.gc_sn ");
     b.sql += periodClause(QStringLiteral("a.gl_kdrq"), f, b.params);
     b.sql += classClause(QStringLiteral("c"), f, b.params);
@@ -162,7 +176,7 @@ BoundStmt xsmlDetailSql(const PartnerQuery& q)
 {
     const GoodsFilter f = goodsFilter(q);
     BoundStmt b;
-    b.sql = QStringLiteral("select a.*,a.gl_zcb as glcbj,a.gl_lr as xslr,c.gc_name,"
+    b.sql = QStringLiteral("select ") + ledgerCols() + QStringLiteral(",a.gl_zcb as glcbj,a.gl_lr as xslr,c.gc_name,"
                            "case when a.gl_je<>0 then a.gl_lr*100.00/a.gl_je else 0 end as lrl,"
                            "e.kh_address,e.kh_tele from jxc_goodslist a,jxc_goods b,jxc_goodsclass c,jxc_ckxx d,"
                            "jxc_khxx e where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh<>'' and "
@@ -260,7 +274,7 @@ BoundStmt tjSql(TjKind kind, const PartnerQuery& q)
         deptFlags = {QStringLiteral("sc")};
         keyCols = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("g_jm"),
                    QStringLiteral("gl_djh"), QStringLiteral("gl_note"), QStringLiteral("gl_bz")};
-        b.sql = QStringLiteral("select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
+        b.sql = QStringLiteral("select ") + ledgerCols() + QStringLiteral(",c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
                                "jxc_goods d where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and c.gc_sn=d.gc_sn and "
                                "a.gl_djh<>'' ");
     } else {
@@ -268,7 +282,7 @@ BoundStmt tjSql(TjKind kind, const PartnerQuery& q)
         deptFlags = {kind == TjKind::Rkth ? QStringLiteral("st") : QStringLiteral("lt")};
         keyCols = {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("gg_name"),
                    QStringLiteral("gl_djh")};
-        b.sql = QStringLiteral("select a.* from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh<>'' ");
+        b.sql = QStringLiteral("select ") + ledgerCols() + QStringLiteral(" from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh<>'' ");
     }
     b.sql += periodClause(QStringLiteral("a.gl_kdrq"), f, b.params);
     if (kind == TjKind::Rk)

@@ -2,6 +2,8 @@
 // Small widget helpers shared by the frame's windows.
 #include "platform/grid.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QList>
 #include <QPair>
 #include <QPushButton>
@@ -16,6 +18,20 @@ inline QPushButton* docButton(QWidget* parent, const char* name, const QString& 
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// The right-aligned "确定(F5)" / "退出(Esc)" row of a small dialog (btnOK,
+// btnCancel); the exit button rejects, the caller connects OK.
+inline QHBoxLayout* okExitRow(QDialog* d, QPushButton*& ok, QPushButton*& exit)
+{
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    ok = docButton(d, "btnOK", QStringLiteral("确定(F5)"));
+    exit = docButton(d, "btnCancel", QStringLiteral("退出(Esc)"));
+    h->addWidget(ok);
+    h->addWidget(exit);
+    QObject::connect(exit, &QPushButton::clicked, d, &QDialog::reject);
+    return h;
 }
 
 // Shows exactly the listed fields (field, caption), in that order, under

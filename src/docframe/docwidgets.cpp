@@ -4,6 +4,7 @@
 #include "platform/keyfilter.h"
 #include "docframe/doctabs.h"
 #include "docframe/docprint.h"
+#include "docframe/stockpicker.h"
 #include "docframe/doclists.h"
 
 #include "core/apperror.h"
@@ -1277,23 +1278,7 @@ void DocPicker::FormActivate()
     tkey->clear();
     tkey->setFocus();
     gDlgFlag = QStringLiteral("1");
-    // The class tree: classes below the root, leaves selectable.
-    DBTreeView->blockSignals(true);
-    DBTreeView->clear();
-    DataSet cls = openQuerySelect(QStringLiteral("select gc_key,gc_pid,gc_name,gc_sn from jxc_goodsclass where "
-                                                 "gc_pid<>0 order by gc_key"));
-    QHash<QString, QTreeWidgetItem*> byKey;
-    for (int i = 0; i < cls.rowCount(); ++i) {
-        auto* it = new QTreeWidgetItem(QStringList{cls.textAt(i, "gc_name")});
-        it->setData(0, Qt::UserRole, cls.textAt(i, "gc_sn"));
-        byKey.insert(cls.textAt(i, "gc_key"), it);
-        if (QTreeWidgetItem* p = byKey.value(cls.textAt(i, "gc_pid")))
-            p->addChild(it);
-        else
-            DBTreeView->addTopLevelItem(it);
-    }
-    DBTreeView->setCurrentItem(nullptr);
-    DBTreeView->blockSignals(false);
+    fillGoodsClassTree(DBTreeView, false);
     cxPage->setCurrentIndex(0);
     chkCk->blockSignals(true);
     chkCk->setChecked(gCsCgyh == QLatin1String("1"));

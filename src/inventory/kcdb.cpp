@@ -736,6 +736,18 @@ bool TF_Kcdb::currentLine(bool pending, qint64& id, QString& ckSn, QString& date
     return true;
 }
 
+doc::PickTarget TF_Kcdb::pickTarget()
+{
+    doc::PickTarget t;
+    if (gDjMode == QLatin1String("kcdbsh")) {
+        t.djh = pendingDjh();
+        t.header = doc::savedHeader(kcdbKind(), t.djh);
+    } else {
+        t.entry = &m_entry;
+    }
+    return t;
+}
+
 // ---- Pending tab ---------------------------------------------------------------------
 
 QString TF_Kcdb::pendingDjh() const { return m_pending.isEmpty() ? QString() : m_pending.text(QStringLiteral("gl_djh")); }

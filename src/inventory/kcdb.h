@@ -8,6 +8,7 @@
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
+#include "docframe/stockpicker.h"
 #include "inventory/kcdbquery.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ namespace velko {
 class Grid;
 class DataSetModel;
 
-class TF_Kcdb : public QDialog {
+class TF_Kcdb : public QDialog, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Kcdb(QWidget* parent = nullptr);
@@ -92,6 +93,9 @@ public:
     // current line of the pending document shown; with its source
     // warehouse and date ("yyyy-MM-dd"). False when there is none.
     bool currentLine(bool pending, qint64& id, QString& ckSn, QString& date) const;
+
+    // What the picker serves: the entry ("kcdb") or the pending transfer shown ("kcdbsh").
+    doc::PickTarget pickTarget() override;
 
     DataSet& pending() { return m_pending; }
     DataSet& docTable() { return m_djb; }

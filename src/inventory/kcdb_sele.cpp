@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "core/params.h"
 #include "docframe/docui.h"
+#include "docframe/stockpicker.h"
 #include "inventory/kcdb.h"
 #include "inventory/kcdbkind.h"
 #include "platform/numtext.h"
@@ -32,6 +33,7 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("商品信息(库存调拨)"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    m_form = form;
     auto lab = [this, form](const QString& caption, const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
@@ -55,15 +57,8 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : QDialog(parent)
     tgsj = edit(QStringLiteral("售价："), "tgsj");
     tsl = edit(QStringLiteral("数量："), "tsl");
     v->addLayout(form);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = doc::docButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnCancel = doc::docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
-    h->addWidget(btnOK);
-    h->addWidget(btnCancel);
-    v->addLayout(h);
+    v->addLayout(doc::okExitRow(this, btnOK, btnCancel));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(comDw, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
                 if (!m_settingUp)
                     comDwChange();
@@ -80,28 +75,65 @@ void TF_Kcdb_Sele::FormActivate()
 {
     m_settingUp = true;
     m_pending = gOpenMode == QLatin1String("modish");
+    m_adding = gOpenMode == QLatin1String("kcdb_add");
+    const bool toStaging = m_adding || gOpenMode == QLatin1String("kcdb_modi");
     m_window = qobject_cast<TF_Kcdb*>(keptForm(QStringLiteral("TF_Kcdb")));
+    m_picker = toStaging ? doc::StockPicker::of(kcdbKind()) : nullptr;
     m_id = 0;
-    if (!m_window || !m_window->currentLine(m_pending, m_id, m_ckSn, m_date)) {
-        m_settingUp = false;
-        reject();
-        return;
+    // Values of the row edited: unit, price, sales price, quantity.
+    QString unit;
+    double dj = 0, sj = 0, sl = 1;
+    if (toStaging) {
+        if (!m_picker || (!m_adding && m_picker->staging().currentId() == 0)) {
+            m_settingUp = false;
+            reject();
+            return;
+        }
+        m_ckSn = m_picker->target().head().ckSn;
+        m_date = m_picker->target().head().date;
+        m_gSn = gPickedSn;
+        if (!m_adding) {
+            const DataSet& row = m_picker->staging().rows();
+            m_id = m_picker->staging().currentId();
+            m_gSn = row.text(QStringLiteral("g_sn"));
+            unit = row.text(QStringLiteral("dw_name"));
+            dj = row.number(QStringLiteral("ts_dj"));
+            sj = row.number(QStringLiteral("ts_dzl"));
+            sl = row.number(QStringLiteral("ts_sl"));
+        }
+    } else {
+        if (!m_window || !m_window->currentLine(m_pending, m_id, m_ckSn, m_date)) {
+            m_settingUp = false;
+            reject();
+            return;
+        }
+        const DataSet line = openQuerySelect(QStringLiteral("select * from jxc_dbsp where id=?"), {m_id});
+        m_gSn = line.text(QStringLiteral("g_sn"));
+        unit = line.text(QStringLiteral("dw_name"));
+        dj = line.number(QStringLiteral("db_dj"));
+        sj = line.number(QStringLiteral("db_sj"));
+        sl = line.number(QStringLiteral("db_sl"));
     }
-    const DataSet line = openQuerySelect(QStringLiteral("select * from jxc_dbsp where id=?"), {m_id});
-    m_gSn = line.text(QStringLiteral("g_sn"));
-    const DataSet g = openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name from jxc_goods where g_sn=?"), {m_gSn});
+    const DataSet g =
+        openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sj from jxc_goods where g_sn=?"), {m_gSn});
+    if (m_adding) {
+        // A new staged row: the base unit at the source's cost.
+        unit = g.text(QStringLiteral("dw_name"));
+        dj = getCkCbj(m_gSn, m_ckSn, m_date);
+        sj = g.number(QStringLiteral("g_sj"));
+    }
     gsn->setText(m_gSn);
     gname->setText(g.text(QStringLiteral("g_name")));
     ggname->setText(g.text(QStringLiteral("gg_name")));
     gkc->setText(getKcSl(m_ckSn, m_gSn));
     fillComDw(comDw, m_gSn);
-    comDw->setCurrentIndex(comDw->findText(line.text(QStringLiteral("dw_name"))));
-    tgpjjj->setText(numText(line.number(QStringLiteral("db_dj"))));
-    tgsj->setText(numText(line.number(QStringLiteral("db_sj"))));
-    tsl->setText(numText(line.number(QStringLiteral("db_sl"))));
+    comDw->setCurrentIndex(qMax(0, comDw->findText(unit)));
+    tgpjjj->setText(numText(dj));
+    tgsj->setText(numText(sj));
+    tsl->setText(numText(sl));
     const bool sales = gCsDbdj == QLatin1String("1");
-    tgpjjj->setVisible(!sales && gCanSeeCbj);
-    tgsj->setVisible(sales);
+    m_form->setRowVisible(tgpjjj, !sales && gCanSeeCbj);
+    m_form->setRowVisible(tgsj, sales);
     comDw->setEnabled(isParaOn(gCsFzdw));
     m_settingUp = false;
     tsl->setFocus();
@@ -126,11 +158,26 @@ void TF_Kcdb_Sele::comDwChange()
 void TF_Kcdb_Sele::btnOKClick()
 {
     const double q = textNum(tsl->text());
+    if (q <= 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("数量不能为0或负数，重新输入！"));
+        return;
+    }
     const QString unit = comDw->currentText();
     const double f = isParaOn(gCsFzdw) ? getZhxs(m_gSn, unit) : 1.0;
-    if (q > 0 && !kcdbLineCheck(q * f, textNum(gkc->text())))
+    // The quantity the line had before does not count.
+    if (!kcdbLineCheck(q * f, textNum(gkc->text())))
         return;
-    const QString refusal = kcdbWriteLine(m_id, q, textNum(tgpjjj->text()), textNum(tgsj->text()), unit, m_pending);
+    const double p = textNum(tgpjjj->text()), s = textNum(tgsj->text());
+    if (staged()) {
+        const doc::HeadRow row = kcdbStagedLine(m_gSn, q, p, s, unit);
+        if (m_adding)
+            m_picker->staging().appendRow(m_gSn, row);
+        else
+            m_picker->staging().updateRow(m_id, row);
+        accept();
+        return;
+    }
+    const QString refusal = kcdbWriteLine(m_id, q, p, s, unit, m_pending);
     if (!refusal.isEmpty()) {
         prompt().information(kCaptionSystem, refusal);
         return;

@@ -316,6 +316,19 @@ QString kcdbWriteLine(qint64 id, double q, double p, double s, const QString& un
     return {};
 }
 
+doc::HeadRow kcdbStagedLine(const QString& gSn, double q, double p, double s, const QString& unit)
+{
+    const double dj = roundRule(p, gCsXsws), sj = roundRule(s, gCsXsws);
+    const double f = isParaOn(gCsFzdw) ? getZhxs(gSn, unit) : 1.0;
+    return {{QStringLiteral("ts_dj"), dj},
+            {QStringLiteral("ts_sl"), q},
+            {QStringLiteral("ts_zje"), kcdbAmount(dj, sj, q)},
+            {QStringLiteral("ts_dzl"), s},
+            {QStringLiteral("ts_zsl"), q * f},
+            {QStringLiteral("dw_name"), unit},
+            {QStringLiteral("g_sptm"), getDwSptm(gSn, unit)}};
+}
+
 const doc::DocKind& kcdbKind()
 {
     static const doc::DocKind k = makeKind();

@@ -32,4 +32,8 @@ bool kcdbLineCheck(double zsl, double kcSl);
 // empty when written; one transaction.
 QString kcdbWriteLine(qint64 id, double q, double p, double s, const QString& unit, bool pending);
 
+// The line editor's staged row of goods `gSn` ("kcdb_add", "kcdb_modi"):
+// as kcdbWriteLine's values, the sales price kept as typed.
+doc::HeadRow kcdbStagedLine(const QString& gSn, double q, double p, double s, const QString& unit);
+
 } // namespace velko

@@ -6,12 +6,17 @@
 #include "fixture.h"
 
 #include "core/globals.h"
+#include "core/navigation.h"
+#include "inventory/register.h"
+#include "platform/modal.h"
 #include "core/params.h"
 #include "docframe/docentry.h"
 #include "inventory/kcdbkind.h"
 #include "platform/clock.h"
 #include "posting/postdoc.h"
 
+#include <QPushButton>
+#include <QTest>
 #include <memory>
 
 namespace velko::test {
@@ -100,6 +105,30 @@ protected:
     }
 
     QString sourceName;
+};
+
+// The same book with the inventory windows registered, for tests that
+// drive them through their widgets with the modal runner.
+class KcdbFormsTest : public KcdbTest {
+protected:
+    void SetUp() override
+    {
+        KcdbTest::SetUp();
+        clearFormRegistry();
+        registerInventoryForms();
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        clearFormRegistry();
+        KcdbTest::TearDown();
+    }
+    static void click(QWidget* w, const char* name)
+    {
+        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
 };
 
 } // namespace velko::test

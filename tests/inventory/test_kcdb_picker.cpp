@@ -6,6 +6,7 @@
 
 #include "docframe/doclists.h"
 #include "docframe/staging.h"
+#include "docframe/stockpicker.h"
 
 namespace velko::test {
 namespace {
@@ -137,6 +138,55 @@ TEST_F(KcdbTest, PendingTransferTakesStagedLinesUnderItsNumber)
     ASSERT_TRUE(approver.checkDj(djh));
     EXPECT_DOUBLE_EQ(stock("G1", kTargetCk), 2);
     EXPECT_DOUBLE_EQ(stock("G2", kTargetCk), 4);
+}
+
+TEST_F(KcdbTest, PickerListsOnlyEnabledGoodsStockedInTheSourceAndSortsOnTheServer)
+{
+    // G4 is disabled and the pseudo goods has a stock row too; G3 and the target hold nothing.
+    addGoods(GoodsSpec{"G4", "停用件", 1});
+    execSql("update jxc_goods set g_jy=1 where g_sn='G4'");
+    addGoods(GoodsSpec{"00000000", "虚拟商品", 0});
+    for (const char* g : {"G4", "00000000"})
+        execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) values (?,?,5,5,1)", {QString::fromLatin1(g), kSourceCk});
+    execSql("update jxc_goods set gc_sn='1000001' where g_sn='G2'");
+    auto list = [](const QString& ck, const QString& cls, const QString& order) {
+        const doc::BoundSql s = doc::stockGoodsSql(ck, cls, order);
+        QStringList out;
+        const DataSet d = openQuerySelect(s.sql, s.params);
+        for (int i = 0; i < d.rowCount(); ++i)
+            out << d.textAt(i, "g_sn") + "|" + d.textAt(i, "kc_sl");
+        return out;
+    };
+    EXPECT_EQ(list(kSourceCk, {}, "b.id"), (QStringList{"G1|50", "G2|20"}));
+    EXPECT_EQ(list(kSourceCk, {}, doc::stockGoodsSortExpr("kc_sl", false)), (QStringList{"G2|20", "G1|50"}));
+    EXPECT_EQ(list(kSourceCk, {}, doc::stockGoodsSortExpr("g_sn", true)), (QStringList{"G2|20", "G1|50"}));
+    EXPECT_EQ(list(kSourceCk, "1000001", "b.id"), QStringList{"G2|20"});
+    EXPECT_TRUE(list(kTargetCk, {}, "b.id").isEmpty());
+    EXPECT_EQ(doc::stockGoodsSortExpr("kc_cbj", true), QStringLiteral("b.kc_cbj desc"));
+    // A sort column is a plain name, never SQL text.
+    EXPECT_ANY_THROW(doc::stockGoodsSortExpr("g_sn;delete from jxc_goods", false));
+}
+
+TEST_F(KcdbTest, EditorStagesTheUnitsQuantityAndThePriceRulesAmount)
+{
+    // 2 boxes of 12 at 120.004 (kept to 2 decimals) and a sales price of 170.005 typed.
+    const struct {
+        const char* dbdj;
+        double zje;
+    } cases[] = {{"0", 240.0}, {"1", 340.02}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dbdj);
+        gCsDbdj = QLatin1String(c.dbdj);
+        const doc::HeadRow row = kcdbStagedLine("G1", 2, 120.004, 170.005, QStringLiteral("箱"));
+        QHash<QString, QVariant> v;
+        for (const auto& [k, x] : row)
+            v.insert(k, x);
+        EXPECT_DOUBLE_EQ(v.value("ts_dj").toDouble(), 120);
+        EXPECT_DOUBLE_EQ(v.value("ts_zsl").toDouble(), 24);
+        EXPECT_DOUBLE_EQ(v.value("ts_zje").toDouble(), c.zje);
+        EXPECT_DOUBLE_EQ(v.value("ts_dzl").toDouble(), 170.005); // the sales price stays as typed
+        EXPECT_EQ(v.value("g_sptm").toString(), QStringLiteral("690012"));
+    }
 }
 
 } // namespace

@@ -22,26 +22,8 @@
 namespace velko::test {
 namespace {
 
-class KcdbWindowTest : public KcdbTest {
+class KcdbWindowTest : public KcdbFormsTest {
 protected:
-    void SetUp() override
-    {
-        KcdbTest::SetUp();
-        clearFormRegistry();
-        registerInventoryForms();
-    }
-    void TearDown() override
-    {
-        setModalHandler({});
-        clearFormRegistry();
-        KcdbTest::TearDown();
-    }
-    static void click(QWidget* w, const char* name)
-    {
-        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
-        ASSERT_NE(b, nullptr) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     // The main path on the window, with the dialogs answered by the handler.
     void drive(TF_Kcdb* w, const QDate& yesterday, QString& saved, QString& moved)
     {

@@ -1,0 +1,132 @@
+#pragma once
+// The goods picker of kinds without a party (transfers, loss and gain,
+// stocktakes): the goods stocked in the document's warehouse, listed whole
+// or by class, searched in the list and sorted on the server; the chosen
+// goods staged through the kind's Staging (DocKind::staging), changed in the
+// kind's own line editor, deleted one or all; OK copies them into the
+// document being entered or into the pending one.
+//
+// Using it: a kind's picker is a thin subclass naming its editor form and
+// its columns; the window that opens it (its parent) implements PickHost;
+// the kind's line editor reaches the staged rows through StockPicker::of.
+//   gDjMode = "kcdb";   // or the kind's pending mode
+//   openForm("TF_Kcdb_Add", this, "增加商品(库存调拨)");
+// The editor is opened with gOpenMode = tag + "_add" (a new staged row of
+// gPickedSn) or tag + "_modi" (the current staged row).
+#include "core/dataset.h"
+#include "docframe/doclists.h"
+#include "docframe/staging.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QResizeEvent;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace velko {
+class Grid;
+class DataSetModel;
+}
+
+namespace velko::doc {
+
+// The document a StockPicker serves.
+struct PickTarget {
+    DocEntry* entry = nullptr; // the document being entered; null: the pending document `djh`
+    QString djh;
+    DocHeader header; // a pending document's header (savedHeader): warehouse and date
+    const DocHeader& head() const { return entry ? entry->header : header; }
+};
+
+// The window that opens a StockPicker says what it serves (gDjMode tells it which).
+class PickHost {
+public:
+    virtual ~PickHost() = default;
+    virtual PickTarget pickTarget() = 0;
+};
+
+// Goods with a stock row in warehouse `ckSn`, not disabled and never the
+// pseudo goods, of class `classSn` when it is not empty, with the stock row's
+// kc_sl, ck_sn and kc_cbj; sorted by `orderBy` (a sort expression).
+BoundSql stockGoodsSql(const QString& ckSn, const QString& classSn, const QString& orderBy);
+// The sort expression of a column of that list: the stock row's columns
+// from jxc_kcsp, the others from the goods.
+QString stockGoodsSortExpr(const QString& field, bool descending);
+
+// The goods class tree of the pickers: the classes below the root, each
+// item carrying its gc_sn; the first class without sub-classes is made
+// current when `selectFirstLeaf`.
+void fillGoodsClassTree(QTreeWidget* tree, bool selectFirstLeaf);
+
+// What a kind's picker says of itself.
+struct StockPickerSpec {
+    QString editorForm;                            // "TF_Kcdb_Sele"
+    QString orderBy = QStringLiteral("b.id");      // the goods lists' order
+    bool defaultQuantity = true;                   // "默认添加数量" and adds of several goods
+    QString closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
+    int stagedWidth = 476; // the staged box's width up to a window 1300 wide
+    QVector<QPair<QString, QString>> goodsColumns; // the goods lists' columns: field, caption
+    // After a list or the staged rows were read: the columns the rights and
+    // parameters show (prices, colours).
+    std::function<void(Grid& goods, Grid& staged)> columns;
+};
+
+class StockPicker : public QDialog {
+    Q_OBJECT
+public:
+    StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* parent = nullptr);
+    ~StockPicker() override;
+    // The picker of a kind while it is open (its line editor reaches the staged rows so).
+    static StockPicker* of(const DocKind& kind);
+
+    const PickTarget& target() const { return m_target; }
+    Staging& staging() { return m_staging; }
+    // The goods list of the visible tab and its grid.
+    DataSet& goods();
+    Grid* goodsGrid() const;
+
+    void FormActivate();
+    void cxPageChange();
+    void hcjSx();
+    void btnSeleClick();
+    void quickAdd();
+    void btnModiClick();
+    void btnDelClick();
+    void btnDelAllClick();
+    void btnOKClick();
+
+    QLabel* Label5 = nullptr;
+    QLineEdit *tkey = nullptr, *tsl = nullptr;
+    QTabWidget* cxPage = nullptr;
+    QTreeWidget* DBTreeView = nullptr;
+    Grid *cxGridView = nullptr, *cxGridGoods2View = nullptr, *cxGrid1View = nullptr;
+    QPushButton *btnSele = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnOK = nullptr, *btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void loadList(int tab, const QString& orderBy);
+    void openEditor(const QString& mode, const QString& gSn);
+    void showColumnsNow();
+    void commit();
+    const DocKind& m_kind;
+    StockPickerSpec m_spec;
+    Staging m_staging;
+    PickTarget m_target;
+    DataSet m_list[2];
+    QString m_order[2];
+    DataSetModel* m_listModel[2] = {nullptr, nullptr};
+    DataSetModel* m_stagedModel = nullptr;
+    QWidget* m_right = nullptr;
+    bool m_closingByOk = false;
+};
+
+} // namespace velko::doc

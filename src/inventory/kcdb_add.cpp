@@ -1,0 +1,47 @@
+#include "inventory/kcdb_add.h"
+
+#include "core/globals.h"
+#include "core/params.h"
+#include "inventory/kcdbkind.h"
+#include "platform/grid.h"
+
+namespace velko {
+
+namespace {
+
+doc::StockPickerSpec spec()
+{
+    doc::StockPickerSpec s;
+    s.editorForm = QStringLiteral("TF_Kcdb_Sele");
+    s.orderBy = QStringLiteral("b.id");
+    s.goodsColumns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                      {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                      {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                      {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                      {QStringLiteral("g_jj"), QStringLiteral("单价")},
+                      {QStringLiteral("kc_cbj"), QStringLiteral("单价")},
+                      {QStringLiteral("g_sj"), QStringLiteral("售价")},
+                      {QStringLiteral("kc_sl"), QStringLiteral("库存量")}};
+    // One price shows, by the price rule and its right: the cost (0), the
+    // sales price (1) or the preset purchase price (2).
+    s.columns = [](Grid& goods, Grid& staged) {
+        const bool sales = gCsDbdj == QLatin1String("1");
+        const bool preset = gCsDbdj == QLatin1String("2");
+        goods.setColumnVisible(QStringLiteral("kc_cbj"), !sales && !preset && gCanSeeCbj);
+        goods.setColumnVisible(QStringLiteral("g_jj"), preset && gCanSeeCbj);
+        goods.setColumnVisible(QStringLiteral("g_sj"), sales && gCanSeeSj);
+        staged.setColumnVisible(QStringLiteral("ts_dj"), !sales && gCanSeeCbj);
+        staged.setColumnVisible(QStringLiteral("ts_dzl"), sales && gCanSeeSj);
+    };
+    return s;
+}
+
+} // namespace
+
+TF_Kcdb_Add::TF_Kcdb_Add(QWidget* parent) : doc::StockPicker(kcdbKind(), spec(), parent)
+{
+    setObjectName(QStringLiteral("TF_Kcdb_Add"));
+}
+
+} // namespace velko

@@ -13,6 +13,7 @@
 #include "reports/djcx.h"
 #include "reports/fhcb.h"
 #include "reports/fhdzd.h"
+#include "reports/rktj.h"
 #include "reports/xsmltj.h"
 
 #include "core/classtree.h"
@@ -301,6 +302,67 @@ TEST_F(PartnerWindowTest, DocumentQueryFollowsTheCursorAndPreviews)
     QTest::keyClicks(w.tname, "XS2");
     QTest::mouseClick(w.btnSearch3, Qt::LeftButton);
     EXPECT_EQ(w.documents().rowCount(), 1);
+}
+
+TEST_F(PartnerWindowTest, PricesAndPrintFollowTheRightsOfEachWindow)
+{
+    sale("xs", "XS1", "100002", "乙客户", 1);
+    ledgerLine({"cj", "CJ1", m_day + " 09:00", "G1", "100001", "普通供货商", 5, 6, 30, 0, 0, 0});
+    // Which rights the prices (单价, 总金额) and 打印 need: the cost right on
+    // the inbound side, both on the outbound side.
+    struct Case {
+        const char* window;
+        std::function<PartnerReportWindow*()> make;
+        bool outbound;
+    };
+    const std::vector<Case> cases = {
+        {"TF_Fhdzd", [] { return new TF_Fhdzd; }, true},   {"TF_Shdzd", [] { return new TF_Shdzd; }, false},
+        {"TF_Rktj", [] { return new TF_Rktj; }, false},    {"TF_Rkthtj", [] { return new TF_Rkthtj; }, false},
+        {"TF_Cktj", [] { return new TF_Cktj; }, true},     {"TF_Cktktj", [] { return new TF_Cktktj; }, true},
+    };
+    const struct {
+        bool cbj, sj;
+    } rights[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<PartnerReportWindow> w(c.make());
+        for (const auto& r : rights) {
+            SCOPED_TRACE(QString("%1 cbj %2 sj %3").arg(c.window).arg(r.cbj).arg(r.sj).toStdString());
+            gCanSeeCbj = r.cbj;
+            gCanSeeSj = r.sj;
+            w->hide();
+            w->show();
+            const bool allowed = c.outbound ? r.cbj && r.sj : r.cbj;
+            EXPECT_EQ(w->detailGrid()->isColumnVisible("gl_dj"), allowed);
+            EXPECT_EQ(w->detailGrid()->isColumnVisible("gl_zje"), allowed);
+            EXPECT_EQ(w->btn_Prin->isEnabled(), allowed);
+            const int before = m_printed.size();
+            QTest::mouseClick(w->btn_Prin, Qt::LeftButton);
+            EXPECT_EQ(m_printed.size(), before + (allowed ? 1 : 0));
+        }
+    }
+}
+
+TEST_F(PartnerWindowTest, StatisticsListPrintsEvenWithoutRowsAndKindFilterShowsAllAgain)
+{
+    TF_Rktj w;
+    w.show();
+    EXPECT_EQ(w.detail().rowCount(), 0);
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    ASSERT_EQ(m_printed.size(), 1);
+    EXPECT_TRUE(m_printed[0].file.endsWith("rktjb.fr3"));
+
+    ledgerLine({"cj", "CJ1", m_day + " 09:00", "G1", "100001", "普通供货商", 5, 6, 30, 0, 0, 0});
+    ledgerLine({"sc", "SC1", m_day + " 09:00", "G1", "100001", "默认部门", 5, 6, 30, 0, 0, 0});
+    QTest::mouseClick(w.btnSearch2, Qt::LeftButton);
+    item(w.kindMenu(), "采购入库单(&Y)")->trigger();
+    EXPECT_EQ(numbers(w.detail(), w.detailGrid()), QStringList({"CJ1"}));
+    item(w.kindMenu(), "所有单据(&X)")->trigger();
+    EXPECT_EQ(numbers(w.detail(), w.detailGrid()), QStringList({"CJ1", "SC1"}));
+    // A supplier picked lists its purchase receipts only.
+    type(w.tGhsName, "普通供货商");
+    QTest::mouseClick(w.picker()->okButton(), Qt::LeftButton);
+    EXPECT_EQ(gGhsSn, "100001");
+    EXPECT_EQ(numbers(w.detail(), w.detailGrid()), QStringList({"CJ1"}));
 }
 
 class RequisitionWindowTest : public PartnerWindowTest {

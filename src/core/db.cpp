@@ -409,6 +409,8 @@ qint64 lastInsertId()
         .toLongLong();
 }
 
+QString codeKey(const QString& code) { return asciiLower(code); }
+
 void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db)
 {
     if (dialectOf(db) != SqlDialect::PostgreSQL)

@@ -22,6 +22,10 @@ public:
 // True for a DbConflict.
 bool isConflict(const std::exception& e);
 
+// A code (g_sn, ck_sn, ...) as both engines compare codes: ASCII letters
+// without letter case. Equal keys name one row.
+QString codeKey(const QString& code);
+
 // Takes the locks named by `keys` (two texts each, compared without letter
 // case) in one statement, in one order that is the same on every PC: two
 // operations that lock this way wait for each other but never deadlock.

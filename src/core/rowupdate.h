@@ -4,6 +4,8 @@
 // row: the statement costs are what a large book pays, on a server above all,
 // where each statement is a round trip.
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <utility>
 #include <vector>
 
@@ -12,5 +14,14 @@ namespace velko {
 // For each (id, value): `update <table> set <column>=value where id=id`, in
 // statements of a few hundred rows each. Table and column must be plain names.
 void updateNumbersById(const QString& table, const QString& column, const std::vector<std::pair<qint64, double>>& values);
+
+// For each row (the values of `columns` in order, then the id):
+// `update <table> set <columns>=values where id=id`, a few hundred rows per
+// statement. Values are numbers or texts (no NULL); names must be plain.
+void updateRowsById(const QString& table, const QStringList& columns, const std::vector<std::vector<QVariant>>& rows);
+
+// `insert into <table> (<columns>) values (...),(...)`, a few hundred rows
+// per statement, in the order given (ids follow it).
+void insertRows(const QString& table, const QStringList& columns, const std::vector<std::vector<QVariant>>& rows);
 
 } // namespace velko

@@ -36,16 +36,21 @@ void FastStmt::check(int rc) const
         throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + m_sql);
 }
 
-void FastStmt::exec(std::initializer_list<QVariant> values)
+void FastStmt::exec(std::initializer_list<QVariant> values) { run(values.begin(), values.end()); }
+
+void FastStmt::exec(const QVariantList& values) { run(values.constData(), values.constData() + values.size()); }
+
+void FastStmt::run(const QVariant* begin, const QVariant* end)
 {
     if (m_q) {
-        execPrepared(*m_q, SqlParams(values));
+        execPrepared(*m_q, SqlParams(begin, end));
         return;
     }
     countSqlStatement();
     sqlite3_reset(m_stmt);
     int i = 1;
-    for (const QVariant& v : values) {
+    for (const QVariant* it = begin; it != end; ++it) {
+        const QVariant& v = *it;
         switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:

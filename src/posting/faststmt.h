@@ -25,6 +25,7 @@ public:
     // Binds the values in order (double, qint64/int, QString) and runs the
     // statement; for a select, read the rows with next().
     void exec(std::initializer_list<QVariant> values);
+    void exec(const QVariantList& values);
     bool next();
     // Column values of the current row; NULL reads as 0 or empty.
     double num(int col) const;
@@ -36,6 +37,7 @@ public:
 
 private:
     void check(int rc) const;
+    void run(const QVariant* begin, const QVariant* end);
     QString m_sql;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;

@@ -63,14 +63,6 @@ KindRule kindRule(const QString& flagIn)
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-struct WalkRow {
-    qint64 id;
-    KindRule rule;
-    double qty, je, dj, zcb;
-    double oldSqsl, oldSqje, oldP, oldQ, oldV;
-    bool oldNull;
-};
-
 // Both walks end a row alike: with stock and value positive the price is
 // value over quantity; with either negative (or the value gone) it is
 // averaged over the absolute amounts before and of the row, and the value
@@ -95,6 +87,87 @@ struct Running {
 
 } // namespace
 
+WalkRow walkRowOf(const FastStmt& q)
+{
+    WalkRow r;
+    r.id = q.int64(0);
+    r.flag = q.text(1);
+    r.qty = q.num(3);
+    r.je = q.num(4);
+    r.dj = q.num(5);
+    r.zcb = q.num(6);
+    r.anyNull = q.isNull(7) || q.isNull(8) || q.isNull(9) || q.isNull(10) || q.isNull(11);
+    r.sqsl = q.num(7);
+    r.sqje = q.num(8);
+    r.p = q.num(9);
+    r.q = q.num(10);
+    r.v = q.num(11);
+    return r;
+}
+
+WalkEnd applyWalk(double q, double p, double v, std::vector<WalkRow>& rows, int priceDec, int qtyDec,
+                  int totalDec, const std::function<void(const WalkRow&)>& changed)
+{
+    double Q = q, P = p, V = v;
+    QString lastFlag;
+    KindRule rule;
+    bool first = true;
+    for (WalkRow& r : rows) {
+        if (first || r.flag != lastFlag) {
+            lastFlag = r.flag;
+            rule = kindRule(r.flag);
+            first = false;
+        }
+        const double sqsl = Q, sqje = V;
+        double A = Q, a = r.qty, b = r.je, B = V;
+        if (rule.dir == KindRule::In) {
+            if ((r.qty > 0 && Q < 0) || (r.qty < 0 && Q > 0)) {
+                A = std::fabs(Q);
+                a = std::fabs(r.qty);
+                b = std::fabs(r.je);
+                B = std::fabs(V);
+            }
+            Q += r.qty;
+            A += a;
+            B += b;
+        } else if (rule.dir == KindRule::Out) {
+            Q -= r.qty;
+        }
+        const bool set1 = rule.set1 && (!rule.onlyPositive1 || r.qty > 0);
+        const bool set2 = rule.set2 && (!rule.onlyPositive2 || r.qty > 0);
+        if (set1 && Q != 0 && A != 0) {
+            Q = roundRule(Q, qtyDec);
+            if (Q != 0)
+                P = std::fabs(B / A);
+        }
+        if (set2 && Q == 0 && A != 0)
+            P = std::fabs(r.dj);
+        P = roundRule(P, priceDec);
+        Q = roundRule(Q, qtyDec);
+        if (rule.outByCost)
+            V -= r.zcb;
+        else
+            V += r.je;
+        settlePrice(Q, A, a, B, b, P, V);
+        if (Q == 0)
+            V = 0;
+        V = roundRule(V, totalDec);
+        // A row whose stored values already hold is left alone: most walks
+        // of a new document touch only the rows of its own day.
+        if (r.anyNull || r.sqsl != sqsl || r.sqje != sqje || r.p != P || r.q != Q || r.v != V) {
+            r.sqsl = sqsl;
+            r.sqje = sqje;
+            r.p = P;
+            r.q = Q;
+            r.v = V;
+            r.anyNull = false;
+            if (changed)
+                changed(r);
+        }
+    }
+    return {P, V};
+}
+
 // The walks a OncePerPair walker did: goods, warehouse, date and left-out
 // document, with the starting quantity, price and value of each.
 struct LedgerWalker::Done {
@@ -106,6 +179,7 @@ bool gOncePerPair = true;
 }
 
 void LedgerWalker::setOncePerPairEnabled(bool on) { gOncePerPair = on; }
+bool LedgerWalker::oncePerPairEnabled() { return gOncePerPair; }
 
 LedgerWalker::~LedgerWalker() { delete m_done; }
 
@@ -171,75 +245,15 @@ void LedgerWalker::walk(qint64 id, bool excludeOwnDoc)
     static thread_local std::vector<WalkRow> rows;
     rows.clear();
     m_rows.exec({gSn, ckSn, date});
-    QString lastFlag;
-    KindRule lastRule;
     while (m_rows.next()) {
         if (excludeOwnDoc && m_rows.text(2).compare(djh, Qt::CaseInsensitive) == 0)
             continue;
-        WalkRow r;
-        r.id = m_rows.int64(0);
-        const QString flag = m_rows.text(1);
-        if (flag != lastFlag) {
-            lastFlag = flag;
-            lastRule = kindRule(flag);
-        }
-        r.rule = lastRule;
-        r.qty = m_rows.num(3);
-        r.je = m_rows.num(4);
-        r.dj = m_rows.num(5);
-        r.zcb = m_rows.num(6);
-        r.oldNull = m_rows.isNull(7) || m_rows.isNull(8) || m_rows.isNull(9) || m_rows.isNull(10)
-                    || m_rows.isNull(11);
-        r.oldSqsl = m_rows.num(7);
-        r.oldSqje = m_rows.num(8);
-        r.oldP = m_rows.num(9);
-        r.oldQ = m_rows.num(10);
-        r.oldV = m_rows.num(11);
-        rows.push_back(r);
+        rows.push_back(walkRowOf(m_rows));
     }
-
-    double Q = s.q, P = s.p, V = s.v;
-    for (const WalkRow& r : rows) {
-        const double sqsl = Q, sqje = V;
-        double A = Q, a = r.qty, b = r.je, B = V;
-        if (r.rule.dir == KindRule::In) {
-            if ((r.qty > 0 && Q < 0) || (r.qty < 0 && Q > 0)) {
-                A = std::fabs(Q);
-                a = std::fabs(r.qty);
-                b = std::fabs(r.je);
-                B = std::fabs(V);
-            }
-            Q += r.qty;
-            A += a;
-            B += b;
-        } else if (r.rule.dir == KindRule::Out) {
-            Q -= r.qty;
-        }
-        const bool set1 = r.rule.set1 && (!r.rule.onlyPositive1 || r.qty > 0);
-        const bool set2 = r.rule.set2 && (!r.rule.onlyPositive2 || r.qty > 0);
-        if (set1 && Q != 0 && A != 0) {
-            Q = roundRule(Q, m_qtyDec);
-            if (Q != 0)
-                P = std::fabs(B / A);
-        }
-        if (set2 && Q == 0 && A != 0)
-            P = std::fabs(r.dj);
-        P = roundRule(P, m_priceDec);
-        Q = roundRule(Q, m_qtyDec);
-        if (r.rule.outByCost)
-            V -= r.zcb;
-        else
-            V += r.je;
-        settlePrice(Q, A, a, B, b, P, V);
-        if (Q == 0)
-            V = 0;
-        V = roundRule(V, m_totalDec);
-        // A row whose stored values already hold is left alone: most walks
-        // of a new document touch only the rows of its own day.
-        if (r.oldNull || r.oldSqsl != sqsl || r.oldSqje != sqje || r.oldP != P || r.oldQ != Q || r.oldV != V)
-            m_upd.exec({sqsl, sqje, P, Q, V, r.id});
-    }
-    m_kcsp.exec({P, V, gSn, ckSn});
+    const WalkEnd end = applyWalk(s.q, s.p, s.v, rows, m_priceDec, m_qtyDec, m_totalDec, [this](const WalkRow& r) {
+        m_upd.exec({r.sqsl, r.sqje, r.p, r.q, r.v, r.id});
+    });
+    m_kcsp.exec({end.p, end.v, gSn, ckSn});
 }
 
 void updateGlistPjjj(qint64 id, const QString& mode)

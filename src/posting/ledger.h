@@ -7,8 +7,37 @@
 #include "posting/faststmt.h"
 
 #include <QString>
+#include <functional>
+#include <vector>
 
 namespace velko {
+
+// One stock-ledger row as the walk reads it: what moved, and the running
+// values stored on it.
+struct WalkRow {
+    qint64 id = 0;
+    QString flag;                              // gl_flag
+    double qty = 0, je = 0, dj = 0, zcb = 0;   // gl_sl, gl_je, gl_dj, gl_zcb
+    double sqsl = 0, sqje = 0, p = 0, q = 0, v = 0; // gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje
+    bool anyNull = true;                       // one of the stored running values is NULL
+};
+
+// The row a walk's select gives: columns id, gl_flag, one of the caller's
+// own (not read), gl_sl, gl_je, gl_dj, gl_zcb, gl_sqsl, gl_sqje, gl_pjjj,
+// gl_kc, gl_kczje.
+WalkRow walkRowOf(const FastStmt& q);
+
+// The rules of the walk, the one implementation every walk runs: walks
+// `rows` (one goods and warehouse, in ledger order) from the running
+// quantity, price and value before them, with the decimals of prices,
+// quantities and totals. Each row whose stored values do not already hold
+// gets the new ones in place and is handed to `changed`. Gives the price and
+// value after the last row.
+struct WalkEnd {
+    double p = 0, v = 0;
+};
+WalkEnd applyWalk(double q, double p, double v, std::vector<WalkRow>& rows, int priceDec, int qtyDec,
+                  int totalDec, const std::function<void(const WalkRow&)>& changed);
 
 // Re-walks the goods and warehouse of ledger row `id` from that row's date
 // on, rewriting gl_sqsl/gl_sqje/gl_kc/gl_pjjj/gl_kczje of every walked row,
@@ -58,6 +87,7 @@ public:
     // Tests and benchmarks compare against the plain walk per row: with
     // this off, OncePerPair walkers walk on every call.
     static void setOncePerPairEnabled(bool on);
+    static bool oncePerPairEnabled();
 
 private:
     FastStmt m_row, m_start, m_goods, m_rows, m_upd, m_kcsp;

@@ -6,6 +6,8 @@
 #include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "core/formats.h"
+#include "core/rowupdate.h"
 #include "platform/clock.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
@@ -14,9 +16,13 @@
 #include "posting/vouchers.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace velko {
@@ -286,48 +292,76 @@ void insertLedgerRows(const DocDef& d, const Head& h)
     execSql(sql, {gOperatorName, todayText(), h.djh});
 }
 
-// The warehouse-weighted average cost of a goods over its stock rows; -1
-// when the book quantities sum to 0.
-double averageCost(FastStmt& q, const QString& gSn)
+// Statements over a list of codes or ids take them this many at a time.
+constexpr int kListChunk = 400;
+
+QString marks(int n)
 {
-    q.exec({gSn});
-    double avg = 0;
-    if (q.next()) {
-        const double zsl = q.num(1);
-        avg = zsl != 0 ? std::fabs(roundRule(q.num(0) / zsl, gCsXsws)) : -1;
-    }
-    q.finish();
-    return avg;
+    QString s;
+    s.reserve(2 * n);
+    for (int i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
 }
+
+// Runs `sql` (holding "%1" for a list of marks) for each chunk of `values`,
+// `before` bound ahead of them, handing every row to `row`.
+void selectByList(const QString& sql, const SqlParams& before, const QVariantList& values,
+                  const std::function<void(FastStmt&)>& row)
+{
+    for (qsizetype start = 0; start < values.size(); start += kListChunk) {
+        const qsizetype n = std::min<qsizetype>(kListChunk, values.size() - start);
+        FastStmt q(sql.arg(marks(int(n))));
+        q.exec(before + values.mid(start, n));
+        while (q.next())
+            row(q);
+    }
+}
+
+// One stock row (jxc_kcsp) of a goods of the document, in any warehouse.
+struct StockState {
+    qint64 id = 0; // 0: new, inserted at the end
+    QString gSn, ckSn, gKey, ckKey;
+    double sl = 0, zsl = 0, xssl = 0, cbj = 0, zcb = 0;
+    bool zslNull = true, cbjNull = true;
+    bool touched = false;
+};
+
+// One goods row (jxc_goods) of the document.
+struct GoodsState {
+    qint64 id = 0;
+    double kc = 0, pjjj = 0, cgpl = 0, xspl = 0, scjj = 0;
+    QString ghs;
+};
 
 struct StockRow {
     qint64 id;
-    QString gSn;
+    QString gSn, date;
     double sl, dj, cbj, moved;
 };
 
-// Step 8: stock rows, running values and goods totals; returns the number
-// of ledger rows handled (the pseudo goods is never among them).
-int postStock(const DocDef& d, const Head& h)
+// The document's ledger rows that move stock, in id order (the pseudo
+// goods is never among them).
+std::vector<StockRow> stockRows(const DocDef& d, const Head& h)
 {
     QString sql;
     switch (d.kind) {
     case DocKind::Cgjh:
         sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,case when b.jh_rksl=0 then 0 else b.jh_zsl "
-                             "end from jxc_goodslist a,jxc_jhsp b where a.gl_djh=? and a.gl_flag='cj' and "
+                             "end,a.gl_kdrq from jxc_goodslist a,jxc_jhsp b where a.gl_djh=? and a.gl_flag='cj' and "
                              "a.g_sn<>'00000000' and b.id=a.id2 and b.id2=a.id2 and b.g_sn=a.g_sn and b.gl_djh=a.gl_djh "
                              "order by a.id");
         break;
     case DocKind::Spxs:
         sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,case when b.ls_cksl=0 then 0 else b.ls_zsl "
-                             "end from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=? and a.gl_flag='xs' and "
+                             "end,a.gl_kdrq from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=? and a.gl_flag='xs' and "
                              "a.g_sn<>'00000000' and b.id=a.id2 and b.id2=a.id2 and b.g_sn=a.g_sn and b.gl_djh=a.gl_djh "
                              "order by a.id");
         break;
     default:
         // The pseudo goods holds no stock: its balancing line of a return moves
         // nothing, as its un-approval does not either.
-        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,a.gl_sl from jxc_goodslist a "
+        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,a.gl_sl,a.gl_kdrq from jxc_goodslist a "
                              "where a.gl_djh=? and a.gl_flag='%1' and a.g_sn<>'00000000' order by a.id")
                   .arg(S(d.flag));
         break;
@@ -339,9 +373,15 @@ int postStock(const DocDef& d, const Head& h)
         FastStmt q(sql);
         q.exec({h.djh});
         while (q.next())
-            rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3), q.num(4), q.num(5)});
+            rows.push_back({q.int64(0), q.text(1), q.text(6), q.num(2), q.num(3), q.num(4), q.num(5)});
     }
+    return rows;
+}
 
+// Step 8 line by line, a few statements per line: the reference the
+// batched posting is held to.
+int postStockPerLine(const DocDef& d, const Head& h, const std::vector<StockRow>& rows)
+{
     FastStmt hasStock(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1"));
     FastStmt insStock(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,?,?,?,?)"));
     FastStmt updStock(QStringLiteral(
@@ -358,8 +398,20 @@ int postStock(const DocDef& d, const Head& h)
         "update jxc_goods set g_kc=coalesce(g_kc,0)-?,g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"));
     LedgerWalker walker(LedgerWalker::OncePerPair);
 
-    auto stock = [&](const QString& gSn, double dSl, double dZsl, double dXssl, double newSl, double newCbj,
-                     double newXssl, double newZsl) {
+    // The warehouse-weighted average cost of a goods over its stock rows; -1
+    // when the book quantities sum to 0.
+    const auto averageCost = [&](const QString& gSn) {
+        avgQ.exec({gSn});
+        double avg = 0;
+        if (avgQ.next()) {
+            const double zsl = avgQ.num(1);
+            avg = zsl != 0 ? std::fabs(roundRule(avgQ.num(0) / zsl, gCsXsws)) : -1;
+        }
+        avgQ.finish();
+        return avg;
+    };
+    const auto stock = [&](const QString& gSn, double dSl, double dZsl, double dXssl, double newSl, double newCbj,
+                           double newXssl, double newZsl) {
         hasStock.exec({gSn, h.ckSn});
         const bool exists = hasStock.next();
         hasStock.finish();
@@ -376,7 +428,7 @@ int postStock(const DocDef& d, const Head& h)
         case DocKind::Cgjh: {
             stock(r.gSn, r.moved, r.sl, 0, r.moved, r.dj, 0, r.sl);
             walker.walk(r.id);
-            const double avg = averageCost(avgQ, r.gSn);
+            const double avg = averageCost(r.gSn);
             updGoodsCj.exec({r.moved, r.dj, h.party, avg == -1 ? r.dj : avg, r.gSn});
             fixNegative.exec({r.dj, r.gSn});
             break;
@@ -384,7 +436,7 @@ int postStock(const DocDef& d, const Head& h)
         case DocKind::Cgth: {
             stock(r.gSn, r.sl, r.sl, 0, r.sl, r.dj, 0, r.sl);
             walker.walk(r.id);
-            const double avg = averageCost(avgQ, r.gSn);
+            const double avg = averageCost(r.gSn);
             updGoodsIn.exec({r.sl, -1, avg == -1 ? r.dj : avg, r.gSn});
             fixNegative.exec({r.dj, r.gSn});
             break;
@@ -402,6 +454,305 @@ int postStock(const DocDef& d, const Head& h)
         }
     }
     return static_cast<int>(rows.size());
+}
+
+bool gBatchedPosting = true;
+
+// Step 8 batched: the document is read in a few statements (the stock and
+// goods rows of its goods, the ledger rows its walks go over), worked
+// through line by line in memory with the walk's own rules (applyWalk),
+// exactly as postStockPerLine does against the tables, and written back in
+// a few statements per table: on a server each statement is a round trip.
+int postStockBatched(const DocDef& d, const Head& h, const std::vector<StockRow>& rows)
+{
+    if (rows.empty())
+        return 0;
+
+    const QString ckKey = codeKey(h.ckSn);
+    // The document's goods, once each (the first spelling of a code stands for all).
+    QVariantList codes;
+    {
+        QSet<QString> seen;
+        for (const StockRow& r : rows) {
+            const QString k = codeKey(r.gSn);
+            if (!seen.contains(k)) {
+                seen.insert(k);
+                codes << r.gSn;
+                // Held already where the posting took its document's locks first; costs nothing then.
+                lockGoodsWarehouse(r.gSn, h.ckSn);
+            }
+        }
+    }
+
+    // Stock rows of the goods in every warehouse (the average cost spans them all).
+    std::vector<StockState> stock;
+    QHash<QString, std::vector<size_t>> stockOf; // goods key -> its stock rows
+    QHash<QString, std::vector<size_t>> pairStock; // goods key of the document's warehouse -> its stock rows
+    selectByList(QStringLiteral("select id,g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb from jxc_kcsp "
+                                "where g_sn in (%1) order by id"),
+                 {}, codes, [&](FastStmt& q) {
+                     StockState s;
+                     s.id = q.int64(0);
+                     s.gSn = q.text(1);
+                     s.ckSn = q.text(2);
+                     s.gKey = codeKey(s.gSn);
+                     s.ckKey = codeKey(s.ckSn);
+                     s.sl = q.num(3);
+                     s.zsl = q.num(4);
+                     s.zslNull = q.isNull(4);
+                     s.xssl = q.num(5);
+                     s.cbj = q.num(6);
+                     s.cbjNull = q.isNull(6);
+                     s.zcb = q.num(7);
+                     stock.push_back(s);
+                 });
+    const auto indexStock = [&](size_t i) {
+        stockOf[stock[i].gKey].push_back(i);
+        if (stock[i].ckKey == ckKey)
+            pairStock[stock[i].gKey].push_back(i);
+    };
+    for (size_t i = 0; i < stock.size(); ++i)
+        indexStock(i);
+
+    // Goods rows, in id order (the walk's start price is the first one's).
+    std::vector<GoodsState> goods;
+    QHash<QString, std::vector<size_t>> goodsOf;
+    selectByList(QStringLiteral("select id,g_sn,g_kc,g_pjjj,g_cgpl,g_xspl from jxc_goods where g_sn in (%1) "
+                                "order by id"),
+                 {}, codes, [&](FastStmt& q) {
+                     GoodsState g;
+                     g.id = q.int64(0);
+                     g.kc = q.num(2);
+                     g.pjjj = q.num(3);
+                     g.cgpl = q.num(4);
+                     g.xspl = q.num(5);
+                     goodsOf[codeKey(q.text(1))].push_back(goods.size());
+                     goods.push_back(g);
+                 });
+
+    // The rows each walk goes over, from the document's date on (its rows
+    // all carry the head's date and warehouse), and the running values of the
+    // last row before them.
+    struct Walk {
+        std::vector<WalkRow> rows;
+        bool hasStart = false;
+        double q = 0, p = 0, v = 0;
+    };
+    QHash<QString, Walk> walks; // goods key
+    const QString date = rows.front().date;
+    selectByList(QStringLiteral("select g.g_sn,x.gl_kc,x.gl_pjjj,x.gl_kczje from jxc_goods g,jxc_goodslist x where "
+                                "x.id=(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and y.ck_sn=? and "
+                                "y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) and g.g_sn in (%1)"),
+                 {h.ckSn, date}, codes, [&](FastStmt& q) {
+                     Walk& w = walks[codeKey(q.text(0))];
+                     w.hasStart = true;
+                     w.q = q.num(1);
+                     w.p = q.num(2);
+                     w.v = q.num(3);
+                 });
+    selectByList(QStringLiteral("select id,gl_flag,g_sn,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,"
+                                "gl_kczje from jxc_goodslist where ck_sn=? and gl_kdrq>=? and g_sn in (%1) "
+                                "order by gl_kdrq,id"),
+                 {h.ckSn, date}, codes,
+                 [&](FastStmt& q) { walks[codeKey(q.text(2))].rows.push_back(walkRowOf(q)); });
+
+    const int priceDec = gCsXsws, qtyDec = gCsCbjs, totalDec = totalDecimals();
+    const bool oncePerPair = LedgerWalker::oncePerPairEnabled();
+    QHash<QString, std::array<double, 3>> walked; // the walks done, with their starting state
+    QSet<qint64> changedRows;
+
+    // The stock row of goods and warehouse moves; a new one is made when there is none.
+    const auto moveStock = [&](const StockRow& r, double dSl, double dZsl, double dXssl, double newSl, double newCbj,
+                               double newXssl, double newZsl) {
+        const QString gKey = codeKey(r.gSn);
+        auto& mine = pairStock[gKey];
+        if (!mine.empty()) {
+            for (size_t i : mine) {
+                StockState& s = stock[i];
+                s.sl += dSl;
+                s.zsl += dZsl;
+                s.zslNull = false;
+                s.xssl += dXssl;
+                s.touched = true;
+            }
+            return;
+        }
+        StockState s;
+        s.gSn = r.gSn;
+        s.ckSn = h.ckSn;
+        s.gKey = gKey;
+        s.ckKey = ckKey;
+        s.sl = newSl;
+        s.cbj = newCbj;
+        s.cbjNull = false;
+        s.xssl = newXssl;
+        s.zsl = newZsl;
+        s.zslNull = false;
+        s.touched = true;
+        stock.push_back(s);
+        indexStock(stock.size() - 1);
+    };
+    // The walk of the row's goods and warehouse from its date, as LedgerWalker::walk does it.
+    const auto walk = [&](const StockRow& r) {
+        const QString gKey = codeKey(r.gSn);
+        Walk& w = walks[gKey];
+        double q = 0, p = 0, v = 0;
+        if (w.hasStart) {
+            q = w.q;
+            p = w.p;
+            v = w.v;
+        } else if (const auto& g = goodsOf.value(gKey); !g.empty()) {
+            p = goods[g.front()].pjjj;
+        }
+        if (oncePerPair) {
+            const QString key = r.gSn + QChar(0x1f) + h.ckSn;
+            const std::array<double, 3> start{q, p, v};
+            const auto it = walked.constFind(key);
+            if (it != walked.constEnd() && it.value() == start)
+                return;
+            walked.insert(key, start);
+        }
+        const WalkEnd end = applyWalk(q, p, v, w.rows, priceDec, qtyDec, totalDec,
+                                      [&](const WalkRow& c) { changedRows.insert(c.id); });
+        for (size_t i : pairStock.value(gKey)) {
+            stock[i].cbj = end.p;
+            stock[i].cbjNull = false;
+            stock[i].zcb = end.v;
+        }
+    };
+    // The warehouse-weighted average cost over the goods' stock rows; -1
+    // when the book quantities sum to 0.
+    const auto averageCost = [&](const QString& gSn) {
+        double value = 0, qty = 0;
+        for (size_t i : stockOf.value(codeKey(gSn))) {
+            const StockState& s = stock[i];
+            if (!s.zslNull) {
+                qty += s.zsl;
+                if (!s.cbjNull)
+                    value += s.cbj * s.zsl;
+            }
+        }
+        return qty != 0 ? std::fabs(roundRule(value / qty, gCsXsws)) : -1.0;
+    };
+    const auto eachGoods = [&](const QString& gSn, const std::function<void(GoodsState&)>& f) {
+        for (size_t i : goodsOf.value(codeKey(gSn)))
+            f(goods[i]);
+    };
+
+    for (const StockRow& r : rows) {
+        switch (d.kind) {
+        case DocKind::Cgjh: {
+            moveStock(r, r.moved, r.sl, 0, r.moved, r.dj, 0, r.sl);
+            walk(r);
+            const double avg = averageCost(r.gSn);
+            eachGoods(r.gSn, [&](GoodsState& g) {
+                g.kc += r.moved;
+                g.cgpl += 1;
+                g.scjj = r.dj;
+                g.ghs = h.party;
+                g.pjjj = avg == -1 ? r.dj : avg;
+                if (g.pjjj < 0)
+                    g.pjjj = r.dj;
+            });
+            break;
+        }
+        case DocKind::Cgth: {
+            moveStock(r, r.sl, r.sl, 0, r.sl, r.dj, 0, r.sl);
+            walk(r);
+            const double avg = averageCost(r.gSn);
+            eachGoods(r.gSn, [&](GoodsState& g) {
+                g.kc += r.sl;
+                g.cgpl += -1;
+                g.pjjj = avg == -1 ? r.dj : avg;
+                if (g.pjjj < 0)
+                    g.pjjj = r.dj;
+            });
+            break;
+        }
+        case DocKind::Spxs:
+            moveStock(r, -r.moved, -r.sl, r.sl, -r.moved, r.cbj, r.sl, -r.sl);
+            eachGoods(r.gSn, [&](GoodsState& g) {
+                g.kc -= r.moved;
+                g.xspl += 1;
+            });
+            walk(r);
+            break;
+        case DocKind::Xsth:
+            moveStock(r, -r.sl, -r.sl, r.sl, -r.sl, r.cbj, r.sl, -r.sl);
+            eachGoods(r.gSn, [&](GoodsState& g) {
+                g.kc -= r.sl;
+                g.xspl += 1;
+            });
+            walk(r);
+            break;
+        }
+    }
+
+    // Write back: ledger rows, stock rows, goods rows.
+    {
+        // Each row as its document's last walk left it.
+        std::vector<std::vector<QVariant>> out;
+        out.reserve(changedRows.size());
+        for (const Walk& w : std::as_const(walks))
+            for (const WalkRow& c : w.rows)
+                if (changedRows.contains(c.id))
+                    out.push_back({c.sqsl, c.sqje, c.p, c.q, c.v, c.id});
+        updateRowsById(QStringLiteral("jxc_goodslist"), {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"),
+                                                         QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
+                                                         QStringLiteral("gl_kczje")},
+                       out);
+    }
+    {
+        std::vector<std::vector<QVariant>> upd, ins;
+        for (const StockState& s : stock) {
+            if (!s.touched)
+                continue;
+            if (s.id)
+                upd.push_back({s.sl, s.zsl, s.xssl, s.cbj, s.zcb, s.id});
+            else
+                ins.push_back({s.sl, s.cbj, s.xssl, s.gSn, s.ckSn, s.zsl, s.zcb});
+        }
+        updateRowsById(QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_sl"), QStringLiteral("kc_zsl"),
+                                                    QStringLiteral("kc_xssl"), QStringLiteral("kc_cbj"),
+                                                    QStringLiteral("kc_zcb")},
+                       upd);
+        insertRows(QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"), QStringLiteral("kc_xssl"),
+                                                QStringLiteral("g_sn"), QStringLiteral("ck_sn"), QStringLiteral("kc_zsl"),
+                                                QStringLiteral("kc_zcb")},
+                   ins);
+    }
+    {
+        std::vector<std::vector<QVariant>> upd;
+        QStringList cols;
+        switch (d.kind) {
+        case DocKind::Cgjh:
+            cols = {QStringLiteral("g_kc"), QStringLiteral("g_cgpl"), QStringLiteral("g_scjj"), QStringLiteral("ghs_sn"),
+                    QStringLiteral("g_pjjj")};
+            for (const GoodsState& g : goods)
+                upd.push_back({g.kc, g.cgpl, g.scjj, g.ghs, g.pjjj, g.id});
+            break;
+        case DocKind::Cgth:
+            cols = {QStringLiteral("g_kc"), QStringLiteral("g_cgpl"), QStringLiteral("g_pjjj")};
+            for (const GoodsState& g : goods)
+                upd.push_back({g.kc, g.cgpl, g.pjjj, g.id});
+            break;
+        default:
+            cols = {QStringLiteral("g_kc"), QStringLiteral("g_xspl")};
+            for (const GoodsState& g : goods)
+                upd.push_back({g.kc, g.xspl, g.id});
+            break;
+        }
+        updateRowsById(QStringLiteral("jxc_goods"), cols, upd);
+    }
+    return static_cast<int>(rows.size());
+}
+
+// Step 8: stock rows, running values and goods totals; returns the number
+// of ledger rows handled.
+int postStock(const DocDef& d, const Head& h)
+{
+    const std::vector<StockRow> rows = stockRows(d, h);
+    return gBatchedPosting ? postStockBatched(d, h, rows) : postStockPerLine(d, h, rows);
 }
 
 // Step 11: received or shipped quantities of the source orders.
@@ -521,5 +872,7 @@ void postCgjh(const QString& djh) { postDocument(DocKind::Cgjh, djh); }
 void postCgth(const QString& djh) { postDocument(DocKind::Cgth, djh); }
 void postSpxs(const QString& djh) { postDocument(DocKind::Spxs, djh); }
 void postXsth(const QString& djh) { postDocument(DocKind::Xsth, djh); }
+
+void setBatchedPostingEnabled(bool on) { gBatchedPosting = on; }
 
 } // namespace velko

@@ -36,4 +36,10 @@ void postCgth(const QString& djh);
 void postSpxs(const QString& djh);
 void postXsth(const QString& djh);
 
+// A posting reads its document's stock, goods and walked ledger rows in a
+// few statements and writes them back in a few per table. Tests and
+// benchmarks compare against the posting line by line (a few statements per
+// line): with this off, postings take that path.
+void setBatchedPostingEnabled(bool on);
+
 } // namespace velko

@@ -208,19 +208,29 @@ protected:
         return ops;
     }
     // What every order of the same approvals must give: the stock ledger's
-    // rows and quantities, stock, goods totals, employee counters and the
-    // documents' states, without ids (which follow the order of the postings).
+    // rows with their running quantity, price and value, stock with its cost,
+    // goods totals, employee counters, the party and cash rows with their
+    // running balances and the documents' states; without ids (which follow
+    // the order of the postings), rows alike in their keys in the order of all
+    // their columns. Each document has a time of its own, so the walk's order
+    // does not depend on the order of the postings. The goods' average
+    // (g_pjjj) does: it is the one at the last receipt posted.
     static QString books()
     {
-        return queryRows("select gl_djh,g_sn,gl_kdrq,gl_sl,gl_zcb from jxc_goodslist order by gl_kdrq,gl_djh,g_sn")
-            + queryRows("select g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl from jxc_kcsp order by g_sn,ck_sn")
-            + queryRows("select g_sn,g_kc,g_cgpl,g_xspl from jxc_goods order by g_sn")
-            + queryRows("select u_sn,u_cgpl,u_xspl from jxc_user order by u_sn")
-            + queryRows("select gl_djh,k_rq,k_type,k_yfje,k_sfje from jxc_ysyfk order by k_rq,gl_djh")
-            + queryRows("select gl_djh,xj_rq,xj_je from jxc_xjyh order by xj_rq,gl_djh")
-            + queryRows("select gl_djh,j_status from jxc_jhd order by gl_djh")
-            + queryRows("select gl_djh,th_status from jxc_thd order by gl_djh")
-            + queryRows("select gl_djh,ls_status from jxc_lsxsd order by gl_djh");
+        const QStringList parts{
+            queryRows("select gl_djh,g_sn,gl_kdrq,gl_sl,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje "
+                      "from jxc_goodslist order by gl_kdrq,gl_djh,g_sn"),
+            queryRows("select g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb from jxc_kcsp order by g_sn,ck_sn"),
+            queryRows("select g_sn,g_kc,g_cgpl,g_xspl from jxc_goods order by g_sn"),
+            queryRows("select u_sn,u_cgpl,u_xspl from jxc_user order by u_sn"),
+            queryRows("select gl_djh,k_rq,k_type,k_yfje,k_sfje,k_ljje from jxc_ysyfk "
+                      "order by k_rq,gl_djh,k_type,k_yfje,k_sfje,k_ljje"),
+            queryRows("select gl_djh,xj_rq,xj_dlx,xj_chk,xj_je,xj_ljje from jxc_xjyh "
+                      "order by xj_rq,gl_djh,xj_dlx,xj_chk,xj_je,xj_ljje"),
+            queryRows("select gl_djh,j_status from jxc_jhd order by gl_djh"),
+            queryRows("select gl_djh,th_status from jxc_thd order by gl_djh"),
+            queryRows("select gl_djh,ls_status from jxc_lsxsd order by gl_djh")};
+        return parts.join(QLatin1Char('\n'));
     }
 };
 
@@ -243,5 +253,12 @@ TEST_F(TwoPcsManyTest, ReceiptsReturnsAndSalesOfTheSameGoodsOnTwoPcsNeverFailAnd
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(other->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(other->exitCode(), 0) << "approvals of the other PC failed (its messages above)";
-    EXPECT_EQ(books().toStdString(), serial.toStdString());
+    const QStringList got = books().split(QLatin1Char('\n')), want = serial.split(QLatin1Char('\n'));
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0, shown = 0; i < got.size() && shown < 10; ++i)
+        if (got[i] != want[i]) {
+            ++shown;
+            ADD_FAILURE() << "row " << i << "\n  two PCs: " << got[i].toStdString() << "\n  serial:  "
+                          << want[i].toStdString();
+        }
 }

@@ -1,7 +1,8 @@
-// One walk per goods and warehouse in a posting or un-approval leaves
-// exactly the ledger, stock rows and goods averages of the walk per line,
-// on randomised books: several goods and warehouses, back-dated documents,
-// rows at the same time as existing ones, goods repeated within a document.
+// One walk per goods and warehouse in a posting or un-approval, and the
+// posting batched per document, leave exactly the ledger, stock rows and
+// goods averages of the walk per line, on randomised books: several goods
+// and warehouses, back-dated documents, rows at the same time as existing
+// ones, goods repeated within a document.
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
 #include "posting/uncheck.h"
@@ -17,6 +18,7 @@ protected:
     void TearDown() override
     {
         LedgerWalker::setOncePerPairEnabled(true);
+        setBatchedPostingEnabled(true);
         UnCheckTest::TearDown();
     }
 
@@ -65,7 +67,9 @@ protected:
             std::vector<Line> lines;
             const int n = 2 + pick(6);
             for (int i = 0; i < n; ++i)
-                lines.push_back({goods[pick(3)], double(1 + pick(6)), 4 + pick(600) / 100.0, 3 + pick(300) / 100.0});
+                // G6 has no earlier business: its walks start from the goods' average.
+                lines.push_back({pick(5) ? goods[pick(3)] : QStringLiteral("G6"), double(1 + pick(6)),
+                                 4 + pick(600) / 100.0, 3 + pick(300) / 100.0});
             switch (kind) {
             case 0: writeCgjh(h, lines); postCgjh(djh); break;
             case 1: writeCgth(h, lines); postCgth(djh); break;
@@ -90,25 +94,38 @@ TEST_F(WalkOnceTest, SameResultAsTheWalkPerLine)
     addWarehouse("200003", "三号库");
     for (const char* g : {"G1", "G2", "G3", "G4", "G5"})
         addGoods(QString::fromLatin1(g), 5);
+    addGoods(QStringLiteral("G6"), 7.25);
     gDlgResult = QStringLiteral("kcpd"); // bulk: no questions
     gCsKc = QStringLiteral("1");
+    // The walk per line is the reference; each other way must match it row for row.
+    struct Way {
+        const char* name;
+        bool oncePerPair, batched;
+    };
+    const Way ways[] = {{"once per pair", true, false}, {"batched", true, true}, {"batched, every walk", false, true}};
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        QStringList perLine, once;
+        QStringList perLine;
         {
             Transaction tx;
             LedgerWalker::setOncePerPairEnabled(false);
+            setBatchedPostingEnabled(false);
             perLine = play(seed);
         } // rolled back
-        {
-            Transaction tx;
-            LedgerWalker::setOncePerPairEnabled(true);
-            once = play(seed);
-        }
-        ASSERT_EQ(perLine.size(), once.size());
-        for (int i = 0; i < perLine.size(); ++i)
-            EXPECT_EQ(perLine[i].toStdString(), once[i].toStdString());
         EXPECT_GT(perLine.size(), 40);
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            QStringList other;
+            {
+                Transaction tx;
+                LedgerWalker::setOncePerPairEnabled(way.oncePerPair);
+                setBatchedPostingEnabled(way.batched);
+                other = play(seed);
+            }
+            ASSERT_EQ(perLine.size(), other.size());
+            for (int i = 0; i < perLine.size(); ++i)
+                EXPECT_EQ(perLine[i].toStdString(), other[i].toStdString());
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 //                 [--cache=DIR] keeps the generated book in DIR for later runs
 //                 [--trace] sums the time of each SQL statement over the timed
 //                 parts and prints the costliest at the end (where the time goes)
+//                 [--per-line] postings line by line, a few statements per
+//                 line, as before they were batched per document
 //                 [--engine=postgresql] the book on the server that libpq's
 //                 environment names (PGHOST, PGPORT, PGUSER), in databases of
 //                 its own that are dropped at the end; --cache and --trace are
@@ -493,6 +495,8 @@ int main(int argc, char** argv)
             gServer = true;
         else if (a == QLatin1String("--engine=sqlite"))
             gServer = false;
+        else if (a == QLatin1String("--per-line"))
+            setBatchedPostingEnabled(false);
         else
             rest.push_back(argv[i]);
     }

@@ -9,8 +9,9 @@
 //                 [--cache=DIR] keeps the generated book in DIR for later runs
 //                 [--trace] sums the time of each SQL statement over the timed
 //                 parts and prints the costliest at the end (where the time goes)
-//                 [--per-line] postings line by line, a few statements per
-//                 line, as before they were batched per document
+//                 [--per-line | --batched] postings line by line or batched
+//                 per document on either engine (by default: batched on a
+//                 server, line by line on SQLite)
 //                 [--engine=postgresql] the book on the server that libpq's
 //                 environment names (PGHOST, PGPORT, PGUSER), in databases of
 //                 its own that are dropped at the end; --cache and --trace are
@@ -496,7 +497,9 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--engine=sqlite"))
             gServer = false;
         else if (a == QLatin1String("--per-line"))
-            setBatchedPostingEnabled(false);
+            setPostingWay(PostingWay::PerLine);
+        else if (a == QLatin1String("--batched"))
+            setPostingWay(PostingWay::Batched);
         else
             rest.push_back(argv[i]);
     }

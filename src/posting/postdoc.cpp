@@ -456,7 +456,7 @@ int postStockPerLine(const DocDef& d, const Head& h, const std::vector<StockRow>
     return static_cast<int>(rows.size());
 }
 
-bool gBatchedPosting = true;
+PostingWay gPostingWay = PostingWay::ByEngine;
 
 // Step 8 batched: the document is read in a few statements (the stock and
 // goods rows of its goods, the ledger rows its walks go over), worked
@@ -752,7 +752,9 @@ int postStockBatched(const DocDef& d, const Head& h, const std::vector<StockRow>
 int postStock(const DocDef& d, const Head& h)
 {
     const std::vector<StockRow> rows = stockRows(d, h);
-    return gBatchedPosting ? postStockBatched(d, h, rows) : postStockPerLine(d, h, rows);
+    const bool batched = gPostingWay == PostingWay::ByEngine ? currentDialect() == SqlDialect::PostgreSQL
+                                                             : gPostingWay == PostingWay::Batched;
+    return batched ? postStockBatched(d, h, rows) : postStockPerLine(d, h, rows);
 }
 
 // Step 11: received or shipped quantities of the source orders.
@@ -873,6 +875,6 @@ void postCgth(const QString& djh) { postDocument(DocKind::Cgth, djh); }
 void postSpxs(const QString& djh) { postDocument(DocKind::Spxs, djh); }
 void postXsth(const QString& djh) { postDocument(DocKind::Xsth, djh); }
 
-void setBatchedPostingEnabled(bool on) { gBatchedPosting = on; }
+void setPostingWay(PostingWay way) { gPostingWay = way; }
 
 } // namespace velko

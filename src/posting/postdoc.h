@@ -36,10 +36,13 @@ void postCgth(const QString& djh);
 void postSpxs(const QString& djh);
 void postXsth(const QString& djh);
 
-// A posting reads its document's stock, goods and walked ledger rows in a
-// few statements and writes them back in a few per table. Tests and
-// benchmarks compare against the posting line by line (a few statements per
-// line): with this off, postings take that path.
-void setBatchedPostingEnabled(bool on);
+// On a server a posting reads its document's stock, goods and walked ledger
+// rows in a few statements and writes them back in a few per table: each
+// statement is a round trip there. On SQLite, where a statement costs
+// microseconds, it posts line by line (a few statements per line), which is
+// faster there. Both give the same books; tests and benchmarks choose one
+// way for both engines with PerLine or Batched.
+enum class PostingWay { ByEngine, PerLine, Batched };
+void setPostingWay(PostingWay way);
 
 } // namespace velko

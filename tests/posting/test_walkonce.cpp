@@ -18,7 +18,7 @@ protected:
     void TearDown() override
     {
         LedgerWalker::setOncePerPairEnabled(true);
-        setBatchedPostingEnabled(true);
+        setPostingWay(PostingWay::ByEngine);
         UnCheckTest::TearDown();
     }
 
@@ -109,7 +109,7 @@ TEST_F(WalkOnceTest, SameResultAsTheWalkPerLine)
         {
             Transaction tx;
             LedgerWalker::setOncePerPairEnabled(false);
-            setBatchedPostingEnabled(false);
+            setPostingWay(PostingWay::PerLine);
             perLine = play(seed);
         } // rolled back
         EXPECT_GT(perLine.size(), 40);
@@ -119,7 +119,7 @@ TEST_F(WalkOnceTest, SameResultAsTheWalkPerLine)
             {
                 Transaction tx;
                 LedgerWalker::setOncePerPairEnabled(way.oncePerPair);
-                setBatchedPostingEnabled(way.batched);
+                setPostingWay(way.batched ? PostingWay::Batched : PostingWay::PerLine);
                 other = play(seed);
             }
             ASSERT_EQ(perLine.size(), other.size());

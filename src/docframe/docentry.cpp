@@ -206,9 +206,9 @@ void DocEntry::openGridViewData()
                                                   : QStringLiteral("b.") + m_kind.col("dj");
     const QString sql =
         QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
-                       "a.hj_name,a.g_pjjj from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
+                       "a.hj_name,a.g_pjjj%3 from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
                        "order by b.id")
-            .arg(dj, m_kind.lineTable);
+            .arg(dj, m_kind.lineTable, m_kind.lineUnit ? QString() : QStringLiteral(",a.dw_name"));
     m_lines.open(sql, {djh(), gOperatorName});
 }
 
@@ -239,9 +239,12 @@ double DocEntry::lineDefaultPrice(const QString& gSn, const QString& dwName) con
 
 qint64 DocEntry::insertLine(const LineValues& v)
 {
-    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"),
-                     QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("gl_djh2")};
-    SqlParams p{djh(), v.gSn, gOperatorName, v.dwName, v.sptm, v.gldjh2};
+    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("gl_djh2")};
+    SqlParams p{djh(), v.gSn, gOperatorName, v.gldjh2};
+    if (m_kind.lineUnit) {
+        cols << QStringLiteral("dw_name") << QStringLiteral("g_sptm");
+        p << v.dwName << v.sptm;
+    }
     const QPair<const char*, QVariant> fields[] = {{"dj", v.dj},       {"sl", v.sl},       {"zsl", v.zsl},
                                                    {"dzl", v.dzl},     {"tax", v.tax},     {"taxdj", v.taxdj},
                                                    {"je", v.je},       {"taxje", v.taxje}, {"zje", v.zje},
@@ -527,7 +530,7 @@ bool DocEntry::save()
         prompt().information(kCaptionSystem, refusal);
         return false;
     }
-    if (m_kind.stockCheck && !m_kind.stockCheck(djh(), header.ckSn))
+    if (m_kind.stockCheck && m_kind.stockCheckAtSave && !m_kind.stockCheck(djh(), header.ckSn))
         return false;
     if (m_kind.saveCheck && !m_kind.saveCheck(*this))
         return false;

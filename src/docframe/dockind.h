@@ -221,6 +221,9 @@ struct DocKind {
     // it is not 0 (ls_dhbz); empty: none.
     QString hPendingHold;
     QString hContract = QStringLiteral("ht_sn");
+    // A condition on the head (without alias) that tells the kind's heads
+    // from another kind's in a shared head table ("sc_flag=1"); empty: none.
+    QString headFilter;
     // Returns store the head amounts negative (the lines stay positive).
     bool negativeAmounts = false;
     // With the rest on account, recomputed pending totals leave the paid
@@ -285,6 +288,12 @@ struct DocKind {
     // from another document (purchase returns, orders). Each is optional.
     // The line table carries the barcode note g_tmbz.
     bool lineTmbz = true;
+    // The line table carries the line's unit and barcode (dw_name, g_sptm);
+    // production lines count in the goods' own unit and have neither.
+    bool lineUnit = true;
+    // stockCheck runs before the save's question as well as before approval;
+    // kinds that may save a shortage and ask only at approval turn it off.
+    bool stockCheckAtSave = true;
     // The picker asks before it stages a goods already staged or on the document.
     bool pickerAsksDuplicate = true;
     // Check of document `djh` against warehouse `ckSn` before the save's
@@ -330,6 +339,9 @@ struct DocKind {
     QVector<QPair<QString, QString>> partyColumns;
     QStringList partySearch;
     QString partyAddForm, partyModiForm;
+    // gPickCaller while partyAddForm is open (a shared list that serves
+    // several callers, such as the departments); empty: not set.
+    QString partyAddCaller;
     // Puts the shared party list that partyModiForm reads on party `sn`.
     std::function<void(const QString& sn)> partyLocate;
     // The price column the picker's goods lists show.

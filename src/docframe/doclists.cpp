@@ -58,6 +58,26 @@ QStringList partyCols(const DocKind& k, const QString& alias, bool withJm, bool 
     return c;
 }
 
+// The line's price after its discount; kinds without a line discount have the price.
+QString discountedPrice(const DocKind& k, const QString& alias)
+{
+    if (!k.hasLineField("dzl"))
+        return alias + QLatin1Char('.') + k.col("dj");
+    return QStringLiteral("%1.%2*%1.%3").arg(alias, k.col("dj"), k.col("dzl"));
+}
+
+// Lines without their own unit show the goods' unit.
+QString goodsUnit(const DocKind& k, const QString& alias)
+{
+    return k.lineUnit ? QString() : QStringLiteral(",%1.dw_name").arg(alias);
+}
+
+// The kind's own heads where two kinds share the head table.
+QString kindFilter(const DocKind& k, const QString& alias)
+{
+    return k.headFilter.isEmpty() ? QString() : QStringLiteral(" and %1.%2").arg(alias, k.headFilter);
+}
+
 double roundedTotal(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews.toInt()) : v; }
 
 } // namespace
@@ -73,6 +93,7 @@ BoundSql pendingListSql(const DocKind& k, const PendingSearch& s)
                      k.partyTable, k.partyCol, k.hStatus);
     if (!k.hPendingHold.isEmpty())
         b.sql += QStringLiteral(" and a.%1=0").arg(k.hPendingHold);
+    b.sql += kindFilter(k, QStringLiteral("a"));
     bindWarehouse(b.sql, b.params, QStringLiteral("c"));
     const QString party = partyKeyOf(k, s.partyKey);
     if (!party.isEmpty())
@@ -90,9 +111,9 @@ BoundSql pendingListSql(const DocKind& k, const PendingSearch& s)
 BoundSql pendingLinesSql(const DocKind& k, const QString& djh)
 {
     // The goods join is outer so that a line never vanishes from the list.
-    return {QStringLiteral("select a.*,a.%1*a.%2 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz,"
-                           "b.hj_name from %3 a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id")
-                .arg(k.col("dj"), k.col("dzl"), k.lineTable),
+    return {QStringLiteral("select a.*,%1 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz,b.hj_name%2 "
+                           "from %3 a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id")
+                .arg(discountedPrice(k, QStringLiteral("a")), goodsUnit(k, QStringLiteral("b")), k.lineTable),
             {djh}};
 }
 
@@ -107,9 +128,12 @@ void updateCheckShdjYfje(const DocKind& k, const QString& djh)
         {djh}));
     const double all = roundedTotal(
         getSqlNumber(QStringLiteral("select sum(%1) from %2 where gl_djh=?").arg(k.col("zje"), k.lineTable), {djh}));
-    const QString jsfs = getSqlValue(
-        QStringLiteral("select %1 from %2 where %3=0 and gl_djh=? order by id").arg(k.hJsfs, k.headTable, k.hStatus),
-        {djh});
+    // Kinds without settlement keep both amounts equal to the lines.
+    const QString jsfs = k.hJsfs.isEmpty()
+        ? QString()
+        : getSqlValue(QStringLiteral("select %1 from %2 where %3=0 and gl_djh=? order by id")
+                          .arg(k.hJsfs, k.headTable, k.hStatus),
+                      {djh});
     const double sign = k.negativeAmounts ? -1.0 : 1.0;
     const double y = sign * due, p = sign * all;
     const bool keepPaid = k.paidStaysOnAccount ? k.paidStaysOnAccount() : isParaOn(gCsCgje);
@@ -319,6 +343,7 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
                      k.hRef.isEmpty() ? QStringLiteral("''") : QStringLiteral("a.") + k.hRef);
     b.params << k.typeName;
     b.params << periodFrom(s.from) << periodTo(s.to);
+    b.sql += kindFilter(k, QStringLiteral("a"));
     bindWarehouse(b.sql, b.params, QStringLiteral("d"));
     if (!k.hVoid.isEmpty() && !s.showVoid)
         b.sql += QStringLiteral(" and a.%1=0").arg(k.hVoid);
@@ -400,10 +425,11 @@ QString openQty(const DocKind& k, const QString& alias)
 
 BoundSql docLinesSql(const DocKind& k, const QString& djh)
 {
-    return {QStringLiteral("select a.*,a.%1*a.%2 as dj,%3 as dsl,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
-                           "b.g_bz,b.hj_name from %4 a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
+    return {QStringLiteral("select a.*,%1 as dj,%2 as dsl,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
+                           "b.g_bz,b.hj_name%3 from %4 a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
                            "order by a.id")
-                .arg(k.col("dj"), k.col("dzl"), openQty(k, QStringLiteral("a")), k.lineTable),
+                .arg(discountedPrice(k, QStringLiteral("a")), openQty(k, QStringLiteral("a")),
+                     goodsUnit(k, QStringLiteral("b")), k.lineTable),
             {djh}};
 }
 

@@ -552,8 +552,12 @@ void DocWindow::buildEntryTab(QWidget* tab)
     connect(btnGhsAdd, &QPushButton::clicked, this, slot([this] {
                 if (!m_kind.partyAddForm.isEmpty())
                     gDlgResult = m_kind.pickerTag;
+                if (!m_kind.partyAddCaller.isEmpty())
+                    gPickCaller = m_kind.partyAddCaller;
                 openForm(m_kind.partyAddForm.isEmpty() ? QStringLiteral("TF_Ghsgl_Add") : m_kind.partyAddForm, this,
                          m_kind.text("partyAdd", QStringLiteral("添加供货商")));
+                if (!m_kind.partyAddCaller.isEmpty())
+                    gPickCaller.clear();
                 const bool saved = gDlgResult == m_kind.pickerTag + QLatin1Char('9');
                 gDlgResult.clear();
                 m_settingUp = true;

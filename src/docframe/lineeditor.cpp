@@ -202,12 +202,23 @@ QString LineEditor::ok(DocEntry* entry)
     }
     case EditorMode::Line:
     case EditorMode::ModiPending: {
-        QString set = QStringLiteral("%1=?,%2=?,%3=?,%4=?,%5=?,%6=?,%7=?,%8=?,%9=?,dw_name=?,g_sptm=?")
-                          .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
-                               m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
-                               m_kind.col("dzl"));
-        set += QStringLiteral(",%1=?").arg(m_kind.col("bz"));
-        SqlParams pr{p, Q, Z, je, T, tp, taxje, Q * factor, D, unit, sptm, bz};
+        // Only the line columns the kind has.
+        QStringList sets;
+        SqlParams pr;
+        const QPair<const char*, QVariant> fields[] = {{"dj", p},       {"sl", Q},     {"zje", Z},
+                                                       {"je", je},      {"tax", T},    {"taxdj", tp},
+                                                       {"taxje", taxje}, {"zsl", Q * factor}, {"dzl", D},
+                                                       {"bz", bz}};
+        for (const auto& [f, x] : fields)
+            if (m_kind.hasLineField(f)) {
+                sets << m_kind.col(f) + QStringLiteral("=?");
+                pr << x;
+            }
+        if (m_kind.lineUnit) {
+            sets << QStringLiteral("dw_name=?") << QStringLiteral("g_sptm=?");
+            pr << unit << sptm;
+        }
+        QString set = sets.join(QLatin1Char(','));
         if (m_kind.receivedQty) {
             set += QStringLiteral(",%1=?").arg(m_kind.receivedCol());
             pr << received;

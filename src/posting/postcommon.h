@@ -1,8 +1,11 @@
 #pragma once
 // Small helpers shared by the posting routines (not for other subsystems).
 #include <QString>
+#include <QVector>
 
 namespace velko {
+
+class FastStmt;
 
 // Today as "yyyy-MM-dd".
 QString todayText();
@@ -14,5 +17,22 @@ QString todayText();
 // keepApprover leaves an approver and date the head already carries.
 void approvePendingHead(const QString& table, const QString& status, const QString& checker, const QString& chkrq,
                         const QString& djh, bool keepApprover = false);
+
+// A head's reference that the posting's insert-select joins: the row of
+// `table` whose `column` is `sn`, named `label` in the refusal.
+struct PostReference {
+    QString table, column, sn, label;
+};
+// Refuses, naming the first that is gone, a document whose references or
+// the goods of one of its lines (`lineTable`) no longer exist: the inner
+// joins of its ledger insert would leave rows out while the head turned
+// approved.
+void refuseMissingReferences(const QString& djh, const QString& lineTable, const QVector<PostReference>& refs);
+
+// The warehouse-weighted average cost of a goods over its stock rows,
+// rounded to the price decimals, with `q` prepared as "select
+// sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?"; -1 when the
+// book quantities sum to 0.
+double averageCost(FastStmt& q, const QString& gSn);
 
 } // namespace velko

@@ -29,6 +29,20 @@ namespace velko {
 
 QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
 
+void refuseMissingReferences(const QString& djh, const QString& lineTable, const QVector<PostReference>& refs)
+{
+    const QString start = QStringLiteral("单据") + djh + QStringLiteral("不能审核：");
+    for (const PostReference& r : refs)
+        if (getSqlValue(QStringLiteral("select %1 from %2 where %1=?").arg(r.column, r.table), {r.sn}).isEmpty())
+            throw PostRefused(start + r.label + QStringLiteral("（") + r.sn + QStringLiteral("）已不存在！"));
+    const QString gone = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and not exists "
+                                                    "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id")
+                                         .arg(lineTable),
+                                     {djh});
+    if (!gone.isEmpty())
+        throw PostRefused(start + QStringLiteral("商品（") + gone + QStringLiteral("）已不存在！"));
+}
+
 // The approval itself, first in the posting's transaction: the (oldest)
 // pending head of the number turns approved, guarded by its old status, so
 // a second posting of the same document (another window, another copy of
@@ -53,6 +67,20 @@ void approvePendingHead(const QString& table, const QString& status, const QStri
     // Further pending copies of the number (the approving operator's own,
     // once the number clashes are settled) go, as approval always did.
     execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(table, status), {djh});
+}
+
+// The warehouse-weighted average cost of a goods over its stock rows; -1
+// when the book quantities sum to 0.
+double averageCost(FastStmt& q, const QString& gSn)
+{
+    q.exec({gSn});
+    double avg = 0;
+    if (q.next()) {
+        const double zsl = q.num(1);
+        avg = zsl != 0 ? std::fabs(roundRule(q.num(0) / zsl, gCsXsws)) : -1;
+    }
+    q.finish();
+    return avg;
 }
 
 namespace {

@@ -16,27 +16,6 @@ namespace velko {
 
 namespace {
 
-// The rows the inline insert-selects would silently leave out: refused by name.
-void refuseMissingReferences(const QString& djh, const QString& what, const QString& uSn, const QString& ckOut,
-                             const QString& ckIn)
-{
-    const QString start = QStringLiteral("单据") + djh + QStringLiteral("不能审核：");
-    if (getSqlValue(QStringLiteral("select u_sn from jxc_user where u_sn=?"), {uSn}).isEmpty())
-        throw PostRefused(start + QStringLiteral("经办人（") + uSn + QStringLiteral("）已不存在！"));
-    const struct {
-        QString sn, label;
-    } warehouses[] = {{ckOut, QStringLiteral("调出仓库")}, {ckIn, QStringLiteral("调入仓库")}};
-    for (const auto& w : warehouses)
-        if (getSqlValue(QStringLiteral("select ck_sn from jxc_ckxx where ck_sn=?"), {w.sn}).isEmpty())
-            throw PostRefused(start + w.label + QStringLiteral("（") + w.sn + QStringLiteral("）已不存在！"));
-    const QString gone = getSqlValue(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=? and not exists "
-                                                    "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id")
-                                         .arg(what),
-                                     {djh});
-    if (!gone.isEmpty())
-        throw PostRefused(start + QStringLiteral("商品（") + gone + QStringLiteral("）已不存在！"));
-}
-
 struct KcdbRow {
     qint64 id;
     QString gSn, ckSn;
@@ -64,7 +43,11 @@ void postKcdb(const QString& djh)
         QStringLiteral("select ck_out,ck_in,u_sn,db_dbrq from jxc_kcdbd where gl_djh=? and db_status=1"), {djh});
     const QString ckOut = head.text(QStringLiteral("ck_out")), ckIn = head.text(QStringLiteral("ck_in"));
     const QString date = head.text(QStringLiteral("db_dbrq"));
-    refuseMissingReferences(djh, QStringLiteral("jxc_dbsp"), head.text(QStringLiteral("u_sn")), ckOut, ckIn);
+    refuseMissingReferences(
+        djh, QStringLiteral("jxc_dbsp"),
+        {{QStringLiteral("jxc_user"), QStringLiteral("u_sn"), head.text(QStringLiteral("u_sn")), QStringLiteral("经办人")},
+         {QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), ckOut, QStringLiteral("调出仓库")},
+         {QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), ckIn, QStringLiteral("调入仓库")}});
     if (getSqlNumber(QStringLiteral("select count(*) from jxc_dbsp where gl_djh=?"), {djh}) == 0)
         throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("没有调拨商品，不能审核！"));
 

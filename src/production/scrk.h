@@ -1,0 +1,68 @@
+#pragma once
+// The production windows "生产入库" (TF_Scrk) and "生产退库" (TF_Sctk): the
+// document window of the frame for the receipt and return kinds, with the
+// department panel in place of a supplier's and without the money side;
+// their goods pickers, line editors and the receipt's Excel import.
+#include "docframe/docimport.h"
+#include "docframe/docwidgets.h"
+
+namespace velko {
+
+// What both production windows leave out of the frame's window.
+class ProdWindow : public doc::DocWindow {
+    Q_OBJECT
+public:
+    ProdWindow(const doc::DocKind& kind, const doc::DocForms& forms, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    // Hides what the kind has not: settlement, paid, invoice, freight, new goods, kits, orders.
+    void adjust();
+};
+
+class TF_Scrk : public ProdWindow {
+    Q_OBJECT
+public:
+    explicit TF_Scrk(QWidget* parent = nullptr);
+};
+
+class TF_Sctk : public ProdWindow {
+    Q_OBJECT
+public:
+    explicit TF_Sctk(QWidget* parent = nullptr);
+};
+
+class TF_Scrk_Add : public doc::DocPicker {
+    Q_OBJECT
+public:
+    explicit TF_Scrk_Add(QWidget* parent = nullptr);
+};
+
+class TF_Sctk_Add : public doc::DocPicker {
+    Q_OBJECT
+public:
+    explicit TF_Sctk_Add(QWidget* parent = nullptr);
+};
+
+class TF_Scrk_Sele : public doc::DocLineEditor {
+    Q_OBJECT
+public:
+    explicit TF_Scrk_Sele(QWidget* parent = nullptr);
+};
+
+class TF_Sctk_Sele : public doc::DocLineEditor {
+    Q_OBJECT
+public:
+    explicit TF_Sctk_Sele(QWidget* parent = nullptr);
+};
+
+class TF_Scrk_Import : public doc::DocImportDialog {
+    Q_OBJECT
+public:
+    explicit TF_Scrk_Import(QWidget* parent = nullptr);
+};
+
+const doc::DocForms& scrkForms();
+const doc::DocForms& sctkForms();
+
+} // namespace velko

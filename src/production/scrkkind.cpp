@@ -1,0 +1,267 @@
+#include "production/scrkkind.h"
+
+#include "core/dataset.h"
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "docframe/deptparty.h"
+#include "docframe/docentry.h"
+#include "docframe/doclists.h"
+#include "docframe/lineimport.h"
+#include "docframe/staging.h"
+#include "platform/prompt.h"
+#include "posting/postprod.h"
+#include "posting/stockcheck.h"
+#include "posting/uncheck.h"
+
+namespace velko {
+
+namespace {
+
+QString saveRefusal(const doc::DocEntry& e)
+{
+    const doc::DocHeader& h = e.header;
+    if (!e.hasLines())
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (h.uSn.isEmpty() || h.uName.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return doc::departmentRefusal(e);
+}
+
+// The receipt's barcode: the goods whose own barcode is the scanned code.
+doc::BarcodeResult scrkBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
+{
+    using doc::BarcodeResult;
+    const QString code = doc::cutBarcode(text);
+    if (code.isEmpty())
+        return BarcodeResult::Empty;
+    const QString g = getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sptm=? order by id"), {code});
+    if (g.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        return BarcodeResult::NotFound;
+    }
+    if (noDuplicate &&
+        !getSqlValue(QStringLiteral("select g_sn from jxc_scrksp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        return BarcodeResult::Duplicate;
+    }
+    doc::LineValues v;
+    v.gSn = g;
+    v.dj = scrkDefaultCost(g);
+    v.sl = 1;
+    v.zje = doc::storedAmount(v.dj);
+    Transaction tx;
+    e.number().ensureFree(e.header.date);
+    const qint64 id = e.insertLine(v);
+    tx.commit();
+    e.openGridViewData();
+    e.lines().last();
+    e.updateBottomJe();
+    if (lineId)
+        *lineId = id;
+    return BarcodeResult::Added;
+}
+
+doc::DocKind makeKind(int sign)
+{
+    const bool receipt = sign > 0;
+    doc::DocKind k;
+    k.prefix = receipt ? QStringLiteral("SC") : QStringLiteral("ST");
+    k.tag = receipt ? QStringLiteral("scrk") : QStringLiteral("sctk");
+    k.caption = receipt ? QStringLiteral("生产入库") : QStringLiteral("生产退库");
+    k.pickerCaption = QStringLiteral("添加商品");
+    k.editorCaption = receipt ? QStringLiteral("生产入库商品设置") : QStringLiteral("生产退库商品设置");
+    k.pendingCaption = receipt ? QStringLiteral("待审核入库单") : QStringLiteral("待审核退库单");
+    k.headTable = QStringLiteral("jxc_scrkd");
+    k.lineTable = QStringLiteral("jxc_scrksp");
+    k.lp = QStringLiteral("sc_");
+    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("bz")};
+    k.lineTmbz = false;
+    k.lineUnit = false;
+    k.headFilter = receipt ? QStringLiteral("sc_flag=1") : QStringLiteral("sc_flag=-1");
+    k.hDate = QStringLiteral("sc_rq");
+    k.hDue = QStringLiteral("sc_yfje");
+    k.hPaid = QStringLiteral("sc_sfje");
+    k.hStatus = QStringLiteral("sc_status");
+    k.hChecker = QStringLiteral("sc_checker");
+    k.hChkrq = QStringLiteral("sc_chkrq");
+    k.hNote = QStringLiteral("sc_note");
+    k.hJsfs.clear();
+    k.hRef.clear();
+    k.hContract.clear();
+    k.negativeAmounts = !receipt;
+    doc::setDepartmentParty(k, QStringLiteral("生产部门："), QStringLiteral("请选择生产部门！"));
+    k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("产品添加(F2)")},
+               {QStringLiteral("paid"), QStringLiteral("总金额：")},
+               {QStringLiteral("partyPanel"), QStringLiteral("查找部门(F2)：")},
+               {QStringLiteral("partyAdd"), QStringLiteral("部门管理")},
+               {QStringLiteral("import"), QStringLiteral("从Excel导入生产入库单(&E)")},
+               {QStringLiteral("export"), QStringLiteral("导出生产入库单到Excel(&X)")}};
+    k.entryPrintVars = [](const doc::DocEntry& e) {
+        return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
+                                       {QStringLiteral("checker"), QString()},
+                                       {QStringLiteral("chkrq"), QString()}};
+    };
+    k.partyAllText.clear();
+    k.warehouseLabel = receipt ? QStringLiteral("收货仓库：") : QStringLiteral("退货仓库：");
+    k.dateLabel = QStringLiteral("开单日期：");
+    k.userFlag = QStringLiteral("u_cg");
+    k.pickerTag = k.tag;
+    k.rightGroup = QStringLiteral("cggl");
+    k.rightEntry = receipt ? 7 : 10;
+    k.rightCheck = receipt ? 8 : 11;
+    k.rightUncheck = receipt ? 9 : 12;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产查询”功能中"
+                                           "取消审核！");
+    k.savePendingQuestion =
+        receipt ? QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的入库单，可以在“待审核入"
+                                 "\r\n\r\n库单”面板中，进行修改及审核操作！")
+                : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退库单，可以在“待审核退"
+                                 "\r\n\r\n库单”面板中，进行修改及审核操作！");
+    k.logPending = receipt ? QStringLiteral("增加未审核生产入库单") : QStringLiteral("增加未审核生产退库单");
+    k.logDelete = receipt ? QStringLiteral("删除未审核生产入库单：") : QStringLiteral("删除未审核生产退库单：");
+    k.logDeleteEmpty = k.logDelete;
+    k.templateFile = [receipt] {
+        const QString own = receipt ? gPrinScrkd : gPrinSctkd;
+        if (!own.isEmpty())
+            return own;
+        // Without the cost right the template that shows no costs.
+        const QString base = receipt ? QStringLiteral("scrkd") : QStringLiteral("sctkd");
+        return base + (gCanSeeCbj ? QString() : QStringLiteral("2")) + QStringLiteral(".fr3");
+    };
+    k.prinKindWord = QStringLiteral("SC");
+    k.listTemplates = k.tag;
+    k.docTableTitle = k.caption;
+    k.ledgerFlag = receipt ? QStringLiteral("sc") : QStringLiteral("st");
+    k.typeName = k.caption;
+    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    k.post = receipt ? postScrk : postSctk;
+    k.unCheck = receipt ? unCheckScrk : unCheckSctk;
+    // The posting removes the pending copies of the number itself.
+    k.fixClash = false;
+    k.saveRefusal = saveRefusal;
+    k.defaultPrice = [](const QString& gSn, const QString&) { return scrkDefaultCost(gSn); };
+    k.defaultTax = [] { return 0.0; };
+    k.headRow = [sign](doc::HeadRow& row, const doc::DocHeader& h) {
+        for (auto& [c, v] : row)
+            if (c == QLatin1String("sc_note"))
+                v = getSafeStr(h.note.trimmed()).left(100);
+        row << qMakePair(QStringLiteral("ghs_sn"), QVariant(QString())) << qMakePair(QStringLiteral("sc_flag"), QVariant(sign))
+            << qMakePair(QStringLiteral("sc_yfje"), QVariant(0)) << qMakePair(QStringLiteral("sc_sfje"), QVariant(0));
+    };
+    // The head's cost is its lines' sum as stored, whatever the window showed.
+    k.afterSave = [sign](const QString& djh) {
+        const QString sum = QStringLiteral("(select coalesce(sum(sc_zje),0) from jxc_scrksp where gl_djh=? and "
+                                           "g_sn<>'00000000')*(%1)")
+                                .arg(sign);
+        execSql(QStringLiteral("update jxc_scrkd set sc_yfje=%1,sc_sfje=%1 where gl_djh=? and sc_status=0").arg(sum),
+                {djh, djh, djh});
+    };
+    k.lineExtra = [sign](doc::HeadRow& extra, const doc::LineValues&, const doc::DocHeader&) {
+        extra << qMakePair(QStringLiteral("sc_flag"), QVariant(sign)) << qMakePair(QStringLiteral("idck"), QVariant(0));
+    };
+    k.staging.copy = [sign] {
+        return QVector<QPair<QString, QString>>{{QStringLiteral("sc_dj"), QStringLiteral("ts_dj")},
+                                                {QStringLiteral("sc_sl"), QStringLiteral("ts_sl")},
+                                                {QStringLiteral("sc_zje"), QStringLiteral("ts_zje")},
+                                                {QStringLiteral("sc_bz"), QStringLiteral("ts_note")},
+                                                {QStringLiteral("sc_flag"), QString::number(sign)},
+                                                {QStringLiteral("gl_djh2"), QStringLiteral("''")},
+                                                {QStringLiteral("idck"), QStringLiteral("0")}};
+    };
+    k.pickerAsksDuplicate = false;
+    if (receipt) {
+        k.barcode = scrkBarcode;
+        k.handOffs = {
+            {QStringLiteral("btn_Zdly"), QStringLiteral("整单领用"), QString(), {}, &gZdlyDjh,
+             QStringLiteral("整单领用只能在单据表进行！"), {}},
+            {QStringLiteral("btn_Zdxs"), QStringLiteral("整单销售"), QString(), {}, &gZdxsDjh,
+             QStringLiteral("整单销售只能在单据表进行！"), {}},
+        };
+        doc::setPurchaseLineImport(k.lineImport, scrkKind);
+        k.lineImport.insertLines = [](const doc::ImportContext& ctx) { return scrkInsertImported(ctx.djh); };
+    } else {
+        // A return may be saved short of stock; its approval asks or refuses.
+        k.stockCheck = [](const QString& djh, const QString& ckSn) {
+            return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("ST")));
+        };
+        k.stockCheckAtSave = false;
+        // Goods an approved receipt brought into the warehouse that still has their stock row.
+        k.goodsList = [](const doc::GoodsListFilter& f, doc::GoodsListSql& s) {
+            s.mode = QStringLiteral("2");
+            s.base = QStringLiteral(
+                "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_cgpl,b.kc_sl,"
+                "b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=? and a.g_jy=0 and "
+                "a.g_sn<>'00000000' and exists (select 1 from jxc_scrksp c,jxc_scrkd d where c.gl_djh=d.gl_djh and "
+                "d.sc_status=1 and d.sc_flag=1 and d.ck_sn=b.ck_sn and c.g_sn=a.g_sn)");
+            s.params = {f.ckSn};
+            if (!f.classSn.isEmpty()) {
+                s.base += QStringLiteral(" and a.gc_sn=?");
+                s.params << f.classSn;
+            }
+            s.orderBy = QStringLiteral("a.g_sn");
+        };
+        k.warehouseLockedByLines = true;
+    }
+    return k;
+}
+
+} // namespace
+
+double scrkDefaultCost(const QString& gSn)
+{
+    const QString col = gCsCgdj == QLatin1String("1")   ? QStringLiteral("g_scjj")
+                        : gCsCgdj == QLatin1String("2") ? QStringLiteral("g_jj")
+                                                        : QStringLiteral("g_pjjj");
+    return roundRule(getSqlNumber(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(col), {gSn}), gCsXsws);
+}
+
+QString scrkWriteLine(const doc::DocKind& kind, qint64 id, double dj, double sl, const QString& note, bool pending)
+{
+    if (sl <= 0)
+        return QStringLiteral("数量不能为0或负数，重新输入！");
+    Transaction tx;
+    const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_scrksp where id=?"), {id});
+    if (djh.isEmpty())
+        return QStringLiteral("该商品已被删除！");
+    if (pending && doc::pendingMakers(kind, djh).isEmpty())
+        return doc::notPendingRefusal(djh);
+    const double p = roundRule(dj, gCsXsws);
+    QString sql = QStringLiteral("update jxc_scrksp set sc_dj=?,sc_sl=?,sc_zje=?,sc_bz=?");
+    SqlParams params{p, sl, doc::storedAmount(p * sl), getSafeStr(note.trimmed()).left(60)};
+    if (pending) {
+        sql += QStringLiteral(",a_name=?");
+        params << gOperatorName;
+    }
+    execSql(sql + QStringLiteral(" where id=?"), params << id);
+    if (pending)
+        doc::updateCheckShdjYfje(kind, djh);
+    tx.commit();
+    return {};
+}
+
+int scrkInsertImported(const QString& djh)
+{
+    return execSqlRows(QStringLiteral("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,g_sn,a_name,sc_flag,sc_bz,gl_djh2,"
+                                      "idck) select ?,ts_dj,ts_sl,ts_zje,g_sn,?,1,t_ph,'',0 from jxc_tempspxf2 where "
+                                      "(ts_dzl=0 or ts_dzl=1) and a_name=? order by id"),
+                       {djh, gOperatorName, gOperatorName});
+}
+
+const doc::DocKind& scrkKind()
+{
+    static const doc::DocKind k = makeKind(1);
+    return k;
+}
+
+const doc::DocKind& sctkKind()
+{
+    static const doc::DocKind k = makeKind(-1);
+    return k;
+}
+
+} // namespace velko

@@ -469,6 +469,30 @@ void editLineCell(const QString& t, const QString& lp, const QString& rkslCol, q
     tx.commit();
 }
 
+void editKindLineCell(const DocKind& k, qint64 id, LineField field, const QString& typed)
+{
+    if (k.hasLineField("je")) {
+        editLineCell(k.lineTable, k.lp, k.receivedQty ? k.receivedCol() : QString(), id, field, typed);
+        return;
+    }
+    if (field != LineField::Dj && field != LineField::Sl)
+        return;
+    double v = 0;
+    parseCellNumber(typed, v);
+    // The same rules as the trade lines: a price below 0 is 0, a quantity of 0 or less is 1.
+    if (field == LineField::Dj && v < 0)
+        v = 0;
+    if (field == LineField::Sl && v <= 0)
+        v = 1;
+    Transaction tx;
+    execSql(QStringLiteral("update %1 set %2=? where id=?").arg(k.lineTable, k.col(field == LineField::Dj ? "dj" : "sl")),
+            {field == LineField::Dj ? roundRule(v, priceDecimals()) : v, id});
+    execSql(QStringLiteral("update %1 set %2=roundrule(%3*%4,%5) where id=?")
+                .arg(k.lineTable, k.col("zje"), k.col("dj"), k.col("sl"), QString::number(totalDecimals())),
+            {id});
+    tx.commit();
+}
+
 bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
 {
     double v = 0;
@@ -477,7 +501,7 @@ bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
     QString typed = text;
     if (m_kind.cellTyped)
         m_kind.cellTyped(field, typed);
-    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.receivedCol() : QString(), id, field, typed);
+    editKindLineCell(m_kind, id, field, typed);
     if (m_kind.cellEdited)
         m_kind.cellEdited(m_kind.lineTable, id, field);
     openGridViewData();

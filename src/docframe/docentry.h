@@ -110,6 +110,10 @@ bool parseCellNumber(const QString& text, double& out);
 void editLineCell(const QString& table, const QString& lp, const QString& rkslCol, qint64 id, LineField field,
                   const QString& typed);
 
+// editLineCell for a line of `kind`'s line table; kinds without the trade
+// columns (amount, tax, discount) keep price × quantity as the line's total.
+void editKindLineCell(const DocKind& kind, qint64 id, LineField field, const QString& typed);
+
 class DocEntry {
 public:
     explicit DocEntry(const DocKind& kind);

@@ -221,6 +221,9 @@ struct DocKind {
     // it is not 0 (ls_dhbz); empty: none.
     QString hPendingHold;
     QString hContract = QStringLiteral("ht_sn");
+    // The document table's quantity column `zsl`: the sum of this
+    // expression over a document's lines ("sc_flag*sc_sl"); empty: none.
+    QString docQtyExpr;
     // A condition on the head (without alias) that tells the kind's heads
     // from another kind's in a shared head table ("sc_flag=1"); empty: none.
     QString headFilter;

@@ -331,6 +331,9 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
             optional += QStringLiteral(",a.") + c;
     if (!k.partyJmCol.isEmpty())
         optional += QStringLiteral(",b.") + k.partyJmCol;
+    if (!k.docQtyExpr.isEmpty())
+        optional += QStringLiteral(",(select sum(l.%1) from %2 l where l.gl_djh=a.gl_djh) as zsl")
+                        .arg(k.docQtyExpr, k.lineTable);
     const QString payback = colOr0(QStringLiteral("a"), k.hPayback);
     const QString discount = colOr0(QStringLiteral("a"), k.hDiscount);
     b.sql = QStringLiteral("select a.id,a.gl_djh as djh,a.%1,a.ck_sn,a.%2 as rq,a.%3 as yfje,a.%4 as sfje,"

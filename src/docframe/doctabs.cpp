@@ -380,8 +380,9 @@ void PendingTab::btnSearch2Click()
                               {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
                               {"ck_name", "仓库名称"},
                               {m_kind.hDue, m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
-                              {m_kind.hPaid, m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
-                              {"wfje", "欠款金额"},
+                              {m_kind.hJsfs.isEmpty() ? QString() : m_kind.hPaid,
+                               m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
+                              {m_kind.hJsfs.isEmpty() ? "" : "wfje", "欠款金额"},
                               {m_kind.hDiscount, "优惠金额"},
                               {m_kind.hDocDiscount, "折扣"},
                               {m_kind.hKmmc, "结算方式"},
@@ -458,7 +459,7 @@ void PendingTab::setShspList()
                               {c("tax"), "税率"},
                               {c("taxdj"), "含税单价"},
                               {c("dzl"), "折扣"},
-                              {"dj", "折后价"},
+                              {m_kind.hasLineField("dzl") ? "dj" : "", "折后价"},
                               {c("je"), "金额"},
                               {c("taxje"), "税金"},
                               {c("zje"), "总金额"},
@@ -466,7 +467,8 @@ void PendingTab::setShspList()
                               {"gl_djh2", "订单编号"},
                               {c("bz"), "备注"}});
     for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
-        cxGrid3View->setColumnEditable(c(f));
+        if (m_kind.hasLineField(f))
+            cxGrid3View->setColumnEditable(c(f));
     cxGrid3View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     jeColumns(cxGrid3View, {c("dj"), c("taxdj"), QStringLiteral("dj")}, {c("zje"), c("taxje"), c("je")});
     jeColumns(cxGrid3View, {c("zje"), c("taxje"), c("je")}, {});
@@ -503,7 +505,12 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
     double v = 0;
     if (!parseCellNumber(text, v))
         return false;
-    editLineCell(m_kind.lineTable, m_kind.lp, m_kind.receivedQty ? m_kind.receivedCol() : QString(), id, f, text);
+    // Another operator may have approved or deleted it since the list was loaded.
+    if (pendingMakers(m_kind, currentDjh()).isEmpty()) {
+        prompt().information(kCaptionSystem, notPendingRefusal(currentDjh()));
+        return false;
+    }
+    editKindLineCell(m_kind, id, f, text);
     linesChanged(id);
     return true;
 }
@@ -951,6 +958,8 @@ void QueryTab::btnSearch3Click()
     const QuerySearch s = search();
     switch (m_view) {
     case View::Djb: {
+        // Kinds without settlement (production) have nothing paid, owed or allowed.
+        const bool settles = !m_kind.hJsfs.isEmpty();
         const BoundSql b = docTableSql(m_kind, s);
         m_djb.open(b.sql, b.params);
         if (m_kind.ledgerFlag.isEmpty())
@@ -973,10 +982,11 @@ void QueryTab::btnSearch3Click()
                                       {m_kind.partyNameCol, partyNoun(m_kind) + QStringLiteral("名称")},
                                       {"ck_name", "仓库名称"},
                                       {"gtype", "类型"},
+                                      {m_kind.docQtyExpr.isEmpty() ? "" : "zsl", m_kind.text("docQty", QStringLiteral("数量"))},
                                       {"yfje", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
-                                      {"sfje", m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
-                                      {"wfje", "欠款金额"},
-                                      {"yhje", "优惠金额"},
+                                      {settles ? "sfje" : "", m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
+                                      {settles ? "wfje" : "", "欠款金额"},
+                                      {settles ? "yhje" : "", "优惠金额"},
                                       {m_kind.hFreight, "运费"},
                                       {m_kind.hPacking, "包装费"},
                                       {"checker", "审核人"},

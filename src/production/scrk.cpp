@@ -47,7 +47,7 @@ void ProdWindow::adjust()
     // Departments are picked from the panel, not typed.
     tghs->setReadOnly(true);
     static const QStringList hidden{QStringLiteral("原始单号："), QStringLiteral("运         费："),
-                                    QStringLiteral("包装费："), QStringLiteral("发票号："), QStringLiteral("应付金额：")};
+                                    QStringLiteral("包装费："), QStringLiteral("发票号："), QStringLiteral("生产成本：")};
     for (QLabel* l : findChildren<QLabel*>())
         if (hidden.contains(l->text()))
             l->hide();

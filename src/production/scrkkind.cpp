@@ -82,6 +82,7 @@ doc::DocKind makeKind(int sign)
     k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("bz")};
     k.lineTmbz = false;
     k.lineUnit = false;
+    k.docQtyExpr = QStringLiteral("sc_flag*sc_sl");
     k.headFilter = receipt ? QStringLiteral("sc_flag=1") : QStringLiteral("sc_flag=-1");
     k.hDate = QStringLiteral("sc_rq");
     k.hDue = QStringLiteral("sc_yfje");
@@ -96,7 +97,11 @@ doc::DocKind makeKind(int sign)
     k.negativeAmounts = !receipt;
     doc::setDepartmentParty(k, QStringLiteral("生产部门："), QStringLiteral("请选择生产部门！"));
     k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("产品添加(F2)")},
+               {QStringLiteral("due"), QStringLiteral("生产成本：")},
                {QStringLiteral("paid"), QStringLiteral("总金额：")},
+               {QStringLiteral("docQty"), QStringLiteral("生产数量")},
+               {QStringLiteral("lineQty"), QStringLiteral("生产数量")},
+               {QStringLiteral("lineRef"), QString()},
                {QStringLiteral("partyPanel"), QStringLiteral("查找部门(F2)：")},
                {QStringLiteral("partyAdd"), QStringLiteral("部门管理")},
                {QStringLiteral("import"), QStringLiteral("从Excel导入生产入库单(&E)")},
@@ -177,9 +182,10 @@ doc::DocKind makeKind(int sign)
     if (receipt) {
         k.barcode = scrkBarcode;
         k.handOffs = {
-            {QStringLiteral("btn_Zdly"), QStringLiteral("整单领用"), QString(), {}, &gZdlyDjh,
+            // Enabled by the rights of the form that takes the receipt over.
+            {QStringLiteral("btn_Zdly"), QStringLiteral("整单领用"), QStringLiteral("xsgl"), {7, 8, 9}, &gZdlyDjh,
              QStringLiteral("整单领用只能在单据表进行！"), {}},
-            {QStringLiteral("btn_Zdxs"), QStringLiteral("整单销售"), QString(), {}, &gZdxsDjh,
+            {QStringLiteral("btn_Zdxs"), QStringLiteral("整单销售"), QStringLiteral("xsgl"), {1, 2, 3}, &gZdxsDjh,
              QStringLiteral("整单销售只能在单据表进行！"), {}},
         };
         doc::setPurchaseLineImport(k.lineImport, scrkKind);

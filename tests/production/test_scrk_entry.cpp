@@ -201,6 +201,27 @@ TEST_F(ScrkTest, LineEditorWritesCostAndRefusesWhatIsNoLongerPending)
     EXPECT_DOUBLE_EQ(getSqlNumber("select sc_sl from jxc_scrksp where id=?", {id}), 4);
 }
 
+TEST_F(ScrkTest, GridEditsKeepTheLineCostPriceTimesQuantity)
+{
+    auto e = newEntry(scrkKind());
+    addLine(*e, "G1", 2, 10);
+    const qint64 id = e->lines().value("id").toLongLong();
+    const struct {
+        doc::LineField field;
+        const char* typed;
+        const char* row;
+    } cases[] = {{doc::LineField::Sl, "4", "10.000000|4.000000|40.000000"},
+                 {doc::LineField::Dj, "2.555", "2.560000|4.000000|10.240000"},
+                 {doc::LineField::Sl, "0", "2.560000|1.000000|2.560000"},
+                 {doc::LineField::Dj, "-3", "0.000000|1.000000|0.000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_TRUE(e->setChange(id, c.field, c.typed));
+        EXPECT_EQ(queryRows("select sc_dj,sc_sl,sc_zje from jxc_scrksp where id=?", {id}).toStdString(), c.row);
+    }
+    EXPECT_FALSE(e->setChange(id, doc::LineField::Sl, "两个"));
+}
+
 TEST_F(ScrkTest, ClosingWithYesClosesOnlyWhenTheSaveWent)
 {
     auto e = newEntry(scrkKind());

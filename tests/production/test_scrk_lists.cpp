@@ -53,6 +53,8 @@ TEST_F(ScrkListsTest, EachKindListsItsOwnDocumentsWithSignedTotals)
     EXPECT_EQ(column(doc::docTableSql(scrkKind(), s), "yfje"), QStringList{"70"});
     EXPECT_EQ(column(doc::docTableSql(sctkKind(), s), "djh"), QStringList{st});
     EXPECT_EQ(column(doc::docTableSql(sctkKind(), s), "yfje"), QStringList{"-30"});
+    EXPECT_EQ(column(doc::docTableSql(sctkKind(), s), "zsl"), QStringList{"-3"});
+    EXPECT_EQ(column(doc::docTableSql(scrkKind(), s), "zsl"), QStringList{"7"});
     // The summary per goods over the ledger: a return's rows count negative.
     EXPECT_EQ(column(doc::summarySql(scrkKind(), s), "sl"), (QStringList{"5", "2"}));
     EXPECT_EQ(column(doc::summarySql(sctkKind(), s), "sl"), QStringList{"-3"});

@@ -32,6 +32,7 @@
 #include "platform/prompt.h"
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
+#include "posting/postprod.h"
 #include "posting/uncheck.h"
 #include "posting/vouchers.h"
 
@@ -317,6 +318,64 @@ void BM_UnApprove1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UnApprove1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A pending production receipt of 1,000 lines of as many goods into the
+// main warehouse from the default department, dated after the book.
+QString writeProductionReceipt(int lines)
+{
+    const QString djh = QStringLiteral("SCB%1").arg(++gDoc, 6, 10, QLatin1Char('0'));
+    Transaction tx;
+    execSql(QStringLiteral("insert into jxc_scrkd (gl_djh,ghs_sn,ck_sn,de_sn,u_sn,a_name,sc_flag,sc_rq,sc_note,sc_yfje,"
+                           "sc_sfje,sc_status,sc_checker,sc_chkrq) values (?,'','100001','100001','100001','admin',1,?,"
+                           "'',0,0,0,'','')"),
+            {djh, kAfterBook});
+    QSqlQuery line = prepareSql(QStringLiteral("insert into jxc_scrksp (gl_djh,g_sn,sc_dj,sc_sl,sc_zje,sc_flag,sc_bz,"
+                                               "a_name,gl_djh2,idck) values (?,?,12,3,36,1,'','admin','',0)"));
+    const int offset = (gDoc * 7) % kGoods;
+    for (int i = 0; i < lines; ++i)
+        execPrepared(line, {djh, goodsSn((offset + i * 5) % kGoods)});
+    tx.commit();
+    return djh;
+}
+
+// Approval of a 1,000-line production receipt (the goods' average over the
+// warehouses included) and its un-approval.
+void BM_ApproveScrk1000(benchmark::State& state)
+{
+    for (auto _ : state) {
+        pause(state);
+        const QString djh = writeProductionReceipt(1000);
+        idle();
+        resume(state);
+        const qint64 before = sqlStatementCount();
+        postScrk(djh);
+        pause(state);
+        state.counters["statements"] = double(sqlStatementCount() - before);
+        gUnChkResult.clear();
+        unCheckScrk(djh);
+        idle();
+        resume(state);
+    }
+}
+BENCHMARK(BM_ApproveScrk1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_UnApproveScrk1000(benchmark::State& state)
+{
+    for (auto _ : state) {
+        pause(state);
+        const QString djh = writeProductionReceipt(1000);
+        postScrk(djh);
+        idle();
+        resume(state);
+        const qint64 before = sqlStatementCount();
+        gUnChkResult.clear();
+        unCheckScrk(djh);
+        state.counters["statements"] = double(sqlStatementCount() - before);
+        if (gUnChkResult != QLatin1String("ok"))
+            std::fprintf(stderr, "un-approval of %s did not finish\n", qPrintable(djh));
+    }
+}
+BENCHMARK(BM_UnApproveScrk1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Back-dated: 1,000 lines dated in the middle of the book, each re-walking
 // the later rows of its goods; goods per document as the first argument,

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
@@ -15,6 +16,30 @@
 namespace velko {
 
 namespace {
+
+// One ledger row's move of a warehouse's stock row: its quantities
+// change, or a missing row is inserted at the ledger row's price.
+class StockRows {
+public:
+    void move(const QString& gSn, const QString& ckSn, double sl, double dj)
+    {
+        // Before the stock row is looked up: another PC must not insert it, nor walk, meanwhile.
+        lockGoodsWarehouse(gSn, ckSn);
+        m_has.exec({gSn, ckSn});
+        const bool exists = m_has.next();
+        m_has.finish();
+        if (exists)
+            m_upd.exec({sl, sl, gSn, ckSn});
+        else
+            m_ins.exec({sl, dj, gSn, ckSn, sl});
+    }
+
+private:
+    FastStmt m_has{QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1")};
+    FastStmt m_ins{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
+    FastStmt m_upd{QStringLiteral(
+        "update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?,kc_zsl=coalesce(kc_zsl,0)+? where g_sn=? and ck_sn=?")};
+};
 
 struct KcdbRow {
     qint64 id;
@@ -90,26 +115,124 @@ void postKcdb(const QString& djh)
         while (q.next())
             rows.push_back({q.int64(0), q.text(1), q.text(2), q.num(3), q.num(4)});
     }
-    FastStmt hasStock(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1"));
-    FastStmt insStock(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)"));
-    FastStmt updStock(QStringLiteral(
-        "update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?,kc_zsl=coalesce(kc_zsl,0)+? where g_sn=? and ck_sn=?"));
+    StockRows stockRows;
     LedgerWalker walker(LedgerWalker::OncePerPair);
     for (const KcdbRow& r : rows) {
-        // Before the stock row is looked up: another PC must not insert it, nor walk, meanwhile.
-        lockGoodsWarehouse(r.gSn, r.ckSn);
-        hasStock.exec({r.gSn, r.ckSn});
-        const bool exists = hasStock.next();
-        hasStock.finish();
-        if (exists)
-            updStock.exec({r.sl, r.sl, r.gSn, r.ckSn});
-        else
-            insStock.exec({r.sl, r.dj, r.gSn, r.ckSn, r.sl});
+        stockRows.move(r.gSn, r.ckSn, r.sl, r.dj);
         walker.walk(r.id);
     }
     writeLog(QStringLiteral("增加已审核库存调拨单") + djh + QStringLiteral("，共") +
              QString::number(double(rows.size()) / 2.0) + QStringLiteral("种商品"));
     tx.commit();
 }
+
+namespace {
+
+// What differs between a loss and a gain.
+struct BsbyDef {
+    const char* prefix; // BS, BY
+    const char* head;
+    const char* lines;
+    const char* lp; // bs_, by_
+    const char* date;
+    const char* flag;
+    const char* sign; // of the ledger's quantity and amounts
+    QString partner, logStart, feeKind, feeFlag, feeStart;
+    bool batchColumns; // a loss carries the lines' batch columns
+};
+
+const BsbyDef kBsDef{"BS", "jxc_bsd", "jxc_bssp", "bs_", "bs_bsrq", "bs", "-", QStringLiteral("商品报损"),
+                     QStringLiteral("增加已审核商品报损单"), QStringLiteral("费用"), QStringLiteral("1"),
+                     QStringLiteral("报损单"), true};
+const BsbyDef kByDef{"BY", "jxc_byd", "jxc_bysp", "by_", "by_byrq", "by", "", QStringLiteral("商品报溢"),
+                     QStringLiteral("增加已审核商品报溢单"), QStringLiteral("收入"), QStringLiteral("2"),
+                     QStringLiteral("报溢单"), false};
+
+struct BsbyRow {
+    qint64 id;
+    QString gSn;
+    double sl, dj, zje;
+};
+
+void postBsbyOnce(const BsbyDef& d, const QString& djh)
+{
+    const QString head = QLatin1String(d.head), lines = QLatin1String(d.lines), lp = QLatin1String(d.lp);
+    const QString status = lp + QStringLiteral("status");
+    {
+        // Every lock of the document before its first write.
+        const DataSet h = openQuerySelect(
+            QStringLiteral("select ck_sn from %1 where gl_djh=? and %2=0 order by id limit 1").arg(head, status), {djh});
+        if (!h.isEmpty()) {
+            PostingLocks locks;
+            locks.goodsOfLines(lines, djh, h.text(QStringLiteral("ck_sn")));
+            lockDocumentGoods(locks);
+        }
+    }
+    approvePendingHead(head, status, lp + QStringLiteral("checker"), lp + QStringLiteral("chkrq"), djh);
+    const DataSet h = openQuerySelect(
+        QStringLiteral("select ck_sn,u_sn,%1 from %2 where gl_djh=? and %3=1").arg(QLatin1String(d.date), head, status),
+        {djh});
+    const QString ckSn = h.text(QStringLiteral("ck_sn")), uSn = h.text(QStringLiteral("u_sn"));
+    const QString date = h.text(QLatin1String(d.date));
+    refuseMissingReferences(djh, lines,
+                            {{QStringLiteral("jxc_user"), QStringLiteral("u_sn"), uSn, QStringLiteral("经办人")},
+                             {QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), ckSn, QStringLiteral("仓库")}});
+    if (!d.batchColumns)
+        execSql(QStringLiteral("update %1 set idck=id where gl_djh=?").arg(lines), {djh});
+
+    const QString sign = QLatin1String(d.sign);
+    const QString sel =
+        QStringLiteral("'%1',b.gl_djh,c.%2,b.g_sn,d.g_name,d.g_jm,d.dw_name,b.%3dj,%4b.%3sl,%4b.%3zje,0,1,e.u_name,"
+                       "b.a_name,c.ck_sn,f.ck_name,'',?,d.gg_name,d.color_name,b.%3sl,'',0,0,d.g_pjjj,0,?,?,0,0,"
+                       "b.%3note,c.%3note,0,b.%3dj,0,%4b.%3zje,0,%5,b.idck")
+            .arg(QLatin1String(d.flag), QLatin1String(d.date), lp, sign,
+                 d.batchColumns ? QStringLiteral("b.gl_djh2") : QStringLiteral("null"));
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,"
+                           "gl_zje,gl_lr,gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,"
+                           "gl_fdmc,gl_dqkc,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_bz,gl_note,"
+                           "gl_tax,gl_taxdj,gl_taxje,gl_je,gl_lsj,gl_djh2,idck) select %1 from %2 b,%3 c,jxc_goods d,"
+                           "jxc_user e,jxc_ckxx f where b.gl_djh=c.gl_djh and c.%4=1 and b.g_sn=d.g_sn and "
+                           "c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and b.gl_djh=? order by b.id")
+                .arg(sel, lines, head, status),
+            {d.partner, gOperatorName, todayText(), djh});
+    initYhspKcsp(date.left(7));
+
+    std::vector<BsbyRow> rows;
+    {
+        FastStmt q(QStringLiteral("select id,g_sn,gl_sl,gl_dj,gl_zje from jxc_goodslist where gl_djh=? and gl_flag=? "
+                                  "order by id"));
+        q.exec({djh, QLatin1String(d.flag)});
+        while (q.next())
+            rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3), q.num(4)});
+    }
+    StockRows stockRows;
+    FastStmt updGoods(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"));
+    LedgerWalker walker(LedgerWalker::OncePerPair);
+    double total = 0;
+    for (const BsbyRow& r : rows) {
+        total += r.zje;
+        stockRows.move(r.gSn, ckSn, r.sl, r.dj);
+        updGoods.exec({r.sl, r.gSn});
+        walker.walk(r.id);
+    }
+    writeLog(d.logStart + djh + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
+    if (total != 0)
+        execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,fy_flag,de_sn,"
+                               "fy_kmmc,fy_chk) values (?,?,?,?,?,?,?,?,?,'100001',?,'1')"),
+                {djh, date, d.feeKind, total, uSn, d.feeStart + djh + QStringLiteral("成本差额"), gOperatorName,
+                 d.feeKind, d.feeFlag, QStringLiteral("现金")});
+}
+
+void postBsby(const BsbyDef& d, const QString& djh)
+{
+    // A conflict with another PC runs the whole approval again.
+    runTransaction([&d, &djh] { postBsbyOnce(d, djh); },
+                   QStringLiteral("单据") + djh + QStringLiteral("未审核，可以重新审核。"));
+}
+
+} // namespace
+
+void postBs(const QString& djh) { postBsby(kBsDef, djh); }
+void postBy(const QString& djh) { postBsby(kByDef, djh); }
 
 } // namespace velko

@@ -1,7 +1,9 @@
 #pragma once
 // Posting of the stock documents whose windows approve them: transfers
 // (DB) move goods between two warehouses without touching the goods'
-// totals.
+// totals; losses (BS) and gains (BY) take goods out of or into one
+// warehouse, change the goods' totals and book their cost as an expense or
+// an income.
 //
 // The contract is that of the trade postings (postdoc.h): the routine
 // approves the pending head itself, first thing in its transaction, and
@@ -21,5 +23,14 @@ namespace velko {
 // inserted at the row's price), the running costs, the log and the
 // placeholder stock rows.
 void postKcdb(const QString& djh);
+
+// Per line one "bs" ledger row with the negative quantity and amount, or
+// one "by" row with the positive ones (a gain's lines first get idck = their
+// id), stock rows and goods totals by the signed quantity, the running
+// costs, the log, the placeholder stock rows and, unless the summed amount
+// is 0, one jxc_yyfy row of it ("费用" for a loss, "收入" for a gain). The
+// caller runs the loss's stock check before.
+void postBs(const QString& djh);
+void postBy(const QString& djh);
 
 } // namespace velko

@@ -1,0 +1,1282 @@
+#include "inventory/bsby.h"
+
+#include "core/apperror.h"
+#include "core/combo.h"
+#include "core/dbtx.h"
+#include "core/datamodule.h"
+#include "core/datasetmodel.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/listwindow.h"
+#include "core/lookups.h"
+#include "core/navigation.h"
+#include "core/params.h"
+#include "core/pickback.h"
+#include "core/rights.h"
+#include "docframe/docprint.h"
+#include "docframe/docui.h"
+#include "docframe/modidate.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/keyfilter.h"
+#include "platform/modal.h"
+#include "platform/prompt.h"
+#include "platform/report_engine.h"
+#include "posting/prindj.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace velko {
+
+using doc::docButton;
+using doc::showColumns;
+
+namespace {
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString codeOfCombo(QComboBox* c) { return c->currentIndex() >= 0 ? getComCode(c) : QString(); }
+bool isLoss(const doc::DocKind& k) { return k.prefix == QLatin1String("BS"); }
+QString word(const doc::DocKind& k) { return isLoss(k) ? QStringLiteral("报损") : QStringLiteral("报溢"); }
+
+Grid* makeGrid(QWidget* parent, const char* name, DataSet& ds)
+{
+    auto* g = new Grid(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setModel(new DataSetModel(ds, g));
+    return g;
+}
+
+// Quantities and amounts formatted with their sums, the count below `count`;
+// prices and amounts only for those who may see cost prices, colours by cs_cs026.
+void lineColumns(Grid* g, const QString& count, const QString& dj, const QString& sl, const QString& zje)
+{
+    setSlColumn(g, sl);
+    setSlFooter(g, sl);
+    if (!dj.isEmpty())
+        setJeColumn(g, dj);
+    if (!zje.isEmpty()) {
+        setJeColumn(g, zje);
+        setJeFooter(g, zje);
+    }
+    if (!count.isEmpty())
+        g->setFooterCount(count, QStringLiteral("记录数："));
+    for (const QString& f : {dj, zje})
+        if (!f.isEmpty())
+            g->setColumnVisible(f, gCanSeeCbj);
+    if (g->sourceColumn(QStringLiteral("color_name")) >= 0)
+        g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+}
+
+// Lines of a saved document (pending or approved): the aliases of bsbyLinesSql.
+void savedLineColumns(Grid* g)
+{
+    showColumns(g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                    {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                    {QStringLiteral("gc_name"), QStringLiteral("商品类别")},
+                    {QStringLiteral("dj"), QStringLiteral("单价")},
+                    {QStringLiteral("sl"), QStringLiteral("数量")},
+                    {QStringLiteral("zje"), QStringLiteral("总金额")},
+                    {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                    {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                    {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                    {QStringLiteral("dnote"), QStringLiteral("备注")}});
+    lineColumns(g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+}
+
+void previewSaved(const QString& djh, QWidget* parent)
+{
+    doc::printSavedDocument(bsbyKindOf(djh), djh, doc::PrintTarget::Preview, parent, false);
+}
+
+} // namespace
+
+TF_Bsby::TF_Bsby(QWidget* parent) : QDialog(parent), m_bs(bsKind()), m_by(byKind())
+{
+    setObjectName(QStringLiteral("TF_Bsby"));
+    setWindowTitle(QStringLiteral("商品报损/报溢"));
+    resize(1280, 700);
+    auto* v = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    auto* t1 = new QWidget(cxPage);
+    auto* t2 = new QWidget(cxPage);
+    auto* t3 = new QWidget(cxPage);
+    t1->setObjectName(QStringLiteral("cxTab1"));
+    t2->setObjectName(QStringLiteral("cxTab2"));
+    t3->setObjectName(QStringLiteral("cxTab3"));
+    cxPage->addTab(t1, QStringLiteral("报损/报溢"));
+    cxPage->addTab(t2, QStringLiteral("报损/报溢审核"));
+    cxPage->addTab(t3, QStringLiteral("报损/报溢查询"));
+    v->addWidget(cxPage);
+    buildEntryTab(t1);
+    buildPendingTab(t2);
+    buildQueryTab(t3);
+    connect(cxPage, &QTabWidget::currentChanged, this, guardedSlot([this](int i) {
+                if (m_settingUp)
+                    return;
+                if (i == 1) {
+                    tchkKey->clear();
+                    btnSearchClick();
+                } else if (i == 2) {
+                    m_settingUp = true;
+                    period.apply(DatePreset::ThisMonth);
+                    comType->setCurrentIndex(0);
+                    rDjb->setChecked(true);
+                    filter = {};
+                    m_settingUp = false;
+                    btnSearch1Click();
+                }
+            }));
+}
+
+TF_Bsby::~TF_Bsby()
+{
+    // The grids read their data sets while they are taken down.
+    for (Grid* g : findChildren<Grid*>())
+        g->setModel(nullptr);
+    delete m_bsModel;
+    delete m_byModel;
+}
+
+doc::DocEntry* TF_Bsby::entry()
+{
+    switch (comDjlx->currentIndex()) {
+    case 0:
+        return &m_bs;
+    case 1:
+        return &m_by;
+    default:
+        return nullptr;
+    }
+}
+
+const doc::DocKind* TF_Bsby::entryKind() const
+{
+    switch (comDjlx->currentIndex()) {
+    case 0:
+        return &bsKind();
+    case 1:
+        return &byKind();
+    default:
+        return nullptr;
+    }
+}
+
+void TF_Bsby::buildEntryTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* top = new QHBoxLayout;
+    LabelTitle = new QLabel(QStringLiteral("商品报损"), tab);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    QFont tf = LabelTitle->font();
+    tf.setPointSize(tf.pointSize() + 8);
+    tf.setBold(true);
+    LabelTitle->setFont(tf);
+    top->addWidget(LabelTitle);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("单号："), tab));
+    gldjh = new QLabel(tab);
+    gldjh->setObjectName(QStringLiteral("gldjh"));
+    gldjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    top->addWidget(gldjh);
+    v->addLayout(top);
+
+    auto* head = new QHBoxLayout;
+    auto addCombo = [&](const QString& caption, const char* name) {
+        head->addWidget(new QLabel(caption, tab));
+        auto* c = new QComboBox(tab);
+        c->setObjectName(QLatin1String(name));
+        c->setMinimumWidth(140);
+        head->addWidget(c);
+        head->addSpacing(12);
+        return c;
+    };
+    comDjlx = addCombo(QStringLiteral("单据类型："), "comDjlx");
+    comDjlx->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
+    comCk = addCombo(QStringLiteral("仓库："), "comCk");
+    LabelRq = new QLabel(QStringLiteral("报损日期："), tab);
+    LabelRq->setObjectName(QStringLiteral("LabelRq"));
+    head->addWidget(LabelRq);
+    dateCg = makeDateEdit(tab, "dateCg");
+    head->addWidget(dateCg);
+    head->addSpacing(12);
+    comUser = addCombo(QStringLiteral("经办人："), "comUser");
+    btnUser = docButton(tab, "btnUser", QStringLiteral("…"));
+    btnUser->setFixedWidth(28);
+    head->addWidget(btnUser);
+    head->addStretch();
+    v->addLayout(head);
+
+    auto* btns = new QGroupBox(tab);
+    btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
+    auto* bh = new QHBoxLayout(btns);
+    btnAddOld = docButton(btns, "btnAddOld", QStringLiteral("添加商品(F2)"));
+    btnModi = docButton(btns, "btnModi", QStringLiteral("修改"));
+    btnDel = docButton(btns, "btnDel", QStringLiteral("删除"));
+    btnPrin = docButton(btns, "btnPrin", QStringLiteral("打印"));
+    auto* prin = new QMenu(btnPrin);
+    prin->addAction(QStringLiteral("打印单据(&W)"), this, guardedSlot([this] { btnPrinClick(false); }));
+    prin->addAction(QStringLiteral("预览单据(&X)"), this, guardedSlot([this] { btnPrinClick(true); }));
+    btnPrin->setMenu(prin);
+    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin})
+        bh->addWidget(b);
+    bh->addStretch();
+    v->addWidget(btns);
+
+    m_bsModel = new DataSetModel(m_bs.lines());
+    m_byModel = new DataSetModel(m_by.lines());
+    cxGridView = new Grid(tab);
+    cxGridView->setObjectName(QStringLiteral("cxGridView"));
+    cxGridView->setModel(m_bsModel);
+    v->addWidget(cxGridView, 1);
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(new QLabel(QStringLiteral("备         注："), tab));
+    tnote = new QLineEdit(tab);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(100);
+    installKeyFilter(tnote);
+    foot->addWidget(tnote, 1);
+    foot->addSpacing(24);
+    btnOK = docButton(tab, "btnOK", QStringLiteral("保存(F5)"));
+    btnCancel = docButton(tab, "btnCancel", QStringLiteral("退出(Esc)"));
+    foot->addWidget(btnOK);
+    foot->addWidget(btnCancel);
+    v->addLayout(foot);
+
+    cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridView, &Grid::contextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu m(this);
+        m.addAction(QStringLiteral("增加商品(&W)"), this, guardedSlot([this] { btnAddOldClick(); }))
+            ->setEnabled(btnAddOld->isEnabled());
+        m.addAction(QStringLiteral("修改商品(&X)"), this, guardedSlot([this] { btnModiClick(); }))
+            ->setEnabled(btnModi->isVisible());
+        m.addAction(QStringLiteral("删除商品(&Y)"), this, guardedSlot([this] { btnDelClick(); }))
+            ->setEnabled(btnDel->isVisible());
+        auto* p = m.addMenu(QStringLiteral("打印单据(&Z)"));
+        p->setEnabled(btnModi->isVisible() && !isParaOn(gCsBcqdy));
+        p->addAction(QStringLiteral("打印单据(&Y)"), this, guardedSlot([this] { btnPrinClick(false); }));
+        p->addAction(QStringLiteral("预览单据(&Z)"), this, guardedSlot([this] { btnPrinClick(true); }));
+        m.exec(pos);
+    });
+    connect(btnAddOld, &QPushButton::clicked, this, guardedSlot([this] { btnAddOldClick(); }));
+    connect(btnModi, &QPushButton::clicked, this, guardedSlot([this] { btnModiClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, guardedSlot([this] { btnDelClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(comDjlx, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
+                if (!m_settingUp)
+                    comDjlxChange();
+            }));
+    connect(dateCg, &QDateEdit::dateChanged, this, guardedSlot([this] {
+                if (!m_settingUp)
+                    dateCgChange();
+            }));
+    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) {
+        if (doc::DocEntry* e = entry())
+            e->lines().moveTo(r);
+    });
+    connect(cxGridView, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiClick(); }));
+    connect(btnUser, &QPushButton::clicked, this, guardedSlot([this] {
+                // The employees flagged for stock work again, the chosen one selected.
+                PickBackEntry back(QStringLiteral("TF_User2"), QStringLiteral("bsby"), [this](const QString& name) {
+                    fillComUser(comUser, QStringLiteral("u_kc"));
+                    comUser->setCurrentIndex(comUser->findText(name));
+                });
+                gPickCaller = QStringLiteral("bsby");
+                openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
+                gPickCaller.clear();
+            }));
+}
+
+void TF_Bsby::buildPendingTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("请输入单据号或备注信息查询："), tab));
+    tchkKey = new QLineEdit(tab);
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    installKeyFilter(tchkKey);
+    row->addWidget(tchkKey);
+    auto* btnSearch = docButton(tab, "btnSearch", QStringLiteral("查询(F2)"));
+    auto* btnView = docButton(tab, "btn_Chakan2", QStringLiteral("查看单据"));
+    auto* btnDeleteDoc = docButton(tab, "btn_Dele2", QStringLiteral("删除单据"));
+    btn_Prin2 = docButton(tab, "btn_Prin2", QStringLiteral("打印"));
+    btn_Check2 = docButton(tab, "btn_Check2", QStringLiteral("审核全部"));
+    auto* btnExport = docButton(tab, "btn_Export2", QStringLiteral("导出"));
+    btn_Date = docButton(tab, "btn_Date", QStringLiteral("更改日期"));
+    auto* btnExit = docButton(tab, "btn_Exit2", QStringLiteral("退出"));
+    for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btn_Prin2, btn_Check2, btnExport, btn_Date, btnExit})
+        row->addWidget(b);
+    row->addStretch();
+    v->addLayout(row);
+
+    auto* split = new QSplitter(Qt::Vertical, tab);
+    cxGrid51View = makeGrid(split, "cxGrid51View", m_pending);
+    auto* lower = new QWidget(split);
+    auto* lv = new QVBoxLayout(lower);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* lrow = new QHBoxLayout;
+    lrow->addWidget(new QLabel(QStringLiteral("单据编号："), lower));
+    LabelDjh = new QLabel(lower);
+    LabelDjh->setObjectName(QStringLiteral("LabelDjh"));
+    LabelDjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lrow->addWidget(LabelDjh);
+    lrow->addStretch();
+    btnAdd2 = docButton(lower, "btnAdd2", QStringLiteral("新增商品"));
+    btnModi2 = docButton(lower, "btnModi2", QStringLiteral("修改商品"));
+    btnDele2 = docButton(lower, "btnDele2", QStringLiteral("删除商品"));
+    for (QPushButton* b : {btnAdd2, btnModi2, btnDele2})
+        lrow->addWidget(b);
+    lv->addLayout(lrow);
+    cxGrid52View = makeGrid(lower, "cxGrid52View", m_pendingLines);
+    lv->addWidget(cxGrid52View, 1);
+    split->addWidget(cxGrid51View);
+    split->addWidget(lower);
+    v->addWidget(split, 1);
+    auto* note = new QHBoxLayout;
+    note->addWidget(new QLabel(QStringLiteral("说明："), tab));
+    for (const char* t : {"“待审核”的报损报溢单只有变成“已审核”状态后，", "才能使库存量、账务等信息发生变化。“已审核”状态",
+                          "的单据不允许再修改，“待审核”的允许修改。"})
+        note->addWidget(new QLabel(QString::fromUtf8(t), tab));
+    note->addStretch();
+    v->addLayout(note);
+
+    pendingMenu = new QMenu(this);
+    auto* actCheck = pendingMenu->addAction(QStringLiteral("审核单据(&Y)"), this, guardedSlot([this] { btnCheckClick(); }));
+    pendingMenu->addAction(QStringLiteral("删除单据(&Z)"), this, guardedSlot([this] { btnDele2Click(); }));
+    cxGrid51View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid51View, &Grid::contextMenuRequested, this, [this, actCheck](const QPoint& pos) {
+        actCheck->setEnabled(checkRight(QStringLiteral("kcgl"), 9));
+        pendingMenu->exec(pos);
+    });
+    connect(btnSearch, &QPushButton::clicked, this, guardedSlot([this] { btnSearchClick(); }));
+    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnChakan2Click(); }));
+    connect(cxGrid51View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnChakan2Click(); }));
+    connect(btnDeleteDoc, &QPushButton::clicked, this, guardedSlot([this] { btnDele2Click(); }));
+    connect(btn_Check2, &QPushButton::clicked, this, guardedSlot([this] { btnCheck2Click(); }));
+    connect(btn_Date, &QPushButton::clicked, this, guardedSlot([this] { btnDateClick(); }));
+    connect(btnAdd2, &QPushButton::clicked, this, guardedSlot([this] { btnAdd2Click(); }));
+    connect(btnModi2, &QPushButton::clicked, this, guardedSlot([this] { btnModi2Click(); }));
+    connect(cxGrid52View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModi2Click(); }));
+    connect(btnDele2, &QPushButton::clicked, this, guardedSlot([this] { btnDele2LineClick(); }));
+    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
+                if (!m_pending.isEmpty())
+                    cxGrid51View->exportToExcel(QStringLiteral("报损报溢审核"));
+            }));
+    connect(btn_Prin2, &QPushButton::clicked, this, guardedSlot([this] {
+                if (!m_pending.isEmpty())
+                    doc::printGridList(QStringLiteral("bsbydsh.fr3"), QStringLiteral("bsbydsh"), *cxGrid51View, {}, this);
+            }));
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid51View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
+                m_pending.moveTo(r);
+                showPendingLines();
+            }));
+    connect(cxGrid52View, &Grid::currentRowChanged, this, [this](int r) { m_pendingLines.moveTo(r); });
+}
+
+void TF_Bsby::buildQueryTab(QWidget* tab)
+{
+    auto* v = new QVBoxLayout(tab);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), tab));
+    period = addDateRange(row, this, [this] { btnSearch1Click(); });
+    comType = new QComboBox(tab);
+    comType->setObjectName(QStringLiteral("comType"));
+    comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
+    row->addWidget(comType);
+    LKey3 = new QLabel(QStringLiteral("单号或单据备注："), tab);
+    LKey3->setObjectName(QStringLiteral("LKey3"));
+    row->addWidget(LKey3);
+    tchkKey3 = new QLineEdit(tab);
+    tchkKey3->setObjectName(QStringLiteral("tchkKey3"));
+    tchkKey3->setMaximumWidth(140);
+    installKeyFilter(tchkKey3);
+    row->addWidget(tchkKey3);
+    auto* btnSearch1 = docButton(tab, "btnSearch1", QStringLiteral("查询(F2)"));
+    row->addWidget(btnSearch1);
+    rDjb = new QRadioButton(QStringLiteral("单据表"), tab);
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), tab);
+    rMxb = new QRadioButton(QStringLiteral("明细表"), tab);
+    rDjb->setObjectName(QStringLiteral("rDjb"));
+    rHzb->setObjectName(QStringLiteral("rHzb"));
+    rMxb->setObjectName(QStringLiteral("rMxb"));
+    rDjb->setChecked(true);
+    for (QRadioButton* r : {rDjb, rHzb, rMxb})
+        row->addWidget(r);
+    row->addStretch();
+    v->addLayout(row);
+    auto* row2 = new QHBoxLayout;
+    auto* btnView = docButton(tab, "btn_ChaKan", QStringLiteral("查看单据"));
+    auto* btnFilter = docButton(tab, "btn_Dele", QStringLiteral("高级查询"));
+    btn_UnChk = docButton(tab, "btn_UnChk", QStringLiteral("取消审核"));
+    btn_Prin = docButton(tab, "btn_Prin", QStringLiteral("打印"));
+    auto* btnExport = docButton(tab, "btn_Export", QStringLiteral("导出"));
+    auto* btnExit = docButton(tab, "btn_Exit", QStringLiteral("退出"));
+    for (QPushButton* b : {btnView, btnFilter, btn_UnChk, btn_Prin, btnExport, btnExit})
+        row2->addWidget(b);
+    row2->addStretch();
+    v->addLayout(row2);
+
+    queryPanels = new QStackedWidget(tab);
+    auto panel = [&](Grid*& upper, const char* upperName, DataSet& upperDs, Grid** lowerGrid, const char* lowerName,
+                     DataSet* lowerDs) {
+        auto* split = new QSplitter(Qt::Vertical, queryPanels);
+        upper = makeGrid(split, upperName, upperDs);
+        split->addWidget(upper);
+        if (lowerGrid) {
+            *lowerGrid = makeGrid(split, lowerName, *lowerDs);
+            split->addWidget(*lowerGrid);
+        }
+        queryPanels->addWidget(split);
+    };
+    panel(cxGrid2, "cxGrid2", m_djb, &cxGrid3, "cxGrid3", &m_djbLines);
+    panel(cxGrid4, "cxGrid4", m_hzb, &cxGrid5, "cxGrid5", &m_hzbDocs);
+    panel(cxGrid6, "cxGrid6", m_mxb, nullptr, nullptr, nullptr);
+    LabelQuery = new QLabel(tab);
+    LabelQuery->setObjectName(QStringLiteral("LabelQuery"));
+    v->addWidget(LabelQuery);
+    v->addWidget(queryPanels, 1);
+
+    for (QRadioButton* r : {rDjb, rHzb, rMxb})
+        connect(r, &QRadioButton::toggled, this, guardedSlot([this](bool on) {
+                    if (!on || m_settingUp)
+                        return;
+                    LKey3->setText(rDjb->isChecked() ? QStringLiteral("单号或单据备注：") : QStringLiteral("单号或商品备注："));
+                    btnSearch1Click();
+                }));
+    connect(comType, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
+                if (!m_settingUp)
+                    btnSearch1Click();
+            }));
+    connect(btnSearch1, &QPushButton::clicked, this, guardedSlot([this] { btnSearch1Click(); }));
+    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnChaKanClick(); }));
+    for (Grid* g : {cxGrid2, cxGrid5, cxGrid6})
+        connect(g, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnChaKanClick(); }));
+    connect(btnFilter, &QPushButton::clicked, this, guardedSlot([this] { btnFilterClick(); }));
+    connect(btn_UnChk, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkClick(); }));
+    connect(btn_Prin, &QPushButton::clicked, this, guardedSlot([this] { btnPrinQueryClick(); }));
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
+                Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
+                if (g->rowCount() > 0)
+                    g->exportToExcel(QStringLiteral("报损报溢查询"));
+            }));
+    connect(cxGrid2, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
+                m_djb.moveTo(r);
+                showQueryLower();
+            }));
+    connect(cxGrid4, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
+                m_hzb.moveTo(r);
+                showQueryLower();
+            }));
+    connect(cxGrid5, &Grid::currentRowChanged, this, [this](int r) { m_hzbDocs.moveTo(r); });
+    connect(cxGrid6, &Grid::currentRowChanged, this, [this](int r) { m_mxb.moveTo(r); });
+}
+
+void TF_Bsby::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_printing) {
+        m_printing = false;
+        return;
+    }
+    guarded([this] { FormActivate(); });
+}
+
+void TF_Bsby::FormActivate()
+{
+    m_settingUp = true;
+    btnOK->setEnabled(true);
+    cxPage->setCurrentIndex(0);
+    gDjMode = QStringLiteral("bsby");
+    fillComUser(comUser, QStringLiteral("u_kc"));
+    if (comUser->count() > 0)
+        comUser->setCurrentIndex(0);
+    tchkKey3->clear();
+    comDjlx->setCurrentIndex(-1);
+    fillOperatorCk(comCk);
+    btnAddOld->parentWidget()->setEnabled(checkRight(QStringLiteral("kcgl"), 8));
+    btn_Check2->setEnabled(checkRight(QStringLiteral("kcgl"), 9));
+    btn_UnChk->setEnabled(checkRight(QStringLiteral("kcgl"), 10));
+    btn_Date->setEnabled(gCanModiDjrq);
+    btn_Prin->setEnabled(gCanSeeCbj);
+    filter = {};
+    m_settingUp = false;
+    initTab();
+}
+
+void TF_Bsby::initTab()
+{
+    m_settingUp = true;
+    cxPage->setCurrentIndex(0);
+    gDjMode = QStringLiteral("bsby");
+    comDjlx->setEnabled(true);
+    const doc::DocKind* k = entryKind();
+    LabelTitle->setText(k ? k->caption : QStringLiteral("商品报损"));
+    LabelRq->setText(k ? k->dateLabel : QStringLiteral("报损日期："));
+    dateCg->setDate(today());
+    doc::DocEntry& e = entry() ? *entry() : m_bs;
+    e.header.date = dayText(today());
+    e.initTab();
+    const int i = comCk->findText(getDefaultCkName());
+    comCk->setCurrentIndex(i >= 0 ? i : (comCk->count() > 0 ? 0 : -1));
+    comCk->setEnabled(true);
+    tnote->clear();
+    gPickCaller.clear();
+    m_settingUp = false;
+    openBsby();
+}
+
+void TF_Bsby::comDjlxChange()
+{
+    doc::DocEntry* e = entry();
+    if (!e) {
+        openBsby();
+        return;
+    }
+    LabelTitle->setText(e->kind().caption);
+    LabelRq->setText(e->kind().dateLabel);
+    m_settingUp = true;
+    dateCg->setDate(today());
+    m_settingUp = false;
+    e->header.date = dayText(today());
+    e->initTab();
+    openBsby();
+}
+
+void TF_Bsby::readHeader()
+{
+    doc::DocEntry* e = entry();
+    if (!e)
+        return;
+    doc::DocHeader& h = e->header;
+    h.ckSn = codeOfCombo(comCk);
+    h.ckName = comCk->currentText();
+    h.uSn = codeOfCombo(comUser);
+    h.uName = comUser->currentText();
+    h.note = tnote->text();
+    h.date = dayText(dateCg->date());
+}
+
+void TF_Bsby::openBsby()
+{
+    doc::DocEntry* e = entry();
+    cxGridView->setModel(e == &m_by ? m_byModel : m_bsModel);
+    if (e) {
+        e->openGridViewData();
+        gldjh->setText(e->djh());
+    } else {
+        m_bs.lines().close();
+        gldjh->clear();
+    }
+    applyColumns();
+    setButtons();
+}
+
+void TF_Bsby::applyColumns()
+{
+    const doc::DocKind& k = entryKind() ? *entryKind() : bsKind();
+    if (cxGridView->fields().isEmpty())
+        return;
+    showColumns(cxGridView, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                             {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                             {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                             {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                             {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                             {QStringLiteral("dj"), QStringLiteral("单价")},
+                             {k.col("sl"), QStringLiteral("数量")},
+                             {k.col("zje"), QStringLiteral("总金额")},
+                             {k.col("note"), QStringLiteral("备注")}});
+    lineColumns(cxGridView, {}, QStringLiteral("dj"), k.col("sl"), k.col("zje"));
+}
+
+void TF_Bsby::setButtons()
+{
+    doc::DocEntry* e = entry();
+    const bool any = e && e->hasLines();
+    btnModi->setVisible(any);
+    btnDel->setVisible(any);
+    btnPrin->setVisible(any && !isParaOn(gCsBcqdy));
+    // Kind and warehouse stay while lines priced at its cost exist.
+    comDjlx->setEnabled(!any);
+    comCk->setEnabled(!any);
+}
+
+void TF_Bsby::btnAddOldClick()
+{
+    if (!entry()) {
+        prompt().information(kCaptionSystem, QStringLiteral("请选择单据类型！"));
+        comDjlx->setFocus();
+        return;
+    }
+    if (comCk->count() == 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    readHeader();
+    gDjMode = QStringLiteral("bsby");
+    openForm(QStringLiteral("TF_Bsby_Add"), this, entry()->kind().pickerCaption);
+    openBsby();
+}
+
+void TF_Bsby::btnModiClick()
+{
+    doc::DocEntry* e = entry();
+    if (!e || e->lines().isEmpty())
+        return;
+    readHeader();
+    gOpenMode = QStringLiteral("bsby");
+    gPickedSn = e->lines().text(QStringLiteral("g_sn"));
+    TF_Bsby_Sele dlg(this);
+    dlg.setWindowTitle(e->kind().editorCaption);
+    runModal(dlg);
+    gOpenMode.clear();
+    gPickedSn.clear();
+    openBsby();
+}
+
+void TF_Bsby::btnDelClick()
+{
+    doc::DocEntry* e = entry();
+    if (!e || e->lines().isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    e->deleteLine(e->lines().value(QStringLiteral("id")).toLongLong());
+    openBsby();
+}
+
+void TF_Bsby::dateCgChange()
+{
+    doc::DocEntry* e = entry();
+    if (!e)
+        return;
+    if (!e->changeDate(dayText(dateCg->date()))) {
+        m_settingUp = true;
+        dateCg->setDate(today());
+        m_settingUp = false;
+        e->changeDate(dayText(today()));
+    }
+    openBsby();
+}
+
+void TF_Bsby::btnOKClick()
+{
+    doc::DocEntry* e = entry();
+    if (!e) {
+        prompt().information(kCaptionSystem, QStringLiteral("请选择商品！"));
+        return;
+    }
+    readHeader();
+    btnOK->setEnabled(false);
+    bool saved = false;
+    try {
+        saved = e->save();
+    } catch (...) {
+        btnOK->setEnabled(true);
+        throw;
+    }
+    btnOK->setEnabled(true);
+    if (saved)
+        initTab();
+}
+
+void TF_Bsby::btnPrinClick(bool preview)
+{
+    doc::DocEntry* e = entry();
+    if (!e || !e->hasLines())
+        return;
+    readHeader();
+    report::Report rep;
+    DataSetReportData lines(Q_GoodsPrin);
+    prepareDocumentPrint(rep, lines, e->kind().templateFile(), e->djh(), e->kind().prefix, e->kind().prinKindWord);
+    // The head is not saved yet: the window's header stands in for it.
+    const QPair<const char*, QString> vars[] = {{"title", QStringLiteral("商品") + word(e->kind()) + QStringLiteral("单")},
+                                               {"jhDate", dayText(dateCg->date())},
+                                               {"aName", gOperatorName},
+                                               {"ckName", comCk->currentText()},
+                                               {"uName", comUser->currentText()},
+                                               {"dNote", tnote->text().trimmed()}};
+    for (const auto& [n, val] : vars)
+        rep.setVariable(QLatin1String(n), val);
+    setCompanyVars(rep);
+    if (preview) {
+        rep.preview(this);
+    } else {
+        m_printing = true;
+        if (!rep.print(true, this))
+            m_printing = false;
+    }
+    Q_GoodsPrin.close();
+}
+
+void TF_Bsby::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F2:
+        guarded([this] {
+            if (cxPage->currentIndex() == 1)
+                btnSearchClick();
+            else if (cxPage->currentIndex() == 2)
+                btnSearch1Click();
+            else if (checkRight(QStringLiteral("kcgl"), 8))
+                btnAddOldClick();
+        });
+        return;
+    case Qt::Key_F5:
+        guarded([this] { btnOKClick(); });
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void TF_Bsby::closeEvent(QCloseEvent* e)
+{
+    doc::DocEntry* en = entry();
+    if (en) {
+        readHeader();
+        bool ok = true;
+        guarded([&] { ok = en->closeQuery(); });
+        if (!ok) {
+            e->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(e);
+}
+
+bool TF_Bsby::currentLine(bool pending, qint64& id, const doc::DocKind*& kind, QString& ckSn, QString& date) const
+{
+    auto* self = const_cast<TF_Bsby*>(this);
+    if (pending) {
+        if (m_pending.isEmpty() || m_pendingLines.isEmpty())
+            return false;
+        id = m_pendingLines.value(QStringLiteral("id")).toLongLong();
+        kind = &bsbyKindOf(pendingDjh());
+        ckSn = m_pending.text(QStringLiteral("ck_sn"));
+        date = m_pending.text(QStringLiteral("rq")).left(10);
+        return true;
+    }
+    doc::DocEntry* e = self->entry();
+    if (!e || e->lines().isEmpty())
+        return false;
+    id = e->lines().value(QStringLiteral("id")).toLongLong();
+    kind = &e->kind();
+    ckSn = e->header.ckSn;
+    date = e->header.date;
+    return true;
+}
+
+// ---- Pending tab ---------------------------------------------------------------------
+
+QString TF_Bsby::pendingDjh() const { return m_pending.isEmpty() ? QString() : m_pending.text(QStringLiteral("gl_djh")); }
+
+void TF_Bsby::btnSearchClick()
+{
+    const QString keep = pendingDjh();
+    const doc::BoundSql s = bsbyPendingSql(tchkKey->text());
+    m_pending.open(s.sql, s.params);
+    showColumns(cxGrid51View, {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                               {QStringLiteral("rq"), QStringLiteral("开单日期")},
+                               {QStringLiteral("djlx"), QStringLiteral("单据类型")},
+                               {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                               {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                               {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                               {QStringLiteral("dnote"), QStringLiteral("备注")}});
+    cxGrid51View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    if (!keep.isEmpty())
+        m_pending.locate(QStringLiteral("gl_djh"), keep);
+    cxGrid51View->setCurrentRow(m_pending.recNo());
+    showPendingLines();
+}
+
+void TF_Bsby::showPendingLines()
+{
+    const QString djh = pendingDjh();
+    const bool any = !djh.isEmpty();
+    for (QPushButton* b : {btnAdd2, btnModi2, btnDele2})
+        b->setEnabled(any);
+    if (!any) {
+        m_pendingLines.close();
+        LabelDjh->clear();
+        return;
+    }
+    const doc::BoundSql s = bsbyLinesSql(djh);
+    m_pendingLines.open(s.sql, s.params);
+    LabelDjh->setText(djh);
+    savedLineColumns(cxGrid52View);
+}
+
+void TF_Bsby::btnChakan2Click()
+{
+    if (!pendingDjh().isEmpty())
+        previewSaved(pendingDjh(), this);
+}
+
+void TF_Bsby::btnDele2Click()
+{
+    const QString djh = pendingDjh();
+    if (djh.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
+        return;
+    if (!doc::deletePendingDoc(bsbyKindOf(djh), djh))
+        prompt().information(kCaptionSystem, doc::notPendingRefusal(djh));
+    btnSearchClick();
+}
+
+void TF_Bsby::btnCheckClick()
+{
+    const QString djh = pendingDjh();
+    if (djh.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前选中的单据吗！")))
+        return;
+    doc::approveAll(djh.startsWith(QLatin1String("BY")) ? m_by : m_bs, {djh}, {m_pending.text(QStringLiteral("rq"))});
+    btnSearchClick();
+}
+
+void TF_Bsby::btnCheck2Click()
+{
+    if (m_pending.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
+                                                          "审核某个单据，请按右键！）")))
+        return;
+    // Each by its own kind, in the order listed.
+    for (int i = 0; i < m_pending.rowCount(); ++i) {
+        const QString djh = m_pending.textAt(i, QStringLiteral("gl_djh"));
+        doc::approveAll(djh.startsWith(QLatin1String("BY")) ? m_by : m_bs, {djh},
+                        {m_pending.textAt(i, QStringLiteral("rq"))});
+    }
+    btnSearchClick();
+}
+
+void TF_Bsby::btnDateClick()
+{
+    const QString old = pendingDjh();
+    if (old.isEmpty())
+        return;
+    doc::TF_ModiDate dlg(this);
+    dlg.setDocument(old, m_pending.text(QStringLiteral("rq")).left(10), m_pending.text(QStringLiteral("dnote")));
+    runModal(dlg);
+    if (!dlg.saved())
+        return;
+    const QString n = doc::rewritePendingDate(bsbyKindOf(old), old, dlg.run().number, dlg.run().date, dlg.noteText());
+    tchkKey->clear();
+    btnSearchClick();
+    if (n.isEmpty())
+        return;
+    m_pending.locate(QStringLiteral("gl_djh"), n);
+    cxGrid51View->setCurrentRow(m_pending.recNo());
+    showPendingLines();
+    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
+    if (doc::DocEntry* e = entry()) {
+        m_settingUp = true;
+        dateCg->setDate(today());
+        m_settingUp = false;
+        e->header.date = dayText(today());
+        runTransaction([e] { e->number().moveToDate(e->header.date); });
+        openBsby();
+    }
+}
+
+void TF_Bsby::btnAdd2Click()
+{
+    const QString djh = pendingDjh();
+    if (djh.isEmpty())
+        return;
+    gDjMode = QStringLiteral("bsby_sh");
+    openForm(QStringLiteral("TF_Bsby_Add"), this, bsbyKindOf(djh).pickerCaption);
+    gDjMode = QStringLiteral("bsby");
+    showPendingLines();
+}
+
+void TF_Bsby::btnModi2Click()
+{
+    if (m_pendingLines.isEmpty())
+        return;
+    const qint64 id = m_pendingLines.value(QStringLiteral("id")).toLongLong();
+    gOpenMode = QStringLiteral("bsby_sh");
+    gDjMode = QStringLiteral("bsby_sh");
+    gPickedSn = m_pendingLines.text(QStringLiteral("g_sn"));
+    TF_Bsby_Sele dlg(this);
+    dlg.setWindowTitle(bsbyKindOf(pendingDjh()).editorCaption);
+    runModal(dlg);
+    gDjMode = QStringLiteral("bsby");
+    gPickedSn.clear();
+    gOpenMode.clear();
+    showPendingLines();
+    if (m_pendingLines.locate(QStringLiteral("id"), id))
+        cxGrid52View->setCurrentRow(m_pendingLines.recNo());
+}
+
+void TF_Bsby::btnDele2LineClick()
+{
+    const QString djh = pendingDjh();
+    if (djh.isEmpty() || m_pendingLines.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    if (doc::deletePendingLine(bsbyKindOf(djh), djh, m_pendingLines.value(QStringLiteral("id")).toLongLong()))
+        btnSearchClick();
+    else
+        showPendingLines();
+}
+
+// ---- Query tab -------------------------------------------------------------------------
+
+const doc::DocKind& TF_Bsby::queryKind() const { return comType->currentIndex() == 1 ? byKind() : bsKind(); }
+
+void TF_Bsby::btnSearch1Click()
+{
+    const QDate a = period.from->date(), b = period.to->date();
+    const doc::DocKind& k = queryKind();
+    const QString w = word(k);
+    const QString key = tchkKey3->text();
+    if (rDjb->isChecked()) {
+        queryPanels->setCurrentIndex(0);
+        const doc::BoundSql s = bsbyDocTableSql(k, a, b, key, filter);
+        m_djb.open(s.sql, s.params);
+        showColumns(cxGrid2, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                              {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                              {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                              {QStringLiteral("checker"), QStringLiteral("审核人")},
+                              {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
+                              {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                              {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                              {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        cxGrid2->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+        cxGrid2->setCurrentRow(m_djb.recNo());
+    } else if (rHzb->isChecked()) {
+        queryPanels->setCurrentIndex(1);
+        const doc::BoundSql s = bsbySummarySql(k, a, b, key, filter);
+        m_hzb.open(s.sql, s.params);
+        showColumns(cxGrid4, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                              {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                              {QStringLiteral("sl"), w + QStringLiteral("数量")},
+                              {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                              {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                              {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                              {QStringLiteral("g_bz"), QStringLiteral("备注")}});
+        lineColumns(cxGrid4, QStringLiteral("g_name"), {}, QStringLiteral("sl"), {});
+        cxGrid4->setCurrentRow(m_hzb.recNo());
+    } else {
+        queryPanels->setCurrentIndex(2);
+        const doc::BoundSql s = bsbyDetailSql(k, a, b, key, filter);
+        m_mxb.open(s.sql, s.params);
+        showColumns(cxGrid6, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                              {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                              {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                              {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                              {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                              {QStringLiteral("dj"), QStringLiteral("单价")},
+                              {QStringLiteral("sl"), w + QStringLiteral("数量")},
+                              {QStringLiteral("zje"), QStringLiteral("总金额")},
+                              {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                              {QStringLiteral("checker"), QStringLiteral("审核人")},
+                              {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
+                              {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                              {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                              {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        lineColumns(cxGrid6, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+    }
+    showQueryLower();
+    if (cxPage->currentIndex() == 2) {
+        Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
+        g->view()->setFocus();
+    }
+}
+
+void TF_Bsby::showQueryLower()
+{
+    const doc::DocKind& k = queryKind();
+    const QString w = word(k);
+    if (rDjb->isChecked()) {
+        if (m_djb.isEmpty()) {
+            m_djbLines.close();
+            LabelQuery->clear();
+            return;
+        }
+        const QString djh = m_djb.text(QStringLiteral("gl_djh"));
+        const doc::BoundSql s = bsbyLinesSql(djh);
+        m_djbLines.open(s.sql, s.params);
+        LabelQuery->setText(QStringLiteral("单据编号：") + djh);
+        savedLineColumns(cxGrid3);
+    } else if (rHzb->isChecked()) {
+        if (m_hzb.isEmpty()) {
+            m_hzbDocs.close();
+            LabelQuery->clear();
+            return;
+        }
+        const doc::BoundSql s = bsbySummaryDocsSql(k, period.from->date(), period.to->date(), tchkKey3->text(), filter,
+                                                   m_hzb.text(QStringLiteral("g_sn")));
+        m_hzbDocs.open(s.sql, s.params);
+        LabelQuery->setText(QStringLiteral("商品名称：") + m_hzb.text(QStringLiteral("g_name")));
+        showColumns(cxGrid5, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                              {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                              {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                              {QStringLiteral("dj"), QStringLiteral("单价")},
+                              {QStringLiteral("sl"), w + QStringLiteral("数量")},
+                              {QStringLiteral("zje"), QStringLiteral("总金额")},
+                              {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                              {QStringLiteral("checker"), QStringLiteral("审核人")},
+                              {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
+                              {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                              {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                              {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        lineColumns(cxGrid5, QStringLiteral("gl_djh"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+    } else {
+        LabelQuery->clear();
+    }
+}
+
+QString TF_Bsby::queryDjh() const
+{
+    if (rDjb->isChecked())
+        return m_djb.isEmpty() ? QString() : m_djb.text(QStringLiteral("gl_djh"));
+    if (rHzb->isChecked())
+        return m_hzbDocs.isEmpty() ? QString() : m_hzbDocs.text(QStringLiteral("gl_djh"));
+    return m_mxb.isEmpty() ? QString() : m_mxb.text(QStringLiteral("gl_djh"));
+}
+
+void TF_Bsby::btnChaKanClick()
+{
+    const QString djh = queryDjh();
+    if (!djh.isEmpty())
+        previewSaved(djh, this);
+}
+
+void TF_Bsby::btnUnChkClick()
+{
+    if (!rDjb->isChecked()) {
+        prompt().information(kCaptionSystem, QStringLiteral("取消审核操作只能在“单据表”进行。"));
+        return;
+    }
+    const QString djh = queryDjh();
+    if (djh.isEmpty())
+        return;
+    gUnChkResult.clear();
+    bsbyKindOf(djh).unCheck(djh);
+    if (gUnChkResult == QLatin1String("ok"))
+        btnSearch1Click();
+}
+
+void TF_Bsby::btnPrinQueryClick()
+{
+    const QString w = word(queryKind());
+    QMap<QString, QString> vars{{QStringLiteral("date1"), dayText(period.from->date())},
+                                {QStringLiteral("date2"), dayText(period.to->date())}};
+    if (rDjb->isChecked()) {
+        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + w + QStringLiteral("单据表"));
+        doc::printGridList(QStringLiteral("bsbydjb.fr3"), QStringLiteral("bsbydjb"), *cxGrid2, vars, this);
+    } else if (rHzb->isChecked()) {
+        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + w + QStringLiteral("汇总表"));
+        doc::printGridList(QStringLiteral("bsbyhzb.fr3"), QStringLiteral("bsbyhzb"), *cxGrid4, vars, this);
+    } else {
+        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + w + QStringLiteral("明细表"));
+        doc::printGridList(QStringLiteral("bsbymxb.fr3"), QStringLiteral("bsbymxb"), *cxGrid6, vars, this);
+    }
+}
+
+void TF_Bsby::btnFilterClick()
+{
+    gDlgFlag.clear();
+    TF_Bsby_Cx dlg(this, comType->currentIndex() != 1);
+    if (runModal(dlg) == QDialog::Accepted) {
+        filter = dlg.chosen();
+        btnSearch1Click();
+    }
+}
+
+// ---- Query dialog ------------------------------------------------------------------------
+
+TF_Bsby_Cx::TF_Bsby_Cx(QWidget* parent, bool loss) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TF_Bsby_Cx"));
+    setWindowTitle(loss ? QStringLiteral("库存报损查询") : QStringLiteral("库存报溢查询"));
+    auto* f = new QFormLayout(this);
+    comCk = new QComboBox(this);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    comUser = new QComboBox(this);
+    comUser->setObjectName(QStringLiteral("comUser"));
+    f->addRow(loss ? QStringLiteral("报损仓库：") : QStringLiteral("报溢仓库："), comCk);
+    f->addRow(QStringLiteral("经办人："), comUser);
+    auto* b = new QHBoxLayout;
+    btnOK = docButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
+    b->addStretch();
+    b->addWidget(btnOK);
+    b->addWidget(btnCancel);
+    f->addRow(b);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        gDlgFlag = QStringLiteral("1");
+        accept();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
+        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                         QStringLiteral("id"), operatorCkWhere());
+    else
+        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                    QStringLiteral("id"), QStringLiteral("所有仓库"));
+    fillComUser(comUser, QStringLiteral("u_kc"), QStringLiteral("所有经办人"));
+    for (QComboBox* c : {comCk, comUser})
+        if (c->count() > 0)
+            c->setCurrentIndex(0);
+}
+
+BsbyFilter TF_Bsby_Cx::chosen() const
+{
+    auto code = [](QComboBox* c) {
+        const QString v = c->currentIndex() >= 0 ? getComCode(c) : QString();
+        return v == QLatin1String("-1") ? QString() : v;
+    };
+    return {code(comCk), code(comUser)};
+}
+
+void TF_Bsby_Cx::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        btnOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---- Line editor -------------------------------------------------------------------------
+
+TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : QDialog(parent), m_window(qobject_cast<TF_Bsby*>(parent))
+{
+    setObjectName(QStringLiteral("TF_Bsby_Sele"));
+    setWindowTitle(QStringLiteral("商品信息(商品报损)"));
+    auto* f = new QFormLayout(this);
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setStyleSheet(QStringLiteral("color: #0000c0;"));
+        return l;
+    };
+    gsn = label("gsn");
+    gname = label("gname");
+    ggname = label("ggname");
+    dwname = label("dwname");
+    gsccs = label("gsccs");
+    colorname = label("colorname");
+    gkc = label("gkc");
+    gbz = label("gbz");
+    tsl = new QLineEdit(this);
+    tsl->setObjectName(QStringLiteral("tsl"));
+    setSlEdit(tsl);
+    tnote = new QLineEdit(this);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(64);
+    installKeyFilter(tnote);
+    f->addRow(QStringLiteral("商品编号："), gsn);
+    f->addRow(QStringLiteral("商品名称："), gname);
+    f->addRow(QStringLiteral("规格型号："), ggname);
+    f->addRow(QStringLiteral("单位："), dwname);
+    f->addRow(QStringLiteral("生产厂商："), gsccs);
+    f->addRow(QStringLiteral("颜色："), colorname);
+    f->addRow(QStringLiteral("当前库存："), gkc);
+    f->addRow(QStringLiteral("备注："), gbz);
+    f->addRow(QStringLiteral("数量："), tsl);
+    f->addRow(QStringLiteral("备注："), tnote);
+    colorname->setVisible(isParaOn(gCsCs026));
+    if (auto* l = f->labelForField(colorname))
+        l->setVisible(isParaOn(gCsCs026));
+    auto* b = new QHBoxLayout;
+    btnOK = docButton(this, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
+    b->addStretch();
+    b->addWidget(btnOK);
+    b->addWidget(btnCancel);
+    f->addRow(b);
+    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tsl, &QLineEdit::returnPressed, tnote, qOverload<>(&QWidget::setFocus));
+}
+
+void TF_Bsby_Sele::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    guarded([this] { FormActivate(); });
+}
+
+void TF_Bsby_Sele::FormActivate()
+{
+    m_pending = gOpenMode == QLatin1String("bsby_sh");
+    QString ck, date;
+    if (!m_window || !m_window->currentLine(m_pending, m_id, m_kind, ck, date)) {
+        reject();
+        return;
+    }
+    const DataSet g = openQuerySelect(QStringLiteral("select * from jxc_goods where g_sn=?"), {gPickedSn});
+    gsn->setText(gPickedSn);
+    gname->setText(g.text(QStringLiteral("g_name")));
+    ggname->setText(g.text(QStringLiteral("gg_name")));
+    dwname->setText(g.text(QStringLiteral("dw_name")));
+    gsccs->setText(g.text(QStringLiteral("g_sccs")));
+    colorname->setText(g.text(QStringLiteral("color_name")));
+    gbz->setText(g.text(QStringLiteral("g_bz")));
+    gkc->setText(getKcSl(ck, gPickedSn));
+    const DataSet line = openQuerySelect(
+        QStringLiteral("select %1,%2 from %3 where id=?").arg(m_kind->col("sl"), m_kind->col("note"), m_kind->lineTable),
+        {m_id});
+    tsl->setText(QString::number(line.number(m_kind->col("sl")), 'f', gCsCbjs));
+    tnote->setText(line.text(m_kind->col("note")));
+    setWindowTitle(m_kind->editorCaption);
+    tsl->selectAll();
+    tsl->setFocus();
+}
+
+void TF_Bsby_Sele::btnOKClick()
+{
+    if (!m_kind)
+        return;
+    bool ok = false;
+    const double q = tsl->text().trimmed().toDouble(&ok);
+    const QString refusal = bsbyWriteLine(*m_kind, m_id, ok ? q : 0, tnote->text(), m_pending);
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return;
+    }
+    accept();
+}
+
+void TF_Bsby_Sele::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        guarded([this] { btnOKClick(); });
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace velko

@@ -1,0 +1,176 @@
+#pragma once
+// The loss and gain window "商品报损/报溢" (TF_Bsby): the entry of a new loss
+// or gain (the kind chosen in comDjlx), the pending documents of both kinds
+// (lines, approval, deletion, date change, print, export) and the approved
+// ones of the kind chosen in comType (documents, summary per goods, line
+// detail, view, print, export, un-approval). The documents' work goes
+// through the frame's DocEntry and lists; this class gathers input and
+// shows the results.
+#include "core/dataset.h"
+#include "docframe/datemenu.h"
+#include "docframe/docentry.h"
+#include "inventory/bsbykind.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace velko {
+
+class Grid;
+class DataSetModel;
+
+class TF_Bsby : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Bsby(QWidget* parent = nullptr);
+    ~TF_Bsby() override;
+
+    // The entry of the kind chosen in comDjlx; nullptr while none is.
+    doc::DocEntry* entry();
+    const doc::DocKind* entryKind() const;
+
+    void FormActivate();
+    void initTab();
+    // The steps of a change of comDjlx: titles, today, a new number of the kind, its lines.
+    void comDjlxChange();
+
+    // Entry tab.
+    void btnAddOldClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnOKClick();
+    void dateCgChange();
+    void btnPrinClick(bool preview);
+    void openBsby(); // openBssp / openBysp
+    // Pending tab.
+    void btnSearchClick();
+    void btnChakan2Click();
+    void btnDele2Click();
+    void btnCheckClick();
+    void btnCheck2Click();
+    void btnDateClick();
+    void btnAdd2Click();
+    void btnModi2Click();
+    void btnDele2LineClick();
+    // Query tab.
+    void btnSearch1Click();
+    void btnChaKanClick();
+    void btnUnChkClick();
+    void btnPrinQueryClick();
+    void btnFilterClick();
+
+    QTabWidget* cxPage = nullptr;
+    // Entry tab.
+    QLabel *LabelTitle = nullptr, *LabelRq = nullptr, *gldjh = nullptr;
+    QComboBox *comDjlx = nullptr, *comCk = nullptr, *comUser = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QLineEdit* tnote = nullptr;
+    QPushButton *btnUser = nullptr, *btnAddOld = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr,
+                *btnOK = nullptr, *btnCancel = nullptr;
+    Grid* cxGridView = nullptr;
+    // Pending tab.
+    QLineEdit* tchkKey = nullptr;
+    Grid *cxGrid51View = nullptr, *cxGrid52View = nullptr;
+    QLabel* LabelDjh = nullptr;
+    QPushButton *btn_Check2 = nullptr, *btn_Date = nullptr, *btnAdd2 = nullptr, *btnModi2 = nullptr,
+                *btnDele2 = nullptr, *btn_Prin2 = nullptr;
+    QMenu* pendingMenu = nullptr;
+    // Query tab.
+    QComboBox* comType = nullptr;
+    QLineEdit* tchkKey3 = nullptr;
+    QLabel *LKey3 = nullptr, *LabelQuery = nullptr;
+    QRadioButton *rDjb = nullptr, *rHzb = nullptr, *rMxb = nullptr;
+    QStackedWidget* queryPanels = nullptr;
+    Grid *cxGrid2 = nullptr, *cxGrid3 = nullptr, *cxGrid4 = nullptr, *cxGrid5 = nullptr, *cxGrid6 = nullptr;
+    QPushButton *btn_UnChk = nullptr, *btn_Prin = nullptr;
+    DateRangeBar period;
+    BsbyFilter filter;
+
+    DataSet& pending() { return m_pending; }
+    DataSet& pendingLines() { return m_pendingLines; }
+    DataSet& docTable() { return m_djb; }
+    DataSet& summary() { return m_hzb; }
+    DataSet& detail() { return m_mxb; }
+    QString pendingDjh() const;
+    const doc::DocKind& queryKind() const;
+
+    // The line the line editor serves: the entry's current line or the
+    // current line of the pending document shown, with its kind, warehouse
+    // and date. False when there is none.
+    bool currentLine(bool pending, qint64& id, const doc::DocKind*& kind, QString& ckSn, QString& date) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildEntryTab(QWidget* tab);
+    void buildPendingTab(QWidget* tab);
+    void buildQueryTab(QWidget* tab);
+    void readHeader();
+    void setButtons();
+    void applyColumns();
+    void showPendingLines();
+    void showQueryLower();
+    QString queryDjh() const;
+
+    doc::DocEntry m_bs, m_by;
+    DataSetModel *m_bsModel = nullptr, *m_byModel = nullptr;
+    DataSet m_pending, m_pendingLines, m_djb, m_djbLines, m_hzb, m_hzbDocs, m_mxb;
+    bool m_settingUp = false;
+    bool m_printing = false;
+    bool m_activated = false;
+};
+
+// The query dialog "库存报损查询" / "库存报溢查询": warehouse and employee.
+class TF_Bsby_Cx : public QDialog {
+    Q_OBJECT
+public:
+    TF_Bsby_Cx(QWidget* parent, bool loss);
+    QComboBox *comCk = nullptr, *comUser = nullptr;
+    QPushButton *btnOK = nullptr, *btnCancel = nullptr;
+    // "-1" (all) reads as empty.
+    BsbyFilter chosen() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// The line editor "商品信息(商品报损)" / "商品信息(商品报溢)" (TF_Bsby_Sele):
+// quantity and note of the current line of the entry ("bsby") or of the
+// pending document shown on the pending tab ("bsby_sh"); the price is the
+// line's and never shown.
+class TF_Bsby_Sele : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Bsby_Sele(QWidget* parent = nullptr);
+    void FormActivate();
+    void btnOKClick();
+
+    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr,
+           *colorname = nullptr, *gkc = nullptr, *gbz = nullptr;
+    QLineEdit *tsl = nullptr, *tnote = nullptr;
+    QPushButton *btnOK = nullptr, *btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    TF_Bsby* m_window = nullptr;
+    const doc::DocKind* m_kind = nullptr;
+    qint64 m_id = 0;
+    bool m_pending = false;
+};
+
+} // namespace velko

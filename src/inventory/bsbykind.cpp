@@ -1,0 +1,274 @@
+#include "inventory/bsbykind.h"
+
+#include "core/dataset.h"
+#include "core/db.h"
+#include "core/dbtx.h"
+#include "core/globals.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "docframe/docentry.h"
+#include "posting/poststock.h"
+#include "posting/stockcheck.h"
+#include "posting/uncheck.h"
+
+namespace velko {
+
+namespace {
+
+bool bound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"); }
+
+QString saveRefusal(const doc::DocEntry& e)
+{
+    const doc::DocHeader& h = e.header;
+    if (!e.hasLines())
+        return QStringLiteral("请选择商品！");
+    if (h.uSn.isEmpty() || h.uName.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return {};
+}
+
+doc::DocKind makeKind(bool loss)
+{
+    doc::DocKind k;
+    const QString word = loss ? QStringLiteral("报损") : QStringLiteral("报溢");
+    k.prefix = loss ? QStringLiteral("BS") : QStringLiteral("BY");
+    k.tag = QStringLiteral("bsby");
+    k.caption = QStringLiteral("商品") + word;
+    k.pickerCaption = QStringLiteral("增加商品(商品") + word + QLatin1Char(')');
+    k.editorCaption = QStringLiteral("商品信息(商品") + word + QLatin1Char(')');
+    k.pendingCaption = QStringLiteral("报损/报溢审核");
+    k.headTable = loss ? QStringLiteral("jxc_bsd") : QStringLiteral("jxc_byd");
+    k.lineTable = loss ? QStringLiteral("jxc_bssp") : QStringLiteral("jxc_bysp");
+    k.lp = loss ? QStringLiteral("bs_") : QStringLiteral("by_");
+    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje")};
+    k.hDate = loss ? QStringLiteral("bs_bsrq") : QStringLiteral("by_byrq");
+    k.hStatus = k.lp + QStringLiteral("status");
+    k.hChecker = k.lp + QStringLiteral("checker");
+    k.hChkrq = k.lp + QStringLiteral("chkrq");
+    k.hNote = k.lp + QStringLiteral("note");
+    k.hJsfs.clear();
+    k.hRef.clear();
+    k.hContract.clear();
+    k.warehouseLabel = QStringLiteral("仓库：");
+    k.dateLabel = word + QStringLiteral("日期：");
+    k.userFlag = QStringLiteral("u_kc");
+    k.pickerTag = QStringLiteral("bsby");
+    k.rightGroup = QStringLiteral("kcgl");
+    k.rightEntry = 8;
+    k.rightCheck = 9;
+    k.rightUncheck = 10;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的报损报溢单，"
+                                           "可以在“待审核报损\r\n\r\n报溢单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核商品") + word + QStringLiteral("单");
+    k.logDelete = QStringLiteral("删除商品") + word + QStringLiteral("单：");
+    k.logDeleteEmpty = k.logDelete;
+    k.templateFile = [] { return gCanSeeCbj ? QStringLiteral("bsby.fr3") : QStringLiteral("bsby2.fr3"); };
+    k.prinKindWord = loss ? QStringLiteral("spbs") : QStringLiteral("spby");
+    k.listTemplates = QStringLiteral("bsby");
+    k.ledgerFlag = loss ? QStringLiteral("bs") : QStringLiteral("by");
+    k.typeName = k.caption;
+    // An empty value counts as on here.
+    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    k.post = loss ? postBs : postBy;
+    k.unCheck = loss ? unCheckBs : unCheckBy;
+    // The posting removes the pending copies of the number itself.
+    k.fixClash = false;
+    k.lineTmbz = false;
+    k.pickerAsksDuplicate = false;
+    k.saveRefusal = saveRefusal;
+    k.headRow = [hNote = k.hNote](doc::HeadRow& row, const doc::DocHeader& h) {
+        for (auto& [c, v] : row)
+            if (c == hNote)
+                v = h.note.trimmed().left(100);
+    };
+    if (loss) {
+        // Only the approval meets the stock; a pending loss may be short.
+        k.stockCheckAtSave = false;
+        k.stockCheck = [](const QString& djh, const QString& ckSn) {
+            return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("BS")));
+        };
+    }
+    k.lineExtra = [lp = k.lp, loss](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
+        extra << qMakePair(lp + QStringLiteral("note"), QVariant(v.bz.trimmed()));
+        if (loss)
+            extra << qMakePair(QStringLiteral("idck"), QVariant(0));
+    };
+    k.priceRight = QStringLiteral("cj");
+    return k;
+}
+
+// The tables and columns a list statement names, by kind.
+QString fill(const doc::DocKind& k, QString sql)
+{
+    return sql.replace(QStringLiteral("{H}"), k.headTable)
+        .replace(QStringLiteral("{L}"), k.lineTable)
+        .replace(QStringLiteral("{RQ}"), k.hDate)
+        .replace(QStringLiteral("{P}"), k.lp);
+}
+
+QString like(const QString& key) { return QLatin1Char('%') + getSafeStr(key.trimmed()) + QLatin1Char('%'); }
+
+// The conditions after the status in their order: binding, period, key, warehouse, employee.
+void addConditions(const doc::DocKind& k, QString& sql, SqlParams& p, const QString& head, const QString& ck,
+                   const QDate& from, const QDate& to, const QString& key, const QString& keyNote,
+                   const BsbyFilter& f)
+{
+    if (bound()) {
+        sql += QStringLiteral(" and %1.ck_asn like ?").arg(ck);
+        p << QLatin1Char('%') + gOperatorSn + QLatin1Char('%');
+    }
+    sql += QStringLiteral(" and %1.%2>=? and %1.%2<=?").arg(head, k.hDate);
+    p << doc::periodFrom(from) << doc::periodTo(to);
+    if (!key.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and (%1.gl_djh like ? or %2 like ?)").arg(head, keyNote);
+        p << like(key) << like(key);
+    }
+    if (!f.ckSn.isEmpty()) {
+        sql += QStringLiteral(" and %1.ck_sn=?").arg(head);
+        p << f.ckSn;
+    }
+    if (!f.uSn.isEmpty()) {
+        sql += QStringLiteral(" and %1.u_sn=?").arg(head);
+        p << f.uSn;
+    }
+}
+
+} // namespace
+
+const doc::DocKind& bsKind()
+{
+    static const doc::DocKind k = makeKind(true);
+    return k;
+}
+
+const doc::DocKind& byKind()
+{
+    static const doc::DocKind k = makeKind(false);
+    return k;
+}
+
+const doc::DocKind& bsbyKindOf(const QString& djh)
+{
+    return djh.left(2).compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0 ? byKind() : bsKind();
+}
+
+QString bsbyWriteLine(const doc::DocKind& k, qint64 id, double q, const QString& note, bool pending)
+{
+    if (q <= 0)
+        return QStringLiteral("数量不能为0或负数，重新输入！");
+    Transaction tx;
+    const DataSet line = openQuerySelect(
+        QStringLiteral("select gl_djh,%1 from %2 where id=?").arg(k.col("dj"), k.lineTable), {id});
+    if (line.isEmpty())
+        return QStringLiteral("该商品已被删除！");
+    const QString djh = line.text(QStringLiteral("gl_djh"));
+    if (pending && doc::pendingMakers(k, djh).isEmpty())
+        return doc::notPendingRefusal(djh);
+    const double dj = line.number(k.col("dj"));
+    QString sql = QStringLiteral("update %1 set %2=?,%3=?,%4=?").arg(k.lineTable, k.col("sl"), k.col("zje"), k.col("note"));
+    SqlParams params{q, roundRule(dj * q, gCsJews.toInt()), getSafeStrKeepSign(note.trimmed()).left(64)};
+    if (pending) {
+        sql += QStringLiteral(",a_name=?");
+        params << gOperatorName;
+    }
+    execSql(sql + QStringLiteral(" where id=?"), params << id);
+    tx.commit();
+    return {};
+}
+
+doc::BoundSql bsbyPendingSql(const QString& key)
+{
+    doc::BoundSql s;
+    QStringList arms;
+    for (const doc::DocKind* k : {&bsKind(), &byKind()}) {
+        // The kind's caption is the program's own text, not input.
+        QString arm = fill(*k, QStringLiteral("select a.gl_djh,a.{RQ} as rq,a.{P}note as dnote,a.a_name,b.ck_name,"
+                                              "c.u_name,'%1' as djlx,a.ck_sn from {H} a,jxc_ckxx b,jxc_user c where "
+                                              "a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.{P}status=0")
+                                   .arg(k->caption));
+        if (bound()) {
+            arm += QStringLiteral(" and b.ck_asn like ?");
+            s.params << QLatin1Char('%') + gOperatorSn + QLatin1Char('%');
+        }
+        arm += fill(*k, QStringLiteral(" and (a.gl_djh like ? or a.{P}note like ?)"));
+        s.params << like(key) << like(key);
+        arms << arm;
+    }
+    s.sql = QStringLiteral("select * from (") + arms.join(QStringLiteral(" union ")) +
+            QStringLiteral(") t order by gl_djh");
+    return s;
+}
+
+doc::BoundSql bsbyLinesSql(const QString& djh)
+{
+    const doc::DocKind& k = bsbyKindOf(djh);
+    return {fill(k, QStringLiteral("select a.id,a.{P}sl as sl,a.{P}dj as dj,a.{P}zje as zje,a.{P}note as dnote,"
+                                   "a.gl_djh,b.g_name,b.dw_name,b.gg_name,b.color_name,a.g_sn,c.gc_name,a.gl_djh2,"
+                                   "a.idck from {L} a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
+                                   "b.gc_sn=c.gc_sn and a.gl_djh=? order by a.id")),
+            {djh}};
+}
+
+doc::BoundSql bsbyDocTableSql(const doc::DocKind& k, const QDate& from, const QDate& to, const QString& key,
+                              const BsbyFilter& f)
+{
+    doc::BoundSql s{fill(k, QStringLiteral("select a.gl_djh,a.{RQ} as rq,a.{P}note as dnote,a.a_name,b.ck_name,"
+                                           "c.u_name,a.{P}checker as checker,a.{P}chkrq as chkrq from {H} a,"
+                                           "jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and "
+                                           "a.{P}status=1")),
+                    {}};
+    addConditions(k, s.sql, s.params, QStringLiteral("a"), QStringLiteral("b"), from, to, key,
+                  QStringLiteral("a.") + k.hNote, f);
+    s.sql += QStringLiteral(" order by a.gl_djh desc");
+    return s;
+}
+
+doc::BoundSql bsbySummarySql(const doc::DocKind& k, const QDate& from, const QDate& to, const QString& key,
+                             const BsbyFilter& f)
+{
+    doc::BoundSql s{fill(k, QStringLiteral("select x.g_sn,sum(x.{P}sl) as sl from {L} x,{H} y,jxc_ckxx z where "
+                                           "x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn and y.{P}status=1")),
+                    {}};
+    addConditions(k, s.sql, s.params, QStringLiteral("y"), QStringLiteral("z"), from, to, key,
+                  QStringLiteral("x.") + k.col("note"), f);
+    if (k.prefix == QLatin1String("BS"))
+        s.sql += QStringLiteral(" and y.bs_note<>'盘点库存报损'");
+    s.sql = QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.* from jxc_goods a,(") +
+            s.sql + QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by b.g_sn");
+    return s;
+}
+
+doc::BoundSql bsbySummaryDocsSql(const doc::DocKind& k, const QDate& from, const QDate& to, const QString& key,
+                                 const BsbyFilter& f, const QString& gSn)
+{
+    doc::BoundSql s{fill(k, QStringLiteral("select a.{RQ} as rq,b.gl_djh,b.{P}sl as sl,b.{P}dj as dj,b.{P}zje as zje,"
+                                           "b.{P}note as dnote,a.a_name,b.g_sn,c.ck_name,d.u_name,a.{P}checker as "
+                                           "checker,a.{P}chkrq as chkrq from {H} a,{L} b,jxc_ckxx c,jxc_user d where "
+                                           "a.gl_djh=b.gl_djh and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and "
+                                           "a.{P}status=1 and b.g_sn=?")),
+                    {gSn}};
+    addConditions(k, s.sql, s.params, QStringLiteral("a"), QStringLiteral("c"), from, to, key,
+                  QStringLiteral("b.") + k.col("note"), f);
+    s.sql += QStringLiteral(" order by a.id desc");
+    return s;
+}
+
+doc::BoundSql bsbyDetailSql(const doc::DocKind& k, const QDate& from, const QDate& to, const QString& key,
+                            const BsbyFilter& f)
+{
+    doc::BoundSql s{fill(k, QStringLiteral("select a.{RQ} as rq,a.gl_djh,a.a_name,b.g_sn,b.{P}sl as sl,b.{P}note as "
+                                           "dnote,c.g_name,c.gg_name,d.ck_name,e.u_name,a.{P}checker as checker,"
+                                           "a.{P}chkrq as chkrq,b.{P}dj as dj,b.{P}zje as zje from {H} a,{L} b,"
+                                           "jxc_goods c,jxc_ckxx d,jxc_user e where a.gl_djh=b.gl_djh and "
+                                           "a.ck_sn=d.ck_sn and a.u_sn=e.u_sn and b.g_sn=c.g_sn and a.{P}status=1")),
+                    {}};
+    addConditions(k, s.sql, s.params, QStringLiteral("a"), QStringLiteral("d"), from, to, key,
+                  QStringLiteral("b.") + k.col("note"), f);
+    s.sql += QStringLiteral(" order by a.gl_djh desc");
+    return s;
+}
+
+} // namespace velko

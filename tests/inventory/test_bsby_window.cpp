@@ -1,0 +1,141 @@
+// The loss and gain window driven through its widgets (offscreen): the kind
+// chosen and locked by lines, a gain saved pending with the kind kept, the
+// pending list of both kinds approved all with the short loss left
+// pending, a date change, the query by kind with its captions and the
+// un-approval from the document table only.
+#include "bsbyfixture.h"
+
+#include "core/navigation.h"
+#include "docframe/modidate.h"
+#include "inventory/bsby.h"
+#include "inventory/register.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velko::test {
+namespace {
+
+class BsbyWindowTest : public BsbyTest {
+protected:
+    void SetUp() override
+    {
+        BsbyTest::SetUp();
+        clearFormRegistry();
+        registerInventoryForms();
+    }
+    void TearDown() override
+    {
+        setModalHandler({});
+        clearFormRegistry();
+        BsbyTest::TearDown();
+    }
+    static void click(QWidget* w, const char* name)
+    {
+        auto* b = w->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString lastMessage() const { return m_prompt.records().empty() ? QString() : m_prompt.records().back().text; }
+
+    void drive(TF_Bsby* w, const QDate& yesterday, QString& gain, QString& moved)
+    {
+        EXPECT_EQ(w->comDjlx->currentIndex(), -1);
+        click(w, "btnAddOld");
+        EXPECT_EQ(lastMessage(), QStringLiteral("请选择单据类型！"));
+        w->comDjlx->setCurrentIndex(1);
+        EXPECT_EQ(w->LabelTitle->text(), QStringLiteral("商品报溢"));
+        EXPECT_EQ(w->LabelRq->text(), QStringLiteral("报溢日期："));
+        gain = w->gldjh->text();
+        EXPECT_TRUE(gain.startsWith(QLatin1String("BY")));
+        addLine(*w->entry(), "G1", 3, 10);
+        addLine(*w->entry(), "G2", 2, 4.5);
+        w->openBsby();
+        EXPECT_FALSE(w->comDjlx->isEnabled());
+        EXPECT_FALSE(w->comCk->isEnabled());
+        EXPECT_DOUBLE_EQ(w->cxGridView->footerValue(QStringLiteral("by_zje")), 39);
+        // The line editor changes the first line's quantity (handled below).
+        w->cxGridView->setCurrentRow(0);
+        click(w, "btnModi");
+        EXPECT_DOUBLE_EQ(w->cxGridView->footerValue(QStringLiteral("by_sl")), 6);
+        m_prompt.answerYes();
+        click(w, "btnOK");
+        EXPECT_EQ(status(byKind(), gain), 0);
+        EXPECT_EQ(w->comDjlx->currentIndex(), 1); // the kind stays for the next document
+        EXPECT_TRUE(w->gldjh->text().startsWith(QLatin1String("BY")));
+        EXPECT_NE(w->gldjh->text(), gain);
+        EXPECT_TRUE(w->comDjlx->isEnabled());
+
+        // Two losses besides: one more than the stock.
+        const QString shortLoss = savedPending(bsKind(), {{"G1", 25, 10}});
+        const QString loss = savedPending(bsKind(), {{"G2", 1, 4.5}});
+        w->cxPage->setCurrentIndex(1);
+        ASSERT_EQ(w->pending().rowCount(), 3);
+        m_prompt.answerYes();
+        click(w, "btn_Check2");
+        EXPECT_EQ(status(byKind(), gain), 1);
+        EXPECT_EQ(status(bsKind(), loss), 1);
+        ASSERT_EQ(w->pending().rowCount(), 1);
+        EXPECT_EQ(w->pendingDjh(), shortLoss);
+        click(w, "btn_Date"); // the date dialog below moves it to yesterday
+        moved = w->pendingDjh();
+        EXPECT_EQ(moved, "BS" + yesterday.toString("yyMMdd") + "10001");
+        EXPECT_EQ(w->cxGrid52View->rowCount(), 1);
+
+        w->cxPage->setCurrentIndex(2);
+        w->comType->setCurrentIndex(1);
+        EXPECT_EQ(w->cxGrid2->caption(QStringLiteral("gl_djh")), QStringLiteral("报溢单号"));
+        ASSERT_EQ(w->docTable().rowCount(), 1);
+        EXPECT_EQ(w->cxGrid3->rowCount(), 2);
+        QTest::mouseClick(w->rHzb, Qt::LeftButton);
+        EXPECT_EQ(w->cxGrid4->caption(QStringLiteral("sl")), QStringLiteral("报溢数量"));
+        click(w, "btn_UnChk");
+        EXPECT_EQ(lastMessage(), QStringLiteral("取消审核操作只能在“单据表”进行。"));
+        QTest::mouseClick(w->rDjb, Qt::LeftButton);
+        m_prompt.answerYes();
+        click(w, "btn_UnChk");
+        EXPECT_EQ(status(byKind(), gain), 0);
+        EXPECT_EQ(w->docTable().rowCount(), 0);
+        w->close();
+    }
+};
+
+TEST_F(BsbyWindowTest, EntryPendingAndQueryTabs)
+{
+    const QDate yesterday = velko::today().addDays(-1);
+    QString gain, moved;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Bsby*>(&d)) {
+            drive(w, yesterday, gain, moved);
+        } else if (auto* e = qobject_cast<TF_Bsby_Sele*>(&d)) {
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("商品信息(商品报溢)"));
+            EXPECT_EQ(e->gkc->text().toDouble(), 20);
+            e->tsl->selectAll();
+            QTest::keyClicks(e->tsl, "4");
+            click(e, "btnOK");
+        } else if (auto* m = qobject_cast<doc::TF_ModiDate*>(&d)) {
+            m->dateCg->setDate(yesterday);
+            click(m, "btnSave");
+        }
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(openForm(QStringLiteral("TF_Bsby")));
+    // 4 at 10 and 2 at 4.50 found and booked, then taken back.
+    EXPECT_EQ(getSqlNumber("select count(*) from jxc_yyfy where gl_djh=?", {gain}), 0);
+    EXPECT_DOUBLE_EQ(stock("G1"), 20);
+    EXPECT_DOUBLE_EQ(stock("G2"), 9);
+    EXPECT_EQ(status(bsKind(), moved), 0);
+    EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
+}
+
+} // namespace
+} // namespace velko::test

@@ -1,5 +1,7 @@
 #include "inventory/bsby.h"
 
+#include "inventory/bsby_add.h"
+
 #include "core/apperror.h"
 #include "core/combo.h"
 #include "core/dbtx.h"
@@ -13,6 +15,7 @@
 #include "core/params.h"
 #include "core/pickback.h"
 #include "core/rights.h"
+#include "core/safestr.h"
 #include "docframe/docprint.h"
 #include "docframe/docui.h"
 #include "docframe/modidate.h"
@@ -1228,10 +1231,37 @@ void TF_Bsby_Sele::showEvent(QShowEvent* e)
 void TF_Bsby_Sele::FormActivate()
 {
     m_pending = gOpenMode == QLatin1String("bsby_sh");
+    m_picker = qobject_cast<TF_Bsby_Add*>(parentWidget());
     QString ck, date;
-    if (!m_window || !m_window->currentLine(m_pending, m_id, m_kind, ck, date)) {
-        reject();
-        return;
+    double qty = 1;
+    QString note;
+    if (m_picker) {
+        // A staged row of the picker: new ("bsby_add") or the one under the cursor ("bsby_modi").
+        m_kind = m_picker->kind();
+        ck = m_picker->ckSn();
+        date = m_picker->date();
+        m_id = gOpenMode == QLatin1String("bsby_modi") ? m_picker->staging()->currentId() : 0;
+        if (m_id > 0) {
+            const DataSet row = openQuerySelect(
+                QStringLiteral("select ts_sl,ts_dj,ts_note from jxc_tempspxf where id=? and a_name=?"),
+                {m_id, gOperatorName});
+            qty = row.number(QStringLiteral("ts_sl"));
+            m_price = row.number(QStringLiteral("ts_dj"));
+            note = row.text(QStringLiteral("ts_note"));
+        } else {
+            // The warehouse's cost, never shown nor changed here.
+            m_price = getSqlNumber(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=? and g_sn=?"), {ck, gPickedSn});
+        }
+    } else {
+        if (!m_window || !m_window->currentLine(m_pending, m_id, m_kind, ck, date)) {
+            reject();
+            return;
+        }
+        const DataSet line = openQuerySelect(QStringLiteral("select %1,%2 from %3 where id=?")
+                                                 .arg(m_kind->col("sl"), m_kind->col("note"), m_kind->lineTable),
+                                             {m_id});
+        qty = line.number(m_kind->col("sl"));
+        note = line.text(m_kind->col("note"));
     }
     const DataSet g = openQuerySelect(QStringLiteral("select * from jxc_goods where g_sn=?"), {gPickedSn});
     gsn->setText(gPickedSn);
@@ -1242,11 +1272,8 @@ void TF_Bsby_Sele::FormActivate()
     colorname->setText(g.text(QStringLiteral("color_name")));
     gbz->setText(g.text(QStringLiteral("g_bz")));
     gkc->setText(getKcSl(ck, gPickedSn));
-    const DataSet line = openQuerySelect(
-        QStringLiteral("select %1,%2 from %3 where id=?").arg(m_kind->col("sl"), m_kind->col("note"), m_kind->lineTable),
-        {m_id});
-    tsl->setText(QString::number(line.number(m_kind->col("sl")), 'f', gCsCbjs));
-    tnote->setText(line.text(m_kind->col("note")));
+    tsl->setText(QString::number(qty, 'f', gCsCbjs));
+    tnote->setText(note);
     setWindowTitle(m_kind->editorCaption);
     tsl->selectAll();
     tsl->setFocus();
@@ -1257,8 +1284,29 @@ void TF_Bsby_Sele::btnOKClick()
     if (!m_kind)
         return;
     bool ok = false;
-    const double q = tsl->text().trimmed().toDouble(&ok);
-    const QString refusal = bsbyWriteLine(*m_kind, m_id, ok ? q : 0, tnote->text(), m_pending);
+    double q = tsl->text().trimmed().toDouble(&ok);
+    if (!ok)
+        q = 0;
+    if (m_picker) {
+        if (q <= 0) {
+            prompt().information(kCaptionSystem, QStringLiteral("数量不能为0或负数，重新输入！"));
+            return;
+        }
+        const doc::HeadRow cols{{QStringLiteral("ts_dj"), m_price},
+                                {QStringLiteral("ts_sl"), q},
+                                {QStringLiteral("ts_zje"), m_price * q},
+                                {QStringLiteral("ts_dzl"), 0},
+                                {QStringLiteral("ts_note"), getSafeStrKeepSign(tnote->text().trimmed())},
+                                {QStringLiteral("gl_djh2"), QString()},
+                                {QStringLiteral("idck"), 0}};
+        if (m_id > 0)
+            m_picker->staging()->updateRow(m_id, cols);
+        else
+            m_picker->staging()->appendRow(gPickedSn, cols);
+        accept();
+        return;
+    }
+    const QString refusal = bsbyWriteLine(*m_kind, m_id, q, tnote->text(), m_pending);
     if (!refusal.isEmpty()) {
         prompt().information(kCaptionSystem, refusal);
         return;

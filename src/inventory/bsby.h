@@ -168,8 +168,10 @@ protected:
 
 private:
     TF_Bsby* m_window = nullptr;
+    class TF_Bsby_Add* m_picker = nullptr;
     const doc::DocKind* m_kind = nullptr;
     qint64 m_id = 0;
+    double m_price = 0;
     bool m_pending = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/params.h"
 #include "core/safestr.h"
 #include "docframe/docentry.h"
+#include "posting/ledger.h"
 #include "posting/poststock.h"
 #include "posting/stockcheck.h"
 #include "posting/uncheck.h"
@@ -97,6 +98,35 @@ doc::DocKind makeKind(bool loss)
             extra << qMakePair(QStringLiteral("idck"), QVariant(0));
     };
     k.priceRight = QStringLiteral("cj");
+    // The picker stages in jxc_tempspxf: quantity, the warehouse cost and the note.
+    k.staging.table = QStringLiteral("jxc_tempspxf");
+    k.staging.listWhere.clear();
+    k.staging.listExtra.clear();
+    k.staging.newestFirst = false;
+    k.staging.defaults = [](const QString& gSn, double q, const QString& ckSn, const doc::DocHeader& h) {
+        const double cost = getCkCbj(gSn, ckSn, h.date);
+        return doc::HeadRow{{QStringLiteral("ts_dj"), cost},        {QStringLiteral("ts_sl"), q},
+                            {QStringLiteral("ts_zje"), cost * q},     {QStringLiteral("ts_dzl"), 0},
+                            {QStringLiteral("ts_note"), QString()}, {QStringLiteral("gl_djh2"), QString()},
+                            {QStringLiteral("idck"), 0}};
+    };
+    k.staging.copy = [lp = k.lp, loss] {
+        QVector<QPair<QString, QString>> c{
+            {lp + QStringLiteral("sl"), QStringLiteral("ts_sl")},
+            {lp + QStringLiteral("dj"), QStringLiteral("ts_dj")},
+            {lp + QStringLiteral("zje"), QStringLiteral("roundrule(ts_zje,%1)").arg(QString::number(gCsJews.toInt()))},
+            {lp + QStringLiteral("note"), QStringLiteral("ts_note")}};
+        if (loss)
+            c << qMakePair(QStringLiteral("gl_djh2"), QStringLiteral("coalesce(gl_djh2,'')"))
+              << qMakePair(QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)"));
+        return c;
+    };
+    k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                         {QStringLiteral("ts_sl"), QStringLiteral("数量")},
+                         {QStringLiteral("ts_note"), QStringLiteral("备注")}};
     return k;
 }
 

@@ -8,6 +8,7 @@
 #include "core/navigation.h"
 #include "docframe/modidate.h"
 #include "inventory/bsby.h"
+#include "inventory/bsby_add.h"
 #include "inventory/register.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -56,9 +57,8 @@ protected:
         EXPECT_EQ(w->LabelRq->text(), QStringLiteral("报溢日期："));
         gain = w->gldjh->text();
         EXPECT_TRUE(gain.startsWith(QLatin1String("BY")));
-        addLine(*w->entry(), "G1", 3, 10);
-        addLine(*w->entry(), "G2", 2, 4.5);
-        w->openBsby();
+        // Both goods through the picker and its editor (handled below): 3 and 2.
+        click(w, "btnAddOld");
         EXPECT_FALSE(w->comDjlx->isEnabled());
         EXPECT_FALSE(w->comCk->isEnabled());
         EXPECT_DOUBLE_EQ(w->cxGridView->footerValue(QStringLiteral("by_zje")), 39);
@@ -116,8 +116,23 @@ TEST_F(BsbyWindowTest, EntryPendingAndQueryTabs)
         d.show();
         if (auto* w = qobject_cast<TF_Bsby*>(&d)) {
             drive(w, yesterday, gain, moved);
+        } else if (auto* p = qobject_cast<TF_Bsby_Add*>(&d)) {
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("增加商品(商品报溢)"));
+            EXPECT_EQ(p->goods().rowCount(), 2) << "goods stocked in the warehouse";
+            for (int row : {0, 1}) {
+                p->cxGridView->setCurrentRow(row);
+                click(p, "btnSele");
+            }
+            EXPECT_EQ(p->staging()->rows().rowCount(), 2);
+            click(p, "btnOK");
         } else if (auto* e = qobject_cast<TF_Bsby_Sele*>(&d)) {
             EXPECT_EQ(e->windowTitle(), QStringLiteral("商品信息(商品报溢)"));
+            if (qobject_cast<TF_Bsby_Add*>(e->parentWidget())) {
+                e->tsl->selectAll();
+                QTest::keyClicks(e->tsl, e->gsn->text() == QLatin1String("G1") ? "3" : "2");
+                click(e, "btnOK");
+                return int(QDialog::Accepted);
+            }
             EXPECT_EQ(e->gkc->text().toDouble(), 20);
             e->tsl->selectAll();
             QTest::keyClicks(e->tsl, "4");

@@ -106,6 +106,9 @@ int main(int argc, char** argv)
     if (!velko::ensureSingleInstance())
         return 0;
 
+    // Month and day names of the calendars, dates of the file dialogs and
+    // number formats come from the default locale, not the translations.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // Qt's own buttons and dialogs in Chinese, where the translations are installed.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

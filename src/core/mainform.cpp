@@ -1024,8 +1024,14 @@ void TF_MainForm::navClick(const QString& name)
     } else if (name == QLatin1String("btn_Tcxt")) {
         close();
     } else if (runNavButton(name, this)) {
-        // Back from a window: the main window activates again.
+        // Back from a window: the main window activates again, the focus on
+        // the button that opened it (never left on 重新登录 for a stray Enter).
         FormActivate();
+        QWidget* back = button(name);
+        if (!back || !back->isVisible())
+            back = button(QStringLiteral("menu1_btn"));
+        if (back)
+            back->setFocus(Qt::OtherFocusReason);
     }
 }
 

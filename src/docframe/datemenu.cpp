@@ -34,6 +34,8 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* objectName)
     d->setObjectName(QLatin1String(objectName));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
+    // Typed digits make a date when it is complete, not one change per digit.
+    d->setKeyboardTracking(false);
     d->setDateRange(QDate(2000, 1, 1), QDate(9999, 12, 31));
     return d;
 }

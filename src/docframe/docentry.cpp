@@ -7,6 +7,7 @@
 #include "core/numbering.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "docframe/pricerules.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/balance.h"
@@ -493,17 +494,32 @@ void editKindLineCell(const DocKind& k, qint64 id, LineField field, const QStrin
     tx.commit();
 }
 
+bool editKindCell(const DocKind& kind, const QString& table, qint64 id, LineField field, const QString& text)
+{
+    if ((field == LineField::Dj || field == LineField::Taxdj) && !pricesTyped(kind))
+        return false;
+    const bool staged = table == kind.staging.table;
+    QString typed = text;
+    if (kind.cellTyped)
+        kind.cellTyped(field, typed);
+    Transaction tx;
+    if (staged)
+        editLineCell(table, QStringLiteral("ts_"), QString(), id, field, typed);
+    else
+        editKindLineCell(kind, id, field, typed);
+    if (kind.cellEdited)
+        kind.cellEdited(table, id, field);
+    tx.commit();
+    return true;
+}
+
 bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
 {
     double v = 0;
     if (!parseCellNumber(text, v))
         return false;
-    QString typed = text;
-    if (m_kind.cellTyped)
-        m_kind.cellTyped(field, typed);
-    editKindLineCell(m_kind, id, field, typed);
-    if (m_kind.cellEdited)
-        m_kind.cellEdited(m_kind.lineTable, id, field);
+    if (!editKindCell(m_kind, m_kind.lineTable, id, field, text))
+        return false;
     openGridViewData();
     m_lines.locate(QStringLiteral("id"), id);
     updateBottomJe();
@@ -544,6 +560,40 @@ QString DocEntry::checkBeforeSave() const
     if (header.ckName.isEmpty() || header.ckSn.isEmpty())
         return QStringLiteral("请选择仓库！");
     return {};
+}
+
+HeadRow DocEntry::headRow() const
+{
+    HeadRow row{{QStringLiteral("gl_djh"), djh()},
+                {m_kind.hWarehouse, header.ckSn},
+                {m_kind.hDate, header.date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"))},
+                {QStringLiteral("u_sn"), header.uSn},
+                {m_kind.hNote, header.note.trimmed()},
+                {QStringLiteral("a_name"), gOperatorName},
+                {m_kind.hStatus, 0},
+                {m_kind.hChecker, QString()},
+                {m_kind.hChkrq, QString()}};
+    if (m_kind.hasParty())
+        row.insert(1, {m_kind.partyCol, header.partySn});
+    if (!m_kind.hWarehouse2.isEmpty())
+        row << qMakePair(m_kind.hWarehouse2, QVariant(header.ckSn2));
+    if (!m_kind.hJsfs.isEmpty())
+        row << qMakePair(m_kind.hJsfs, QVariant(header.jsfs));
+    if (m_kind.headRow)
+        m_kind.headRow(row, header);
+    return row;
+}
+
+QVariantHash DocEntry::unsavedHead() const
+{
+    QVariantHash head;
+    for (const auto& [c, v] : headRow())
+        if (!c.isEmpty())
+            head.insert(c.toLower(), v);
+    head.insert(QStringLiteral("ck_name"), header.ckName);
+    head.insert(QStringLiteral("u_name"), header.uName);
+    head.insert(QStringLiteral("u_tele"), getSqlValue(QStringLiteral("select u_tele from jxc_user where u_sn=?"), {header.uSn}));
+    return head;
 }
 
 bool DocEntry::save()
@@ -589,23 +639,7 @@ bool DocEntry::save()
             }
             if (m_kind.partyGlobal)
                 *m_kind.partyGlobal = header.partySn;
-            HeadRow row{{QStringLiteral("gl_djh"), djh()},
-                        {m_kind.hWarehouse, header.ckSn},
-                        {m_kind.hDate, d + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"))},
-                        {QStringLiteral("u_sn"), header.uSn},
-                        {m_kind.hNote, header.note.trimmed()},
-                        {QStringLiteral("a_name"), gOperatorName},
-                        {m_kind.hStatus, 0},
-                        {m_kind.hChecker, QString()},
-                        {m_kind.hChkrq, QString()}};
-            if (m_kind.hasParty())
-                row.insert(1, {m_kind.partyCol, header.partySn});
-            if (!m_kind.hWarehouse2.isEmpty())
-                row << qMakePair(m_kind.hWarehouse2, QVariant(header.ckSn2));
-            if (!m_kind.hJsfs.isEmpty())
-                row << qMakePair(m_kind.hJsfs, QVariant(header.jsfs));
-            if (m_kind.headRow)
-                m_kind.headRow(row, header);
+            const HeadRow row = headRow();
             QStringList cols, marks;
             SqlParams p;
             for (const auto& [c, v] : row) {

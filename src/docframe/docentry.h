@@ -8,6 +8,8 @@
 #include "core/formats.h"
 #include "docframe/dockind.h"
 
+#include <QVariantHash>
+
 #include <QString>
 
 namespace velko::doc {
@@ -109,6 +111,12 @@ bool parseCellNumber(const QString& text, double& out);
 // received quantity of a quantity edit. The text must pass parseCellNumber.
 void editLineCell(const QString& table, const QString& lp, const QString& rkslCol, qint64 id, LineField field,
                   const QString& typed);
+// The same edit under the kind's cell rules, wherever the cell was typed
+// (entry, pending tab, staging): the typed text passes cellTyped first and
+// cellEdited follows, so every grid of a kind stores the same figures.
+// `table` is the kind's line table or the staging table jxc_tempspxf2.
+// False (nothing written) for a price where prices are not typed.
+bool editKindCell(const DocKind& kind, const QString& table, qint64 id, LineField field, const QString& text);
 
 // editLineCell for a line of `kind`'s line table; kinds without the trade
 // columns (amount, tax, discount) keep price × quantity as the line's total.
@@ -165,6 +173,11 @@ public:
     // written; savedNumber() then holds its number.
     bool save();
     const QString& savedNumber() const { return m_saved; }
+    // The head row the save writes from the header, in order.
+    HeadRow headRow() const;
+    // That row as its print reads it before it is saved (lower-case columns,
+    // with the warehouse, employee and employee's phone of the header).
+    QVariantHash unsavedHead() const;
     // The message of the first check that fails, empty when all pass.
     QString checkBeforeSave() const;
 

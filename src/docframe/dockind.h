@@ -45,6 +45,7 @@
 //   (lp + "rksl", with the open rest "剩余数量"); hVoid is the head's void
 //   flag, with "显示作废单据" and the void item (voidDoc) on the list.
 #include "core/db.h"
+#include "core/params.h"
 
 #include <QHash>
 #include <QPair>
@@ -238,8 +239,19 @@ struct DocKind {
     // The lines' field of that quantity: received (lp + "rksl") or shipped ("cksl").
     QString receivedField = QStringLiteral("rksl");
     QString receivedCol() const { return lp + receivedField; }
-    // The entry tab's warehouse cannot change while the document has lines.
+    // The approved tab shows cost and margin (by the cost right): the head's
+    // profit hProfit (毛利) on the document table, cost price, retail price
+    // and total cost on the ledger rows, profit and margin rate with the
+    // party's contact columns on the detail table.
+    bool queryMargins = false;
+    QString hProfit; // ls_lr
+    // The entry tab's warehouse cannot change while the document has lines;
+    // with partyLockedByLines the party cannot either.
     bool warehouseLockedByLines = false;
+    bool partyLockedByLines = false;
+    // The order parameter of the kind (cs_cs007 purchase, cs_cs008 sales):
+    // the entry grid's 订单编号 column follows it; null: never shown.
+    const QString* orderParam = &gCsCs007;
     // The entry tab's "导入订单" is shown (the order parameter of the kind); null: hidden.
     std::function<bool()> orderImportOn;
     QString hVoid;           // j_qk
@@ -345,6 +357,10 @@ struct DocKind {
     // gPickCaller while partyAddForm is open (a shared list that serves
     // several callers, such as the departments); empty: not set.
     QString partyAddCaller;
+    // The qtcz right of the party panel's 添加(F8)/修改(F9); without
+    // partyAddable the panel has no add button.
+    int partyRight = 2;
+    bool partyAddable = true;
     // Puts the shared party list that partyModiForm reads on party `sn`.
     std::function<void(const QString& sn)> partyLocate;
     // The price column the picker's goods lists show.

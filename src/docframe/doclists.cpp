@@ -326,7 +326,7 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
 {
     BoundSql b;
     QString optional;
-    for (const QString& c : {k.hFreight, k.hPacking, k.hPayMode, k.hReturned, k.hKmmc, k.hVoid})
+    for (const QString& c : {k.hFreight, k.hPacking, k.hPayMode, k.hReturned, k.hKmmc, k.hVoid, k.hProfit})
         if (!c.isEmpty())
             optional += QStringLiteral(",a.") + c;
     if (!k.partyJmCol.isEmpty())
@@ -393,9 +393,19 @@ BoundSql summarySql(const DocKind& k, const QuerySearch& s)
 BoundSql lineDetailSql(const DocKind& k, const QuerySearch& s)
 {
     BoundSql b;
-    b.sql = QStringLiteral("select a.*,c.gc_name from jxc_goodslist a inner join jxc_goods b on a.g_sn=b.g_sn "
-                           "inner join jxc_ckxx d on a.ck_sn=d.ck_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn "
-                           "where a.gl_flag=? and a.gl_kdrq>=? and a.gl_kdrq<=?");
+    // Profit, margin rate (of the total, none without one) and the party's contact columns.
+    QString margins, partyJoin;
+    if (k.queryMargins) {
+        const QString pp = k.partyCol.left(k.partyCol.indexOf(QLatin1Char('_')) + 1);
+        margins = QStringLiteral(",a.gl_lr as lr,case when a.gl_zje<>0 then a.gl_lr*100.00/a.gl_zje else 0 end as lrl,"
+                                 "p.%1lxr,p.%1address,p.%1tele")
+                      .arg(pp);
+        partyJoin = QStringLiteral(" left join %1 p on a.ghs_sn=p.%2").arg(k.partyTable, k.partyCol);
+    }
+    b.sql = QStringLiteral("select a.*,c.gc_name%1 from jxc_goodslist a inner join jxc_goods b on a.g_sn=b.g_sn "
+                           "inner join jxc_ckxx d on a.ck_sn=d.ck_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn%2 "
+                           "where a.gl_flag=? and a.gl_kdrq>=? and a.gl_kdrq<=?")
+                .arg(margins, partyJoin);
     b.params << k.ledgerFlag << periodFrom(s.from) << periodTo(s.to);
     bindWarehouse(b.sql, b.params, QStringLiteral("d"));
     const QString party = searchKey(s.partyKey);

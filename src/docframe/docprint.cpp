@@ -4,7 +4,9 @@
 #include "core/globals.h"
 #include "core/listwindow.h"
 #include "core/navigation.h"
+#include "docframe/docentry.h"
 #include "posting/prindj.h"
+#include "posting/prinvars.h"
 
 namespace velko::doc {
 
@@ -41,6 +43,20 @@ bool printSavedDocument(const DocKind& k, const QString& djh, PrintTarget target
     const bool done = output(rep, target, parent);
     Q_GoodsPrin.close();
     return done;
+}
+
+void prepareEntryPrint(report::Report& rep, DataSetReportData& lines, const DocEntry& e)
+{
+    const DocKind& k = e.kind();
+    prepareDocumentPrint(rep, lines, k.templateFile(), e.djh(), k.prefix, k.prinKindWord);
+    // No head is saved under the number yet: the variables come from the window.
+    setPrinVars(rep, e.djh(), k.prinKindWord, e.unsavedHead());
+    rep.setVariable(QStringLiteral("ghsName"), e.header.partyName);
+    if (k.entryPrintVars) {
+        const QHash<QString, QString> vars = k.entryPrintVars(e);
+        for (auto it = vars.begin(); it != vars.end(); ++it)
+            rep.setVariable(it.key(), it.value());
+    }
 }
 
 int printDocuments(const DocKind& k, const QStringList& numbers, QWidget* parent)

@@ -12,10 +12,16 @@
 class QWidget;
 
 namespace velko {
+class DataSetReportData;
 class Grid;
+namespace report {
+class Report;
 }
+} // namespace velko
 
 namespace velko::doc {
+
+class DocEntry;
 
 // The print-style chooser (TF_PrinSele through the navigation) when the
 // kind's printStyleOn says so; it may change the kind's template name.
@@ -29,6 +35,11 @@ enum class PrintTarget { Preview, PrintDialog, Printer };
 // the document's party is no longer known.
 bool printSavedDocument(const DocKind& kind, const QString& djh, PrintTarget target, QWidget* parent,
                         bool askStyle = true);
+
+// The entry's print before it is saved: its lines under the tentative
+// number (Q_GoodsPrin as `lines`), the template, and the head variables the
+// saved document would print, taken from the entry's header.
+void prepareEntryPrint(report::Report& rep, DataSetReportData& lines, const DocEntry& entry);
 
 // Every listed document straight to the printer without the chooser. The
 // number printed.

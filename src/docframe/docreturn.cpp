@@ -54,6 +54,15 @@ void setReturnColumns(DocKind& k)
     k.pickerAsksDuplicate = false;
 }
 
+void setReturnMenuTexts(DocKind& k)
+{
+    k.texts.insert(QStringLiteral("menuAdd"), QStringLiteral("增加商品(&W)"));
+    k.texts.insert(QStringLiteral("menuModi"), QStringLiteral("修改商品(&X)"));
+    k.texts.insert(QStringLiteral("menuDel"), QStringLiteral("删除商品(&Y)"));
+    k.texts.insert(QStringLiteral("menuPrint"), QStringLiteral("打印单据(&Z)"));
+    k.texts.insert(QStringLiteral("menuPanelKey"), QStringLiteral("(&T)"));
+}
+
 QString returnedWholeText() { return QStringLiteral("该单据已经进行过整单退货，不能重复退货！"); }
 
 bool isReturnedWhole(const ReturnSource& s, const QString& djh)

@@ -18,6 +18,8 @@ void returnHeadRow(HeadRow& row, const DocHeader& h);
 // outside number, contract or barcode note, and a picker that stages a goods
 // again without asking.
 void setReturnColumns(DocKind& k);
+// The returns' own letters on the line grid's pop-up menu (into k.texts).
+void setReturnMenuTexts(DocKind& k);
 
 // Where the source documents of a whole return keep their mark.
 struct ReturnSource {

@@ -10,6 +10,7 @@
 #include "docframe/docprint.h"
 #include "docframe/docui.h"
 #include "docframe/docwidgets.h"
+#include "docframe/pricerules.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -77,7 +78,8 @@ Captions ledgerCaptions(const QStringList& fields)
         {"gl_zje", "总金额"},       {"dw_name", "单位"},       {"gg_name", "规格型号"},  {"color_name", "颜色"},
         {"gc_name", "商品类别"},    {"ck_name", "仓库名称"},   {"gl_djh2", "订单编号"},  {"gl_checker", "审核人"},
         {"gl_chkrq", "审核日期"},   {"u_name", "经办人"},      {"a_name", "操作员"},     {"gl_bz", "备注"},
-        {"gl_note", "单据备注"}};
+        {"gl_note", "单据备注"},    {"gl_cbj", "成本价"},      {"gl_lsj", "零售价"},     {"gl_zcb", "总成本"},
+        {"lr", "毛利"},             {"lrl", "毛利率"}};
     Captions c;
     for (const QString& f : fields)
         c << qMakePair(f, names.value(f, f));
@@ -88,6 +90,13 @@ void ledgerFooters(Grid* g, const QString& countField)
 {
     g->setFooterCount(countField, QStringLiteral("记录数："));
     slColumn(g, QStringLiteral("gl_sl"));
+    // Cost and margin columns, where the view shows them.
+    for (const char* f : {"gl_cbj", "gl_lsj", "gl_zcb", "lr", "lrl"})
+        if (g->sourceColumn(QLatin1String(f)) >= 0)
+            setJeColumn(g, QLatin1String(f));
+    for (const char* f : {"gl_zcb", "lr"})
+        if (g->sourceColumn(QLatin1String(f)) >= 0)
+            setJeFooter(g, QLatin1String(f));
     jeColumns(g, {QStringLiteral("gl_dj"), QStringLiteral("gl_taxdj")},
               {QStringLiteral("gl_zje"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje")});
     jeColumns(g, {QStringLiteral("gl_zje"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje")}, {});
@@ -135,6 +144,18 @@ QString partyNoun(const DocKind& k)
     if (n.endsWith(QStringLiteral("名称")))
         n.chop(2);
     return n;
+}
+
+// Every document of a list straight to the printer, after the question.
+void printListed(const DocKind& k, const DataSet& list, const QString& numberField, const QString& question,
+                 QWidget* parent)
+{
+    if (list.isEmpty() || !prompt().question(kCaptionRemind, question))
+        return;
+    QStringList numbers;
+    for (int i = 0; i < list.rowCount(); ++i)
+        numbers << list.textAt(i, numberField);
+    printDocuments(k, numbers, parent);
 }
 
 // A flag column as a database gives it back: 1, or true on some engines.
@@ -392,6 +413,7 @@ void PendingTab::btnSearch2Click()
                               {"a_name", "操作员"},
                               {"u_name", "经办人"},
                               {m_kind.hNote, "备注"}});
+    applyPriceRules(cxGrid2View, m_kind);
     cxGrid2View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     jeColumns(cxGrid2View, {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking},
               {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking});
@@ -466,9 +488,8 @@ void PendingTab::setShspList()
                               {"a_name", "操作员"},
                               {"gl_djh2", "订单编号"},
                               {c("bz"), "备注"}});
-    for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
-        if (m_kind.hasLineField(f))
-            cxGrid3View->setColumnEditable(c(f));
+    applyPriceRules(cxGrid3View, m_kind);
+    setEditableCells(cxGrid3View, m_kind, m_kind.lp);
     cxGrid3View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     jeColumns(cxGrid3View, {c("dj"), c("taxdj"), QStringLiteral("dj")}, {c("zje"), c("taxje"), c("je")});
     jeColumns(cxGrid3View, {c("zje"), c("taxje"), c("je")}, {});
@@ -510,7 +531,8 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
         prompt().information(kCaptionSystem, notPendingRefusal(currentDjh()));
         return false;
     }
-    editKindLineCell(m_kind, id, f, text);
+    if (!editKindCell(m_kind, m_kind.lineTable, id, f, text))
+        return false;
     linesChanged(id);
     return true;
 }
@@ -616,15 +638,8 @@ void PendingTab::btn_PrinClick()
 
 void PendingTab::btn_LxdyClick()
 {
-    if (m_shdj.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind,
-                           QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗?")))
-        return;
-    QStringList numbers;
-    for (int i = 0; i < m_shdj.rowCount(); ++i)
-        numbers << m_shdj.textAt(i, QStringLiteral("gl_djh"));
-    printDocuments(m_kind, numbers, &m_w);
+    printListed(m_kind, m_shdj, QStringLiteral("gl_djh"),
+                QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗?"), &m_w);
 }
 
 void PendingTab::btn_ExportClick()
@@ -806,9 +821,13 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     btn_Export3 = docButton(this, "btn_Export3", QStringLiteral("导出"));
     btn_UnChk = docButton(this, "btn_UnChk", QStringLiteral("取消审核"));
     btn_UnChkAll = docButton(this, "btn_UnChkAll", QStringLiteral("全部取消"));
-    for (QPushButton* b : {btn_Chakan3, btn_Prin3, btn_Export3, btn_UnChk, btn_UnChkAll})
+    btn_Lxdy3 = docButton(this, "btn_Lxdy3", QStringLiteral("连续打印"));
+    for (QPushButton* b : {btn_Chakan3, btn_Prin3, btn_Lxdy3, btn_Export3, btn_UnChk, btn_UnChkAll})
         bottom->addWidget(b);
     btn_Prin3->setVisible(!m_kind.listTemplates.isEmpty());
+    // Kinds whose query tab prints every listed document name it so.
+    btn_Lxdy3->setVisible(m_kind.texts.contains(QStringLiteral("queryLxdy")));
+    connect(btn_Lxdy3, &QPushButton::clicked, this, guardedSlot([this] { btn_Lxdy3Click(); }));
     if (!m_kind.hVoid.isEmpty()) {
         chkZf = new QCheckBox(QStringLiteral("显示作废单据"), this);
         chkZf->setObjectName(QStringLiteral("chkZf"));
@@ -987,6 +1006,7 @@ void QueryTab::btnSearch3Click()
                                       {settles ? "sfje" : "", m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                                       {settles ? "wfje" : "", "欠款金额"},
                                       {settles ? "yhje" : "", "优惠金额"},
+                                      {m_kind.queryMargins ? m_kind.hProfit : QString(), "毛利"},
                                       {m_kind.hFreight, "运费"},
                                       {m_kind.hPacking, "包装费"},
                                       {"checker", "审核人"},
@@ -995,9 +1015,10 @@ void QueryTab::btnSearch3Click()
                                       {"a_name", "操作员"},
                                       {"gl_djh2", "原始单号"},
                                       {"dnote", "备注"}});
+        applyPriceRules(cxGrid1View, m_kind);
         cxGrid1View->setFooterCount(QStringLiteral("djh"), QStringLiteral("记录数："));
-        jeColumns(cxGrid1View, {"yfje", "sfje", "wfje", "yhje", m_kind.hFreight, m_kind.hPacking},
-                  {"yfje", "sfje", "wfje", "yhje"});
+        jeColumns(cxGrid1View, {"yfje", "sfje", "wfje", "yhje", m_kind.hFreight, m_kind.hPacking, m_kind.hProfit},
+                  {"yfje", "sfje", "wfje", "yhje", m_kind.hProfit});
         if (!m_djb.isEmpty())
             cxGrid1View->setCurrentRow(0);
         setDjDetailList();
@@ -1020,6 +1041,7 @@ void QueryTab::btnSearch3Click()
                                    {"color_name", "颜色"},
                                    {"gc_name", "商品类别"},
                                    {"g_bz", "备注"}});
+        applyPriceRules(cxGrid21View, m_kind);
         cxGrid21View->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
         slColumn(cxGrid21View, QStringLiteral("sl"));
         setSlColumn(cxGrid21View, QStringLiteral("g_kc"));
@@ -1058,16 +1080,31 @@ void QueryTab::btnSearch3Click()
                                        {m_kind.hChecker, "审核人"},
                                        {m_kind.hChkrq, "审核日期"},
                                        {m_kind.col("bz"), "备注"}});
+            applyPriceRules(cxGrid35View, m_kind);
             cxGrid35View->setFooterCount(m_kind.hDate, QStringLiteral("记录数："));
             orderLineFooters(cxGrid35View, m_kind);
             break;
         }
         const BoundSql b = lineDetailSql(m_kind, s);
         m_mxb.open(b.sql, b.params);
-        showColumns(cxGrid35View, ledgerCaptions({"gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl", "gl_je",
-                                                  "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name", "gg_name",
-                                                  "color_name", "gc_name", "ck_name", "gl_djh2", "gl_checker",
-                                                  "gl_chkrq", "u_name", "ghs_name", "gl_bz", "gl_note"}));
+        if (m_kind.queryMargins) {
+            const QString pp = m_kind.partyCol.left(m_kind.partyCol.indexOf(QLatin1Char('_')) + 1);
+            Captions c = ledgerCaptions({"gl_kdrq", "gl_djh", "g_sn", "g_name", "ghs_name", "gl_cbj", "gl_lsj",
+                                         "gl_dj", "gl_sl", "gl_zcb", "gl_je", "gl_tax", "gl_taxdj", "gl_taxje",
+                                         "gl_zje", "lr", "lrl", "dw_name", "gg_name", "color_name", "gc_name",
+                                         "ck_name", "gl_djh2", "gl_bz", "gl_note", "gl_checker", "gl_chkrq",
+                                         "u_name"});
+            c << qMakePair(pp + QStringLiteral("lxr"), partyNoun(m_kind) + QStringLiteral("联系人"))
+              << qMakePair(pp + QStringLiteral("address"), partyNoun(m_kind) + QStringLiteral("地址"))
+              << qMakePair(pp + QStringLiteral("tele"), QStringLiteral("联系电话"));
+            showColumns(cxGrid35View, c);
+        } else {
+            showColumns(cxGrid35View, ledgerCaptions({"gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl", "gl_je",
+                                                      "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name", "gg_name",
+                                                      "color_name", "gc_name", "ck_name", "gl_djh2", "gl_checker",
+                                                      "gl_chkrq", "u_name", "ghs_name", "gl_bz", "gl_note"}));
+        }
+        applyPriceRules(cxGrid35View, m_kind);
         cxGrid35View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
         cxGrid35View->setCaption(QStringLiteral("ck_name"), QStringLiteral("仓库"));
         cxGrid35View->setCaption(QStringLiteral("gl_bz"), QStringLiteral("商品备注"));
@@ -1108,15 +1145,22 @@ void QueryTab::setDjDetailList()
                                    {m_kind.col("zje"), "总金额"},
                                    {"a_name", "操作员"},
                                    {m_kind.col("bz"), "备注"}});
+        applyPriceRules(cxGrid11View, m_kind);
         cxGrid11View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
         orderLineFooters(cxGrid11View, m_kind);
         return;
     }
     const BoundSql b = docDetailSql(m_djb.text(QStringLiteral("djh")));
     m_djbLines.open(b.sql, b.params);
-    showColumns(cxGrid11View, ledgerCaptions({"g_sn", "g_name", "dw_name", "gl_dj", "gl_dzl", "gl_sl", "gl_je",
-                                              "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "gg_name", "color_name",
-                                              "gl_djh2", "a_name", "gl_bz"}));
+    if (m_kind.queryMargins)
+        showColumns(cxGrid11View, ledgerCaptions({"g_sn", "g_name", "gg_name", "color_name", "dw_name", "gl_cbj",
+                                                  "gl_lsj", "gl_dj", "gl_dzl", "gl_sl", "gl_zcb", "gl_je", "gl_tax",
+                                                  "gl_taxdj", "gl_taxje", "gl_zje", "gl_djh2", "gl_bz", "a_name"}));
+    else
+        showColumns(cxGrid11View, ledgerCaptions({"g_sn", "g_name", "dw_name", "gl_dj", "gl_dzl", "gl_sl", "gl_je",
+                                                  "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "gg_name", "color_name",
+                                                  "gl_djh2", "a_name", "gl_bz"}));
+    applyPriceRules(cxGrid11View, m_kind);
     ledgerFooters(cxGrid11View, QStringLiteral("g_sn"));
 }
 
@@ -1135,6 +1179,7 @@ void QueryTab::setGoodsList()
                                               "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name",
                                               "gg_name", "color_name", "ck_name", "gl_checker", "gl_chkrq",
                                               "u_name"}));
+    applyPriceRules(cxGrid22View, m_kind);
     // The ledger's party column holds the kind's party: a customer on sales.
     cxGrid22View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
     ledgerFooters(cxGrid22View, QStringLiteral("ghs_name"));
@@ -1239,7 +1284,11 @@ void QueryTab::btn_Prin3Click()
         if (m_djb.isEmpty())
             return;
         QMap<QString, QString> vars = dates;
-        vars.insert(QStringLiteral("bTitle"), m_kind.docTableTitle);
+        // A kind may title the list with the party searched for ("所有客户" without one).
+        const QString all = m_kind.text("djbTitleAll", QString());
+        const QString party = tGhsname3->text().trimmed();
+        vars.insert(QStringLiteral("bTitle"),
+                    all.isEmpty() ? m_kind.docTableTitle : (party.isEmpty() ? all : party) + m_kind.docTableTitle);
         // The grid prints the rows its own filter shows.
         printGridList(m_kind.listTemplates + QStringLiteral("djb.fr3"), m_kind.listTemplates + QStringLiteral("djb"),
                       *cxGrid1View, vars, &m_w);
@@ -1254,6 +1303,16 @@ void QueryTab::btn_Prin3Click()
                       *cxGrid35View, dates, &m_w);
         break;
     }
+}
+
+void QueryTab::btn_Lxdy3Click()
+{
+    if (m_view != View::Djb) {
+        prompt().information(kCaptionSystem, QStringLiteral("连续打印只能在“单据表”进行。"));
+        return;
+    }
+    printListed(m_kind, m_djb, QStringLiteral("djh"),
+                QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？"), &m_w);
 }
 
 void QueryTab::voidCurrentDoc()

@@ -133,6 +133,7 @@ public:
     void handOff(const HandOff& h);
     void btn_Chakan3Click();
     void btn_Prin3Click();
+    void btn_Lxdy3Click(); // every listed document to the printer
     void btn_Export3Click();
     // Voids or un-voids the current document of the document table (kinds with voidDoc).
     void voidCurrentDoc();
@@ -158,7 +159,7 @@ public:
     Grid *cxGrid1View = nullptr, *cxGrid11View = nullptr, *cxGrid21View = nullptr, *cxGrid22View = nullptr,
          *cxGrid35View = nullptr;
     QPushButton *btn_Chakan3 = nullptr, *btn_Exit3 = nullptr, *btn_Prin3 = nullptr, *btn_Export3 = nullptr,
-                *btn_UnChk = nullptr, *btn_UnChkAll = nullptr;
+                *btn_UnChk = nullptr, *btn_UnChkAll = nullptr, *btn_Lxdy3 = nullptr;
     QCheckBox* chkZf = nullptr; // "显示作废单据": read at the next search
     QList<QPushButton*> handOffButtons;
 

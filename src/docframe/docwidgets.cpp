@@ -1,4 +1,5 @@
 #include "docframe/docwidgets.h"
+#include "docframe/pricerules.h"
 
 #include "docframe/docui.h"
 #include "platform/keyfilter.h"
@@ -92,8 +93,6 @@ QString codeOf(QComboBox* c)
     return c->currentIndex() >= 0 ? getComCode(c) : QString();
 }
 
-// The operator may see the prices this kind shows.
-bool seesPrices(const DocKind& k) { return k.priceRight == QLatin1String("xs") ? gCanSeeSj : gCanSeeCbj; }
 
 void setLineColumns(Grid* g, const DocKind& k)
 {
@@ -114,8 +113,7 @@ void setLineColumns(Grid* g, const DocKind& k)
             g->setColumnVisible(f, false);
     for (int i = 0; i < order.size(); ++i)
         g->moveColumn(order[i], i);
-    for (const char* f : {"dj", "sl", "taxdj", "tax", "dzl"})
-        g->setColumnEditable(k.col(f));
+    setEditableCells(g, k, k.lp);
     setJeColumn(g, k.col("dj"));
     setJeColumn(g, k.col("taxdj"));
     setJeColumn(g, QStringLiteral("dj"));
@@ -137,7 +135,9 @@ void setLineColumns(Grid* g, const DocKind& k)
     g->setColumnVisible(k.col("dj"), seesPrices(k));
     g->setColumnVisible(k.col("zje"), seesPrices(k));
     g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
-    g->setColumnVisible(QStringLiteral("gl_djh2"), isParaOn(gCsCs007) && !k.text("lineRef", QStringLiteral("订单编号")).isEmpty());
+    g->setColumnVisible(QStringLiteral("gl_djh2"),
+                        k.orderParam && isParaOn(*k.orderParam) && !k.text("lineRef", QStringLiteral("订单编号")).isEmpty());
+    applyPriceRules(g, k);
     // Captions came after the model's reset: an empty grid would keep widths fitted to the field names.
     if (g->autoColumnWidth())
         g->fitColumns();
@@ -163,6 +163,7 @@ void setStagedColumns(Grid* g, const DocKind& k)
         g->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
     for (int i = 0; i < shown.size(); ++i)
         g->moveColumn(shown[i], i);
+    setEditableCells(g, k, QStringLiteral("ts_"));
     for (const char* f : {"ts_dj", "ts_taxdj", "g_sj", "ts_zje"})
         setJeColumn(g, QLatin1String(f));
     setJeFooter(g, QStringLiteral("ts_zje"));
@@ -181,6 +182,7 @@ void setStagedColumns(Grid* g, const DocKind& k)
     g->setColumnVisible(QStringLiteral("ts_dzl"), disc);
     g->setColumnVisible(QStringLiteral("g_sj"), disc);
     g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    applyPriceRules(g, k);
     if (g->autoColumnWidth())
         g->fitColumns();
 }
@@ -316,6 +318,9 @@ void DocWindow::buildEntryTab(QWidget* tab)
     dateCg->setObjectName(QStringLiteral("dateCg"));
     dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateCg->setCalendarPopup(true);
+    // A typed date counts when it is complete (Enter or leaving the edit),
+    // not digit by digit, each of which would renumber or be refused.
+    dateCg->setKeyboardTracking(false);
     head->addWidget(dateCg);
     head->addStretch();
     v->addLayout(head);
@@ -530,6 +535,10 @@ void DocWindow::buildEntryTab(QWidget* tab)
             }));
     connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { m_entry.lines().moveTo(r); });
     connect(cxGridView, &Grid::rowDoubleClicked, this, slot([this] { btnModiClick(); }));
+    cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridView->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        guarded([&] { entryMenu()->popup(cxGridView->view()->viewport()->mapToGlobal(pos)); });
+    });
     connect(btnSeleGhs, &QPushButton::clicked, this, slot([this] {
                 RzPanel_Yhzh->hide();
                 ghsFilter(QString());
@@ -599,7 +608,8 @@ void DocWindow::buildEntryTab(QWidget* tab)
     connect(btnYhzhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
     connect(tsfje, &QLineEdit::textEdited, this, [this] { m_entry.header.paid = textNum(tsfje->text()); });
     for (QWidget* w : {static_cast<QWidget*>(tsfje), static_cast<QWidget*>(comUser), static_cast<QWidget*>(comJsfs),
-                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(tghs), static_cast<QWidget*>(comCk)})
+                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(tghs), static_cast<QWidget*>(comCk),
+                       static_cast<QWidget*>(tkey)})
         w->installEventFilter(this);
     btnUser->hide();
     btnDjbz->hide();
@@ -678,8 +688,8 @@ void DocWindow::applyRights()
     const bool entryRight = checkRight(m_kind.rightGroup, m_kind.rightEntry);
     findChild<QGroupBox*>(QStringLiteral("RzGroupBox_Btns"))->setEnabled(entryRight);
     btnAddNew->setVisible(entryRight && checkRight(m_kind.rightGroup, m_kind.rightNewGoods));
-    const bool ghsRight = checkRight(QStringLiteral("qtcz"), 2);
-    findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->setVisible(ghsRight);
+    const bool ghsRight = checkRight(QStringLiteral("qtcz"), m_kind.partyRight);
+    findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->setVisible(ghsRight && m_kind.partyAddable);
     findChild<QPushButton*>(QStringLiteral("btnGhsModi"))->setVisible(ghsRight);
     tyfje->setVisible(seesPrices(m_kind));
     tsfje->setVisible(seesPrices(m_kind));
@@ -787,9 +797,9 @@ void DocWindow::showLineButtons()
     btnPrin->setVisible(rows && !isParaOn(gCsBcqdy));
     if (m_kind.warehouseLockedByLines) {
         comCk->setEnabled(!rows);
-        if (!rows) {
-            btnSeleGhs->setEnabled(true);
-            tghs->setEnabled(true);
+        if (!rows || m_kind.partyLockedByLines) {
+            btnSeleGhs->setEnabled(!rows);
+            tghs->setEnabled(!rows);
         }
     }
 }
@@ -968,18 +978,47 @@ void DocWindow::btnPrinClick(bool preview)
     askPrintStyle(m_kind, this);
     report::Report rep;
     DataSetReportData lines(Q_GoodsPrin);
-    prepareDocumentPrint(rep, lines, m_kind.templateFile(), m_entry.djh(), m_kind.prefix, m_kind.prinKindWord);
-    rep.setVariable(QStringLiteral("ghsName"), m_entry.header.partyName);
-    if (m_kind.entryPrintVars) {
-        const QHash<QString, QString> vars = m_kind.entryPrintVars(m_entry);
-        for (auto it = vars.begin(); it != vars.end(); ++it)
-            rep.setVariable(it.key(), it.value());
-    }
+    prepareEntryPrint(rep, lines, m_entry);
     if (preview)
         rep.preview(this);
     else
         rep.print(true, this);
     Q_GoodsPrin.close();
+}
+
+QMenu* DocWindow::entryMenu()
+{
+    if (!barPopupMenu) {
+        barPopupMenu = new QMenu(this);
+        barPopupMenu->setObjectName(QStringLiteral("barPopupMenu"));
+        btnRAdd = barPopupMenu->addAction(m_kind.text("menuAdd", QStringLiteral("新增商品(&V)")), this,
+                                          slot([this] { btnAddOldClick(); }));
+        btnRModi = barPopupMenu->addAction(m_kind.text("menuModi", QStringLiteral("修改商品(&W)")), this,
+                                           slot([this] { btnModiClick(); }));
+        btnRDel = barPopupMenu->addAction(m_kind.text("menuDel", QStringLiteral("删除商品(&X)")), this,
+                                          slot([this] { btnDelClick(); }));
+        btnPrinSub = barPopupMenu->addMenu(m_kind.text("menuPrint", QStringLiteral("打印单据(&Y)")));
+        btnPrinSub->addAction(m_kind.text("menuPrintDoc", QStringLiteral("打印单据(&Y)")), this,
+                              slot([this] { btnPrinClick(false); }));
+        btnPrinSub->addAction(QStringLiteral("预览单据(&Z)"), this, slot([this] { btnPrinClick(true); }));
+        barPopupMenu->addSeparator();
+        // The one way back for a barcode panel once closed.
+        btnRTm = barPopupMenu->addAction(QString(), this, slot([this] {
+                                             RzPanel_Tm->setVisible(RzPanel_Tm->isHidden());
+                                             if (RzPanel_Tm->isVisible())
+                                                 tSptm->setFocus();
+                                         }));
+    }
+    const bool rows = m_entry.hasLines();
+    const bool entryRight = checkRight(m_kind.rightGroup, m_kind.rightEntry);
+    btnRAdd->setEnabled(entryRight);
+    btnRModi->setEnabled(rows);
+    btnRDel->setEnabled(rows);
+    btnPrinSub->setEnabled(rows && !isParaOn(gCsBcqdy));
+    btnRTm->setEnabled(entryRight);
+    const QString key = m_kind.text("menuPanelKey", QStringLiteral("(&Z)"));
+    btnRTm->setText((!RzPanel_Tm->isHidden() ? QStringLiteral("隐藏条码输入面板") : QStringLiteral("显示条码输入面板")) + key);
+    return barPopupMenu;
 }
 
 void DocWindow::ghsFilter(const QString& key)
@@ -1018,6 +1057,33 @@ void DocWindow::btnGhsOKClick()
 
 bool DocWindow::eventFilter(QObject* o, QEvent* e)
 {
+    // In the party edits the open party panel answers Enter (pick, as F5)
+    // and the arrows (move through the list).
+    if (e->type() == QEvent::KeyPress && (o == tghs || o == tkey) && RzPanelGhs->isVisible()) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const int rows = cxGridGhsView->rowCount();
+        int r = cxGridGhsView->currentRow();
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (rows > 0 && r < 0)
+                cxGridGhsView->setCurrentRow(0);
+            guarded([this] { btnGhsOKClick(); });
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+        case Qt::Key_Up:
+        case Qt::Key_PageUp: {
+            if (rows == 0)
+                return true;
+            const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : key == Qt::Key_PageDown ? 10 : -10;
+            r = qBound(0, r < 0 ? 0 : r + step, rows - 1);
+            cxGridGhsView->setCurrentRow(r);
+            return true;
+        }
+        default: break;
+        }
+    }
     if (e->type() == QEvent::FocusIn) {
         if (o == tsfje)
             RzPanel_Yhzh->setVisible(gCsXjyh != QLatin1String("0") && gCsXjyh != QLatin1String("False"));
@@ -1037,8 +1103,14 @@ void DocWindow::keyPressEvent(QKeyEvent* e)
             switch (e->key()) {
             case Qt::Key_F2: tkey->setFocus(); return;
             case Qt::Key_F5: btnGhsOKClick(); return;
-            case Qt::Key_F8: findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->click(); return;
-            case Qt::Key_F9: findChild<QPushButton*>(QStringLiteral("btnGhsModi"))->click(); return;
+            case Qt::Key_F8:
+            case Qt::Key_F9:
+                // The keys do what the buttons shown do, and nothing the right hides.
+                if (auto* b = findChild<QPushButton*>(e->key() == Qt::Key_F8 ? QStringLiteral("btnGhsAdd")
+                                                                             : QStringLiteral("btnGhsModi"));
+                    b->isVisibleTo(RzPanelGhs))
+                    b->click();
+                return;
             case Qt::Key_Escape: RzPanelGhs->hide(); return;
             default: break;
             }
@@ -1112,7 +1184,9 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     step3->addStretch();
     lv->addLayout(step3);
     auto* sh = new QHBoxLayout;
-    sh->addWidget(label(left, QStringLiteral("输入商品编号或名称查询商品：")));
+    Label5 = label(left, QStringLiteral("输入商品编号或名称查询商品："));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    sh->addWidget(Label5);
     tkey = new QLineEdit(left);
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
@@ -1177,7 +1251,11 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
             return tag && lineFieldFromTag(QLatin1String(tag), lf) && m_staging.setChange(id, lf, t);
         },
         this);
-    m_stagedModel->setCaptions(stagedCaptions());
+    auto staged = stagedCaptions();
+    for (auto& [f, c] : staged)
+        if (f == QLatin1String("ts_dj"))
+            c = m_kind.text("stagedPrice", c);
+    m_stagedModel->setCaptions(staged);
     cxGrid1View->setModel(m_stagedModel);
     // Whenever the staging rows are read again.
     connect(m_stagedModel, &QAbstractItemModel::modelReset, this,
@@ -1200,8 +1278,33 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     connect(tkey, &QLineEdit::returnPressed, this, slot([this] {
                 if (isParaOn(gCsHcj))
                     hcjSx();
+                // One goods left: Enter picks it, as the window's hint says.
+                if (m_goods.rowCount() == 1) {
+                    goodsGrid->setCurrentRow(0);
+                    btnSeleClick();
+                    return;
+                }
+                // The release of this Enter in the grid is not a pick.
+                m_enterMarker = true;
                 goodsGrid->view()->setFocus();
             }));
+    goodsGrid->view()->installEventFilter(this);
+    goodsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* goodsMenu = new QMenu(this);
+    goodsMenu->setObjectName(QStringLiteral("goodsMenu"));
+    goodsMenu->addAction(QStringLiteral("加入选中商品(&Z)"), this, slot([this] { btnSeleClick(); }));
+    connect(goodsGrid->view(), &QWidget::customContextMenuRequested, this, [this, goodsMenu](const QPoint& pos) {
+        goodsMenu->popup(goodsGrid->view()->viewport()->mapToGlobal(pos));
+    });
+    cxGrid1View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    stagedMenu = new QMenu(this);
+    stagedMenu->setObjectName(QStringLiteral("stagedMenu"));
+    stagedMenu->addAction(QStringLiteral("修改(&X)"), this, slot([this] { btnModiClick(); }));
+    stagedMenu->addAction(QStringLiteral("删除(&Y)"), this, slot([this] { btnDelClick(); }));
+    stagedMenu->addAction(QStringLiteral("删除全部(&Z)"), this, slot([this] { btnRDelAllClick(); }));
+    connect(cxGrid1View->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        stagedMenu->popup(cxGrid1View->view()->viewport()->mapToGlobal(pos));
+    });
     connect(btnSele, &QPushButton::clicked, this, slot([this] { btnSeleClick(); }));
     connect(goodsGrid, &Grid::rowDoubleClicked, this, slot([this] {
                 if (isParaOn(gCsTmzdsc)) {
@@ -1258,7 +1361,9 @@ DocPicker::~DocPicker()
 {
     if (pickers().value(&m_kind) == this)
         pickers().remove(&m_kind);
+    goodsGrid->view()->removeEventFilter(this);
     takeDownChildWidgets(this);
+    goodsGrid = nullptr;
 }
 
 DocPicker* DocPicker::of(const DocKind& kind) { return pickers().value(&kind); }
@@ -1279,6 +1384,9 @@ void DocPicker::showEvent(QShowEvent* e)
 void DocPicker::FormActivate()
 {
     m_closingByOk = false;
+    m_enterMarker = false;
+    Label5->setText(isParaOn(gCsHcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                     : QStringLiteral("输入商品编号或名称查询商品："));
     tkey->clear();
     tkey->setFocus();
     gDlgFlag = QStringLiteral("1");
@@ -1410,6 +1518,31 @@ void DocPicker::btnDelClick()
     m_staging.deleteRow(rows.value(QStringLiteral("id")).toLongLong());
 }
 
+void DocPicker::btnRDelAllClick()
+{
+    if (!m_staging.hasRows())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前全部商品吗！")))
+        return;
+    m_staging.deleteAll();
+}
+
+bool DocPicker::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyRelease && goodsGrid && o == goodsGrid->view()) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (m_enterMarker)
+                m_enterMarker = false;
+            else
+                guarded([this] { btnSeleClick(); });
+            return true;
+        }
+        m_enterMarker = false;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 void DocPicker::commitStaged()
 {
     if (m_pending) {
@@ -1508,8 +1641,14 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     info->addWidget(dwname, 1, 3);
     info->addWidget(label(this, QStringLiteral("当前库存：")), 2, 0);
     info->addWidget(gkc, 2, 1);
-    info->addWidget(label(this, m_kind.text("lastPrice", QStringLiteral("上次进价："))), 2, 2);
-    info->addWidget(gscjj, 2, 3);
+    // The latest purchase price: purchase kinds show it; a kind that names no caption shows none.
+    const QString lastPrice = m_kind.text("lastPrice", QStringLiteral("上次进价："));
+    if (!lastPrice.isEmpty()) {
+        info->addWidget(label(this, lastPrice), 2, 2);
+        info->addWidget(gscjj, 2, 3);
+    } else {
+        gscjj->hide();
+    }
     v->addLayout(info);
 
     auto* form = new QGridLayout;

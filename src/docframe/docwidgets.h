@@ -93,6 +93,10 @@ public:
     void btnPrinClick(bool preview);
     void ghsFilter(const QString& key);
     void btnGhsOKClick();
+    // The line grid's pop-up menu (barPopupMenu), its items enabled and the
+    // barcode-panel toggle captioned for the moment it opens; the right
+    // mouse button shows it at the cursor.
+    QMenu* entryMenu();
 
     // Controls (names as the windows of this kind call them).
     QTabWidget* cxPage = nullptr;
@@ -112,6 +116,9 @@ public:
     QFrame* RzPanel_Tm = nullptr;
     QLineEdit* tSptm = nullptr;
     QMenu* PopupMenu_Tm = nullptr;
+    QMenu* barPopupMenu = nullptr;
+    QAction *btnRAdd = nullptr, *btnRModi = nullptr, *btnRDel = nullptr, *btnRTm = nullptr;
+    QMenu* btnPrinSub = nullptr;
     QAction *actNoDup = nullptr, *actOpenEditor = nullptr;
     // Supplier panel.
     QFrame* RzPanelGhs = nullptr;
@@ -167,6 +174,7 @@ public:
     void btnSeleClick();
     void btnModiClick();
     void btnDelClick();
+    void btnRDelAllClick(); // "删除全部(&Z)"
     void btnOKClick();
     Staging& staging() { return m_staging; }
     DataSet& goods() { return m_goods; }
@@ -180,11 +188,15 @@ public:
     Grid* cxGrid1View = nullptr;
     QPushButton *btnSele = nullptr, *btnAdd = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnOK = nullptr,
                 *btnCancel = nullptr;
+    QLabel* Label5 = nullptr;
+    // The staged grid's pop-up menu: 修改(&X), 删除(&Y), 删除全部(&Z).
+    QMenu* stagedMenu = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     // The document the picker serves: the entry of the document window.
@@ -201,6 +213,7 @@ private:
     DataSetModel* m_goodsModel = nullptr;
     EditableDataSetModel* m_stagedModel = nullptr;
     bool m_closingByOk = false;
+    bool m_enterMarker = false; // an Enter of the search box still to be released in the grid
 };
 
 class DocLineEditor : public QDialog {

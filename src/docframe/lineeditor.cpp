@@ -1,6 +1,7 @@
 #include "docframe/lineeditor.h"
 
 #include "core/globals.h"
+#include "docframe/docentry.h"
 #include "core/helpers.h"
 #include "core/params.h"
 #include "core/safestr.h"
@@ -139,6 +140,11 @@ void LineEditor::setUnit(const QString& u)
     P = m_kind.defaultPrice ? m_kind.defaultPrice(m_gSn, u == baseUnit ? QString() : u) : 0.0;
     TP = P * (1 + T / 100.0);
     rule3();
+}
+
+const DocHeader* LineEditor::documentHeader(const DocEntry* entry) const
+{
+    return header ? header : entry ? &entry->header : nullptr;
 }
 
 QString LineEditor::ok(DocEntry* entry)

@@ -49,6 +49,9 @@ public:
     // place of the entry's: the kind's columns are computed for its
     // warehouse, date and party.
     const DocHeader* header = nullptr;
+    // The header of the document the line belongs to: that pending one's,
+    // else the entry's; null when there is neither.
+    const DocHeader* documentHeader(const DocEntry* entry) const;
     const QString& goods() const { return m_gSn; }
     EditorMode mode() const { return m_mode; }
     qint64 rowId() const { return m_id; }

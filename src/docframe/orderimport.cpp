@@ -9,6 +9,7 @@
 #include "core/params.h"
 #include "core/safestr.h"
 #include "core/sqlwhere.h"
+#include "docframe/datemenu.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
 #include "docframe/docwidgets.h"
@@ -313,15 +314,12 @@ OrderImportDialog::OrderImportDialog(const OrderLink& link, QWidget* parent) : Q
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-    tdate31 = new QDateEdit(this);
-    tdate32 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate31, tdate32}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    bar->addWidget(tdate31);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(tdate32);
+    // The query tabs' period row, with their presets (所有时间 among them).
+    const DateRangeBar period = addDateRange(bar, this, [this] { guarded([this] { btnSearch3Click(); }); });
+    tdate31 = period.from;
+    tdate32 = period.to;
+    tdate31->setObjectName(QStringLiteral("tdate31"));
+    tdate32->setObjectName(QStringLiteral("tdate32"));
     auto* ckLabel = new QLabel(QStringLiteral("收货仓库："), this);
     bar->addWidget(ckLabel);
     comCk3 = new QComboBox(this);

@@ -9,7 +9,9 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -24,6 +26,19 @@ ReturnWindow::ReturnWindow(const DocKind& kind, const DocForms& forms, WholeRetu
     if (auto* row = qobject_cast<QBoxLayout*>(box->layout()))
         row->insertWidget(row->count() - 1, btnZdth); // before the stretch
     connect(btnZdth, &QPushButton::clicked, this, guardedSlot([this] { btnZdthClick(); }));
+    // The rest of a return always goes on the party's account: the label says so
+    // where the settlement combo of other kinds stands.
+    for (QGridLayout* g : findChildren<QGridLayout*>()) {
+        const int i = g->indexOf(comJsfs);
+        if (i < 0)
+            continue;
+        int r = 0, c = 0, rs = 0, cs = 0;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        auto* rest = new QLabel(kind.text("restLabel", QStringLiteral("余款记入应付帐款")), this);
+        rest->setObjectName(QStringLiteral("lYkjr"));
+        g->addWidget(rest, r, c);
+        break;
+    }
     // A whole return keeps the source's party and warehouse until it is saved or discarded.
     connect(this, &DocWindow::entryReset, this, [this] {
         tghs->setEnabled(true);

@@ -234,12 +234,8 @@ bool Staging::setChange(qint64 id, LineField field, const QString& text)
     double v = 0;
     if (!parseCellNumber(text, v))
         return false;
-    QString typed = text;
-    if (m_kind.cellTyped)
-        m_kind.cellTyped(field, typed);
-    editLineCell(m_kind.staging.table, QStringLiteral("ts_"), QString(), id, field, typed);
-    if (m_kind.cellEdited)
-        m_kind.cellEdited(m_kind.staging.table, id, field);
+    if (!editKindCell(m_kind, m_kind.staging.table, id, field, text))
+        return false;
     reload();
     m_rows.locate(QStringLiteral("id"), id);
     return true;

@@ -61,6 +61,16 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable = true)
 
 const char* const kLevelLabels[5] = {"一级批发价：", "二级批发价：", "三级批发价：", "四级批发价：", "五级批发价："};
 
+// A unit is stored as text: one typed rather than picked from the list is
+// shown as it was typed, so the card saves it unchanged.
+void showStoredUnit(QComboBox* c, const QString& unit)
+{
+    const int i = c->findText(unit);
+    c->setCurrentIndex(i);
+    if (i < 0)
+        c->setEditText(unit);
+}
+
 } // namespace
 
 TF_Spxxgl_Add::TF_Spxxgl_Add(CardMode mode, QWidget* parent, const QString& goodsId)
@@ -571,7 +581,7 @@ void TF_Spxxgl_Add::copyFrom(const QString& sourceId)
     tgcname->setText(s.text(QStringLiteral("gc_name")));
     tname->setText(s.text(QStringLiteral("g_name")));
     comGg->setEditText(s.text(QStringLiteral("gg_name")));
-    comDw->setCurrentIndex(comDw->findText(s.text(QStringLiteral("dw_name"))));
+    showStoredUnit(comDw, s.text(QStringLiteral("dw_name")));
     comColor->setEditText(s.text(QStringLiteral("color_name")));
     setVal(tzdkc, s.number(QStringLiteral("g_zdkc")));
     setVal(tjj, s.number(QStringLiteral("g_jj")));
@@ -596,9 +606,7 @@ void TF_Spxxgl_Add::loadGoods()
     tname->setText(g.text(QStringLiteral("g_name")));
     tsptm->setText(g.text(QStringLiteral("g_sptm")));
     comGg->setEditText(g.text(QStringLiteral("gg_name")));
-    comDw->setCurrentIndex(comDw->findText(g.text(QStringLiteral("dw_name"))));
-    if (comDw->currentIndex() < 0)
-        comDw->setEditText(QString());
+    showStoredUnit(comDw, g.text(QStringLiteral("dw_name")));
     comColor->setEditText(g.text(QStringLiteral("color_name")));
     setVal(tzdkc, g.number(QStringLiteral("g_zdkc")));
     setVal(tjj, g.number(QStringLiteral("g_jj")));

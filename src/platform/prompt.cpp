@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 
 namespace velko {
@@ -27,6 +29,14 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& capti
         if (QAbstractButton* btn = box.button(l.b))
             btn->setText(QString::fromUtf8(l.label));
     box.setDefaultButton(def);
+    // A short text makes a narrow box whose title the window manager
+    // elides ("系… 示"): keep the box wide enough for its caption and the
+    // title bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int wanted = box.fontMetrics().horizontalAdvance(caption) * 2 + 160;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

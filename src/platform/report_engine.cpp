@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -671,7 +673,11 @@ void Report::preview(QWidget* parent) const
     printer.setDocName(r.title);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(r.title.isEmpty() ? QStringLiteral("打印预览") : r.title);
-    dlg.resize(1000, 760);
+    // Within the screen's usable area (a 1366x768 screen less its panels).
+    QSize size(1000, 760);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    dlg.resize(size);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* pr) {
         QPainter p;
         if (!p.begin(pr)) return;

@@ -6,6 +6,7 @@
 #include "core/params.h"
 #include "platform/formatfloat.h"
 
+#include <functional>
 #include <vector>
 
 namespace velko {
@@ -187,20 +188,22 @@ QString balanceAfter(const QString& balance, double due, double paid, const QStr
     return balance;
 }
 
-void setPrinVars(report::Report& report, const QString& djh, const QString& kindWord)
-{
-    const KindVars* k = nullptr;
-    for (const KindVars& entry : kindTable())
-        if (kindWord == QLatin1String(entry.word)) k = &entry;
-    if (!k) return;
+namespace {
 
-    const DataSet head = openQuerySelect(u8(k->headSql), {djh});
-    // A column of the head row; empty when the head query found no row.
-    auto col = [&head](const QString& field) {
-        return head.isEmpty() || !head.hasField(field) ? QString() : head.text(field);
-    };
+const KindVars* findKind(const QString& kindWord)
+{
+    for (const KindVars& entry : kindTable())
+        if (kindWord == QLatin1String(entry.word)) return &entry;
+    return nullptr;
+}
+
+// The variables of kind `k` over one head row: `col` gives a column of it
+// (empty when there is none), `hasHead` whether there is a row at all.
+void setKindVars(report::Report& report, const KindVars* k, const QString& djh, const QString& kindWord, bool hasHead,
+                 const std::function<QString(const QString&)>& col)
+{
     auto words = [&](const char* field) {
-        if (head.isEmpty()) return QString();
+        if (!hasHead) return QString();
         const QString t = col(u8(field));
         return getDxJe(k->negate ? numText(-textNum(t)) : t);
     };
@@ -246,6 +249,28 @@ void setPrinVars(report::Report& report, const QString& djh, const QString& kind
     } else if (kindWord == QLatin1String("khjh")) {
         set(QStringLiteral("djName"), djh.startsWith(QLatin1String("HH")) ? QStringLiteral("还货") : QStringLiteral("借货"));
     }
+}
+
+} // namespace
+
+void setPrinVars(report::Report& report, const QString& djh, const QString& kindWord)
+{
+    const KindVars* k = findKind(kindWord);
+    if (!k) return;
+    const DataSet head = openQuerySelect(u8(k->headSql), {djh});
+    setKindVars(report, k, djh, kindWord, !head.isEmpty(), [&head](const QString& field) {
+        return head.isEmpty() || !head.hasField(field) ? QString() : head.text(field);
+    });
+}
+
+void setPrinVars(report::Report& report, const QString& djh, const QString& kindWord, const QVariantHash& head)
+{
+    const KindVars* k = findKind(kindWord);
+    if (!k) return;
+    setKindVars(report, k, djh, kindWord, true, [&head](const QString& field) {
+        const QVariant v = head.value(field.toLower());
+        return v.isNull() ? QString() : v.toString();
+    });
 }
 
 } // namespace velko

@@ -5,6 +5,7 @@
 #include "platform/report_engine.h"
 
 #include <QString>
+#include <QVariantHash>
 
 namespace velko {
 
@@ -15,6 +16,10 @@ namespace velko {
 // Every kind also sets "djh", the document number. Values are plain texts:
 // a name or note prints exactly as typed. Any other kind word sets nothing.
 void setPrinVars(report::Report& report, const QString& djh, const QString& kindWord);
+// The same for a document not saved yet: `head` stands for the row its head
+// query would return (lower-case column names, the joined ck_name, u_name
+// and u_tele included).
+void setPrinVars(report::Report& report, const QString& djh, const QString& kindWord, const QVariantHash& head);
 
 // The balance rules of the receipts and sales: `balance` the party's current
 // balance, `due` and `paid` the head amounts, `status` and `mode` the head's

@@ -209,6 +209,7 @@ doc::DocKind makeKind()
                {QStringLiteral("account"), QStringLiteral("同时选择收款账户：")},
                // gl_djh2 holds the receipt of a whole return, not shown on the lines.
                {QStringLiteral("lineRef"), QString()}};
+    doc::setReturnMenuTexts(k);
 
     // Pending and approved tabs. Deleting asks for no right.
     k.ledgerFlag = QStringLiteral("ct");

@@ -11,6 +11,7 @@
 #include "sales/spxsimportdd.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
+#include "sales/spdd_import.h"
 #include "sales/spxs_import.h"
 #include "sales/spxs_sele.h"
 #include "sales/xsth.h"
@@ -39,6 +40,7 @@ void registerSalesForms()
     registerForm(QStringLiteral("TF_Spdd"), [](QWidget* p) -> QDialog* { return new TF_Spdd(p); }, kept);
     registerForm(QStringLiteral("TF_Spdd_Add"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Add(p); }, freed);
     registerForm(QStringLiteral("TF_Spdd_Sele"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Sele(p); }, freed);
+    registerForm(QStringLiteral("TF_Spdd_Import"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Import(p); }, freed);
     registerForm(QStringLiteral("TF_Spdd_Modi"), [](QWidget* p) -> QDialog* { return new TF_Spdd_Modi(p); }, freed);
     registerForm(QStringLiteral("TF_ModiDateXs"), [](QWidget* p) -> QDialog* { return new TF_ModiDateXs(p); }, freed);
     registerForm(QStringLiteral("TF_Spxs_ImportDD"), [](QWidget* p) -> QDialog* { return new TF_Spxs_ImportDD(p); },

@@ -1,7 +1,10 @@
 #include "sales/spdd.h"
 
+#include "core/globals.h"
+#include "core/params.h"
 #include "platform/grid.h"
 #include "sales/spddkind.h"
+#include "sales/spxs.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -26,6 +29,7 @@ TF_Spdd::TF_Spdd(QWidget* parent) : doc::DocWindow(spddKind(), spddForms(), pare
     tsfje->setObjectName(QStringLiteral("tssje"));
     RzPanelGhs->setObjectName(QStringLiteral("RzPanelKh"));
     tSptm->installEventFilter(this);
+    followSalesmen(*this);
     adjust();
 }
 
@@ -63,6 +67,13 @@ TF_Spdd_Sele::TF_Spdd_Sele(QWidget* parent) : doc::DocLineEditor(spddKind(), par
     setObjectName(QStringLiteral("TF_Spdd_Sele"));
     // No picture: an order shows the goods' quotes instead.
     btnPic->hide();
+}
+
+void TF_Spdd_Sele::showEvent(QShowEvent* e)
+{
+    doc::DocLineEditor::showEvent(e);
+    if (!e->spontaneous())
+        tgpjjj->setEnabled(!gCanSeeSj || isParaOn(gCsXgdj));
 }
 
 } // namespace velko

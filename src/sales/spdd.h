@@ -33,6 +33,10 @@ class TF_Spdd_Sele : public doc::DocLineEditor {
     Q_OBJECT
 public:
     explicit TF_Spdd_Sele(QWidget* parent = nullptr);
+
+protected:
+    // The price is typed only with "销售时允许修改销售单价" (when it is shown at all).
+    void showEvent(QShowEvent* e) override;
 };
 
 } // namespace velko

@@ -7,6 +7,7 @@
 #include "docframe/dockind.h"
 #include "docframe/docorder.h"
 #include "docframe/lineeditor.h"
+#include "docframe/lineimport.h"
 #include "platform/prompt.h"
 #include "core/helpers.h"
 #include "posting/ledger.h"
@@ -48,11 +49,66 @@ bool spddEditorCheck(doc::LineEditor& ed, doc::DocEntry* e)
     const double jj = getSqlNumber(QStringLiteral("select g_jj from jxc_goods where g_sn=?"), {g});
     if (sold < round2(jj * f) && !prompt().question(kCaptionRemind, QStringLiteral("打折后售价小于进价，继续销售吗?")))
         return false;
-    const double cost = getCkCbj(g, e ? e->header.ckSn : ed.ckSn, e ? e->header.date : QString()) * f;
+    // A pending order's own warehouse and date, as the sale's editor does.
+    const doc::DocHeader* h = ed.documentHeader(e);
+    const double cost = getCkCbj(g, h ? h->ckSn : ed.ckSn, h ? h->date : QString()) * f;
     if (sold < round2(cost) &&
         !prompt().question(kCaptionRemind, QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
         return false;
     return true;
+}
+
+// One sheet row of the order's Excel import: goods with a stock row in the
+// warehouse, a price of the sheet's own (an order takes no customer price
+// in its place), no tax; the cost of an importable row; the status in ghs_sn.
+int spddStageImportRow(const QStringList& cells, const doc::ImportContext& ctx)
+{
+    const DataSet g = stockedImportGoods(cells, ctx.ckSn);
+    const QString gSn = g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn"));
+    int status = 0;
+    QString note = QStringLiteral("可顺利导入");
+    double price = 0, dzl = 1, qty = 0;
+    if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
+        dzl = 1;
+    if (g.isEmpty()) {
+        status = 2;
+        note = QStringLiteral("商品不存在");
+    }
+    doc::importQuantity(cells.value(4), qty, status, note);
+    const QString priceCell = cells.value(2).trimmed();
+    if (priceCell.isEmpty()) {
+        status = 2;
+        note = QStringLiteral("单价不能为空");
+    } else if (!doc::importNumber(priceCell, price)) {
+        status = 2;
+        note = QStringLiteral("单价不是有效的数字");
+        price = 0;
+    } else if (price <= 0) {
+        status = 2;
+        note = QStringLiteral("单价不能为零或负数");
+    }
+    const double c = status == 0 ? getCkCbj(gSn, ctx.ckSn, ctx.date) : 0.0;
+    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,dw_name,"
+                           "g_sptm,ts_lsj,ts_cbj,t_ph) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {gSn, price, qty, doc::storedAmount(qty * price * dzl), dzl, note, QString::number(status), gOperatorName,
+             g.isEmpty() ? QString() : g.text(QStringLiteral("dw_name")),
+             g.isEmpty() ? QString() : g.text(QStringLiteral("g_sptm")),
+             g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj")), c, cells.value(5)});
+    return status;
+}
+
+int spddInsertImportLines(const doc::ImportContext& ctx)
+{
+    const QString cost = isParaOn(gCsZjews) ? QStringLiteral("roundrule(ts_cbj*ts_sl,%1)").arg(doc::totalDecimals())
+                                            : QStringLiteral("ts_cbj*ts_sl");
+    return execSqlRows(QStringLiteral("insert into jxc_xssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,g_sn,a_name,t_zp,"
+                                      "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
+                                      "g_zhxs,ls_bz) select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,a_name,'',ts_zje,0,"
+                                      "ts_dj,0,coalesce(ts_lsj,0),ts_sl,ts_sl,dw_name,g_sptm,ts_cbj,%1,1,"
+                                      "coalesce(t_ph,'') from jxc_tempspxf2 where (ghs_sn='0' or ghs_sn='1') and a_name=? "
+                                      "order by id")
+                           .arg(cost),
+                       {ctx.djh, gOperatorName});
 }
 
 doc::DocKind makeKind()
@@ -96,6 +152,11 @@ doc::DocKind makeKind()
     k.hPayMode.clear();
     k.hReturned.clear();
     k.ledgerFlag.clear();
+    k.queryMargins = false;
+    // The sale's own query-tab list print and batch print.
+    k.texts.remove(QStringLiteral("queryLxdy"));
+    k.texts.remove(QStringLiteral("djbTitleAll"));
+    k.hProfit.clear();
     k.typeName = QStringLiteral("销售订单");
     k.rightLineAdd = 0;
     k.rightDelete = 0;
@@ -111,7 +172,10 @@ doc::DocKind makeKind()
     k.hVoid = QStringLiteral("ls_qk");
     k.voidDoc = voidSpdd;
     k.paidStaysOnAccount = [] { return isParaOn(gCsXsje); };
-    k.lineImport = {};
+    // The sale's sheet and template, the order's own rows and lines.
+    k.lineImport.caption = QStringLiteral("销售订单数据导入");
+    k.lineImport.stageRow = spddStageImportRow;
+    k.lineImport.insertLines = spddInsertImportLines;
 
     // The order lines have no batch references.
     k.stagedCopy = [copy = k.stagedCopy] {

@@ -100,17 +100,24 @@ TF_Spxs::TF_Spxs(QWidget* parent) : doc::DocWindow(spxsKind(), spxsForms(), pare
         row->insertWidget(at + 1, btnZpAdd2);
     connect(btnZpAdd, &QPushButton::clicked, this, guardedSlot([this] { btnZpAddClick(); }));
     connect(btnZpAdd2, &QPushButton::clicked, this, guardedSlot([this] { btnZpAdd2Click(); }));
-    connect(this, &doc::DocWindow::entryReset, this, [this] {
-        tdzl->setText(QStringLiteral("1"));
-        fillSalesmen();
-    });
-    connect(this, &doc::DocWindow::partyPicked, this, guardedSlot([this] { fillSalesmen(); }));
+    connect(this, &doc::DocWindow::entryReset, this, [this] { tdzl->setText(QStringLiteral("1")); });
+    followSalesmen(*this);
 }
 
 void TF_Spxs::fillSalesmen()
 {
     if (gCsXsyh == QLatin1String("1"))
         fillComYwy(comUser);
+}
+
+void followSalesmen(doc::DocWindow& w)
+{
+    auto refill = [&w] {
+        if (gCsXsyh == QLatin1String("1"))
+            fillComYwy(w.comUser);
+    };
+    QObject::connect(&w, &doc::DocWindow::entryReset, &w, refill);
+    QObject::connect(&w, &doc::DocWindow::partyPicked, &w, guardedSlot(refill));
 }
 
 void TF_Spxs::tdzlChange()

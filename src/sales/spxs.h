@@ -29,6 +29,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
+// With cs_xsyh "1" the employee list of a sales window puts the customer's
+// own salesmen first: at each new document and each customer picked.
+void followSalesmen(doc::DocWindow& w);
+
 // The names under which the sale's windows are registered.
 const doc::DocForms& spxsForms();
 

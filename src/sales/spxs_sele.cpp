@@ -67,8 +67,19 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : doc::DocLineEditor(spxsKind(), par
 void TF_Spxs_Sele::showEvent(QShowEvent* e)
 {
     doc::DocLineEditor::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { loadCost(); });
+    if (e->spontaneous())
+        return;
+    guarded([this] {
+        loadCost();
+        // Without "销售时允许修改销售单价" the price shows but is neither typed nor chosen, nor is the total.
+        const bool typed = isParaOn(gCsXgdj);
+        btnSpsj->setVisible(tgsj->isVisibleTo(this));
+        tgsj->setEnabled(typed);
+        btnSpsj->setEnabled(typed);
+        ttaxdj->setEnabled(typed);
+        if (!typed)
+            setRowVisible(tzje, false);
+    });
 }
 
 void TF_Spxs_Sele::loadCost()

@@ -198,6 +198,12 @@ bool belowLowestDiscount(double d)
     return !gCsZdzk.trimmed().isEmpty() && d < textNum(gCsZdzk);
 }
 
+DataSet stockedImportGoods(const QStringList& cells, const QString& ckSn)
+{
+    return doc::importGoods(cells.value(0), cells.value(1), QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn"),
+                            QStringLiteral(" and b.ck_sn=?"), {ckSn});
+}
+
 QString lowestDiscountText()
 {
     return QStringLiteral("商品的最低折扣为：“") + gCsZdzk + QStringLiteral("”，") + QStringLiteral("\r\n\r\n") +
@@ -208,15 +214,9 @@ namespace {
 
 // The line editor of sales: a document discount other than 1 is the
 // discount the line opens (and is written) with.
-// The header the edited line belongs to: a pending sale's, else the entry's.
-const DocHeader* editedHeader(const doc::LineEditor& ed, const DocEntry* e)
-{
-    return ed.header ? ed.header : e ? &e->header : nullptr;
-}
-
 void spxsEditorLoaded(doc::LineEditor& ed, DocEntry* e)
 {
-    const DocHeader* h = editedHeader(ed, e);
+    const DocHeader* h = ed.documentHeader(e);
     const double dd = h ? h->dzl : 1.0;
     if (dd > 0 && dd != 1.0)
         ed.setDiscount(dd);
@@ -234,7 +234,7 @@ bool spxsEditorCheck(doc::LineEditor& ed, DocEntry* e)
         return false;
     }
     const QString g = ed.goods();
-    const DocHeader* h = editedHeader(ed, e);
+    const DocHeader* h = ed.documentHeader(e);
     const QString ck = h ? h->ckSn : QString();
     const QString date = h ? h->date : QString();
     const double f = isParaOn(gCsFzdw) ? getZhxs(g, ed.unit) : 1.0;
@@ -508,9 +508,7 @@ QHash<QString, QString> spxsEntryPrintVars(const DocEntry& e)
 // the warehouse's cost; the status in ghs_sn (ts_dzl holds the discount).
 int spxsStageImportRow(const QStringList& cells, const doc::ImportContext& ctx)
 {
-    const DataSet g = doc::importGoods(cells.value(0), cells.value(1), QStringLiteral(" inner join jxc_kcsp b on "
-                                                                                      "a.g_sn=b.g_sn"),
-                                       QStringLiteral(" and b.ck_sn=?"), {ctx.ckSn});
+    const DataSet g = stockedImportGoods(cells, ctx.ckSn);
     const QString gSn = g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn"));
     int status = 0;
     QString note = QStringLiteral("可顺利导入");
@@ -615,6 +613,11 @@ doc::DocKind makeKind()
     k.balance = balanceSpxsJe;
     k.post = postSpxs;
     k.orderImportOn = [] { return isParaOn(gCsCs008); };
+    k.orderParam = &gCsCs008;
+    k.queryMargins = true;
+    k.hProfit = QStringLiteral("ls_lr");
+    k.warehouseLockedByLines = true;
+    k.partyRight = 3;
     k.lineEditorForm = giftLineEditor;
     k.headerChangeForm = QStringLiteral("TF_ModiDateXs");
     k.printStyleOn = [] { return isParaOn(gCsCs010); };
@@ -665,6 +668,7 @@ doc::DocKind makeKind()
     k.priceRight = QStringLiteral("xs");
     k.texts = {{QStringLiteral("partyPanel"), QStringLiteral("查找客户(F2)：")},
                {QStringLiteral("btnAddOld"), QStringLiteral("商品添加(F2)")},
+               {QStringLiteral("menuAdd"), QStringLiteral("增加商品(&V)")},
                {QStringLiteral("import"), QStringLiteral("从Excel导入商品销售单(&E)")},
                {QStringLiteral("export"), QStringLiteral("导出商品销售单到Excel(&X)")},
                {QStringLiteral("btnImportCl"), QStringLiteral("材料套料销售")},
@@ -676,7 +680,10 @@ doc::DocKind makeKind()
                {QStringLiteral("chkCk"), QStringLiteral("显示当前仓库的商品")},
                {QStringLiteral("chkGhs"), QStringLiteral("显示当前客户的商品")},
                {QStringLiteral("goodsPrice"), QStringLiteral("预设售价")},
-               {QStringLiteral("lastPrice"), QStringLiteral("上次售价：")},
+               {QStringLiteral("stagedPrice"), QStringLiteral("单价")},
+               {QStringLiteral("queryLxdy"), QStringLiteral("连续打印")},
+               {QStringLiteral("djbTitleAll"), QStringLiteral("所有客户")},
+               {QStringLiteral("lastPrice"), QString()},
                {QStringLiteral("editorPrice"), QStringLiteral("参考售价：")},
                {QStringLiteral("historyDate"), QStringLiteral("销售日期")},
                {QStringLiteral("historyPrice"), QStringLiteral("销售单价")},

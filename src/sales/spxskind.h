@@ -4,6 +4,7 @@
 // writer, at the save and at the approval, the whole-document discount,
 // prepayment, and the whole sale copied from a receipt.
 #include <QString>
+#include <QStringList>
 
 namespace velko::doc {
 struct DocKind;
@@ -11,6 +12,8 @@ class DocEntry;
 } // namespace velko::doc
 
 namespace velko {
+
+class DataSet;
 
 const doc::DocKind& spxsKind();
 
@@ -36,6 +39,9 @@ bool copyWholeSale(doc::DocEntry& e, const QString& srcDjh);
 // The lowest discount cs_zdzk: a discount below it, and the refusal's text.
 bool belowLowestDiscount(double d);
 QString lowestDiscountText();
+// The goods of an imported sheet row (code, else name) that have a stock
+// row in warehouse `ckSn`; empty when none.
+DataSet stockedImportGoods(const QStringList& cells, const QString& ckSn);
 
 // The stock question or refusal of sale `djh` from warehouse ckSn; true when
 // it may go on (no shortage, or the operator said Yes with negative stock on).

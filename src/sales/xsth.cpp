@@ -61,18 +61,6 @@ TF_Xsth::TF_Xsth(QWidget* parent) : doc::ReturnWindow(xsthKind(), xsthForms(), w
     tsfje->setObjectName(QStringLiteral("tssje"));
     RzPanelGhs->setObjectName(QStringLiteral("RzPanelKh"));
     btnZdth->setText(QStringLiteral("整单退货(F7)"));
-    // The rest of a return always goes on the customer's account.
-    for (QGridLayout* g : findChildren<QGridLayout*>()) {
-        const int i = g->indexOf(comJsfs);
-        if (i < 0)
-            continue;
-        int r = 0, c = 0, rs = 0, cs = 0;
-        g->getItemPosition(i, &r, &c, &rs, &cs);
-        auto* rest = new QLabel(QStringLiteral("余款记入应收帐款"), this);
-        rest->setObjectName(QStringLiteral("lYkjr"));
-        g->addWidget(rest, r, c);
-        break;
-    }
     adjust();
 }
 

@@ -264,6 +264,12 @@ doc::DocKind makeKind()
     k.partySearch = sale.partySearch;
     k.partyAddForm = sale.partyAddForm;
     k.partyModiForm = sale.partyModiForm;
+    k.partyRight = sale.partyRight;
+    k.partyAddable = false;
+    k.orderParam = sale.orderParam;
+    // Lines are costed for the customer and warehouse they were entered for.
+    k.warehouseLockedByLines = true;
+    k.partyLockedByLines = true;
 
     k.userFlag = QStringLiteral("u_xs");
     k.jsfsKind = QStringLiteral("xs");
@@ -311,6 +317,11 @@ doc::DocKind makeKind()
     k.texts.insert(QStringLiteral("paid"), QStringLiteral("实付金额："));
     k.texts.insert(QStringLiteral("account"), QStringLiteral("同时选择付款账户："));
     k.texts.insert(QStringLiteral("editorPrice"), QStringLiteral("退货单价："));
+    k.texts.insert(QStringLiteral("restLabel"), QStringLiteral("余款记入应收帐款"));
+    // The sale's own query-tab list print and batch print.
+    k.texts.remove(QStringLiteral("queryLxdy"));
+    k.texts.remove(QStringLiteral("djbTitleAll"));
+    doc::setReturnMenuTexts(k);
     k.goodsPriceCol = QStringLiteral("g_sj");
     k.ownLinesTotal = true;
     k.paidFollowsDue = sale.paidFollowsDue;

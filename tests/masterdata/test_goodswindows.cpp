@@ -255,3 +255,48 @@ TEST_F(GoodsWindowTest, AuxiliaryUnitImportIsOfferedOnlyWithAuxiliaryUnits)
 }
 
 } // namespace
+
+TEST_F(GoodsWindowTest, UnitTypedRatherThanPickedShowsAndSavesAsStored)
+{
+    TF_Spxxgl list;
+    list.show();
+    const QString typed = QStringLiteral("小盒");
+    setModalHandler([&](QDialog& d) {
+        auto* card = qobject_cast<TF_Spxxgl_Add*>(&d);
+        card->show();
+        fillAndSave(*card, QStringLiteral("回形针"), QStringLiteral("0"));
+        QTest::keyClick(card, Qt::Key_Escape);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(list.button(QStringLiteral("add")), Qt::LeftButton);
+    ASSERT_EQ(list.dataSet().rowCount(), 1);
+    const QString sn = list.dataSet().text("g_sn");
+    // A unit the unit list does not hold, as one typed into the card is stored.
+    execSql("update jxc_goods set dw_name=? where g_sn=?", {typed, sn});
+    list.searchEdit()->clear();
+    QTest::mouseClick(list.searchButton(), Qt::LeftButton);
+
+    test::ScriptedPrompt& p = m_prompt;
+    p.clear();
+    QString shown;
+    setModalHandler([&](QDialog& d) {
+        auto* card = qobject_cast<TF_Spxxgl_Add*>(&d);
+        card->show();
+        EXPECT_FALSE(card->isAdd());
+        EXPECT_LT(card->comDw->findText(typed), 0);
+        shown = card->comDw->currentText();
+        card->tname->setText(QStringLiteral("回形针大号"));
+        QTest::mouseClick(card->btnSave, Qt::LeftButton);
+        return int(card->result());
+    });
+    QTableView* v = list.grid()->view();
+    const QRect r = v->visualRect(v->model()->index(0, 1));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(shown, typed);
+    for (const QString& t : p.texts())
+        EXPECT_NE(t, QStringLiteral("商品单位必须填写！"));
+    EXPECT_EQ(getSqlValue("select g_name from jxc_goods where g_sn=?", {sn}), QStringLiteral("回形针大号"))
+        << p.texts().join('|').toStdString();
+    EXPECT_EQ(getSqlValue("select dw_name from jxc_goods where g_sn=?", {sn}), typed);
+}

@@ -7,6 +7,8 @@
 #include "docframe/lineimport.h"
 #include "platform/modal.h"
 #include "sales/register.h"
+#include "sales/spdd.h"
+#include "sales/spddkind.h"
 #include "sales/spxs.h"
 
 #include <QAction>
@@ -138,4 +140,67 @@ TEST_F(SaleImportTest, TheEntryMenuOpensTheSalesImport)
     setModalHandler(old);
     clearFormRegistry();
     EXPECT_EQ(shown, "销售单数据导入");
+}
+
+// The sales order's import: the sale's sheet, but the price must be in the
+// sheet (no customer's price in its place), no tax, and order lines with
+// the warehouse's cost; opened from the order window's menu.
+TEST_F(SaleImportTest, SalesOrderImportTakesThreeRowsRefusingTheOneWithoutPrice)
+{
+    setXtcs("cs_tax", 0);
+    auto e = newEntry(spddKind());
+    LineImport im(spddKind());
+    const ImportContext ctx{e->djh(), e->header.date, e->header.ckSn, e->header.partySn};
+    ASSERT_TRUE(im.read(dataFileBeside(__FILE__, "order_lines.xlsx"), ctx));
+    EXPECT_EQ(im.total(), 3);
+    EXPECT_EQ(im.failures(), 1);
+    DataSet pv;
+    im.openPreview(pv);
+    ASSERT_EQ(pv.rowCount(), 3);
+    EXPECT_EQ(pv.textAt(1, "ts_note"), "单价不能为空");
+    EXPECT_EQ(int(pv.numberAt(1, "ztv")), 2);
+
+    EXPECT_EQ(im.import(*e), "导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条");
+    const DataSet l = openQuerySelect("select * from jxc_xssp where gl_djh=? order by id", {e->djh()});
+    ASSERT_EQ(l.rowCount(), 2);
+    struct Want {
+        const char* g;
+        double dj, dzl, sl, zje, cbj, zcb;
+        const char* bz;
+    };
+    // 9 x 2 less 10 % at G1's cost 6; G3 found by name, 2 x 5 at its cost 1.5.
+    const Want want[] = {{"G1", 9, 0.9, 2, 16.2, 6, 12, "加急"}, {"G3", 2, 1, 5, 10, 1.5, 7.5, ""}};
+    for (int i = 0; i < 2; ++i) {
+        const Want& w = want[i];
+        EXPECT_EQ(l.textAt(i, "g_sn"), w.g) << i;
+        for (const auto& [col, v] :
+             {std::pair{"ls_dj", w.dj}, {"ls_dzl", w.dzl}, {"ls_sl", w.sl}, {"ls_zsl", w.sl}, {"ls_cksl", w.sl},
+              {"ls_zje", w.zje}, {"ls_zhje", w.zje}, {"ls_je", w.zje}, {"ls_taxdj", w.dj}, {"ls_tax", 0.0},
+              {"ls_taxje", 0.0}, {"ls_cbj", w.cbj}, {"ls_zcb", w.zcb}, {"g_zhxs", 1.0}})
+            EXPECT_NEAR(l.numberAt(i, col), v, 1e-9) << i << " " << col;
+        EXPECT_EQ(l.textAt(i, "ls_bz"), w.bz) << i;
+    }
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2 where a_name='admin'"), 0);
+}
+
+TEST_F(SaleImportTest, TheOrderWindowsMenuOpensTheOrderImport)
+{
+    clearFormRegistry();
+    registerSalesForms();
+    QString shown;
+    const ModalHandler old = setModalHandler([&](QDialog& d) {
+        shown = d.objectName() + ":" + d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    {
+        TF_Spdd w;
+        w.show();
+        QAction* item = w.btnInOut->menu()->actions().value(0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), "从Excel导入商品销售单(&E)");
+        item->trigger();
+    }
+    setModalHandler(old);
+    clearFormRegistry();
+    EXPECT_EQ(shown, "TF_Spdd_Import:销售订单数据导入");
 }

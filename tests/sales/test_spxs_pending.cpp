@@ -224,3 +224,45 @@ TEST_F(SalePendingTest, HeldSalesAreNotListedAndTheHeaderChangeGetsTheNumber)
     EXPECT_EQ(mode, "cgjh");
     EXPECT_TRUE(gModiDateDjh.isEmpty());
 }
+
+// A cell typed on the pending tab goes through the sale's own cell rules,
+// as on the entry tab: the lowest discount, and the cost and shipped
+// quantity that follow a quantity, so the approval posts the edited line.
+TEST_F(SalePendingTest, CellsTypedOnThePendingTabFollowTheSalesCellRules)
+{
+    setXtcs("cs_zdzk", "0.8");
+    // Two G1 at the customer's 9 from 二号仓, where G1 cost 6.
+    const QString djh = pendingSales("G1", 2, 1).value(0);
+    ASSERT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp where gl_djh=?", {djh}), 12);
+    TF_Spxs& w = window();
+    w.cxPage->setCurrentIndex(1);
+    doc::PendingTab& p = *w.pendingTab;
+    ASSERT_EQ(p.currentDjh(), djh);
+    ASSERT_EQ(p.cxGrid3View->rowCount(), 1);
+    Grid* g = p.cxGrid3View;
+    auto type = [g](const char* field, const QString& text) {
+        QAbstractItemModel* m = g->model();
+        return m->setData(m->index(0, g->sourceColumn(field)), text);
+    };
+
+    m_prompt.clear();
+    EXPECT_TRUE(type("ls_dzl", "0.5"));
+    EXPECT_TRUE(m_prompt.lastText().endsWith("已恢复到无折扣状态！")) << m_prompt.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp where gl_djh=?", {djh}), 1);
+    EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp where gl_djh=?", {djh}), 18);
+
+    EXPECT_TRUE(type("ls_sl", "5"));
+    EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp where gl_djh=?", {djh}), 45);
+    EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp where gl_djh=?", {djh}), 30);
+    EXPECT_DOUBLE_EQ(num("select ls_cksl from jxc_lsxssp where gl_djh=?", {djh}), 5);
+    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh=?", {djh}), 45);
+
+    m_prompt.answerYes();
+    p.btnRChkClick();
+    ASSERT_EQ(val("select ls_status from jxc_lsxsd where gl_djh=?", {djh}), "1") << m_prompt.lastText().toStdString();
+    // 5 x 9 sold at a cost of 5 x 6.
+    EXPECT_DOUBLE_EQ(num("select ls_lr from jxc_lsxsd where gl_djh=?", {djh}), 15);
+    EXPECT_DOUBLE_EQ(num("select gl_zcb from jxc_goodslist where gl_djh=? and g_sn='G1'", {djh}), 30);
+    EXPECT_DOUBLE_EQ(num("select gl_lr from jxc_goodslist where gl_djh=? and g_sn='G1'", {djh}), 15);
+    EXPECT_DOUBLE_EQ(stock("G1"), 15);
+}

@@ -189,3 +189,39 @@ TEST_F(SalesReturnWindowTest, TheMainWindowsButtonOpensTheReturn)
     EXPECT_TRUE(runNavButton("btn_Menu2_Btn4"));
     EXPECT_EQ(shown, 1);
 }
+
+// A quantity typed on the pending tab re-costs the returned line as on the
+// entry tab, so the approval's profit is that of the edited return.
+TEST_F(SalesReturnWindowTest, QuantityTypedOnThePendingTabRecostsTheReturn)
+{
+    TF_Xsth& w = window();
+    QTest::keyClick(&w, Qt::Key_F7);
+    ASSERT_EQ(w.cxGridView->rowCount(), 2);
+    const QString xt = w.findChild<QLabel*>("gldjh")->text();
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_EQ(val("select th_status from jxc_xsthd where gl_djh=?", {xt}), "0") << m_prompt.lastText().toStdString();
+    // The sale's 5 G1 came back at its cost of 6.
+    ASSERT_DOUBLE_EQ(num("select th_zcb from jxc_xsthsp where gl_djh=? and g_sn='G1'", {xt}), 30);
+
+    w.cxPage->setCurrentIndex(1);
+    doc::PendingTab& p = *w.pendingTab;
+    ASSERT_EQ(p.currentDjh(), xt);
+    Grid* g = p.cxGrid3View;
+    int row = -1;
+    for (int i = 0; i < p.lines().rowCount(); ++i)
+        if (p.lines().textAt(i, "g_sn") == "G1")
+            row = i;
+    ASSERT_GE(row, 0);
+    QAbstractItemModel* m = g->model();
+    ASSERT_TRUE(m->setData(m->index(row, g->sourceColumn("th_sl")), "2"));
+    EXPECT_DOUBLE_EQ(num("select th_zje from jxc_xsthsp where gl_djh=? and g_sn='G1'", {xt}), 18);
+    EXPECT_DOUBLE_EQ(num("select th_zcb from jxc_xsthsp where gl_djh=? and g_sn='G1'", {xt}), 12);
+
+    m_prompt.answerYes();
+    p.btnRChkClick();
+    ASSERT_EQ(val("select th_status from jxc_xsthd where gl_djh=?", {xt}), "1") << m_prompt.lastText().toStdString();
+    // Cost back less the money back: (12 - 18) for G1 and (6 - 8) for G2.
+    EXPECT_DOUBLE_EQ(num("select th_lr from jxc_xsthd where gl_djh=?", {xt}), -8);
+    EXPECT_DOUBLE_EQ(stock("G1"), 17);
+}

@@ -56,3 +56,10 @@ write('sale_lines.xlsx', [
     ['G3', '垫片', 2, 1, 0, None],
     ['G2', '螺母', 100, 0, 2, None],               # discount 0: none
 ])
+
+write('order_lines.xlsx', [
+    ['商品编号', '商品名称', '单价', '折扣', '数量', '备注'],
+    ['G1', '螺丝', 9, 0.9, 2, '加急'],
+    ['G2', '螺母', None, 1, 3, None],              # an order takes no price in the sheet's place
+    [None, '垫片', 2, None, 5, None],              # by name; no discount
+])

@@ -180,12 +180,9 @@ void DocImportDialog::btnOpenClick(const QString& chosen)
             return;
         path = dlg.selectedFiles().first();
     }
-    DocWindow* w = DocWindow::of(m_kind.tag);
     ImportContext ctx;
-    if (w) {
-        w->readHeader();
-        ctx = {w->entry().djh(), w->entry().header.date, w->entry().header.ckSn, w->entry().header.partySn};
-    }
+    if (DocEntry* e = entry())
+        ctx = {e->djh(), e->header.date, e->header.ckSn, e->header.partySn};
     QString error;
     if (!m_import.read(path, ctx, &error)) {
         prompt().information(kCaptionSystem, error);
@@ -218,20 +215,41 @@ void DocImportDialog::btnPrev4Click() { FormActivate(); }
 
 void DocImportDialog::btnImportClick()
 {
-    DocWindow* w = DocWindow::of(m_kind.tag);
-    if (!w)
+    DocEntry* e = entry();
+    if (!e)
         return;
     if (m_import.total() == 0) {
         prompt().information(kCaptionSystem, kImportNoData);
         return;
     }
-    w->readHeader();
-    const QString msg = m_import.import(w->entry());
+    const QString msg = m_import.import(*e);
     m_preview.close();
     prompt().information(kCaptionSystem, msg);
-    w->openGridViewData();
-    w->updateBottomJe();
+    refresh();
     accept();
+}
+
+DocEntry* DocImportDialog::entry() const
+{
+    if (m_entrySource)
+        return m_entrySource();
+    DocWindow* w = DocWindow::of(m_kind.tag);
+    if (!w)
+        return nullptr;
+    w->readHeader();
+    return &w->entry();
+}
+
+void DocImportDialog::refresh() const
+{
+    if (m_refresh) {
+        m_refresh();
+        return;
+    }
+    if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        w->openGridViewData();
+        w->updateBottomJe();
+    }
 }
 
 void DocImportDialog::keyPressEvent(QKeyEvent* e)

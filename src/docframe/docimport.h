@@ -7,6 +7,7 @@
 #include "docframe/lineimport.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -33,6 +34,13 @@ public:
     void btnImportClick();
 
     LineImport& importer() { return m_import; }
+    // A window that is no DocWindow (the stocktake) hands its entry and its
+    // refresh here; without it the kind's DocWindow is used.
+    void setEntry(std::function<DocEntry*()> entry, std::function<void()> refresh)
+    {
+        m_entrySource = std::move(entry);
+        m_refresh = std::move(refresh);
+    }
     DataSet& preview() { return m_preview; }
 
     QStackedWidget* steps = nullptr;
@@ -53,6 +61,10 @@ private:
     LineImport m_import;
     DataSet m_preview;
     DataSetModel* m_model = nullptr;
+    std::function<DocEntry*()> m_entrySource;
+    std::function<void()> m_refresh;
+    DocEntry* entry() const;
+    void refresh() const;
 };
 
 } // namespace velko::doc

@@ -311,6 +311,9 @@ struct DocKind {
     bool stockCheckAtSave = true;
     // The picker asks before it stages a goods already staged or on the document.
     bool pickerAsksDuplicate = true;
+    // The picker refuses, with one message per add action, a goods staged
+    // already or on the document (one line per goods: stocktakes).
+    bool pickerRefusesDuplicate = false;
     // Check of document `djh` against warehouse `ckSn` before the save's
     // question and before approval: asks or refuses itself; false stops.
     std::function<bool(const QString& djh, const QString& ckSn)> stockCheck;

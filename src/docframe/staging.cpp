@@ -124,6 +124,13 @@ bool Staging::isDuplicate(const QString& gSn) const
 
 bool Staging::addGoods(const QString& gSn, double qty)
 {
+    if (m_kind.pickerRefusesDuplicate && isDuplicate(gSn)) {
+        if (m_cfFlag.isEmpty())
+            prompt().information(kCaptionSystem,
+                                 QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        m_cfFlag = QStringLiteral("1");
+        return false;
+    }
     if (m_kind.pickerAsksDuplicate && m_cfFlag != QLatin1String("2") && isDuplicate(gSn)) {
         if (m_cfFlag == QLatin1String("1"))
             return false;

@@ -61,6 +61,27 @@ void openDiffs(DataSet& ds, QComboBox* ck, QLineEdit* key)
     ds.open(s.sql, s.params);
 }
 
+// The explanation of a stock tool: its group title, "说明：" and the lines.
+void addExplanation(QVBoxLayout* v, QWidget* d, const QString& group, std::initializer_list<const char*> lines)
+{
+    v->addWidget(new QLabel(group, d));
+    v->addWidget(new QLabel(QStringLiteral("说明："), d));
+    for (const char* l : lines)
+        v->addWidget(new QLabel(QString::fromUtf8(l), d));
+}
+
+// 确定(F5) runs `confirm`, 退出(Esc) rejects.
+void addConfirmRow(QVBoxLayout* v, QDialog* d, std::function<void()> confirm)
+{
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    auto* ok = addToolButton(d, b, "btnSave", QStringLiteral("确定(F5)"));
+    auto* cancel = addToolButton(d, b, "btnExit", QStringLiteral("退出(Esc)"));
+    v->addLayout(b);
+    QObject::connect(ok, &QPushButton::clicked, d, guardedSlot(std::move(confirm)));
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+}
+
 } // namespace
 
 // ---- TF_Kccx -------------------------------------------------------------------------------
@@ -518,26 +539,15 @@ TF_Kccx_Js::TF_Kccx_Js(QWidget* parent) : ReportDialog(parent)
     labelled(r, this, QStringLiteral("当前仓库："), comCk);
     r->addStretch();
     v->addLayout(r);
-    v->addWidget(new QLabel(QStringLiteral("重新计算进销存统计说明"), this));
-    v->addWidget(new QLabel(QStringLiteral("说明："), this));
-    const char* points[] = {
-        "1、通常情况下不需要重新计算统计表，由于未知原因出现上期数、期末结存数、本期入库、",
-        "本期出库、销售数量、之间的计算值不一致时，可以使用本功能重新计算期末结存数。",
-        "2、或者库存查询中的商品数量与商品信息管理的商品库存数不一致时，可以使用本功能将",
-        "库存查询中的库存数同步到商品信息表中。",
-        "3、此功能用于期末结存数与上期数、本期入库、本期出库、销售数量之间的计算值不一致",
-        "的情况。",
-        "4、也可用于商品的库存查询中的库存数是正确的，而商品信息表的商品库存数不正确的情况。",
-        "5、重新计算会修改数据，并且不可恢复。计算前请做好备份。"};
-    for (const char* p : points)
-        v->addWidget(new QLabel(QString::fromUtf8(p), this));
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    auto* ok = addToolButton(this, b, "btnSave", QStringLiteral("确定(F5)"));
-    auto* cancel = addToolButton(this, b, "btnExit", QStringLiteral("退出(Esc)"));
-    v->addLayout(b);
-    connect(ok, &QPushButton::clicked, this, guardedSlot([this] { confirm(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addExplanation(v, this, QStringLiteral("重新计算进销存统计说明"),
+                   {"1、通常情况下不需要重新计算统计表，由于未知原因出现上期数、期末结存数、本期入库、",
+                    "本期出库、销售数量、之间的计算值不一致时，可以使用本功能重新计算期末结存数。",
+                    "2、或者库存查询中的商品数量与商品信息管理的商品库存数不一致时，可以使用本功能将",
+                    "库存查询中的库存数同步到商品信息表中。",
+                    "3、此功能用于期末结存数与上期数、本期入库、本期出库、销售数量之间的计算值不一致", "的情况。",
+                    "4、也可用于商品的库存查询中的库存数是正确的，而商品信息表的商品库存数不正确的情况。",
+                    "5、重新计算会修改数据，并且不可恢复。计算前请做好备份。"});
+    addConfirmRow(v, this, [this] { confirm(); });
 }
 
 void TF_Kccx_Js::FormActivate()
@@ -572,22 +582,13 @@ TF_Kccx_Tb::TF_Kccx_Tb(const QVector<StockDiff>& rows, QWidget* parent) : Report
     labelled(r, this, QStringLiteral("选择数据同步方式："), comKctb);
     r->addStretch();
     v->addLayout(r);
-    v->addWidget(new QLabel(QStringLiteral("库存数据同步说明"), this));
-    v->addWidget(new QLabel(QStringLiteral("说明："), this));
-    const char* points[] = {"1、本功能可以将结存数同步到对应仓库的当前库存中，即是用结存数量替",
-                            "换对应仓库的当前库存数量。此方法适用于结存数量是正确的，而当前库存", "数量不正确。",
-                            "2、也可以将当前库存同步到对应仓库的结存数中，即是用当前库存数量替",
-                            "换对应仓库的结存数量。此方法适用于当前库存数量是正确的，而结存数量", "不正确。",
-                            "3、库存同步会修改数据，并且不可恢复。同步前请做好备份。"};
-    for (const char* p : points)
-        v->addWidget(new QLabel(QString::fromUtf8(p), this));
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    auto* ok = addToolButton(this, b, "btnSave", QStringLiteral("确定(F5)"));
-    auto* cancel = addToolButton(this, b, "btnExit", QStringLiteral("退出(Esc)"));
-    v->addLayout(b);
-    connect(ok, &QPushButton::clicked, this, guardedSlot([this] { confirm(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addExplanation(v, this, QStringLiteral("库存数据同步说明"),
+                   {"1、本功能可以将结存数同步到对应仓库的当前库存中，即是用结存数量替",
+                    "换对应仓库的当前库存数量。此方法适用于结存数量是正确的，而当前库存", "数量不正确。",
+                    "2、也可以将当前库存同步到对应仓库的结存数中，即是用当前库存数量替",
+                    "换对应仓库的结存数量。此方法适用于当前库存数量是正确的，而结存数量", "不正确。",
+                    "3、库存同步会修改数据，并且不可恢复。同步前请做好备份。"});
+    addConfirmRow(v, this, [this] { confirm(); });
 }
 
 void TF_Kccx_Tb::FormActivate()

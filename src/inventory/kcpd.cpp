@@ -108,12 +108,13 @@ void formatGrid(Grid* g, const QString& countField)
     if (g->sourceColumn(QStringLiteral("pd_zje")) >= 0) {
         setJeColumn(g, QStringLiteral("pd_zje"));
         setJeFooter(g, QStringLiteral("pd_zje"));
-        g->setColumnVisible(QStringLiteral("pd_zje"), gCanSeeCbj);
     }
-    if (g->sourceColumn(QStringLiteral("pd_dj")) >= 0)
-        g->setColumnVisible(QStringLiteral("pd_dj"), gCanSeeCbj);
-    if (g->sourceColumn(QStringLiteral("color_name")) >= 0)
-        g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    // Only ever hides: the grid shows just the columns its captions listed.
+    for (const char* f : {"pd_dj", "pd_zje"})
+        if (!gCanSeeCbj && g->sourceColumn(QLatin1String(f)) >= 0)
+            g->setColumnVisible(QLatin1String(f), false);
+    if (!isParaOn(gCsCs026) && g->sourceColumn(QStringLiteral("color_name")) >= 0)
+        g->setColumnVisible(QStringLiteral("color_name"), false);
     g->setFooterCount(countField, QStringLiteral("记录数："));
 }
 
@@ -644,7 +645,14 @@ void TF_Kcpd::btnOKClick()
 void TF_Kcpd::btnInOutClick()
 {
     readHeader();
-    openForm(QStringLiteral("TF_Kcpd_Import"), this, QStringLiteral("盘点数据导入"));
+    TF_Kcpd_Import dlg(this);
+    dlg.setEntry(
+        [this] {
+            readHeader();
+            return &m_entry;
+        },
+        [this] { openGridViewData(); });
+    runModal(dlg);
     openGridViewData();
 }
 
@@ -922,6 +930,11 @@ void TF_Kcpd::btnQueryPrinClick()
     } else if (!m_mxb.isEmpty()) {
         doc::printGridList(QStringLiteral("kcpdmxb.fr3"), QStringLiteral("kcpdmxb"), *cxGrid35View, vars, this);
     }
+}
+
+TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent) : doc::DocImportDialog(kcpdKind(), parent)
+{
+    setObjectName(QStringLiteral("TF_Kcpd_Import"));
 }
 
 // ---- Count editor ------------------------------------------------------------------------

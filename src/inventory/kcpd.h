@@ -11,6 +11,7 @@
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
+#include "docframe/docimport.h"
 
 #include <QDialog>
 
@@ -117,6 +118,14 @@ private:
     QList<DataSetModel*> m_models;
     bool m_settingUp = false;
     bool m_printing = false;
+};
+
+// "盘点数据导入": the count sheet of the frame's import wizard, into the
+// stocktake being entered.
+class TF_Kcpd_Import : public doc::DocImportDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd_Import(QWidget* parent = nullptr);
 };
 
 // "盘点商品设置": the counted quantity of one line, its goods and book shown.

@@ -6,7 +6,9 @@
 #include "core/listwindow.h"
 #include "core/params.h"
 #include "core/safestr.h"
+#include "core/formats.h"
 #include "docframe/docentry.h"
+#include "docframe/lineimport.h"
 #include "platform/prompt.h"
 #include "posting/postkcpd.h"
 #include "posting/stockquery.h"
@@ -76,6 +78,58 @@ doc::BarcodeResult kcpdBarcode(doc::DocEntry& e, const QString& text, bool, qint
     return BarcodeResult::Added;
 }
 
+// The count sheet: counted quantity in the first column, goods code in the
+// second. Every row is staged with its verdict (ghs_sn "0" or "2"); one
+// line per goods, also against the lines already on the stocktake.
+int stageCountRow(const QStringList& cells, const doc::ImportContext& ctx)
+{
+    const QString qtyText = cells.value(0), code = cells.value(1);
+    int status = 0;
+    QString note = QStringLiteral("可顺利导入");
+    auto refuse = [&](const char* why) {
+        status = 2;
+        note = QString::fromUtf8(why);
+    };
+    double qty = 0;
+    const bool number = doc::importNumber(qtyText, qty);
+    if (qtyText.isEmpty())
+        refuse("数量不能为空");
+    else if (!number)
+        refuse("数量不是有效的数字");
+    else if (qty < 0)
+        refuse("数量不能为负数");
+    const bool known =
+        !code.isEmpty() && !getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {code}).isEmpty();
+    if (!known)
+        refuse("商品编号不正确");
+    // A code no goods has stays reported as such.
+    if (known && (!getSqlValue(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=?"), {code, gOperatorName})
+             .isEmpty() ||
+        !getSqlValue(QStringLiteral("select g_sn from jxc_kcpdsp where g_sn=? and gl_djh=?"), {code, ctx.djh}).isEmpty()))
+        refuse("商品不能重复盘点");
+    const DataSet kc = openQuerySelect(
+        QStringLiteral("select kc_sl,kc_cbj,kc_zsl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+        {code, ctx.ckSn});
+    if (known && (kc.isEmpty() || kc.value(QStringLiteral("kc_sl")).isNull()))
+        refuse("当前仓库中不存在该商品");
+    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_je) "
+                           "values (?,?,?,?,1,?,?,?,?)"),
+            {code, kc.number(QStringLiteral("kc_cbj")), qtyText.isEmpty() || !number ? QVariant() : QVariant(qty),
+             kc.number(QStringLiteral("kc_sl")), note, QString::number(status), gOperatorName,
+             kc.number(QStringLiteral("kc_zsl"))});
+    return status;
+}
+
+int insertCountLines(const doc::ImportContext& ctx)
+{
+    return execSqlRows(
+        QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl) select ?,g_sn,ts_sl,"
+                       "ts_zje,a_name,ts_dj,roundrule((ts_sl-ts_zje)*ts_dj,%1),ts_je from jxc_tempspxf2 where "
+                       "ghs_sn='0' and a_name=? and g_sn not in (select g_sn from jxc_kcpdsp where gl_djh=?) order by id")
+            .arg(totalDecimals()),
+        {ctx.djh, gOperatorName, ctx.djh});
+}
+
 doc::DocKind makeKind()
 {
     doc::DocKind k;
@@ -136,6 +190,43 @@ doc::DocKind makeKind()
             << qMakePair(QStringLiteral("kc_sl"), QVariant(t.number(QStringLiteral("kcsl"))));
     };
     k.barcode = kcpdBarcode;
+    // The picker stages the book as the count at the warehouse's cost; one line per goods.
+    k.pickerAsksDuplicate = false;
+    k.pickerRefusesDuplicate = true;
+    k.staging.table = QStringLiteral("jxc_tempspxf");
+    k.staging.listWhere.clear();
+    k.staging.listExtra.clear();
+    k.staging.newestFirst = true;
+    k.staging.defaults = [](const QString& gSn, double, const QString& ckSn, const doc::DocHeader&) {
+        const DataSet kc = openQuerySelect(
+            QStringLiteral("select kc_sl,kc_cbj,kc_zsl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+            {gSn, ckSn});
+        const double book = kc.number(QStringLiteral("kc_sl"));
+        return doc::HeadRow{{QStringLiteral("ts_dj"), book},
+                            {QStringLiteral("ts_sl"), book},
+                            {QStringLiteral("ts_dzl"), kc.number(QStringLiteral("kc_cbj"))},
+                            {QStringLiteral("ts_zje"), 0},
+                            {QStringLiteral("ts_je"), kc.number(QStringLiteral("kc_zsl"))}};
+    };
+    k.staging.copy = [] {
+        return QVector<QPair<QString, QString>>{{QStringLiteral("pd_sl"), QStringLiteral("ts_sl")},
+                                                {QStringLiteral("kc_sl"), QStringLiteral("ts_dj")},
+                                                {QStringLiteral("kc_zsl"), QStringLiteral("ts_je")},
+                                                {QStringLiteral("pd_dj"), QStringLiteral("ts_dzl")},
+                                                {QStringLiteral("pd_zje"), QStringLiteral("ts_zje")}};
+    };
+    k.staging.columns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},   {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("dw_name"), QStringLiteral("单位")},    {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                         {QStringLiteral("color_name"), QStringLiteral("颜色")}, {QStringLiteral("ts_dj"), QStringLiteral("库存数量")},
+                         {QStringLiteral("ts_sl"), QStringLiteral("盘点数量")}};
+    k.lineImport.caption = QStringLiteral("盘点数据导入");
+    k.lineImport.menuText = QStringLiteral("盘点数据导入");
+    k.lineImport.templateFile = QStringLiteral("库存盘点模板.xlsx");
+    k.lineImport.templateHeadings = {QStringLiteral("盘点数量"), QStringLiteral("商品编号")};
+    k.lineImport.templateSample = {10, QStringLiteral("00000001")};
+    k.lineImport.statusColumn = QStringLiteral("ghs_sn");
+    k.lineImport.stageRow = stageCountRow;
+    k.lineImport.insertLines = insertCountLines;
     // Business of a listed goods after the stocktake refuses its approval.
     k.approveCheck = [](const QString& djh) {
         const DataSet h =

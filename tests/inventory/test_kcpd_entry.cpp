@@ -10,6 +10,9 @@
 #include "core/params.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
+#include "docframe/lineimport.h"
+#include "docframe/staging.h"
+#include "platform/workbook.h"
 #include "inventory/kcpdkind.h"
 #include "platform/clock.h"
 #include "posting/postdoc.h"
@@ -247,6 +250,97 @@ TEST_F(KcpdTest, ClosingWithARefusedSaveKeepsTheWindowAndTheLines)
     m_prompt.answer(Answer::No);
     EXPECT_TRUE(e->closeQuery());
     EXPECT_EQ(getSqlNumber("select count(*) from jxc_kcpdsp"), 0);
+}
+
+TEST_F(KcpdTest, PickerStagesTheBookOncePerGoodsAndCopiesItIntoTheLines)
+{
+    auto e = newEntry();
+    e->addByBarcode("G2", true); // on the stocktake already
+    doc::Staging st(kcpdKind());
+    st.open();
+    st.setDocNumber(e->djh());
+    st.setWarehouse(kCk);
+    st.beginAdd();
+    ASSERT_TRUE(st.addBatch({"G1", "G3"}, 1));
+    // A second batch with a staged goods and one on the stocktake: one message, both skipped.
+    m_prompt.clear();
+    st.beginAdd();
+    st.addBatch({"G1", "G2"}, 1);
+    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！")});
+    st.reload();
+    EXPECT_EQ(st.rows().rowCount(), 2);
+    EXPECT_EQ(st.commit(*e), 2);
+    // Counted starts at the book, at the warehouse's cost; G3 was never stocked here.
+    EXPECT_EQ(lines(e->djh()), "G2|20.000000|20.000000|20.000000|5.000000|0.000000|admin\n"
+                               "G1|50.000000|50.000000|50.000000|10.000000|0.000000|admin\n"
+                               "G3|0.000000|0.000000|0.000000|0.000000|0.000000|admin");
+    EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf where a_name=?", {gOperatorName}), 0);
+}
+
+TEST_F(KcpdTest, CountSheetStagesEveryRowWithItsVerdictAndImportsTheGoodOnes)
+{
+    execSql("update jxc_kcsp set kc_cbj=2.5,kc_sl=6,kc_zsl=6 where g_sn='G2' and ck_sn=?", {kCk});
+    auto e = newEntry();
+    e->addByBarcode("G1", true); // already on the stocktake
+    const struct {
+        QVariant qty;
+        const char* code;
+        const char* verdict;
+        const char* note;
+    } rows[] = {
+        {4, "G2", "0", "可顺利导入"},
+        {QString(), "G3", "2", "当前仓库中不存在该商品"}, // the later test's note wins over "数量不能为空"
+        {-1, "G1", "2", "商品不能重复盘点"},
+        {5, "NOPE'1", "2", "商品编号不正确"},
+        {3, "G2", "2", "商品不能重复盘点"},
+        {QStringLiteral("七"), "G1", "2", "商品不能重复盘点"},
+        {QStringLiteral("abc"), "G2", "2", "商品不能重复盘点"},
+    };
+    QList<QVariantList> sheet;
+    for (const auto& r : rows)
+        sheet << QVariantList{r.qty, QString::fromUtf8(r.code)};
+    const QString file = path("count.xlsx");
+    ASSERT_TRUE(writeWorkbook(file, {"盘点数量", "商品编号"}, sheet));
+    // Another operator's staging rows are neither read nor shown.
+    execSql("insert into jxc_tempspxf2 (g_sn,ts_sl,ghs_sn,a_name) values ('G3',1,'0','other')");
+
+    doc::LineImport imp(kcpdKind());
+    ASSERT_TRUE(imp.read(file, {e->djh(), e->header.date, kCk, {}}));
+    EXPECT_EQ(imp.total(), 7);
+    EXPECT_EQ(imp.failures(), 6);
+    DataSet preview;
+    imp.openPreview(preview);
+    ASSERT_EQ(preview.rowCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(preview.textAt(i, "g_sn"), QString::fromUtf8(rows[i].code));
+        EXPECT_EQ(preview.textAt(i, "ghs_sn"), QLatin1String(rows[i].verdict));
+        EXPECT_EQ(preview.textAt(i, "ts_note"), QString::fromUtf8(rows[i].note));
+    }
+    // Each failing test overrides the note: empty, negative and no number are reported too.
+    const QString single = path("single.xlsx");
+    const struct {
+        QVariant qty;
+        const char* note;
+    } alone[] = {{QString(), "数量不能为空"}, {-2, "数量不能为负数"}, {QStringLiteral("x1"), "数量不是有效的数字"},
+                 {0, "可顺利导入"}};
+    for (const auto& a : alone) {
+        SCOPED_TRACE(a.note);
+        ASSERT_TRUE(writeWorkbook(single, {"盘点数量", "商品编号"}, {QVariantList{a.qty, "G2"}}));
+        doc::LineImport one(kcpdKind());
+        ASSERT_TRUE(one.read(single, {e->djh(), e->header.date, kCk, {}}));
+        EXPECT_EQ(getSqlValue("select ts_note from jxc_tempspxf2 where a_name=?", {gOperatorName}),
+                  QString::fromUtf8(a.note));
+    }
+
+    // 4 against a book of 6 at 2.5: one line of -5; the staging rows go.
+    ASSERT_TRUE(imp.read(file, {e->djh(), e->header.date, kCk, {}}));
+    const QString msg = imp.import(*e);
+    EXPECT_EQ(msg, "导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入1条\r\n\r\n失败6条");
+    EXPECT_EQ(queryRows("select g_sn,pd_sl,kc_sl,pd_dj,pd_zje from jxc_kcpdsp where gl_djh=? order by id", {e->djh()}),
+              "G1|50.000000|50.000000|10.000000|0.000000\nG2|4.000000|6.000000|2.500000|-5.000000");
+    EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
+    EXPECT_EQ(imp.import(*e), doc::kImportNoData);
 }
 
 } // namespace

@@ -13,10 +13,13 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
+#include "platform/report_engine.h"
+#include "platform/report_install.h"
 #include "posting/postdoc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,9 +49,15 @@ protected:
         postCgjh(h.djh);
         clearFormRegistry();
         registerInventoryForms();
+        report::installReportTemplates();
+        m_oldHook = report::Report::setOutputHook([this](const report::Report& r, report::OutputKind) {
+            m_printed << QFileInfo(r.fileName()).fileName() + QLatin1Char('|') + r.variable(QStringLiteral("ckName"));
+            return true;
+        });
     }
     void TearDown() override
     {
+        report::Report::setOutputHook(m_oldHook);
         setModalHandler({});
         clearFormRegistry();
         BooksTest::TearDown();
@@ -59,6 +68,8 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    report::OutputHook m_oldHook;
+    QStringList m_printed;
     static int status(const QString& djh)
     {
         return int(getSqlNumber("select pd_status from jxc_kcpd where gl_djh=?", {djh}));
@@ -83,6 +94,8 @@ TEST_F(KcpdWindowTest, CountByBarcodeSaveApproveAndUnapprove)
             w->cxGridView->setCurrentRow(0);
             click(w, "btnModi"); // the editor below counts 47
             EXPECT_EQ(w->tpdsl->text(), "67.00");
+            click(w, "btnPrin");
+            EXPECT_EQ(m_printed.value(0), "kcpdd.fr3|" + getSqlValue("select ck_name from jxc_ckxx where ck_sn=?", {kCk}));
             m_prompt.answerYes();
             click(w, "btnOK");
             saved = getSqlValue("select gl_djh from jxc_kcpd");
@@ -138,6 +151,8 @@ TEST_F(KcpdWindowTest, StockQueryAndCheckWithASync)
             QTest::keyClick(w->tkey, Qt::Key_Return);
             EXPECT_EQ(w->list().rowCount(), 1);
             EXPECT_EQ(w->cxGrid1View->footerValue("kczje"), 500);
+            click(w, "btn_Prin");
+            EXPECT_EQ(m_printed.value(0), QStringLiteral("kccx.fr3|所有仓库"));
             click(w, "btn_All");
             EXPECT_EQ(w->list().rowCount(), 2);
             click(w, "btnKchd"); // the check below syncs G2

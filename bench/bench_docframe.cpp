@@ -13,6 +13,7 @@
 #include "docframe/staging.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
+#include "benchsupport.h"
 #include "platform/prompt.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjhkind.h"
@@ -35,14 +36,7 @@ constexpr int kRows = 500000;
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 // Answers every question with Yes and records nothing.
-class YesPrompt final : public Prompt {
-public:
-    void information(const QString&, const QString&) override {}
-    void warning(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
-    void error(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
-    bool question(const QString&, const QString&) override { return true; }
-    Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
-};
+using bench::YesPrompt;
 
 std::unique_ptr<QTemporaryDir> gDir;
 YesPrompt gYes;

@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "platform/appdir.h"
+#include "benchsupport.h"
 #include "platform/prompt.h"
 #include "reports/stockreport.h"
 #include "reports/ywytj.h"
@@ -33,14 +34,7 @@ constexpr int kRows = 200000;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-class YesPrompt final : public Prompt {
-public:
-    void information(const QString&, const QString&) override {}
-    void warning(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
-    void error(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
-    bool question(const QString&, const QString&) override { return true; }
-    Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
-};
+using bench::YesPrompt;
 
 std::unique_ptr<QTemporaryDir> gDir;
 YesPrompt gYes;

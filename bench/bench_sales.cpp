@@ -15,6 +15,7 @@
 #include "docframe/staging.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
+#include "benchsupport.h"
 #include "platform/prompt.h"
 #include "sales/spxskind.h"
 #include "sales/spxsquery.h"
@@ -36,14 +37,7 @@ constexpr int kSales = 50000;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-class YesPrompt final : public Prompt {
-public:
-    void information(const QString&, const QString&) override {}
-    void warning(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
-    void error(const QString&, const QString& t) override { qWarning("%s", qPrintable(t)); }
-    bool question(const QString&, const QString&) override { return true; }
-    Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
-};
+using bench::YesPrompt;
 
 std::unique_ptr<QTemporaryDir> gDir;
 YesPrompt gYes;

@@ -1,11 +1,11 @@
 #pragma once
 // Small helpers shared by the posting routines (not for other subsystems).
+#include "posting/faststmt.h"
+
 #include <QString>
 #include <QVector>
 
 namespace velko {
-
-class FastStmt;
 
 // Today as "yyyy-MM-dd".
 QString todayText();
@@ -34,5 +34,19 @@ void refuseMissingReferences(const QString& djh, const QString& lineTable, const
 // sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?"; -1 when the
 // book quantities sum to 0.
 double averageCost(FastStmt& q, const QString& gSn);
+
+// One ledger row's move of a warehouse's stock row: its quantities change
+// by `sl`, or a missing row is inserted at the ledger row's price `dj`.
+// Locks the goods and warehouse first (lockGoodsWarehouse).
+class StockRows {
+public:
+    void move(const QString& gSn, const QString& ckSn, double sl, double dj);
+
+private:
+    FastStmt m_has{QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1")};
+    FastStmt m_ins{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
+    FastStmt m_upd{QStringLiteral(
+        "update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?,kc_zsl=coalesce(kc_zsl,0)+? where g_sn=? and ck_sn=?")};
+};
 
 } // namespace velko

@@ -15,31 +15,20 @@
 
 namespace velko {
 
+void StockRows::move(const QString& gSn, const QString& ckSn, double sl, double dj)
+{
+    // Before the stock row is looked up: another PC must not insert it, nor walk, meanwhile.
+    lockGoodsWarehouse(gSn, ckSn);
+    m_has.exec({gSn, ckSn});
+    const bool exists = m_has.next();
+    m_has.finish();
+    if (exists)
+        m_upd.exec({sl, sl, gSn, ckSn});
+    else
+        m_ins.exec({sl, dj, gSn, ckSn, sl});
+}
+
 namespace {
-
-// One ledger row's move of a warehouse's stock row: its quantities
-// change, or a missing row is inserted at the ledger row's price.
-class StockRows {
-public:
-    void move(const QString& gSn, const QString& ckSn, double sl, double dj)
-    {
-        // Before the stock row is looked up: another PC must not insert it, nor walk, meanwhile.
-        lockGoodsWarehouse(gSn, ckSn);
-        m_has.exec({gSn, ckSn});
-        const bool exists = m_has.next();
-        m_has.finish();
-        if (exists)
-            m_upd.exec({sl, sl, gSn, ckSn});
-        else
-            m_ins.exec({sl, dj, gSn, ckSn, sl});
-    }
-
-private:
-    FastStmt m_has{QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1")};
-    FastStmt m_ins{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)")};
-    FastStmt m_upd{QStringLiteral(
-        "update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?,kc_zsl=coalesce(kc_zsl,0)+? where g_sn=? and ck_sn=?")};
-};
 
 struct KcdbRow {
     qint64 id;

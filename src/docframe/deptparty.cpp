@@ -36,4 +36,16 @@ QString departmentRefusal(const DocEntry& e)
     return {};
 }
 
+QString departmentSaveRefusal(const DocEntry& e)
+{
+    const DocHeader& h = e.header;
+    if (!e.hasLines())
+        return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (h.uSn.isEmpty() || h.uName.isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
+        return QStringLiteral("请选择仓库！");
+    return departmentRefusal(e);
+}
+
 } // namespace velko::doc

@@ -19,6 +19,10 @@ void setDepartmentParty(DocKind& k, const QString& label, const QString& refusal
 // exists under the name shown; empty when it is.
 QString departmentRefusal(const DocEntry& e);
 
+// The save refusals of a document whose party is a department, in their
+// order: no lines, no employee, no warehouse, then departmentRefusal.
+QString departmentSaveRefusal(const DocEntry& e);
+
 // Every department by id (the panel's list, Q_Dept2's statement).
 QString departmentListSql();
 

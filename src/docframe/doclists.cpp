@@ -137,9 +137,10 @@ void updateCheckShdjYfje(const DocKind& k, const QString& djh)
     const double sign = k.negativeAmounts ? -1.0 : 1.0;
     const double y = sign * due, p = sign * all;
     const bool keepPaid = k.paidStaysOnAccount ? k.paidStaysOnAccount() : isParaOn(gCsCgje);
-    if (jsfs == QLatin1String("1") && keepPaid)
+    // A head with one amount column (department documents) names it as both.
+    if ((jsfs == QLatin1String("1") && keepPaid) || k.hPaid == k.hDue)
         execSql(QStringLiteral("update %1 set %2=? where %3=0 and gl_djh=?").arg(k.headTable, k.hDue, k.hStatus),
-                {y, djh});
+                {k.hPaid == k.hDue ? p : y, djh});
     else
         execSql(QStringLiteral("update %1 set %2=?,%3=? where %4=0 and gl_djh=?")
                     .arg(k.headTable, k.hDue, k.hPaid, k.hStatus),

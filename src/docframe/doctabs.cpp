@@ -325,7 +325,7 @@ PendingTab::PendingTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_
     btn_Lxdy = docButton(this, "btn_Lxdy", QStringLiteral("连续打印"));
     btn_Check = docButton(this, "btn_Check", QStringLiteral("审核全部"));
     btn_Export = docButton(this, "btn_Export", QStringLiteral("导出"));
-    btn_Date = docButton(this, "btn_Date", QStringLiteral("修改"));
+    btn_Date = docButton(this, "btn_Date", m_kind.text("btnDate", QStringLiteral("修改")));
     btn_Exit = docButton(this, "btn_Exit", QStringLiteral("退出"));
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Lxdy, btn_Check, btn_Export, btn_Date, btn_Exit})
         bottom->addWidget(b);

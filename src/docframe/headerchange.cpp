@@ -131,10 +131,11 @@ bool HeaderChange::load(const QString& number, const QString& mode)
     head.uSn = h.text(QStringLiteral("u_sn"));
     head.uName = h.text(QStringLiteral("u_name"));
     head.note = h.text(k.hNote);
-    head.due = sign * h.number(k.hDue);
-    head.paid = sign * h.number(k.hPaid);
-    head.jsfs = h.integer(k.hJsfs);
-    head.kmmc = h.text(k.hKmmc);
+    // Kinds without a money side (production and department documents) lack these.
+    head.due = k.hDue.isEmpty() ? 0 : sign * h.number(k.hDue);
+    head.paid = k.hPaid.isEmpty() ? 0 : sign * h.number(k.hPaid);
+    head.jsfs = k.hJsfs.isEmpty() ? 0 : h.integer(k.hJsfs);
+    head.kmmc = k.hKmmc.isEmpty() ? QString() : h.text(k.hKmmc);
     if (!s.fpno.isEmpty())
         head.fpno = h.text(s.fpno);
     if (!s.fpje.isEmpty())
@@ -169,7 +170,7 @@ bool HeaderChange::changeDate(const QString& d)
         return false;
     }
     head.date = d;
-    head.number = TentativeNumber(kind()).nextFree(d);
+    head.number = m_spec->writes ? TentativeNumber(kind()).nextFree(d) : m_n0;
     return true;
 }
 
@@ -211,6 +212,8 @@ bool HeaderChange::save()
         return false;
     const HeaderChangeKind& s = *m_spec;
     const bool jthcx = m_mode == QLatin1String("jthcx");
+    if (!s.writes)
+        return false;
     if (isOrder() && jthcx) {
         prompt().information(kCaptionSystem, s.pendingOnlyRefusal);
         return false;
@@ -317,16 +320,19 @@ bool HeaderChange::rewrite(const QString& accepted)
                                      : head.date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"));
         const double sign = s.negative ? -1 : 1;
         QStringList cols{QStringLiteral("gl_djh"), k.partyCol, QStringLiteral("ck_sn"), QStringLiteral("u_sn"),
-                         k.hDate, k.hNote, k.hDue, k.hPaid, k.hJsfs, k.hKmmc};
+                         k.hDate, k.hNote};
         SqlParams p{n, head.ghsSn, head.ckSn, head.uSn, dateText,
-                    getSafeStrKeepSign(head.note.trimmed()).left(200), sign * head.due, sign * head.paid,
-                    head.jsfs, head.kmmc};
+                    getSafeStrKeepSign(head.note.trimmed()).left(200)};
         auto add = [&](const QString& col, const QVariant& v) {
             if (!col.isEmpty()) {
                 cols << col;
                 p << v;
             }
         };
+        add(k.hDue, sign * head.due);
+        add(k.hPaid, sign * head.paid);
+        add(k.hJsfs, head.jsfs);
+        add(k.hKmmc, head.kmmc);
         add(s.fpno, head.fpno.trimmed());
         add(s.fpje, sign * head.fpje);
         add(s.yf, head.yf);
@@ -660,15 +666,15 @@ void HeaderChangeDialog::btnSaveClick()
     readInputs();
     if (!m_run.save())
         return;
-    refreshOpener();
+    refreshHeaderChangeOpener(m_run.kind());
     accept();
 }
 
-void HeaderChangeDialog::refreshOpener()
+void refreshHeaderChangeOpener(const DocKind& kind)
 {
     // The window whose pending list opened the dialog: its tentative number
     // may now stand on the changed document.
-    if (DocWindow* w = DocWindow::of(m_run.kind().tag)) {
+    if (DocWindow* w = DocWindow::of(kind.tag)) {
         DocEntry& e = w->entry();
         e.number().ensureFreeForSave(e.header.date.isEmpty() ? today().toString(QStringLiteral("yyyy-MM-dd"))
                                                               : e.header.date);

@@ -73,6 +73,9 @@ struct HeaderChangeKind {
     std::function<void(const QString& n, const ModiDateHead& head)> afterMove;
     // Captions of the dialog.
     QString partyLabel, warehouseLabel, accountLabel, dueLabel, paidLabel;
+    // A kind shown but never changed (a department scrap report): its
+    // number keeps to any date and the save writes nothing.
+    bool writes = true;
 };
 
 class HeaderChange {
@@ -114,6 +117,11 @@ private:
 
 // The dialog "修改开单日期": opened with the number in gModiDateDjh and the
 // mode in gModiDateMode; refreshes the window that opened it.
+// After a header change of a document of `kind`: the window of that kind,
+// when open, gives its entry a number free of the changed document and
+// reloads its entry grid and totals.
+void refreshHeaderChangeOpener(const DocKind& kind);
+
 class HeaderChangeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -144,7 +152,6 @@ protected:
 
 private:
     void readInputs();
-    void refreshOpener();
     void showRow(QWidget* w, bool on);
     void setRowCaption(QWidget* w, const QString& caption);
     HeaderChange m_run;

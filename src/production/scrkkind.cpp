@@ -20,18 +20,6 @@ namespace velko {
 
 namespace {
 
-QString saveRefusal(const doc::DocEntry& e)
-{
-    const doc::DocHeader& h = e.header;
-    if (!e.hasLines())
-        return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (h.uSn.isEmpty() || h.uName.isEmpty())
-        return QStringLiteral("请选择经办人！");
-    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
-        return QStringLiteral("请选择仓库！");
-    return doc::departmentRefusal(e);
-}
-
 // The receipt's barcode: the goods whose own barcode is the scanned code.
 doc::BarcodeResult scrkBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
 {
@@ -104,6 +92,7 @@ doc::DocKind makeKind(int sign)
                {QStringLiteral("lineRef"), QString()},
                {QStringLiteral("partyPanel"), QStringLiteral("查找部门(F2)：")},
                {QStringLiteral("partyAdd"), QStringLiteral("部门管理")},
+               {QStringLiteral("btnDate"), QStringLiteral("更改")},
                {QStringLiteral("import"), QStringLiteral("从Excel导入生产入库单(&E)")},
                {QStringLiteral("export"), QStringLiteral("导出生产入库单到Excel(&X)")}};
     k.entryPrintVars = [](const doc::DocEntry& e) {
@@ -148,7 +137,8 @@ doc::DocKind makeKind(int sign)
     k.unCheck = receipt ? unCheckScrk : unCheckSctk;
     // The posting removes the pending copies of the number itself.
     k.fixClash = false;
-    k.saveRefusal = saveRefusal;
+    k.headerChangeForm = QStringLiteral("TF_ModiDateLy");
+    k.saveRefusal = doc::departmentSaveRefusal;
     k.defaultPrice = [](const QString& gSn, const QString&) { return scrkDefaultCost(gSn); };
     k.defaultTax = [] { return 0.0; };
     k.headRow = [sign](doc::HeadRow& row, const doc::DocHeader& h) {

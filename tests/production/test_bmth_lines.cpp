@@ -1,0 +1,161 @@
+// Return lines from open requisition lines: what the picker offers, the
+// editor's remainder (written-off quantities counted), the quick add in a
+// unit of a factor, the whole-document return and the write-off, and the
+// save and approval of a return through the frame.
+#include "bmthfixture.h"
+
+#include "posting/postbmth.h"
+#include "posting/uncheck.h"
+
+namespace velko::test {
+namespace {
+
+TEST_F(BmthTest, OpenQuantityCountsReturnsAndWriteOffsInTheLinesUnit)
+{
+    // Base quantities: 10 drawn; 4 returned; a box of 6 with 6 written off.
+    const QVector<qint64> r = requisition(kReq, {{"G1", 10, 10, 1, 4}, {"G2", 3, 60, 6, 0, 6}, {"G3", 5, 2, 1, 5}});
+    struct Case {
+        int line;
+        double open;
+        double tried;
+        const char* refusal;
+    };
+    const Case cases[] = {{0, 6, 6, ""},
+                          {0, 6, 7, "退回数量不能大于剩余数量！"},
+                          {0, 6, 0, "数量不能为0或负数，重新输入！"},
+                          {1, 2, 2, ""},
+                          {1, 2, 2.5, "退回数量不能大于剩余数量！"},
+                          {2, 0, 1, "退回数量不能大于剩余数量！"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_DOUBLE_EQ(bmthOpenQty(r[c.line]), c.open);
+        EXPECT_EQ(bmthQtyRefusal(r[c.line], c.tried), QString::fromUtf8(c.refusal));
+    }
+    // The picker lists the open lines of the warehouse and department only.
+    requisition("LY26061510002", {{"G1", 1, 10}}, "D02");
+    const OpenLinesSql s = bmthOpenLinesSql(kMainCk, "D01");
+    EXPECT_EQ(rowsOf("select g_sn,kysl from (" + s.sql + ") x", s.params), "G1|6.000000\nG2|2.000000");
+    const OpenLinesSql k = bmthOpenLinesSql(kMainCk, "D01", {}, "成品乙");
+    EXPECT_EQ(rowsOf("select g_sn from (" + k.sql + ") x", k.params), "G2");
+}
+
+TEST_F(BmthTest, QuickAddStagesTheRemainderAtTheWarehouseCostTimesTheFactor)
+{
+    const QVector<qint64> r = requisition(kReq, {{"G1", 3, 60, 6, 6}});
+    // G1 costs 10 a piece in the main warehouse: 60 a box of 6; 2 boxes still out.
+    const double cost = bmthUnitCost(r[0], kMainCk, today());
+    EXPECT_DOUBLE_EQ(cost, 60);
+    bmthStage(r[0], bmthOpenQty(r[0]), cost, {}, true);
+    EXPECT_EQ(rowsOf("select ts_sl,ts_dj,ts_zje,ts_zsl,ts_zhdj,ghs_sn,t_zp,idck,dw_name from jxc_tempspxf2 where a_name=?",
+                     {gOperatorName}),
+              "2.000000|60.000000|120.000000|12.000000|6.000000|" + QString::number(r[0]) + "|" + kReq + "|0|个");
+
+    auto e = returnEntry();
+    EXPECT_EQ(bmthCommitStaged(e->djh()), 1);
+    e->openGridViewData();
+    EXPECT_EQ(rowsOf("select ly_sl,ly_dj,ly_zje,ly_zsl,g_zhxs,gl_djh2,id2,ly_flag,a_name from jxc_bmlysp where gl_djh=?",
+                     {e->djh()}),
+              "2.000000|60.000000|120.000000|12.000000|6.000000|" + kReq + "|" + QString::number(r[0]) + "|-1|admin");
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
+}
+
+TEST_F(BmthTest, WholeReturnTakesWhatIsStillOutAndNothingWrittenOff)
+{
+    const QVector<qint64> r =
+        requisition(kReq, {{"G1", 10, 10, 1, 4}, {"G2", 5, 5, 1, 5}, {"G3", 2, 24, 12, 6}, {"G1", 3, 10, 1, 0, 3}});
+    auto e = returnEntry();
+    EXPECT_EQ(bmthWholeReturn(kReq, e->djh(), true), 2);
+    // 6 of G1; one and a half boxes of G3 (18 of 24 base units).
+    EXPECT_EQ(rowsOf("select g_sn,ly_sl,ly_zsl,ly_zje,id2 from jxc_bmlysp where gl_djh=? order by id", {e->djh()}),
+              "G1|6.000000|6.000000|60.000000|" + QString::number(r[0]) + "\nG3|1.500000|18.000000|36.000000|" +
+                  QString::number(r[2]));
+    // The query tab's whole return replaces the entry's lines; the picker's adds to them.
+    EXPECT_EQ(bmthWholeReturn(kReq, e->djh(), true), 2);
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp where gl_djh=?", {e->djh()}), 2);
+    EXPECT_EQ(bmthWholeReturn(kReq, e->djh(), false), 2);
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp where gl_djh=?", {e->djh()}), 4);
+}
+
+TEST_F(BmthTest, WriteOffClosesTheRequisitionForReturns)
+{
+    const QVector<qint64> r = requisition(kReq, {{"G1", 10, 10, 1, 4}, {"G3", 2, 24, 12, 6}});
+    auto listed = [] {
+        const OpenLinesSql s = bmthPendingReturnsSql("2026-06-01", "2026-06-30", "", "");
+        return rowsOf("select gl_djh,zsl,hhsl,dtsl from (" + s.sql + ") x", s.params);
+    };
+    EXPECT_EQ(listed(), kReq + "|34.000000|10.000000|24.000000");
+    bmthWriteOff(kReq);
+    EXPECT_EQ(rowsOf("select ly_qxsl from jxc_bmlysp where gl_djh=? order by id", {kReq}), "6.000000\n18.000000");
+    EXPECT_EQ(listed(), "");
+    auto e = returnEntry();
+    EXPECT_EQ(bmthWholeReturn(kReq, e->djh(), true), 0);
+    EXPECT_EQ(bmthQtyRefusal(r[0], 1), "退回数量不能大于剩余数量！");
+    const OpenLinesSql s = bmthOpenLinesSql(kMainCk, "D01");
+    EXPECT_EQ(rowsOf(s.sql, s.params), "");
+}
+
+TEST_F(BmthTest, SavedReturnCarriesMinusItsLinesAndItsApprovalBooksTheIncome)
+{
+    const QVector<qint64> r = requisition(kReq, {{"G1", 5, 10}, {"G2", 5, 5}});
+    auto e = returnEntry();
+    bmthStage(r[0], 1, 10, "甲", false);
+    bmthStage(r[1], 1, 5, {}, false);
+    bmthCommitStaged(e->djh());
+    e->openGridViewData();
+    m_prompt.answerYes();
+    ASSERT_TRUE(e->save());
+    const QString djh = e->savedNumber();
+    EXPECT_EQ(rowsOf("select ly_zje,ly_flag,ly_status,de_sn from jxc_bmlyd where gl_djh=?", {djh}), "-15.000000|-1|0|D01");
+
+    // Another pending return of the same line takes what is left first.
+    auto other = returnEntry();
+    bmthStage(r[0], 5, 10, {}, false);
+    bmthCommitStaged(other->djh());
+    other->openGridViewData();
+    m_prompt.answerYes();
+    ASSERT_TRUE(other->save());
+    ASSERT_TRUE(e->checkDj(other->savedNumber()));
+    EXPECT_FALSE(e->checkDj(djh));
+    EXPECT_TRUE(m_prompt.lastText().contains("退回数量不能大于剩余数量！"));
+    EXPECT_EQ(num("select ly_status from jxc_bmlyd where gl_djh=?", {djh}), 0);
+
+    m_prompt.answerYes();
+    unCheckBmth(other->savedNumber());
+    ASSERT_EQ(gUnChkResult, "ok");
+    ASSERT_TRUE(e->checkDj(djh));
+    EXPECT_EQ(rowsOf("select fy_je,fy_note from jxc_yyfy where gl_djh=?", {djh}), "15.000000|退回单" + djh + "成本收入");
+    EXPECT_EQ(rowsOf("select ly_hhsl from jxc_bmlysp where id in (?,?) order by id", {r[0], r[1]}), "1.000000\n1.000000");
+}
+
+TEST_F(BmthTest, SaveRefusalsInTheirOrderWriteNothing)
+{
+    const QVector<qint64> r = requisition(kReq, {{"G1", 5, 10}});
+    struct Case {
+        const char* text;
+        std::function<void(doc::DocEntry&)> spoil;
+    };
+    const Case cases[] = {{"单据中没有业务发生，不能保存！", [](doc::DocEntry&) {}},
+                          {"请选择经办人！", [](doc::DocEntry& e) { e.header.uSn.clear(); }},
+                          {"请选择仓库！", [](doc::DocEntry& e) { e.header.ckSn.clear(); }},
+                          {"请选择领用部门！", [](doc::DocEntry& e) { e.header.partyName = "不存在"; }}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto e = returnEntry();
+        if (!first) {
+            bmthStage(r[0], 1, 10, {}, false);
+            bmthCommitStaged(e->djh());
+            e->openGridViewData();
+        }
+        first = false;
+        c.spoil(*e);
+        m_prompt.clear();
+        EXPECT_FALSE(e->save());
+        EXPECT_EQ(m_prompt.lastText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(num("select count(*) from jxc_bmlyd where ly_flag=-1"), 0);
+        e->discardLines();
+    }
+}
+
+} // namespace
+} // namespace velko::test

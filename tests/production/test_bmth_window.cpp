@@ -1,0 +1,165 @@
+// The department return window driven through its real widgets
+// (offscreen): open requisition lines picked and edited in their unit, the
+// remainder refused, the return saved, approved from the pending tab, moved
+// by "更改", and the requisition written off from "待退回单据查询".
+#include "bmthfixture.h"
+
+#include "core/navigation.h"
+#include "docframe/doctabs.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "production/bmth.h"
+#include "production/modidately.h"
+#include "production/register.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velko::test {
+namespace {
+
+class BmthWindowTest : public BmthTest {
+protected:
+    void SetUp() override
+    {
+        BmthTest::SetUp();
+        gCanModiDjrq = true;
+        clearFormRegistry();
+        registerProductionForms();
+        m_old = setModalHandler([this](QDialog& d) { return onModal(d); });
+    }
+    void TearDown() override
+    {
+        setModalHandler(m_old);
+        clearFormRegistry();
+        BmthTest::TearDown();
+    }
+
+    int onModal(QDialog& d)
+    {
+        d.show();
+        const QString cls = QString::fromLatin1(d.metaObject()->className()).section("::", -1);
+        opened << cls;
+        int result = QDialog::Accepted;
+        if (cls == "TF_Bmth_Add") {
+            auto* grid = d.findChild<Grid*>("cxGridView");
+            pickerRows.clear();
+            for (int r = 0; r < grid->rowCount(); ++r)
+                pickerRows << grid->cellText(r, "g_sn") + ":" + grid->cellText(r, "kysl");
+            grid->setCurrentRow(0);
+            QTest::mouseClick(d.findChild<QPushButton*>("btnSele"), Qt::LeftButton); // opens the editor
+            stagedRows = d.findChild<Grid*>("cxGrid1View")->rowCount();
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            result = d.result();
+        } else if (cls == "TF_Bmth_Sele") {
+            editorOffer = d.findChild<QLineEdit*>("tsl")->text();
+            for (const char* q : {"3", "2"}) {
+                auto* sl = d.findChild<QLineEdit*>("tsl");
+                sl->selectAll();
+                QTest::keyClicks(sl, q);
+                QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            }
+            result = d.result();
+        } else if (cls == "TF_ModiDateLy") {
+            auto* date = d.findChild<QDateEdit*>("dateCg");
+            date->setDate(date->date().addDays(-1));
+            QTest::mouseClick(d.findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+            result = d.result();
+        }
+        d.hide();
+        return result;
+    }
+
+    ModalHandler m_old;
+    QStringList opened, pickerRows;
+    QString editorOffer;
+    int stagedRows = -1;
+};
+
+TEST_F(BmthWindowTest, ReturnInABoxUnitApprovedMovedAndTheRestWrittenOff)
+{
+    // 3 boxes of 12 drawn, 6 pieces back already: two and a half boxes out.
+    const QVector<qint64> r = requisition(kReq, {{"G1", 3, 120, 12, 6, 0, "箱"}});
+    TF_Bmth w;
+    w.show();
+    EXPECT_TRUE(w.jsn->text().startsWith("LT" + velko::today().toString("yyMMdd")));
+    QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+    QTest::keyClicks(w.tkey, "D01");
+    w.cxGridGhsView->setCurrentRow(0);
+    QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+    ASSERT_EQ(w.tghs->text(), "一车间");
+
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"TF_Bmth_Add", "TF_Bmth_Sele"}));
+    EXPECT_EQ(pickerRows, QStringList{"G1:2.50"});
+    EXPECT_EQ(editorOffer, "2.5");
+    EXPECT_TRUE(m_prompt.saw("退回数量不能大于剩余数量！"));
+    EXPECT_EQ(stagedRows, 1);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_FALSE(w.comCk->isEnabled());
+    const QString entry = w.entry().djh();
+    EXPECT_EQ(rowsOf("select ly_sl,ly_zsl,g_zhxs,dw_name from jxc_bmlysp where gl_djh=?", {entry}),
+              "2.000000|24.000000|12.000000|箱");
+
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    const QString lt = getSqlValue("select gl_djh from jxc_bmlyd where ly_flag=-1");
+    ASSERT_FALSE(lt.isEmpty());
+    EXPECT_EQ(num("select ly_zje from jxc_bmlyd where gl_djh=?", {lt}), -240);
+
+    // "更改" moves it to yesterday, then the pending tab approves it.
+    w.cxPage->setCurrentIndex(1);
+    auto* p = w.pendingTab;
+    ASSERT_EQ(p->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(p->btn_Date->text(), "更改");
+    QTest::mouseClick(p->btn_Date, Qt::LeftButton);
+    const QString moved = "LT" + velko::today().addDays(-1).toString("yyMMdd") + "10001";
+    ASSERT_EQ(num("select count(*) from jxc_bmlyd where gl_djh=?", {moved}), 1);
+    ASSERT_EQ(p->cxGrid2View->rowCount(), 1);
+    m_prompt.answerYes();
+    QTest::mouseClick(p->btn_Check, Qt::LeftButton);
+    EXPECT_EQ(num("select ly_status from jxc_bmlyd where gl_djh=?", {moved}), 1);
+    EXPECT_DOUBLE_EQ(num("select ly_hhsl from jxc_bmlysp where id=?", {r[0]}), 30);
+    EXPECT_DOUBLE_EQ(stock("G1"), 8 + 24);
+
+    // The rest (half a box) is written off.
+    w.cxPage->setCurrentIndex(3);
+    w.tdate41->setDate(QDate(2000, 1, 1));
+    QTest::mouseClick(w.btnSearch4, Qt::LeftButton);
+    ASSERT_EQ(w.cxGrid41View->rowCount(), 1);
+    EXPECT_EQ(w.cxGrid41View->cellText(0, "dtsl"), "6.00");
+    ASSERT_EQ(w.cxGrid42View->rowCount(), 1);
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btn_Qxck, Qt::LeftButton);
+    EXPECT_EQ(w.cxGrid41View->rowCount(), 0);
+    EXPECT_DOUBLE_EQ(num("select ly_qxsl from jxc_bmlysp where id=?", {r[0]}), 6);
+}
+
+TEST_F(BmthWindowTest, WholeReturnFromTheQueryTabFillsTheEntry)
+{
+    requisition(kReq, {{"G1", 4, 10, 1, 1}, {"G2", 2, 5}}, "D02");
+    TF_Bmth w;
+    w.show();
+    w.cxPage->setCurrentIndex(3);
+    w.tdate41->setDate(QDate(2000, 1, 1));
+    QTest::mouseClick(w.btnSearch4, Qt::LeftButton);
+    ASSERT_EQ(w.cxGrid41View->rowCount(), 1);
+    QTest::mouseClick(w.btn_Zdrk4, Qt::LeftButton);
+    EXPECT_EQ(w.cxPage->currentIndex(), 0);
+    EXPECT_EQ(w.tghs->text(), "二车间");
+    EXPECT_EQ(w.comUser->currentText(), "张三");
+    ASSERT_EQ(w.cxGridView->rowCount(), 2);
+    EXPECT_EQ(rowsOf("select g_sn,ly_sl from jxc_bmlysp where gl_djh=? order by id", {w.entry().djh()}),
+              "G1|3.000000\nG2|2.000000");
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(rowsOf("select de_sn,ly_zje from jxc_bmlyd where ly_flag=-1"), "D02|-40.000000");
+}
+
+} // namespace
+} // namespace velko::test

@@ -330,7 +330,9 @@ bool HeaderChange::rewrite(const QString& accepted)
             }
         };
         add(k.hDue, sign * head.due);
-        add(k.hPaid, sign * head.paid);
+        // One amount column named as both (department documents) is written once.
+        if (k.hPaid != k.hDue)
+            add(k.hPaid, sign * head.paid);
         add(k.hJsfs, head.jsfs);
         add(k.hKmmc, head.kmmc);
         add(s.fpno, head.fpno.trimmed());

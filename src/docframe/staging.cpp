@@ -122,15 +122,20 @@ bool Staging::isDuplicate(const QString& gSn) const
                 .isEmpty();
 }
 
+bool Staging::refusesDuplicate(const QString& gSn)
+{
+    if (!m_kind.pickerRefusesDuplicate || !isDuplicate(gSn))
+        return false;
+    if (m_cfFlag.isEmpty())
+        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+    m_cfFlag = QStringLiteral("1");
+    return true;
+}
+
 bool Staging::addGoods(const QString& gSn, double qty)
 {
-    if (m_kind.pickerRefusesDuplicate && isDuplicate(gSn)) {
-        if (m_cfFlag.isEmpty())
-            prompt().information(kCaptionSystem,
-                                 QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        m_cfFlag = QStringLiteral("1");
+    if (refusesDuplicate(gSn))
         return false;
-    }
     if (m_kind.pickerAsksDuplicate && m_cfFlag != QLatin1String("2") && isDuplicate(gSn)) {
         if (m_cfFlag == QLatin1String("1"))
             return false;
@@ -290,9 +295,16 @@ int Staging::insertLines(const QString& djh, const QString& owner)
             for (const auto& [c, e] : m_kind.stagedCopy())
                 add(c, e);
     }
+    QString where = QStringLiteral("a_name=?");
+    SqlParams p{djh, owner, gOperatorName};
+    // One line per goods: a goods another road put on the document meanwhile stays off.
+    if (m_kind.pickerRefusesDuplicate) {
+        where += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=?)").arg(m_kind.lineTable);
+        p << djh;
+    }
     const int n = execSqlRows(
-        QStringLiteral("insert into %1 (%2) select %3 from %4 where a_name=? order by id").arg(m_kind.lineTable, cols, vals, table),
-        {djh, owner, gOperatorName});
+        QStringLiteral("insert into %1 (%2) select %3 from %4 where %5 order by id").arg(m_kind.lineTable, cols, vals, table, where),
+        p);
     clearTempSpxf();
     return n;
 }

@@ -65,6 +65,9 @@ public:
     }
     // True when the goods is staged already or stands on the document.
     bool isDuplicate(const QString& gSn) const;
+    // For a kind that allows one line per goods (DocKind::pickerRefusesDuplicate):
+    // true when the goods is a duplicate, said once per add action.
+    bool refusesDuplicate(const QString& gSn);
     // Stages one goods with defaults (AddGoods): asks once per add action
     // about duplicates. False when it was skipped.
     bool addGoods(const QString& gSn, double qty);

@@ -121,8 +121,8 @@ StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* par
     setSlEdit(tsl);
     sh->addWidget(qtyLabel);
     sh->addWidget(tsl);
-    qtyLabel->setVisible(m_spec.defaultQuantity);
-    tsl->setVisible(m_spec.defaultQuantity);
+    qtyLabel->setVisible(m_spec.defaultQuantity && m_spec.quantityBox);
+    tsl->setVisible(m_spec.defaultQuantity && m_spec.quantityBox);
     btnSele = docButton(left, "btnSele", QStringLiteral("加入所选商品"));
     sh->addWidget(btnSele);
     lv->addLayout(sh);
@@ -362,13 +362,16 @@ void StockPicker::btnSeleClick()
         for (int r : rows)
             sns << ds.textAt(r, QStringLiteral("g_sn"));
         // The staged list shows each goods as the batch goes on.
-        m_staging.addBatch(sns, textNum(tsl->text()));
+        m_staging.addBatch(sns, m_spec.quantityBox ? textNum(tsl->text()) : 1.0);
         return;
     }
     const int r = rows.isEmpty() ? goodsGrid()->currentRow() : rows.first();
     if (r < 0)
         return;
-    openEditor(QStringLiteral("_add"), ds.textAt(r, QStringLiteral("g_sn")));
+    const QString gSn = ds.textAt(r, QStringLiteral("g_sn"));
+    if (m_staging.refusesDuplicate(gSn))
+        return;
+    openEditor(QStringLiteral("_add"), gSn);
 }
 
 void StockPicker::quickAdd()
@@ -378,7 +381,7 @@ void StockPicker::quickAdd()
     const int r = goodsGrid()->currentRow();
     if (ds.isEmpty() || r < 0)
         return;
-    const double q = m_spec.defaultQuantity ? textNum(tsl->text()) : 1.0;
+    const double q = m_spec.defaultQuantity && m_spec.quantityBox ? textNum(tsl->text()) : 1.0;
     if (q <= 0) {
         prompt().information(kCaptionSystem, QStringLiteral("默认添加数量必须大于0！"));
         return;
@@ -420,18 +423,29 @@ void StockPicker::btnDelAllClick()
     m_staging.deleteAll();
 }
 
-void StockPicker::commit()
+bool StockPicker::commit()
 {
-    if (m_target.entry)
+    if (m_target.entry) {
         m_staging.commit(*m_target.entry);
-    else if (!m_target.djh.isEmpty())
-        // Lines added to a pending document are written under its maker.
-        m_staging.commitTo(m_target.djh, pendingMakers(m_kind, m_target.djh).value(0, gOperatorName));
+        return true;
+    }
+    if (m_target.djh.isEmpty())
+        return true;
+    // Lines added to a pending document are written under its maker; one
+    // approved or deleted meanwhile by another PC takes none.
+    const QStringList makers = pendingMakers(m_kind, m_target.djh);
+    if (makers.isEmpty()) {
+        prompt().information(kCaptionSystem, notPendingRefusal(m_target.djh));
+        return false;
+    }
+    m_staging.commitTo(m_target.djh, makers.first());
+    return true;
 }
 
 void StockPicker::btnOKClick()
 {
-    commit();
+    if (!commit())
+        return;
     m_closingByOk = true;
     close();
 }
@@ -443,6 +457,7 @@ void StockPicker::keyPressEvent(QKeyEvent* e)
         case Qt::Key_Delete: btnDelClick(); return;
         case Qt::Key_F9: btnModiClick(); return;
         case Qt::Key_F5: btnOKClick(); return;
+        case Qt::Key_F8: btnSeleClick(); return;
         case Qt::Key_Escape: close(); return;
         default: QDialog::keyPressEvent(e);
         }

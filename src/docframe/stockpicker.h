@@ -66,7 +66,8 @@ void fillGoodsClassTree(QTreeWidget* tree, bool selectFirstLeaf);
 struct StockPickerSpec {
     QString editorForm;                            // "TF_Kcdb_Sele"
     QString orderBy = QStringLiteral("b.id");      // the goods lists' order
-    bool defaultQuantity = true;                   // "默认添加数量" and adds of several goods
+    bool defaultQuantity = true;                   // adds of several goods (and quick adds) at a default quantity
+    bool quantityBox = true;                       // with defaultQuantity: the "默认添加数量" box (else 1)
     QString closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     int stagedWidth = 476; // the staged box's width up to a window 1300 wide
     QVector<QPair<QString, QString>> goodsColumns; // the goods lists' columns: field, caption
@@ -83,6 +84,7 @@ public:
     // The picker of a kind while it is open (its line editor reaches the staged rows so).
     static StockPicker* of(const DocKind& kind);
 
+    const DocKind& kind() const { return m_kind; }
     const PickTarget& target() const { return m_target; }
     Staging& staging() { return m_staging; }
     // The goods list of the visible tab and its grid.
@@ -116,7 +118,7 @@ private:
     void loadList(int tab, const QString& orderBy);
     void openEditor(const QString& mode, const QString& gSn);
     void showColumnsNow();
-    void commit();
+    bool commit();
     const DocKind& m_kind;
     StockPickerSpec m_spec;
     Staging m_staging;

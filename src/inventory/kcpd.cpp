@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -571,6 +572,19 @@ void TF_Kcpd::updateBottomJe()
     tkcsl->setText(formatFloat(slColumnMask(), t.number(QStringLiteral("kcsl"))));
 }
 
+doc::PickTarget TF_Kcpd::pickTarget()
+{
+    doc::PickTarget t;
+    if (gDjMode == QLatin1String("kcpd_wsh")) {
+        t.djh = pendingDjh();
+        t.header = doc::savedHeader(kcpdKind(), t.djh);
+    } else {
+        readHeader();
+        t.entry = &m_entry;
+    }
+    return t;
+}
+
 void TF_Kcpd::tSptmEnter()
 {
     readHeader();
@@ -972,22 +986,63 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : QDialog(parent)
     connect(tsl, &QLineEdit::returnPressed, this, guardedSlot([this] { btnOKClick(); }));
 }
 
+void TF_Kcpd_Sele::showGoods(const QString& gSn, double book, double counted)
+{
+    const DataSet g =
+        openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name from jxc_goods where g_sn=?"), {gSn});
+    gsn->setText(g.text(QStringLiteral("g_sn")));
+    gname->setText(g.text(QStringLiteral("g_name")));
+    ggname->setText(g.text(QStringLiteral("gg_name")));
+    dwname->setText(g.text(QStringLiteral("dw_name")));
+    gkc->setText(formatFloat(slColumnMask(), book));
+    tsl->setText(formatFloat(slColumnMask(), counted));
+    tsl->selectAll();
+    tsl->setFocus();
+}
+
 void TF_Kcpd_Sele::setLine(qint64 id, const QString& ckSn, bool pending)
 {
     m_id = id;
     m_ck = ckSn;
     m_pending = pending;
-    const DataSet ds = openQuerySelect(QStringLiteral("select a.g_sn,a.g_name,a.gg_name,a.dw_name,b.kc_sl,b.pd_sl from "
-                                                      "jxc_goods a,jxc_kcpdsp b where a.g_sn=b.g_sn and b.id=?"),
-                                       {id});
-    gsn->setText(ds.text(QStringLiteral("g_sn")));
-    gname->setText(ds.text(QStringLiteral("g_name")));
-    ggname->setText(ds.text(QStringLiteral("gg_name")));
-    dwname->setText(ds.text(QStringLiteral("dw_name")));
-    gkc->setText(formatFloat(slColumnMask(), ds.number(QStringLiteral("kc_sl"))));
-    tsl->setText(formatFloat(slColumnMask(), ds.number(QStringLiteral("pd_sl"))));
-    tsl->selectAll();
-    tsl->setFocus();
+    const DataSet ds =
+        openQuerySelect(QStringLiteral("select g_sn,kc_sl,pd_sl from jxc_kcpdsp where id=?"), {id});
+    showGoods(ds.text(QStringLiteral("g_sn")), ds.number(QStringLiteral("kc_sl")), ds.number(QStringLiteral("pd_sl")));
+}
+
+void TF_Kcpd_Sele::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous() && m_id == 0 && !m_picker)
+        guarded([this] { setStaged(); });
+}
+
+// Opened by the picker: a new staged goods starts at its book, a staged one
+// at its count; the book is the one staged and never read again.
+void TF_Kcpd_Sele::setStaged()
+{
+    m_adding = gOpenMode == QLatin1String("kcpd_add");
+    m_picker = m_adding || gOpenMode == QLatin1String("kcpd_modi") ? doc::StockPicker::of(kcpdKind()) : nullptr;
+    if (!m_picker || (!m_adding && m_picker->staging().currentId() == 0)) {
+        m_picker = nullptr;
+        reject();
+        return;
+    }
+    m_ck = m_picker->target().head().ckSn;
+    if (m_adding) {
+        m_gSn = gPickedSn;
+        const DataSet kc = openQuerySelect(
+            QStringLiteral("select kc_sl,kc_zsl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"), {m_gSn, m_ck});
+        m_book = kc.number(QStringLiteral("kc_sl"));
+        m_bookZsl = kc.number(QStringLiteral("kc_zsl"));
+        showGoods(m_gSn, m_book, m_book);
+        return;
+    }
+    const DataSet& row = m_picker->staging().rows();
+    m_id = m_picker->staging().currentId();
+    m_gSn = row.text(QStringLiteral("g_sn"));
+    m_book = row.number(QStringLiteral("ts_dj"));
+    showGoods(m_gSn, m_book, row.number(QStringLiteral("ts_sl")));
 }
 
 void TF_Kcpd_Sele::btnOKClick()
@@ -996,6 +1051,26 @@ void TF_Kcpd_Sele::btnOKClick()
     const double q = tsl->text().trimmed().toDouble(&ok);
     if (!ok) {
         prompt().information(kCaptionSystem, QStringLiteral("请输入正确的盘点数量！"));
+        return;
+    }
+    if (m_picker) {
+        if (q < 0) {
+            prompt().information(kCaptionSystem, QStringLiteral("数量不能为负数！"));
+            return;
+        }
+        // The cost is the warehouse's now; the amount is taken against the staged book.
+        const double cost = getSqlNumber(
+            QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"), {m_gSn, m_ck});
+        doc::HeadRow cols{{QStringLiteral("ts_sl"), q},
+                          {QStringLiteral("ts_dzl"), cost},
+                          {QStringLiteral("ts_zje"), kcpdAmount(cost, q, m_book)}};
+        if (m_adding)
+            m_picker->staging().appendRow(m_gSn, cols << qMakePair(QStringLiteral("ts_dj"), QVariant(m_book))
+                                                      << qMakePair(QStringLiteral("ts_je"), QVariant(m_bookZsl)));
+        else
+            m_picker->staging().updateRow(m_id, cols);
+        m_saved = true;
+        accept();
         return;
     }
     const QString refusal = kcpdWriteCount(m_id, q, m_ck, m_pending);

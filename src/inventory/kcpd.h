@@ -12,6 +12,7 @@
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
 #include "docframe/docimport.h"
+#include "docframe/stockpicker.h"
 
 #include <QDialog>
 
@@ -32,13 +33,15 @@ namespace velko {
 class Grid;
 class DataSetModel;
 
-class TF_Kcpd : public QDialog {
+class TF_Kcpd : public QDialog, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Kcpd(QWidget* parent = nullptr);
     ~TF_Kcpd() override;
 
     doc::DocEntry& entry() { return m_entry; }
+    // The picker serves the entry ("kcpd") or the pending stocktake shown ("kcpd_wsh").
+    doc::PickTarget pickTarget() override;
 
     void FormActivate();
     void initTab();
@@ -128,7 +131,9 @@ public:
     explicit TF_Kcpd_Import(QWidget* parent = nullptr);
 };
 
-// "盘点商品设置": the counted quantity of one line, its goods and book shown.
+// "盘点商品设置": the counted quantity of one line, its goods and book shown;
+// opened by the picker (gOpenMode "kcpd_add" / "kcpd_modi") it stages the
+// goods gPickedSn or changes the staged row under the cursor instead.
 class TF_Kcpd_Sele : public QDialog {
     Q_OBJECT
 public:
@@ -142,13 +147,20 @@ public:
     QLineEdit* tsl = nullptr;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void setStaged();
+    void showGoods(const QString& gSn, double book, double counted);
     qint64 m_id = 0;
     QString m_ck;
     bool m_pending = false;
     bool m_saved = false;
+    doc::StockPicker* m_picker = nullptr; // staging through the picker
+    bool m_adding = false;
+    QString m_gSn;
+    double m_book = 0, m_bookZsl = 0;
 };
 
 } // namespace velko

@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "inventory/kccx.h"
 #include "inventory/kcpd.h"
+#include "inventory/kcpd_add.h"
 #include "inventory/register.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace velko::test {
@@ -175,6 +177,145 @@ TEST_F(KcpdWindowTest, StockQueryAndCheckWithASync)
     openForm(QStringLiteral("TF_Kccx"), nullptr, QStringLiteral("当前库存查询"));
     EXPECT_TRUE(drove);
     EXPECT_DOUBLE_EQ(getSqlNumber("select kc_sl from jxc_kcsp where g_sn='G2' and ck_sn=?", {kCk}), 20);
+}
+
+// The picker: goods stocked in the warehouse only, staged at their book, a
+// goods already staged or on the stocktake refused once per add, a staged
+// count changed at the warehouse's cost of the moment against the staged
+// book; then a goods added to a pending stocktake, refused while another PC
+// holds it approved and kept off when another PC counted it meanwhile.
+TEST_F(KcpdWindowTest, PickerStagesAtTheBookAndRefusesDuplicatesIntoTheEntryAndAPendingStocktake)
+{
+    addGoods(GoodsSpec{"G3", "垫圈", 2});
+    addGoods(GoodsSpec{"G4", "弹簧", 4});
+    Head h{"CJ26062910002", "2026-06-29 09:00"};
+    h.ckSn = kCk;
+    writeCgjh(h, {{"G4", 8, 4}});
+    postCgjh(h.djh);
+    const QString dup = QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+    auto staged = [](TF_Kcpd_Add* p) {
+        QStringList out;
+        DataSet& r = p->staging().rows();
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.textAt(i, "g_sn") + "|" + QString::number(r.numberAt(i, "ts_dj")) + "|" +
+                       QString::number(r.numberAt(i, "ts_sl")) + "|" + QString::number(r.numberAt(i, "ts_dzl")) + "|" +
+                       QString::number(r.numberAt(i, "ts_zje"));
+        return out;
+    };
+    auto rowOf = [](TF_Kcpd_Add* p, const char* g) {
+        DataSet& ds = p->goods();
+        for (int i = 0; i < ds.rowCount(); ++i)
+            if (ds.textAt(i, "g_sn") == QLatin1String(g))
+                return i;
+        return -1;
+    };
+    std::function<void(TF_Kcpd_Add*)> onPicker;
+    std::function<void(QDialog*)> onEditor;
+    QString saved;
+    bool drove = false;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* p = qobject_cast<TF_Kcpd_Add*>(&d)) {
+            onPicker(p);
+        } else if (d.objectName() == QLatin1String("TF_Kcpd_Sele")) {
+            onEditor(&d);
+        } else if (auto* w = qobject_cast<TF_Kcpd*>(&d)) {
+            drove = true;
+            QTest::keyClicks(w->tSptm, "G2");
+            QTest::keyClick(w->tSptm, Qt::Key_Return);
+            onPicker = [&](TF_Kcpd_Add* p) {
+                EXPECT_EQ(p->windowTitle(), QStringLiteral("盘点商品添加"));
+                EXPECT_FALSE(p->tsl->isVisible());
+                ASSERT_EQ(p->cxGridView->rowCount(), 3) << "G3 has no stock row here";
+                // All three: G2 is on the stocktake, said once; G1 and G4 at their book.
+                p->cxGridView->view()->selectAll();
+                m_prompt.clear();
+                click(p, "btnSele");
+                EXPECT_EQ(m_prompt.texts(), QStringList{dup});
+                EXPECT_EQ(staged(p), (QStringList{"G4|8|8|4|0", "G1|50|50|10|0"}));
+                // One goods already staged: refused before the editor opens.
+                p->cxGridView->view()->clearSelection();
+                p->cxGridView->setCurrentRow(rowOf(p, "G1"));
+                m_prompt.clear();
+                onEditor = [](QDialog*) { ADD_FAILURE() << "the editor opened for a staged goods"; };
+                QTest::keyClick(p, Qt::Key_F8);
+                EXPECT_EQ(m_prompt.texts(), QStringList{dup});
+                // Another PC moved G1's stock and cost: the count takes the new cost, the staged book stays.
+                execSql("update jxc_kcsp set kc_sl=55,kc_cbj=12 where g_sn='G1' and ck_sn=?", {kCk});
+                onEditor = [&](QDialog* e) {
+                    EXPECT_EQ(e->findChild<QLabel*>("gkc")->text().toDouble(), 50);
+                    auto* sl = e->findChild<QLineEdit*>("tsl");
+                    EXPECT_EQ(sl->text().toDouble(), 50);
+                    sl->selectAll();
+                    QTest::keyClicks(sl, "-1");
+                    click(e, "btnOK");
+                    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("数量不能为负数！"));
+                    EXPECT_TRUE(e->isVisible());
+                    sl->selectAll();
+                    QTest::keyClicks(sl, "47");
+                    click(e, "btnOK");
+                };
+                p->cxGrid1View->setCurrentRow(1);
+                click(p, "btnModi");
+                EXPECT_EQ(staged(p), (QStringList{"G4|8|8|4|0", "G1|50|47|12|-36"}));
+                execSql("update jxc_kcsp set kc_sl=50,kc_cbj=10 where g_sn='G1' and ck_sn=?", {kCk});
+                QTest::keyClick(p, Qt::Key_F5);
+            };
+            click(w, "btnAddOld");
+            EXPECT_EQ(queryRows("select g_sn,pd_sl,kc_sl,pd_dj,pd_zje from jxc_kcpdsp order by g_sn"),
+                      "G1|47.000000|50.000000|12.000000|-36.000000\n"
+                      "G2|20.000000|20.000000|5.000000|0.000000\n"
+                      "G4|8.000000|8.000000|4.000000|0.000000");
+            EXPECT_EQ(w->cxGridView->rowCount(), 3);
+            EXPECT_EQ(w->tpdsl->text(), "75.00");
+            m_prompt.answerYes();
+            click(w, "btnOK");
+            saved = getSqlValue("select gl_djh from jxc_kcpd");
+            EXPECT_FALSE(saved.isEmpty());
+
+            // The pending stocktake: its lines refused, a count typed for the goods taken off it.
+            execSql("delete from jxc_kcpdsp where g_sn='G4'");
+            w->cxPage->setCurrentIndex(1);
+            onPicker = [&](TF_Kcpd_Add* p) {
+                ASSERT_EQ(p->cxGridView->rowCount(), 3);
+                p->cxGridView->setCurrentRow(rowOf(p, "G1"));
+                m_prompt.clear();
+                click(p, "btnSele");
+                EXPECT_EQ(m_prompt.texts(), QStringList{dup});
+                onEditor = [&](QDialog* e) {
+                    auto* sl = e->findChild<QLineEdit*>("tsl");
+                    EXPECT_EQ(sl->text().toDouble(), 8);
+                    sl->selectAll();
+                    QTest::keyClicks(sl, "5");
+                    click(e, "btnOK");
+                };
+                p->cxGridView->setCurrentRow(rowOf(p, "G4"));
+                click(p, "btnSele");
+                EXPECT_EQ(staged(p), QStringList{"G4|8|5|4|-12"});
+                // Approved by another PC meanwhile: nothing is written and the picker stays.
+                execSql("update jxc_kcpd set pd_status=1 where gl_djh=?", {saved});
+                click(p, "btnOK");
+                EXPECT_TRUE(p->isVisible());
+                EXPECT_EQ(getSqlNumber("select count(*) from jxc_kcpdsp where gl_djh=?", {saved}), 2);
+                // Pending again, but another PC counted G4 meanwhile: its line stays the only one.
+                execSql("update jxc_kcpd set pd_status=0 where gl_djh=?", {saved});
+                execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name) "
+                        "values (?,'G4',6,8,8,4,-8,'李四')",
+                        {saved});
+                click(p, "btnOK");
+                EXPECT_FALSE(p->isVisible());
+            };
+            click(w, "btnAddLine");
+            EXPECT_EQ(w->cxGrid3View->rowCount(), 3);
+            EXPECT_EQ(queryRows("select a_name,pd_sl from jxc_kcpdsp where g_sn='G4'"), "李四|6.000000");
+            EXPECT_DOUBLE_EQ(getSqlNumber("select pd_sl from jxc_kcpd where gl_djh=?", {saved}), 73);
+            w->close();
+        }
+        return d.result();
+    });
+    openForm(QStringLiteral("TF_Kcpd"), nullptr, QStringLiteral("库存盘点"));
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
 }
 
 } // namespace

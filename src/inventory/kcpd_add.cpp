@@ -1,0 +1,43 @@
+#include "inventory/kcpd_add.h"
+
+#include "core/formats.h"
+#include "inventory/kcpdkind.h"
+#include "platform/grid.h"
+
+namespace velko {
+
+namespace {
+
+doc::StockPickerSpec spec()
+{
+    doc::StockPickerSpec s;
+    s.editorForm = QStringLiteral("TF_Kcpd_Sele");
+    s.orderBy = QStringLiteral("a.g_sn");
+    // Several goods are staged at their book quantity; there is no default to type.
+    s.quantityBox = false;
+    s.closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
+    s.stagedWidth = 457;
+    s.goodsColumns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                      {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                      {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                      {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                      {QStringLiteral("kc_sl"), QStringLiteral("库存数")}};
+    // The staged book is a quantity, summed beside the count.
+    s.columns = [](Grid&, Grid& staged) {
+        if (staged.sourceColumn(QStringLiteral("ts_dj")) < 0)
+            return;
+        setSlColumn(&staged, QStringLiteral("ts_dj"));
+        setSlFooter(&staged, QStringLiteral("ts_dj"));
+    };
+    return s;
+}
+
+} // namespace
+
+TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : doc::StockPicker(kcpdKind(), spec(), parent)
+{
+    setObjectName(QStringLiteral("TF_Kcpd_Add"));
+}
+
+} // namespace velko

@@ -169,6 +169,18 @@ doc::DocEntry* TF_Bsby::entry()
     }
 }
 
+doc::PickTarget TF_Bsby::pickTarget()
+{
+    doc::PickTarget t;
+    if (gDjMode == QLatin1String("bsby_sh")) {
+        t.djh = pendingDjh();
+        t.header = doc::savedHeader(bsbyKindOf(t.djh), t.djh);
+    } else {
+        t.entry = entry();
+    }
+    return t;
+}
+
 const doc::DocKind* TF_Bsby::entryKind() const
 {
     switch (comDjlx->currentIndex()) {
@@ -1237,10 +1249,10 @@ void TF_Bsby_Sele::FormActivate()
     QString note;
     if (m_picker) {
         // A staged row of the picker: new ("bsby_add") or the one under the cursor ("bsby_modi").
-        m_kind = m_picker->kind();
-        ck = m_picker->ckSn();
-        date = m_picker->date();
-        m_id = gOpenMode == QLatin1String("bsby_modi") ? m_picker->staging()->currentId() : 0;
+        m_kind = &m_picker->kind();
+        ck = m_picker->target().head().ckSn;
+        date = m_picker->target().head().date.left(10);
+        m_id = gOpenMode == QLatin1String("bsby_modi") ? m_picker->staging().currentId() : 0;
         if (m_id > 0) {
             const DataSet row = openQuerySelect(
                 QStringLiteral("select ts_sl,ts_dj,ts_note from jxc_tempspxf where id=? and a_name=?"),
@@ -1300,9 +1312,9 @@ void TF_Bsby_Sele::btnOKClick()
                                 {QStringLiteral("gl_djh2"), QString()},
                                 {QStringLiteral("idck"), 0}};
         if (m_id > 0)
-            m_picker->staging()->updateRow(m_id, cols);
+            m_picker->staging().updateRow(m_id, cols);
         else
-            m_picker->staging()->appendRow(gPickedSn, cols);
+            m_picker->staging().appendRow(gPickedSn, cols);
         accept();
         return;
     }

@@ -9,6 +9,7 @@
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
+#include "docframe/stockpicker.h"
 #include "inventory/bsbykind.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ namespace velko {
 class Grid;
 class DataSetModel;
 
-class TF_Bsby : public QDialog {
+class TF_Bsby : public QDialog, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Bsby(QWidget* parent = nullptr);
@@ -37,6 +38,8 @@ public:
     // The entry of the kind chosen in comDjlx; nullptr while none is.
     doc::DocEntry* entry();
     const doc::DocKind* entryKind() const;
+    // The picker serves the entry ("bsby") or the pending document shown ("bsby_sh").
+    doc::PickTarget pickTarget() override;
 
     void FormActivate();
     void initTab();
@@ -168,7 +171,7 @@ protected:
 
 private:
     TF_Bsby* m_window = nullptr;
-    class TF_Bsby_Add* m_picker = nullptr;
+    doc::StockPicker* m_picker = nullptr;
     const doc::DocKind* m_kind = nullptr;
     qint64 m_id = 0;
     double m_price = 0;

@@ -123,7 +123,7 @@ TEST_F(BsbyWindowTest, EntryPendingAndQueryTabs)
                 p->cxGridView->setCurrentRow(row);
                 click(p, "btnSele");
             }
-            EXPECT_EQ(p->staging()->rows().rowCount(), 2);
+            EXPECT_EQ(p->staging().rows().rowCount(), 2);
             click(p, "btnOK");
         } else if (auto* e = qobject_cast<TF_Bsby_Sele*>(&d)) {
             EXPECT_EQ(e->windowTitle(), QStringLiteral("商品信息(商品报溢)"));

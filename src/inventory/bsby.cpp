@@ -19,6 +19,7 @@
 #include "docframe/docprint.h"
 #include "docframe/docui.h"
 #include "docframe/modidate.h"
+#include "docframe/stockpending.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -322,89 +323,68 @@ void TF_Bsby::buildEntryTab(QWidget* tab)
 
 void TF_Bsby::buildPendingTab(QWidget* tab)
 {
-    auto* v = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("请输入单据号或备注信息查询："), tab));
-    tchkKey = new QLineEdit(tab);
-    tchkKey->setObjectName(QStringLiteral("tchkKey"));
-    installKeyFilter(tchkKey);
-    row->addWidget(tchkKey);
-    auto* btnSearch = docButton(tab, "btnSearch", QStringLiteral("查询(F2)"));
-    auto* btnView = docButton(tab, "btn_Chakan2", QStringLiteral("查看单据"));
-    auto* btnDeleteDoc = docButton(tab, "btn_Dele2", QStringLiteral("删除单据"));
-    btn_Prin2 = docButton(tab, "btn_Prin2", QStringLiteral("打印"));
-    btn_Check2 = docButton(tab, "btn_Check2", QStringLiteral("审核全部"));
-    auto* btnExport = docButton(tab, "btn_Export2", QStringLiteral("导出"));
-    btn_Date = docButton(tab, "btn_Date", QStringLiteral("更改日期"));
-    auto* btnExit = docButton(tab, "btn_Exit2", QStringLiteral("退出"));
-    for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btn_Prin2, btn_Check2, btnExport, btn_Date, btnExit})
-        row->addWidget(b);
-    row->addStretch();
-    v->addLayout(row);
-
-    auto* split = new QSplitter(Qt::Vertical, tab);
-    cxGrid51View = makeGrid(split, "cxGrid51View", m_pending);
-    auto* lower = new QWidget(split);
-    auto* lv = new QVBoxLayout(lower);
-    lv->setContentsMargins(0, 0, 0, 0);
-    auto* lrow = new QHBoxLayout;
-    lrow->addWidget(new QLabel(QStringLiteral("单据编号："), lower));
-    LabelDjh = new QLabel(lower);
-    LabelDjh->setObjectName(QStringLiteral("LabelDjh"));
-    LabelDjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    lrow->addWidget(LabelDjh);
-    lrow->addStretch();
-    btnAdd2 = docButton(lower, "btnAdd2", QStringLiteral("新增商品"));
-    btnModi2 = docButton(lower, "btnModi2", QStringLiteral("修改商品"));
-    btnDele2 = docButton(lower, "btnDele2", QStringLiteral("删除商品"));
-    for (QPushButton* b : {btnAdd2, btnModi2, btnDele2})
-        lrow->addWidget(b);
-    lv->addLayout(lrow);
-    cxGrid52View = makeGrid(lower, "cxGrid52View", m_pendingLines);
-    lv->addWidget(cxGrid52View, 1);
-    split->addWidget(cxGrid51View);
-    split->addWidget(lower);
-    v->addWidget(split, 1);
-    auto* note = new QHBoxLayout;
-    note->addWidget(new QLabel(QStringLiteral("说明："), tab));
-    for (const char* t : {"“待审核”的报损报溢单只有变成“已审核”状态后，", "才能使库存量、账务等信息发生变化。“已审核”状态",
-                          "的单据不允许再修改，“待审核”的允许修改。"})
-        note->addWidget(new QLabel(QString::fromUtf8(t), tab));
-    note->addStretch();
-    v->addLayout(note);
-
-    pendingMenu = new QMenu(this);
-    auto* actCheck = pendingMenu->addAction(QStringLiteral("审核单据(&Y)"), this, guardedSlot([this] { btnCheckClick(); }));
-    pendingMenu->addAction(QStringLiteral("删除单据(&Z)"), this, guardedSlot([this] { btnDele2Click(); }));
-    cxGrid51View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid51View, &Grid::contextMenuRequested, this, [this, actCheck](const QPoint& pos) {
-        actCheck->setEnabled(checkRight(QStringLiteral("kcgl"), 9));
-        pendingMenu->exec(pos);
-    });
-    connect(btnSearch, &QPushButton::clicked, this, guardedSlot([this] { btnSearchClick(); }));
-    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnChakan2Click(); }));
-    connect(cxGrid51View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnChakan2Click(); }));
-    connect(btnDeleteDoc, &QPushButton::clicked, this, guardedSlot([this] { btnDele2Click(); }));
-    connect(btn_Check2, &QPushButton::clicked, this, guardedSlot([this] { btnCheck2Click(); }));
-    connect(btn_Date, &QPushButton::clicked, this, guardedSlot([this] { btnDateClick(); }));
-    connect(btnAdd2, &QPushButton::clicked, this, guardedSlot([this] { btnAdd2Click(); }));
-    connect(btnModi2, &QPushButton::clicked, this, guardedSlot([this] { btnModi2Click(); }));
-    connect(cxGrid52View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModi2Click(); }));
-    connect(btnDele2, &QPushButton::clicked, this, guardedSlot([this] { btnDele2LineClick(); }));
-    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
-                if (!m_pending.isEmpty())
-                    cxGrid51View->exportToExcel(QStringLiteral("报损报溢审核"));
-            }));
-    connect(btn_Prin2, &QPushButton::clicked, this, guardedSlot([this] {
-                if (!m_pending.isEmpty())
-                    doc::printGridList(QStringLiteral("bsbydsh.fr3"), QStringLiteral("bsbydsh"), *cxGrid51View, {}, this);
-            }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(cxGrid51View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_pending.moveTo(r);
-                showPendingLines();
-            }));
-    connect(cxGrid52View, &Grid::currentRowChanged, this, [this](int r) { m_pendingLines.moveTo(r); });
+    doc::StockPendingSpec sp;
+    sp.keyLabel = QStringLiteral("请输入单据号或备注信息查询：");
+    sp.djhLabel = QStringLiteral("单据编号：");
+    sp.noteWord = QStringLiteral("报损报溢单");
+    sp.exportTitle = QStringLiteral("报损报溢审核");
+    sp.printTemplate = QStringLiteral("bsbydsh.fr3");
+    sp.printDataset = QStringLiteral("bsbydsh");
+    sp.checkRight = 9;
+    sp.names.view = "btn_Chakan2";
+    sp.names.deleteDoc = "btn_Dele2";
+    sp.names.print = "btn_Prin2";
+    sp.names.checkAll = "btn_Check2";
+    sp.names.exportList = "btn_Export2";
+    sp.names.date = "btn_Date";
+    sp.names.exit = "btn_Exit2";
+    sp.names.heads = "cxGrid51View";
+    sp.names.lines = "cxGrid52View";
+    sp.names.addLine = "btnAdd2";
+    sp.names.modiLine = "btnModi2";
+    sp.names.delLine = "btnDele2";
+    sp.headsSql = bsbyPendingSql;
+    sp.headColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},  {QStringLiteral("rq"), QStringLiteral("开单日期")},
+                      {QStringLiteral("djlx"), QStringLiteral("单据类型")},  {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                      {QStringLiteral("u_name"), QStringLiteral("经办人")},  {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                      {QStringLiteral("dnote"), QStringLiteral("备注")}};
+    sp.linesSql = bsbyLinesSql;
+    sp.lineColumns = [](Grid& g) { savedLineColumns(&g); };
+    sp.dateField = QStringLiteral("rq");
+    sp.noteField = QStringLiteral("dnote");
+    sp.kindOf = bsbyKindOf;
+    sp.entryOf = [this](const QString& djh) -> doc::DocEntry& {
+        return djh.startsWith(QLatin1String("BY")) ? m_by : m_bs;
+    };
+    sp.pickerForm = QStringLiteral("TF_Bsby_Add");
+    sp.pendingMode = QStringLiteral("bsby_sh");
+    sp.entryMode = QStringLiteral("bsby");
+    sp.view = [this](const QString& djh) { previewSaved(djh, this); };
+    sp.editLine = [this] { btnModi2Click(); };
+    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
+    sp.dateChanged = [this] {
+        doc::DocEntry* e = entry();
+        if (!e)
+            return;
+        m_settingUp = true;
+        dateCg->setDate(today());
+        m_settingUp = false;
+        e->header.date = dayText(today());
+        runTransaction([e] { e->number().moveToDate(e->header.date); });
+        openBsby();
+    };
+    m_pend = new doc::StockPendingTab(this, tab, m_pending, m_pendingLines, std::move(sp));
+    tchkKey = m_pend->key;
+    cxGrid51View = m_pend->headsGrid;
+    cxGrid52View = m_pend->linesGrid;
+    LabelDjh = m_pend->djhText;
+    btn_Check2 = m_pend->btnCheckAll;
+    btn_Date = m_pend->btnDate;
+    btnAdd2 = m_pend->btnAddLine;
+    btnModi2 = m_pend->btnModiLine;
+    btnDele2 = m_pend->btnDelLine;
+    btn_Prin2 = m_pend->btnPrint;
+    pendingMenu = m_pend->menu;
 }
 
 void TF_Bsby::buildQueryTab(QWidget* tab)
@@ -806,128 +786,9 @@ bool TF_Bsby::currentLine(bool pending, qint64& id, const doc::DocKind*& kind, Q
 
 // ---- Pending tab ---------------------------------------------------------------------
 
-QString TF_Bsby::pendingDjh() const { return m_pending.isEmpty() ? QString() : m_pending.text(QStringLiteral("gl_djh")); }
+QString TF_Bsby::pendingDjh() const { return m_pend->djh(); }
 
-void TF_Bsby::btnSearchClick()
-{
-    const QString keep = pendingDjh();
-    const doc::BoundSql s = bsbyPendingSql(tchkKey->text());
-    m_pending.open(s.sql, s.params);
-    showColumns(cxGrid51View, {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
-                               {QStringLiteral("rq"), QStringLiteral("开单日期")},
-                               {QStringLiteral("djlx"), QStringLiteral("单据类型")},
-                               {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                               {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                               {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                               {QStringLiteral("dnote"), QStringLiteral("备注")}});
-    cxGrid51View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-    if (!keep.isEmpty())
-        m_pending.locate(QStringLiteral("gl_djh"), keep);
-    cxGrid51View->setCurrentRow(m_pending.recNo());
-    showPendingLines();
-}
-
-void TF_Bsby::showPendingLines()
-{
-    const QString djh = pendingDjh();
-    const bool any = !djh.isEmpty();
-    for (QPushButton* b : {btnAdd2, btnModi2, btnDele2})
-        b->setEnabled(any);
-    if (!any) {
-        m_pendingLines.close();
-        LabelDjh->clear();
-        return;
-    }
-    const doc::BoundSql s = bsbyLinesSql(djh);
-    m_pendingLines.open(s.sql, s.params);
-    LabelDjh->setText(djh);
-    savedLineColumns(cxGrid52View);
-}
-
-void TF_Bsby::btnChakan2Click()
-{
-    if (!pendingDjh().isEmpty())
-        previewSaved(pendingDjh(), this);
-}
-
-void TF_Bsby::btnDele2Click()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
-        return;
-    if (!doc::deletePendingDoc(bsbyKindOf(djh), djh))
-        prompt().information(kCaptionSystem, doc::notPendingRefusal(djh));
-    btnSearchClick();
-}
-
-void TF_Bsby::btnCheckClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前选中的单据吗！")))
-        return;
-    doc::approveAll(djh.startsWith(QLatin1String("BY")) ? m_by : m_bs, {djh}, {m_pending.text(QStringLiteral("rq"))});
-    btnSearchClick();
-}
-
-void TF_Bsby::btnCheck2Click()
-{
-    if (m_pending.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
-                                                          "审核某个单据，请按右键！）")))
-        return;
-    // Each by its own kind, in the order listed.
-    for (int i = 0; i < m_pending.rowCount(); ++i) {
-        const QString djh = m_pending.textAt(i, QStringLiteral("gl_djh"));
-        doc::approveAll(djh.startsWith(QLatin1String("BY")) ? m_by : m_bs, {djh},
-                        {m_pending.textAt(i, QStringLiteral("rq"))});
-    }
-    btnSearchClick();
-}
-
-void TF_Bsby::btnDateClick()
-{
-    const QString old = pendingDjh();
-    if (old.isEmpty())
-        return;
-    doc::TF_ModiDate dlg(this);
-    dlg.setDocument(old, m_pending.text(QStringLiteral("rq")).left(10), m_pending.text(QStringLiteral("dnote")));
-    runModal(dlg);
-    if (!dlg.saved())
-        return;
-    const QString n = doc::rewritePendingDate(bsbyKindOf(old), old, dlg.run().number, dlg.run().date, dlg.noteText());
-    tchkKey->clear();
-    btnSearchClick();
-    if (n.isEmpty())
-        return;
-    m_pending.locate(QStringLiteral("gl_djh"), n);
-    cxGrid51View->setCurrentRow(m_pending.recNo());
-    showPendingLines();
-    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
-    if (doc::DocEntry* e = entry()) {
-        m_settingUp = true;
-        dateCg->setDate(today());
-        m_settingUp = false;
-        e->header.date = dayText(today());
-        runTransaction([e] { e->number().moveToDate(e->header.date); });
-        openBsby();
-    }
-}
-
-void TF_Bsby::btnAdd2Click()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty())
-        return;
-    gDjMode = QStringLiteral("bsby_sh");
-    openForm(QStringLiteral("TF_Bsby_Add"), this, bsbyKindOf(djh).pickerCaption);
-    gDjMode = QStringLiteral("bsby");
-    showPendingLines();
-}
+void TF_Bsby::btnSearchClick() { m_pend->search(); }
 
 void TF_Bsby::btnModi2Click()
 {
@@ -943,22 +804,9 @@ void TF_Bsby::btnModi2Click()
     gDjMode = QStringLiteral("bsby");
     gPickedSn.clear();
     gOpenMode.clear();
-    showPendingLines();
+    m_pend->showLines();
     if (m_pendingLines.locate(QStringLiteral("id"), id))
         cxGrid52View->setCurrentRow(m_pendingLines.recNo());
-}
-
-void TF_Bsby::btnDele2LineClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty() || m_pendingLines.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    if (doc::deletePendingLine(bsbyKindOf(djh), djh, m_pendingLines.value(QStringLiteral("id")).toLongLong()))
-        btnSearchClick();
-    else
-        showPendingLines();
 }
 
 // ---- Query tab -------------------------------------------------------------------------

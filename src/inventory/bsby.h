@@ -9,6 +9,7 @@
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
+#include "docframe/stockpending.h"
 #include "docframe/stockpicker.h"
 #include "inventory/bsbykind.h"
 
@@ -56,14 +57,7 @@ public:
     void openBsby(); // openBssp / openBysp
     // Pending tab.
     void btnSearchClick();
-    void btnChakan2Click();
-    void btnDele2Click();
-    void btnCheckClick();
-    void btnCheck2Click();
-    void btnDateClick();
-    void btnAdd2Click();
     void btnModi2Click();
-    void btnDele2LineClick();
     // Query tab.
     void btnSearch1Click();
     void btnChaKanClick();
@@ -123,11 +117,11 @@ private:
     void readHeader();
     void setButtons();
     void applyColumns();
-    void showPendingLines();
     void showQueryLower();
     QString queryDjh() const;
 
     doc::DocEntry m_bs, m_by;
+    doc::StockPendingTab* m_pend = nullptr;
     DataSetModel *m_bsModel = nullptr, *m_byModel = nullptr;
     DataSet m_pending, m_pendingLines, m_djb, m_djbLines, m_hzb, m_hzbDocs, m_mxb;
     bool m_settingUp = false;

@@ -17,6 +17,7 @@
 #include "docframe/docprint.h"
 #include "docframe/docui.h"
 #include "docframe/modidate.h"
+#include "docframe/stockpending.h"
 #include "inventory/kcdbkind.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -297,107 +298,60 @@ void TF_Kcdb::buildEntryTab(QWidget* tab)
 
 void TF_Kcdb::buildPendingTab(QWidget* tab)
 {
-    auto* v = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询："), tab));
-    tchkKey = new QLineEdit(tab);
-    tchkKey->setObjectName(QStringLiteral("tchkKey"));
-    installKeyFilter(tchkKey);
-    row->addWidget(tchkKey);
-    auto* btnSearch = docButton(tab, "btnSearch", QStringLiteral("查询(F2)"));
-    auto* btnView = docButton(tab, "btnView", QStringLiteral("查看单据"));
-    auto* btnDeleteDoc = docButton(tab, "btnDeleteDoc", QStringLiteral("删除单据"));
-    btnPendingPrin = docButton(tab, "btnPendingPrin", QStringLiteral("打印"));
-    btnCheckAll = docButton(tab, "btnCheckAll", QStringLiteral("审核全部"));
-    auto* btnExport = docButton(tab, "btnPendingExport", QStringLiteral("导出"));
-    btnModiDate = docButton(tab, "btnModiDate", QStringLiteral("更改日期"));
-    auto* btnExit = docButton(tab, "btnPendingExit", QStringLiteral("退出"));
-    for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btnPendingPrin, btnCheckAll, btnExport, btnModiDate, btnExit})
-        row->addWidget(b);
-    row->addStretch();
-    v->addLayout(row);
-
-    auto* split = new QSplitter(Qt::Vertical, tab);
-    cxGrid21View = makeLinesGrid(split, "cxGrid21View", m_pending, m_models);
-    auto* lower = new QWidget(split);
-    auto* lv = new QVBoxLayout(lower);
-    lv->setContentsMargins(0, 0, 0, 0);
-    auto* lrow = new QHBoxLayout;
-    lrow->addWidget(new QLabel(QStringLiteral("单据号："), lower));
-    LabelDjh = new QLabel(lower);
-    LabelDjh->setObjectName(QStringLiteral("LabelDjh"));
-    LabelDjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    lrow->addWidget(LabelDjh);
-    lrow->addStretch();
-    auto* btnAddLine = docButton(lower, "btnAddLine", QStringLiteral("新增商品"));
-    auto* btnModiLine = docButton(lower, "btnModiLine", QStringLiteral("修改商品"));
-    btnDelLine = docButton(lower, "btnDelLine", QStringLiteral("删除商品"));
-    for (QPushButton* b : {btnAddLine, btnModiLine, btnDelLine})
-        lrow->addWidget(b);
-    lv->addLayout(lrow);
-    cxGrid22View = makeLinesGrid(lower, "cxGrid22View", m_pendingLines, m_models);
-    lv->addWidget(cxGrid22View, 1);
-    split->addWidget(cxGrid21View);
-    split->addWidget(lower);
-    v->addWidget(split, 1);
-    auto* note = new QHBoxLayout;
-    note->addWidget(new QLabel(QStringLiteral("说明："), tab));
-    for (const char* t : {"“待审核”的库存调拨单只有变成“已审核”状态后，", "才能使库存量、账务等信息发生变化。“已审核”状态",
-                          "的单据不允许再修改，“待审核”的允许修改。"})
-        note->addWidget(new QLabel(QString::fromUtf8(t), tab));
-    note->addStretch();
-    v->addLayout(note);
-
-    pendingMenu = new QMenu(this);
-    auto* actCheck = pendingMenu->addAction(QStringLiteral("审核单据(&Y)"), this, guardedSlot([this] { btnCheckClick(); }));
-    pendingMenu->addAction(QStringLiteral("删除单据(&Z)"), this, guardedSlot([this] { btnDeleteDocClick(); }));
-    cxGrid21View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid21View, &Grid::contextMenuRequested, this, [this, actCheck](const QPoint& pos) {
-        actCheck->setEnabled(checkRight(QStringLiteral("kcgl"), 3));
-        pendingMenu->exec(pos);
-    });
-    connect(btnSearch, &QPushButton::clicked, this, guardedSlot([this] { btnSearchClick(); }));
-    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnViewPendingClick(); }));
-    connect(cxGrid21View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnViewPendingClick(); }));
-    connect(btnDeleteDoc, &QPushButton::clicked, this, guardedSlot([this] { btnDeleteDocClick(); }));
-    connect(btnCheckAll, &QPushButton::clicked, this, guardedSlot([this] { btnCheckAllClick(); }));
-    connect(btnModiDate, &QPushButton::clicked, this, guardedSlot([this] { btnModiDateClick(); }));
-    connect(btnDelLine, &QPushButton::clicked, this, guardedSlot([this] { btnDelLineClick(); }));
-    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
-                if (!m_pending.isEmpty())
-                    cxGrid21View->exportToExcel(QStringLiteral("待审核调拨单"));
-            }));
-    connect(btnPendingPrin, &QPushButton::clicked, this, guardedSlot([this] {
-                if (!m_pending.isEmpty())
-                    doc::printGridList(QStringLiteral("kcdbdsh.fr3"), QStringLiteral("kcdbdsh"), *cxGrid21View, {}, this);
-            }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(cxGrid21View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_pending.moveTo(r);
-                showPendingLines();
-            }));
-    connect(cxGrid22View, &Grid::currentRowChanged, this, [this](int r) { m_pendingLines.moveTo(r); });
-    // Lines of a pending transfer are added and changed through the picker and the line editor.
-    connect(btnAddLine, &QPushButton::clicked, this, guardedSlot([this] {
-                if (pendingDjh().isEmpty())
-                    return;
-                gDjMode = QStringLiteral("kcdbsh");
-                openForm(QStringLiteral("TF_Kcdb_Add"), this, QStringLiteral("增加商品(库存调拨)"));
-                gDjMode = QStringLiteral("kcdb");
-                showPendingLines();
-            }));
-    connect(btnModiLine, &QPushButton::clicked, this, guardedSlot([this] {
-                if (m_pendingLines.isEmpty())
-                    return;
-                gOpenMode = QStringLiteral("modish");
-                gDjMode = QStringLiteral("kcdbsh");
-                gPickedSn = m_pendingLines.text(QStringLiteral("g_sn"));
-                openForm(QStringLiteral("TF_Kcdb_Sele"), this, QStringLiteral("商品信息(库存调拨)"));
-                gOpenMode.clear();
-                gPickedSn.clear();
-                gDjMode = QStringLiteral("kcdb");
-                showPendingLines();
-            }));
+    doc::StockPendingSpec sp;
+    sp.keyLabel = QStringLiteral("查询：");
+    sp.noteWord = QStringLiteral("库存调拨单");
+    sp.exportTitle = QStringLiteral("待审核调拨单");
+    sp.printTemplate = QStringLiteral("kcdbdsh.fr3");
+    sp.printDataset = QStringLiteral("kcdbdsh");
+    sp.checkRight = 3;
+    sp.headsSql = kcdbPendingSql;
+    sp.headColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},   {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                      {QStringLiteral("drck"), QStringLiteral("调入仓库")},   {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+                      {QStringLiteral("u_name"), QStringLiteral("经办人")},   {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                      {QStringLiteral("db_note"), QStringLiteral("备注")}};
+    sp.linesSql = kcdbLinesSql;
+    sp.lineColumns = [](Grid& g) {
+        showColumns(&g, kLineCaptions);
+        lineFooters(&g, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        priceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    };
+    sp.dateField = QStringLiteral("db_dbrq");
+    sp.noteField = QStringLiteral("db_note");
+    sp.kindOf = [](const QString&) -> const doc::DocKind& { return kcdbKind(); };
+    sp.entryOf = [this](const QString&) -> doc::DocEntry& { return m_entry; };
+    sp.pickerForm = QStringLiteral("TF_Kcdb_Add");
+    sp.pendingMode = QStringLiteral("kcdbsh");
+    sp.entryMode = QStringLiteral("kcdb");
+    sp.view = [this](const QString& djh) { setPrinPara(djh, true); };
+    // Lines of a pending transfer are changed through the line editor.
+    sp.editLine = [this] {
+        gOpenMode = QStringLiteral("modish");
+        gDjMode = QStringLiteral("kcdbsh");
+        gPickedSn = m_pendingLines.text(QStringLiteral("g_sn"));
+        openForm(QStringLiteral("TF_Kcdb_Sele"), this, QStringLiteral("商品信息(库存调拨)"));
+        gOpenMode.clear();
+        gPickedSn.clear();
+        gDjMode = QStringLiteral("kcdb");
+        m_pend->showLines();
+    };
+    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
+    sp.dateChanged = [this] {
+        Transaction tx;
+        m_entry.number().moveToDate(m_entry.header.date);
+        tx.commit();
+        openGridViewData();
+    };
+    m_pend = new doc::StockPendingTab(this, tab, m_pending, m_pendingLines, std::move(sp));
+    tchkKey = m_pend->key;
+    cxGrid21View = m_pend->headsGrid;
+    cxGrid22View = m_pend->linesGrid;
+    LabelDjh = m_pend->djhText;
+    btnCheckAll = m_pend->btnCheckAll;
+    btnModiDate = m_pend->btnDate;
+    btnDelLine = m_pend->btnDelLine;
+    btnPendingPrin = m_pend->btnPrint;
+    pendingMenu = m_pend->menu;
 }
 
 void TF_Kcdb::buildQueryTab(QWidget* tab)
@@ -750,134 +704,14 @@ doc::PickTarget TF_Kcdb::pickTarget()
 
 // ---- Pending tab ---------------------------------------------------------------------
 
-QString TF_Kcdb::pendingDjh() const { return m_pending.isEmpty() ? QString() : m_pending.text(QStringLiteral("gl_djh")); }
+QString TF_Kcdb::pendingDjh() const { return m_pend->djh(); }
 
-void TF_Kcdb::btnSearchClick()
-{
-    const QString keep = pendingDjh();
-    const doc::BoundSql s = kcdbPendingSql(tchkKey->text());
-    m_pending.open(s.sql, s.params);
-    showColumns(cxGrid21View, {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
-                               {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                               {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-                               {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-                               {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                               {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                               {QStringLiteral("db_note"), QStringLiteral("备注")}});
-    cxGrid21View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-    if (!keep.isEmpty())
-        m_pending.locate(QStringLiteral("gl_djh"), keep);
-    cxGrid21View->setCurrentRow(m_pending.recNo());
-    showPendingLines();
-}
-
-void TF_Kcdb::showPendingLines()
-{
-    const QString djh = pendingDjh();
-    const bool any = !djh.isEmpty();
-    btnDelLine->setEnabled(any);
-    if (!any) {
-        m_pendingLines.close();
-        LabelDjh->clear();
-        return;
-    }
-    const doc::BoundSql s = kcdbLinesSql(djh);
-    m_pendingLines.open(s.sql, s.params);
-    LabelDjh->setText(djh);
-    showColumns(cxGrid22View, kLineCaptions);
-    lineFooters(cxGrid22View, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
-    priceColumns(cxGrid22View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
-}
+void TF_Kcdb::btnSearchClick() { m_pend->search(); }
 
 void TF_Kcdb::setPrinPara(const QString& djh, bool preview)
 {
     doc::printSavedDocument(kcdbKind(), djh, preview ? doc::PrintTarget::Preview : doc::PrintTarget::PrintDialog, this,
                             false);
-}
-
-void TF_Kcdb::btnViewPendingClick()
-{
-    if (!pendingDjh().isEmpty())
-        setPrinPara(pendingDjh(), true);
-}
-
-void TF_Kcdb::btnDeleteDocClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
-        return;
-    if (!doc::deletePendingDoc(kcdbKind(), djh))
-        prompt().information(kCaptionSystem, doc::notPendingRefusal(djh));
-    btnSearchClick();
-}
-
-void TF_Kcdb::btnCheckClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前选中的单据吗！")))
-        return;
-    doc::approveAll(m_entry, {djh}, {m_pending.text(QStringLiteral("db_dbrq"))});
-    btnSearchClick();
-}
-
-void TF_Kcdb::btnCheckAllClick()
-{
-    if (m_pending.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
-                                                          "审核某个单据，请按右键！）")))
-        return;
-    QStringList numbers, dates;
-    for (int i = 0; i < m_pending.rowCount(); ++i) {
-        numbers << m_pending.textAt(i, QStringLiteral("gl_djh"));
-        dates << m_pending.textAt(i, QStringLiteral("db_dbrq"));
-    }
-    doc::approveAll(m_entry, numbers, dates);
-    btnSearchClick();
-}
-
-void TF_Kcdb::btnModiDateClick()
-{
-    const QString old = pendingDjh();
-    if (old.isEmpty())
-        return;
-    doc::TF_ModiDate dlg(this);
-    dlg.setDocument(old, m_pending.text(QStringLiteral("db_dbrq")).left(10), m_pending.text(QStringLiteral("db_note")));
-    runModal(dlg);
-    if (!dlg.saved())
-        return;
-    const QString n = doc::rewritePendingDate(kcdbKind(), old, dlg.run().number, dlg.run().date, dlg.noteText());
-    if (n.isEmpty()) {
-        btnSearchClick();
-        return;
-    }
-    tchkKey->clear();
-    btnSearchClick();
-    m_pending.locate(QStringLiteral("gl_djh"), n);
-    cxGrid21View->setCurrentRow(m_pending.recNo());
-    showPendingLines();
-    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
-    Transaction tx;
-    m_entry.number().moveToDate(m_entry.header.date);
-    tx.commit();
-    openGridViewData();
-}
-
-void TF_Kcdb::btnDelLineClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty() || m_pendingLines.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    if (doc::deletePendingLine(kcdbKind(), djh, m_pendingLines.value(QStringLiteral("id")).toLongLong()))
-        btnSearchClick();
-    else
-        showPendingLines();
 }
 
 // ---- Query tab -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
+#include "docframe/stockpending.h"
 #include "docframe/stockpicker.h"
 #include "inventory/kcdbquery.h"
 
@@ -51,12 +52,6 @@ public:
     void btnPrinClick(bool preview);
     // Pending tab.
     void btnSearchClick();
-    void btnViewPendingClick();
-    void btnDeleteDocClick();
-    void btnCheckClick();
-    void btnCheckAllClick();
-    void btnModiDateClick();
-    void btnDelLineClick();
     // Query tab.
     void btnQueryClick();
     void btnViewQueryClick();
@@ -118,7 +113,6 @@ private:
     void openGridViewData();
     void showLineButtons();
     void applyColumns();
-    void showPendingLines();
     void showQueryLower();
     QString pendingDjh() const;
     // The number of the table the radio buttons chose.
@@ -126,6 +120,7 @@ private:
     void setPrinPara(const QString& djh, bool preview);
 
     doc::DocEntry m_entry;
+    doc::StockPendingTab* m_pend = nullptr;
     DataSet m_pending, m_pendingLines, m_djb, m_djbLines, m_hzb, m_hzbDocs, m_mxb;
     QList<DataSetModel*> m_models;
     DateRangeBar m_period;

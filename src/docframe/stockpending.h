@@ -1,0 +1,95 @@
+#pragma once
+// The pending tab of the stock documents without a party (transfers, loss
+// and gain): the pending heads searched by a key, the lines of the one under
+// the cursor, and their commands: view, print and export the list, delete,
+// approve one (pop-up) or all in the order listed, change the date through
+// TF_ModiDate, add lines through the kind's picker, change one through the
+// window's line editor, delete one. The window says what differs: its
+// statements, columns, texts, object names and the hooks below.
+//
+//   m_pend = new doc::StockPendingTab(this, tab, m_pending, m_pendingLines, spec);
+//   tchkKey = m_pend->key;  // the window keeps its widget names
+#include "core/dataset.h"
+#include "docframe/doclists.h"
+
+#include <QObject>
+#include <functional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace velko {
+class Grid;
+}
+
+namespace velko::doc {
+
+struct StockPendingSpec {
+    // Texts.
+    QString keyLabel;                              // "查询："
+    QString djhLabel = QStringLiteral("单据号：");  // above the lines
+    QString noteWord;                              // "库存调拨单" of the 说明 row
+    QString exportTitle;                           // "待审核调拨单"
+    QString printTemplate, printDataset;           // "kcdbdsh.fr3", "kcdbdsh"
+    QString checkRightGroup = QStringLiteral("kcgl");
+    int checkRight = 0;                            // the right of "审核单据(&Y)"
+    // Object names, as the window's forms and tests know them.
+    struct Names {
+        const char *key = "tchkKey", *search = "btnSearch", *view = "btnView", *deleteDoc = "btnDeleteDoc",
+                   *print = "btnPendingPrin", *checkAll = "btnCheckAll", *exportList = "btnPendingExport",
+                   *date = "btnModiDate", *exit = "btnPendingExit", *heads = "cxGrid21View", *lines = "cxGrid22View",
+                   *addLine = "btnAddLine", *modiLine = "btnModiLine", *delLine = "btnDelLine";
+    } names;
+    // The lists: heads of a key with their columns, the lines of one document.
+    std::function<BoundSql(const QString& key)> headsSql;
+    QList<QPair<QString, QString>> headColumns;
+    std::function<BoundSql(const QString& djh)> linesSql;
+    std::function<void(Grid& lines)> lineColumns;
+    QString dateField, noteField; // of the heads list: "db_dbrq", "db_note"
+    // The kind of a pending number and the entry that approves it.
+    std::function<const DocKind&(const QString& djh)> kindOf;
+    std::function<DocEntry&(const QString& djh)> entryOf;
+    // The picker (opened with gDjMode = pendingMode, then entryMode again).
+    QString pickerForm, pendingMode, entryMode;
+    // Hooks of the window: 查看单据, 修改商品, and what follows a date change
+    // (the entry's number may be taken now: it moves on).
+    std::function<void(const QString& djh)> view;
+    std::function<void()> editLine;
+    std::function<void()> dateChanged;
+};
+
+class StockPendingTab : public QObject {
+    Q_OBJECT
+public:
+    StockPendingTab(QDialog* window, QWidget* tab, DataSet& heads, DataSet& lines, StockPendingSpec spec);
+
+    QString djh() const; // the pending document under the cursor; empty when none
+
+    void search();     // 查询(F2): the heads again, the current one kept
+    void showLines();  // the lines of the current head
+    void deleteDoc();  // 删除单据
+    void approveOne(); // 审核单据(&Y)
+    void approveAll(); // 审核全部
+    void changeDate(); // 更改日期
+    void addLines();   // 新增商品
+    void deleteLine(); // 删除商品
+
+    QLineEdit* key = nullptr;
+    Grid *headsGrid = nullptr, *linesGrid = nullptr;
+    QLabel* djhText = nullptr;
+    QPushButton *btnSearch = nullptr, *btnView = nullptr, *btnDeleteDoc = nullptr, *btnPrint = nullptr,
+                *btnCheckAll = nullptr, *btnExport = nullptr, *btnDate = nullptr, *btnExit = nullptr,
+                *btnAddLine = nullptr, *btnModiLine = nullptr, *btnDelLine = nullptr;
+    QMenu* menu = nullptr;
+
+private:
+    QDialog* m_window;
+    DataSet& m_heads;
+    DataSet& m_lines;
+    StockPendingSpec m_spec;
+};
+
+} // namespace velko::doc

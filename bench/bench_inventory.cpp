@@ -167,6 +167,24 @@ void BM_OpeningDelete1000(benchmark::State& state)
 }
 BENCHMARK(BM_OpeningDelete1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The two lists of the opening-stock window apart: the catalogue with the
+// marks of the warehouse, and the stock list.
+void openingList(benchmark::State& state, bool catalogue)
+{
+    int w = 0;
+    for (auto _ : state) {
+        const QString ck = (++w % 2) ? kW1 : kW2;
+        DataSet ds;
+        const doc::BoundSql s = catalogue ? qcjzGoodsSql(ck, {}) : qcjzStockSql(ck);
+        ds.open(s.sql, s.params);
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+void BM_OpeningCatalogue(benchmark::State& state) { openingList(state, true); }
+void BM_OpeningStockList(benchmark::State& state) { openingList(state, false); }
+BENCHMARK(BM_OpeningCatalogue)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpeningStockList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The window's two lists for another warehouse: the catalogue with its
 // marks and the goods with stock rows there.
 void BM_OpeningSwitchWarehouse(benchmark::State& state)

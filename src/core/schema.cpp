@@ -142,6 +142,8 @@ struct IndexDef {
 const IndexDef kIndexes[] = {
     {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "gl_kdrq"},
+    // Which goods had business in a warehouse (the opening-stock lists), read from the index alone.
+    {"jxc_goodslist", "ck_sn,g_sn,gl_djh"},
     {"jxc_goods", "g_sn"},
     {"jxc_goods", "g_sptm"},
     {"jxc_kcsp", "g_sn,ck_sn"},
@@ -332,6 +334,21 @@ QString addColumnSql(const QString& table, const QString& column)
            + columnType(t.columns.at(i), currentDialect());
 }
 
+void addMissingIndexes()
+{
+    for (const QString& name : schemaTableOrder()) {
+        const TableDef& t = schemaTable(name);
+        if (!tableExists(t.name))
+            continue;
+        const QSqlRecord have = mainDb().record(t.name);
+        for (const IndexSpec& ix : schemaIndexes(t)) {
+            if (!std::all_of(ix.columns.begin(), ix.columns.end(), [&](const QString& c) { return have.contains(c); }))
+                continue;
+            execSql(createIndexSql(t.name, ix));
+        }
+    }
+}
+
 struct UpgradeStep {
     QString level;
     std::function<void()> change;
@@ -364,21 +381,9 @@ QStringList upgradeDatabase()
         // Books built before the look-up indexes of the postings get every
         // index they lack; a table of an older layout without an indexed
         // column goes without that index.
-        {kUpgradeLevels[3],
-         [] {
-             for (const QString& name : schemaTableOrder()) {
-                 const TableDef& t = schemaTable(name);
-                 if (!tableExists(t.name))
-                     continue;
-                 const QSqlRecord have = mainDb().record(t.name);
-                 for (const IndexSpec& ix : schemaIndexes(t)) {
-                     if (!std::all_of(ix.columns.begin(), ix.columns.end(),
-                                      [&](const QString& c) { return have.contains(c); }))
-                         continue;
-                     execSql(createIndexSql(t.name, ix));
-                 }
-             }
-         }},
+        {kUpgradeLevels[3], addMissingIndexes},
+        // The same for the ledger's goods-by-warehouse index.
+        {kUpgradeLevels[4], addMissingIndexes},
     };
     QStringList failed;
     for (const UpgradeStep& step : steps) {

@@ -87,29 +87,30 @@ bool dialogKey(QDialog* d, QKeyEvent* e, const std::function<void()>& ok)
 
 doc::BoundSql qcjzStockSql(const QString& ckSn, const QString& order)
 {
-    return {QStringLiteral("select distinct a.*,b.g_sn as ggsn from (select m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,"
-                           "m.dw_name,m.gg_name,m.color_name,p.kc_sl,p.kc_cbj,m.g_jm,m.g_sptm from jxc_goods m,"
-                           "jxc_goodsclass n,jxc_kcsp p where m.gc_sn=n.gc_sn and m.g_sn=p.g_sn and m.g_jy=0 and "
-                           "m.g_sn<>'00000000' and p.ck_sn=?) a left outer join (select distinct g_sn from "
-                           "jxc_goodslist where gl_djh<>'' and ck_sn=?) b on a.g_sn=b.g_sn") +
+    // The business mark probes the ledger's goods-and-warehouse index per goods
+    // instead of gathering every number of the warehouse first.
+    return {QStringLiteral("select a.* from (select m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,m.gg_name,"
+                           "m.color_name,p.kc_sl,p.kc_cbj,m.g_jm,m.g_sptm,case when exists (select 1 from jxc_goodslist l "
+                           "where l.g_sn=m.g_sn and l.ck_sn=p.ck_sn and l.gl_djh<>'') then m.g_sn end as ggsn from "
+                           "jxc_goods m,jxc_goodsclass n,jxc_kcsp p where m.gc_sn=n.gc_sn and m.g_sn=p.g_sn and "
+                           "m.g_jy=0 and m.g_sn<>'00000000' and p.ck_sn=?) a") +
                 orderClause(order, QStringLiteral("a.gc_sn,a.id")),
-            {ckSn, ckSn}};
+            {ckSn}};
 }
 
 doc::BoundSql qcjzGoodsSql(const QString& ckSn, const QString& gcSn, const QString& order)
 {
-    QString inner = QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000'");
-    SqlParams p;
+    // Only the columns the lists show and search: the catalogue is read whole.
+    QString inner = QStringLiteral("select g.id,g.g_sn,g.g_name,g.g_jm,g.g_sptm,g.dw_name,g.gg_name,g.color_name,g.g_kc,"
+                                   "g.gc_sn,case when exists (select 1 from jxc_kcsp k where k.g_sn=g.g_sn and "
+                                   "k.ck_sn=?) then g.g_sn end as gsn from jxc_goods g where g.g_jy=0 and "
+                                   "g.g_sn<>'00000000'");
+    SqlParams p{ckSn};
     if (!gcSn.isEmpty()) {
-        inner += QStringLiteral(" and gc_sn=?");
+        inner += QStringLiteral(" and g.gc_sn=?");
         p << gcSn;
     }
-    p << ckSn;
-    return {QStringLiteral("select a.*,b.g_sn as gsn from (%1) a left outer join (select g_sn from jxc_kcsp where "
-                           "ck_sn=?) b on a.g_sn=b.g_sn")
-                    .arg(inner) +
-                orderClause(order, QStringLiteral("a.g_sn")),
-            p};
+    return {QStringLiteral("select a.* from (%1) a").arg(inner) + orderClause(order, QStringLiteral("a.g_sn")), p};
 }
 
 // ---- The window ------------------------------------------------------------------------

@@ -290,6 +290,17 @@ TEST_F(BooksTest, UpgradeAddsTheIndexesABookLacks)
         EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix)) << ix.toStdString();
 }
 
+// A book upgraded before the ledger's goods-by-warehouse index gets it at its next login.
+TEST_F(BooksTest, UpgradeAddsTheLedgerWarehouseIndexToABookOfTheLevelBefore)
+{
+    const QString ix = QStringLiteral("ix_jxc_goodslist_ck_sn_g_sn_gl_djh");
+    execSql(QStringLiteral("drop index ") + ix);
+    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[3]});
+    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+    EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix));
+}
+
 TEST_F(BooksTest, UpgradeWithoutParameterRowRunsEveryTime)
 {
     execSql("delete from jxc_xtcs");

@@ -25,6 +25,21 @@ QString cutBarcode(const QString& text)
     return i >= 0 ? t.left(i) : t;
 }
 
+QString stockedGoodsOfBarcode(const QString& code, const QString& ckSn)
+{
+    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
+    SqlParams p{code};
+    if (isParaOn(gCsFzdw)) {
+        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
+                                "where g_sptm=?");
+        p << code << code;
+    }
+    QString sql = QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?").arg(inner);
+    p << ckSn;
+    if (!isParaOn(gCsKc))
+        sql += QStringLiteral(" and b.kc_sl>0");
+    return getSqlValue(sql + QStringLiteral(" order by a.g_sn"), p);
+}
 
 namespace {
 

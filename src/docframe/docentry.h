@@ -87,6 +87,12 @@ struct LineValues {
 // full-width comma.
 QString cutBarcode(const QString& text);
 
+// The goods a scanned code names among those stocked in warehouse `ckSn`:
+// the goods' own barcode, or with auxiliary units on one of a unit or an
+// extra barcode; with negative stock not allowed only goods in stock there.
+// The first by code; empty when none.
+QString stockedGoodsOfBarcode(const QString& code, const QString& ckSn);
+
 // Outcome of a barcode entry.
 // Refused: the kind's own check (stock) said no; nothing was added.
 enum class BarcodeResult { Empty, NotFound, Duplicate, Added, CountedUp, Refused };

@@ -234,6 +234,12 @@ struct DocKind {
     // amount alone when this says so; null: cs_cgje.
     std::function<bool()> paidStaysOnAccount;
     LineImportSpec lineImport;
+    // The approved tab's 汇总表 sums per party and goods (the party's name
+    // first, its detail narrowed to the party) instead of per goods; with
+    // partyTableCaption a fourth table ("部门表") sums per party. Both sum the
+    // kind's ledger rows, so lines in different units add in the base unit.
+    bool summaryByParty = false;
+    QString partyTableCaption;
     // Kinds without ledger rows (ledgerFlag empty): see the top of this file.
     QString receivedCaption; // "采购数量"
     // The lines' field of that quantity: received (lp + "rksl") or shipped ("cksl").
@@ -265,6 +271,11 @@ struct DocKind {
     // Unit price of a goods in a unit when a line is added with defaults
     // (barcode, picker, editor, kit); dwName empty: the base unit.
     std::function<double(const QString& gSn, const QString& dwName)> defaultPrice;
+    // The default price of a goods in a unit that depends on the document's
+    // warehouse and date (an outbound cost, getCkCbj × the unit's factor);
+    // the line editor uses it in place of defaultPrice when set.
+    std::function<double(const QString& gSn, const QString& dwName, const QString& ckSn, const QString& date)>
+        warehousePrice;
     // Expression of the default price over the goods table aliased `alias`
     // (kit lines, inserted in one statement).
     std::function<QString(const QString& alias)> defaultPriceSql;

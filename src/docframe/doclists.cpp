@@ -382,6 +382,18 @@ BoundSql summarySql(const DocKind& k, const QuerySearch& s)
         inner += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("c.g_sn"), QStringLiteral("c.g_name"),
                                                     QStringLiteral("c.g_jm"), QStringLiteral("c.gl_bz")},
                                                    key, b.params);
+    if (k.summaryByParty) {
+        inner.replace(QStringLiteral("select c.g_sn,"), QStringLiteral("select c.g_sn,c.ghs_sn,"));
+        inner += QStringLiteral(" group by c.g_sn,c.ghs_sn");
+        b.sql = QStringLiteral("select p.%1,b.ghs_sn,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,"
+                               "a.g_bz,b.sl,b.zje,b.je,b.taxje,g.gc_name from jxc_goods a inner join (")
+                    .arg(k.partyNameCol) +
+                inner +
+                QStringLiteral(") b on a.g_sn=b.g_sn inner join %1 p on b.ghs_sn=p.%2 left join jxc_goodsclass g on "
+                               "a.gc_sn=g.gc_sn order by b.ghs_sn,a.g_sn")
+                    .arg(k.partyTable, k.partyCol);
+        return b;
+    }
     inner += QStringLiteral(" group by c.g_sn");
     // Goods without a class are summed as well (outer join on the class).
     b.sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje,"
@@ -479,7 +491,24 @@ BoundSql lineTableSql(const DocKind& k, const QuerySearch& s)
     return b;
 }
 
-BoundSql summaryDetailSql(const DocKind& k, const QuerySearch& s, const QString& gSn)
+BoundSql partyTotalsSql(const DocKind& k, const QuerySearch& s)
+{
+    BoundSql b;
+    QString inner = QStringLiteral("select c.ghs_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje from jxc_goodslist c,"
+                                   "jxc_ckxx e where c.ck_sn=e.ck_sn and c.gl_flag=? and c.gl_kdrq>=? and c.gl_kdrq<=?");
+    b.params << k.ledgerFlag << periodFrom(s.from) << periodTo(s.to);
+    bindWarehouse(inner, b.params, QStringLiteral("e"));
+    inner += QStringLiteral(" group by c.ghs_sn");
+    b.sql = QStringLiteral("select p.%1,b.ghs_sn,b.sl,b.zje from (").arg(k.partyNameCol) + inner +
+            QStringLiteral(") b inner join %1 p on b.ghs_sn=p.%2").arg(k.partyTable, k.partyCol);
+    const QString party = searchKey(s.partyKey);
+    if (!party.isEmpty())
+        b.sql += QStringLiteral(" where ") + likeAnyOf(partyCols(k, QStringLiteral("p"), true, true), party, b.params);
+    b.sql += QStringLiteral(" order by b.ghs_sn");
+    return b;
+}
+
+BoundSql summaryDetailSql(const DocKind& k, const QuerySearch& s, const QString& gSn, const QString& partySn)
 {
     BoundSql b;
     b.sql = QStringLiteral("select a.* from jxc_goodslist a,%1 b,jxc_ckxx c where a.ghs_sn=b.%2 and a.ck_sn=c.ck_sn "
@@ -490,6 +519,10 @@ BoundSql summaryDetailSql(const DocKind& k, const QuerySearch& s, const QString&
     const QString party = searchKey(s.partyKey);
     b.sql += QStringLiteral(" and a.g_sn=?");
     b.params << gSn;
+    if (!partySn.isEmpty()) {
+        b.sql += QStringLiteral(" and a.ghs_sn=?");
+        b.params << partySn;
+    }
     b.sql += QStringLiteral(" and ") + likeAnyOf(partyCols(k, QStringLiteral("b"), false, true), party, b.params);
     b.sql += QStringLiteral(" and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id");
     b.params << periodFrom(s.from) << periodTo(s.to);

@@ -120,7 +120,11 @@ BoundSql docDetailSql(const QString& djh);
 BoundSql docLinesSql(const DocKind& kind, const QString& djh);
 BoundSql lineTableSql(const DocKind& kind, const QuerySearch& s);
 // Ledger rows of one goods in the period for the party key (not the goods key).
-BoundSql summaryDetailSql(const DocKind& kind, const QuerySearch& s, const QString& gSn);
+BoundSql summaryDetailSql(const DocKind& kind, const QuerySearch& s, const QString& gSn,
+                          const QString& partySn = {});
+// Per party (summaryByParty kinds' fourth table): the party's name under
+// its own column, the code as ghs_sn, base quantity `sl` and `zje`.
+BoundSql partyTotalsSql(const DocKind& kind, const QuerySearch& s);
 
 // The refusal of handing approved `djh` on through `h`, empty when it may go.
 QString handOffRefusal(const HandOff& h, const QString& djh);

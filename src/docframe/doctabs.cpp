@@ -748,8 +748,11 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     rDjb->setObjectName(QStringLiteral("rDjb"));
     rHzb->setObjectName(QStringLiteral("rHzb"));
     rMxb->setObjectName(QStringLiteral("rMxb"));
+    rBmb = new QRadioButton(m_kind.partyTableCaption, this);
+    rBmb->setObjectName(QStringLiteral("rBmb"));
+    rBmb->setVisible(!m_kind.partyTableCaption.isEmpty());
     rDjb->setChecked(true);
-    for (QRadioButton* b : {rDjb, rHzb, rMxb})
+    for (QRadioButton* b : {rDjb, rHzb, rMxb, rBmb})
         r2->addWidget(b);
     r2->addSpacing(16);
     lKey3 = caption(this, QStringLiteral("单据编号或备注："));
@@ -813,6 +816,9 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     // Line detail.
     cxGrid35View = makeGrid(nullptr, "cxGrid35View", model(m_mxb));
     panels->addWidget(cxGrid35View);
+    // Totals per party.
+    cxGrid36View = makeGrid(nullptr, "cxGrid36View", model(m_bmb));
+    panels->addWidget(cxGrid36View);
     v->addWidget(panels, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -862,6 +868,7 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     connect(rDjb, &QRadioButton::clicked, this, guardedSlot([this] { setView(View::Djb); }));
     connect(rHzb, &QRadioButton::clicked, this, guardedSlot([this] { setView(View::Hzb); }));
     connect(rMxb, &QRadioButton::clicked, this, guardedSlot([this] { setView(View::Mxb); }));
+    connect(rBmb, &QRadioButton::clicked, this, guardedSlot([this] { setView(View::Bmb); }));
     connect(cxGrid1View, &Grid::currentRowChanged, this, guardedSlot([this] { setDjDetailList(); }));
     connect(cxGrid21View, &Grid::currentRowChanged, this, guardedSlot([this] { setGoodsList(); }));
     connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btn_Chakan3Click(); }));
@@ -909,9 +916,9 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
 
 QueryTab::~QueryTab()
 {
-    for (Grid* g : {cxGrid1View, cxGrid11View, cxGrid21View, cxGrid22View, cxGrid35View})
+    for (Grid* g : {cxGrid1View, cxGrid11View, cxGrid21View, cxGrid22View, cxGrid35View, cxGrid36View})
         delete g;
-    cxGrid1View = cxGrid11View = cxGrid21View = cxGrid22View = cxGrid35View = nullptr;
+    cxGrid1View = cxGrid11View = cxGrid21View = cxGrid22View = cxGrid35View = cxGrid36View = nullptr;
 }
 
 void QueryTab::activate()
@@ -947,8 +954,9 @@ void QueryTab::applyPreset(DatePreset p)
 void QueryTab::setView(View v)
 {
     m_view = v;
-    (v == View::Djb ? rDjb : v == View::Hzb ? rHzb : rMxb)->setChecked(true);
-    lKey3->setText(v == View::Djb ? QStringLiteral("单据编号或备注：") : QStringLiteral("商品名称或编码："));
+    (v == View::Djb ? rDjb : v == View::Hzb ? rHzb : v == View::Mxb ? rMxb : rBmb)->setChecked(true);
+    lKey3->setText(v == View::Djb || v == View::Bmb ? QStringLiteral("单据编号或备注：")
+                                                    : QStringLiteral("商品名称或编码："));
     panels->setCurrentIndex(int(v));
     btnSearch3Click();
 }
@@ -966,7 +974,10 @@ QuerySearch QueryTab::search() const
 
 Grid* QueryTab::currentGrid() const
 {
-    return m_view == View::Djb ? cxGrid1View : m_view == View::Hzb ? cxGrid21View : cxGrid35View;
+    return m_view == View::Djb   ? cxGrid1View
+           : m_view == View::Hzb ? cxGrid21View
+           : m_view == View::Mxb ? cxGrid35View
+                                 : cxGrid36View;
 }
 
 void QueryTab::btnSearch3Click()
@@ -1029,7 +1040,9 @@ void QueryTab::btnSearch3Click()
     case View::Hzb: {
         const BoundSql b = summarySql(m_kind, s);
         m_hzb.open(b.sql, b.params);
-        showColumns(cxGrid21View, {{"g_sn", "商品编号"},
+        showColumns(cxGrid21View, {{m_kind.summaryByParty ? m_kind.partyNameCol : QString(),
+                                    m_kind.text("summaryParty", partyNoun(m_kind) + QStringLiteral("名称"))},
+                                   {"g_sn", "商品编号"},
                                    {"g_name", "商品名称"},
                                    {"dw_name", "单位"},
                                    {"sl", "数量"},
@@ -1042,7 +1055,8 @@ void QueryTab::btnSearch3Click()
                                    {"gc_name", "商品类别"},
                                    {"g_bz", "备注"}});
         applyPriceRules(cxGrid21View, m_kind);
-        cxGrid21View->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+        cxGrid21View->setFooterCount(m_kind.summaryByParty ? m_kind.partyNameCol : QStringLiteral("g_sn"),
+                                     QStringLiteral("记录数："));
         slColumn(cxGrid21View, QStringLiteral("sl"));
         setSlColumn(cxGrid21View, QStringLiteral("g_kc"));
         jeColumns(cxGrid21View, {"je", "taxje", "zje"}, {"je", "taxje", "zje"});
@@ -1111,6 +1125,18 @@ void QueryTab::btnSearch3Click()
         ledgerFooters(cxGrid35View, QStringLiteral("gl_kdrq"));
         break;
     }
+    case View::Bmb: {
+        const BoundSql b = partyTotalsSql(m_kind, s);
+        m_bmb.open(b.sql, b.params);
+        showColumns(cxGrid36View, {{m_kind.partyNameCol, m_kind.text("summaryParty", partyNoun(m_kind) + QStringLiteral("名称"))},
+                                   {"sl", "总数量"},
+                                   {"zje", "总成本"}});
+        applyPriceRules(cxGrid36View, m_kind);
+        cxGrid36View->setFooterCount(m_kind.partyNameCol, QStringLiteral("记录数："));
+        slColumn(cxGrid36View, QStringLiteral("sl"));
+        jeColumns(cxGrid36View, {"zje"}, {"zje"});
+        break;
+    }
     }
 }
 
@@ -1172,8 +1198,11 @@ void QueryTab::setGoodsList()
     if (m_hzb.isEmpty() || r < 0 || r >= m_hzb.rowCount())
         return;
     m_hzb.moveTo(r);
-    gname->setText(m_hzb.text(QStringLiteral("g_name")));
-    const BoundSql b = summaryDetailSql(m_kind, search(), m_hzb.text(QStringLiteral("g_sn")));
+    gname->setText(m_kind.summaryByParty ? m_hzb.text(m_kind.partyNameCol) + QStringLiteral("--") +
+                                               m_hzb.text(QStringLiteral("g_name"))
+                                         : m_hzb.text(QStringLiteral("g_name")));
+    const BoundSql b = summaryDetailSql(m_kind, search(), m_hzb.text(QStringLiteral("g_sn")),
+                                        m_kind.summaryByParty ? m_hzb.text(QStringLiteral("ghs_sn")) : QString());
     m_hzbLines.open(b.sql, b.params);
     showColumns(cxGrid22View, ledgerCaptions({"ghs_name", "gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl",
                                               "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name",
@@ -1262,6 +1291,8 @@ QString QueryTab::numberOfView() const
         const int r = cxGrid35View->currentRow();
         return m_mxb.isEmpty() || r < 0 ? QString() : m_mxb.textAt(r, QStringLiteral("gl_djh"));
     }
+    case View::Bmb:
+        break;
     }
     return {};
 }
@@ -1301,6 +1332,10 @@ void QueryTab::btn_Prin3Click()
     case View::Mxb:
         printGridList(m_kind.listTemplates + QStringLiteral("mxb.fr3"), m_kind.listTemplates + QStringLiteral("mxb"),
                       *cxGrid35View, dates, &m_w);
+        break;
+    case View::Bmb:
+        printGridList(m_kind.listTemplates + QStringLiteral("hzbbm.fr3"), m_kind.listTemplates + QStringLiteral("hzbbm"),
+                      *cxGrid36View, dates, &m_w);
         break;
     }
 }

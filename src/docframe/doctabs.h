@@ -117,7 +117,7 @@ public:
     QueryTab(DocWindow& window, QWidget* parent);
     ~QueryTab() override;
 
-    enum class View { Djb, Hzb, Mxb };
+    enum class View { Djb, Hzb, Mxb, Bmb };
 
     void activate();
     void applyPreset(DatePreset p);
@@ -141,6 +141,7 @@ public:
     DataSet& docs() { return m_djb; }
     DataSet& summary() { return m_hzb; }
     DataSet& detail() { return m_mxb; }
+    DataSet& partyTotals() { return m_bmb; }
     DataSet& docLines() { return m_djbLines; }
     DataSet& summaryLines() { return m_hzbLines; }
     // The grid of the current view.
@@ -151,13 +152,13 @@ public:
     QMenu* PopupMenu_Date = nullptr;
     QLineEdit* tGhsname3 = nullptr;
     QPushButton *btnGhsSele = nullptr, *btnSearch3 = nullptr;
-    QRadioButton *rDjb = nullptr, *rHzb = nullptr, *rMxb = nullptr;
+    QRadioButton *rDjb = nullptr, *rHzb = nullptr, *rMxb = nullptr, *rBmb = nullptr;
     QLabel *lKey3 = nullptr, *ldjmsg = nullptr, *gname = nullptr;
     QLineEdit* tKey3 = nullptr;
     PartyPane* RzPanel_Ghs2 = nullptr;
     QStackedWidget* panels = nullptr;
     Grid *cxGrid1View = nullptr, *cxGrid11View = nullptr, *cxGrid21View = nullptr, *cxGrid22View = nullptr,
-         *cxGrid35View = nullptr;
+         *cxGrid35View = nullptr, *cxGrid36View = nullptr;
     QPushButton *btn_Chakan3 = nullptr, *btn_Exit3 = nullptr, *btn_Prin3 = nullptr, *btn_Export3 = nullptr,
                 *btn_UnChk = nullptr, *btn_UnChkAll = nullptr, *btn_Lxdy3 = nullptr;
     QCheckBox* chkZf = nullptr; // "显示作废单据": read at the next search
@@ -168,7 +169,7 @@ private:
     DocWindow& m_w;
     const DocKind& m_kind;
     View m_view = View::Djb;
-    DataSet m_djb, m_djbLines, m_hzb, m_hzbLines, m_mxb;
+    DataSet m_djb, m_djbLines, m_hzb, m_hzbLines, m_mxb, m_bmb;
     QList<DataSetModel*> m_models;
 };
 

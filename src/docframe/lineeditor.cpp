@@ -37,7 +37,9 @@ void LineEditor::load(EditorMode mode, const QString& gSn, qint64 id, DocEntry* 
     m_gSn = gSn;
     m_id = id;
     baseUnit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {gSn});
-    P = m_kind.defaultPrice ? m_kind.defaultPrice(gSn, {}) : 0.0;
+    const DocHeader* h = documentHeader(entry);
+    m_date = h ? h->date : QString();
+    P = defaultPrice({});
     D = 1;
     Q = 1;
     switch (mode) {
@@ -51,13 +53,17 @@ void LineEditor::load(EditorMode mode, const QString& gSn, qint64 id, DocEntry* 
     case EditorMode::ModiPending: {
         const DataSet r = openQuerySelect(QStringLiteral("select * from %1 where id=?").arg(m_kind.lineTable), {id});
         if (!r.isEmpty()) {
-            P = r.number(m_kind.col("dj"));
-            D = r.number(m_kind.col("dzl"));
-            Q = r.number(m_kind.col("sl"));
-            T = r.number(m_kind.col("tax"));
-            TP = r.number(m_kind.col("taxdj"));
-            note = r.text(m_kind.col("bz"));
-            unit = r.text(QStringLiteral("dw_name"));
+            // Only the line columns the kind has; the kind's editorLoaded reads its own.
+            auto num = [&](const char* f, double none) {
+                return m_kind.hasLineField(f) ? r.number(m_kind.col(f)) : none;
+            };
+            P = num("dj", 0);
+            D = num("dzl", 1);
+            Q = num("sl", 1);
+            T = num("tax", 0);
+            TP = num("taxdj", P);
+            note = m_kind.hasLineField("bz") ? r.text(m_kind.col("bz")) : QString();
+            unit = m_kind.lineUnit ? r.text(QStringLiteral("dw_name")) : baseUnit;
         }
         break;
     }
@@ -79,6 +85,13 @@ void LineEditor::load(EditorMode mode, const QString& gSn, qint64 id, DocEntry* 
     setPrice(P);
     if (m_kind.editorLoaded)
         m_kind.editorLoaded(*this, entry);
+}
+
+double LineEditor::defaultPrice(const QString& u) const
+{
+    if (m_kind.warehousePrice)
+        return m_kind.warehousePrice(m_gSn, u, ckSn, m_date);
+    return m_kind.defaultPrice ? m_kind.defaultPrice(m_gSn, u) : 0.0;
 }
 
 void LineEditor::rule3()
@@ -137,7 +150,7 @@ void LineEditor::typeTotal(double v)
 void LineEditor::setUnit(const QString& u)
 {
     unit = u;
-    P = m_kind.defaultPrice ? m_kind.defaultPrice(m_gSn, u == baseUnit ? QString() : u) : 0.0;
+    P = defaultPrice(u == baseUnit ? QString() : u);
     TP = P * (1 + T / 100.0);
     rule3();
 }

@@ -72,7 +72,9 @@ public:
 
 private:
     void rule3();
+    double defaultPrice(const QString& u) const;
     const DocKind& m_kind;
+    QString m_date; // the document's date, for warehousePrice
     EditorMode m_mode = EditorMode::New;
     QString m_gSn;
     qint64 m_id = 0;

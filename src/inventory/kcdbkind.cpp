@@ -39,25 +39,6 @@ QString saveRefusal(const doc::DocEntry& e)
     return {};
 }
 
-// The scanned code in the source warehouse: the goods' own barcode, or
-// with auxiliary units on one of a unit or an extra barcode; with negative
-// stock not allowed only goods in stock there.
-QString goodsOfBarcode(const QString& code, const QString& ckSn)
-{
-    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
-    SqlParams p{code};
-    if (isParaOn(gCsFzdw)) {
-        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
-                                "where g_sptm=?");
-        p << code << code;
-    }
-    QString sql = QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?").arg(inner);
-    p << ckSn;
-    if (!isParaOn(gCsKc))
-        sql += QStringLiteral(" and b.kc_sl>0");
-    return getSqlValue(sql + QStringLiteral(" order by a.g_sn"), p);
-}
-
 doc::BarcodeResult kcdbBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
 {
     using doc::BarcodeResult;
@@ -65,7 +46,7 @@ doc::BarcodeResult kcdbBarcode(doc::DocEntry& e, const QString& text, bool noDup
     if (code.isEmpty())
         return BarcodeResult::Empty;
     const QString ck = e.header.ckSn;
-    const QString g = goodsOfBarcode(code, ck);
+    const QString g = doc::stockedGoodsOfBarcode(code, ck);
     if (g.isEmpty()) {
         prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
         return BarcodeResult::NotFound;

@@ -619,6 +619,8 @@ struct StockFlow {
     bool resetHead = true;
     std::function<void(Run&)> deletes; // beyond the ledger rows
     enum Yyfy { NoYyfy, ByNumber, ByNumberOrNote } yyfy = NoYyfy;
+    // The kind's own refusal of the number, checked again inside the transaction; null: none.
+    std::function<QString(const QString& djh)> refusal;
 };
 
 void unCheckStockKind(const QString& djh, const StockFlow& f)
@@ -626,7 +628,10 @@ void unCheckStockKind(const QString& djh, const StockFlow& f)
     Run r(djh, f.kind);
     if (!r.right() || !r.approvedHead())
         return;
-    const Run::Check checks = [&r] { return r.canUnCheckRefusal(); };
+    const Run::Check checks = [&r, &f, &djh] {
+        const QString own = f.refusal ? f.refusal(djh) : QString();
+        return own.isEmpty() ? r.canUnCheckRefusal() : own;
+    };
     const Run::Check shortage = f.check == StockFlow::NoCheck ? Run::Check() : [&r, &f, &djh] {
         const QString ck = f.receivingWarehouse ? r.head().text(QStringLiteral("ck_in")) : r.ck();
         return f.check == StockFlow::Stock ? checkKcSl(djh, ck, f.prefix) : checkKcPcSl(djh, ck, f.prefix);
@@ -948,6 +953,22 @@ void unCheckSctk(const QString& djh)
 void unCheckBmly(const QString& djh)
 {
     StockFlow f{kLy};
+    // Returns made from its lines name them (id2): un-approved, the requisition
+    // would leave them pointing at lines the ledger no longer holds.
+    f.refusal = [](const QString& n) -> QString {
+        QStringList returns;
+        QSqlQuery q = prepareSql(QStringLiteral(
+            "select distinct a.gl_djh from jxc_bmlysp a where a.ly_flag=-1 and a.gl_djh<>? and a.id2 in "
+            "(select b.id from jxc_bmlysp b where b.gl_djh=? and b.ly_flag=1) order by a.gl_djh"));
+        execPrepared(q, {n, n});
+        while (q.next())
+            returns << q.value(0).toString();
+        if (returns.isEmpty())
+            return {};
+        return QStringLiteral("部门领用单") + n + QStringLiteral("已有退回单：") + returns.join(QStringLiteral("、")) +
+               QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("请先删除这些退回单中该领用单的商品，然后再取消审核！");
+    };
     f.walk = plainAll(+1);
     f.placeholders = true;
     f.yyfy = StockFlow::ByNumberOrNote;

@@ -1,0 +1,79 @@
+#include "production/bmly.h"
+
+#include "core/apperror.h"
+#include "core/globals.h"
+#include "production/bmlykind.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace velko {
+
+const doc::DocForms& bmlyForms()
+{
+    static const doc::DocForms f{QStringLiteral("TF_Bmly"), QStringLiteral("TF_Bmly_Add"), QStringLiteral("TF_Bmly_Sele")};
+    return f;
+}
+
+TF_Bmly::TF_Bmly(QWidget* parent) : ProdWindow(bmlyKind(), bmlyForms(), parent)
+{
+    cxTab4 = new BmlyCxTab(*this, cxPage);
+    cxPage->addTab(cxTab4, QStringLiteral("综合查询"));
+    connect(cxPage, &QTabWidget::currentChanged, this, guardedSlot([this](int i) {
+                if (cxPage->widget(i) == cxTab4)
+                    cxTab4->activate();
+            }));
+    adjustRequisition();
+}
+
+void TF_Bmly::adjustRequisition()
+{
+    // What the production windows leave out and a requisition has: kits, the
+    // barcode panel and a total the operator may change.
+    btnImportCl->show();
+    btnImportCl->setText(QStringLiteral("材料套料领用"));
+    btnInOut->show();
+    RzPanel_Tm->show();
+    tsfje->setReadOnly(false);
+    // The lines' cost shows once, as the editable 总金额.
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QLatin1String("总成本："))
+            l->hide();
+}
+
+void TF_Bmly::showEvent(QShowEvent* e)
+{
+    // The frame's set-up clears the hand-off; the number is read first.
+    const QString whole = e->spontaneous() ? QString() : gZdlyDjh;
+    ProdWindow::showEvent(e);
+    adjustRequisition();
+    if (!e->spontaneous())
+        cxTab4->reset();
+    if (!whole.isEmpty())
+        guarded([&] { takeOver(whole); });
+    gZdlyDjh.clear();
+}
+
+bool TF_Bmly::takeOver(const QString& srcDjh)
+{
+    readHeader();
+    if (!copyWholeRequisition(entry(), srcDjh))
+        return false;
+    showHeader();
+    openGridViewData();
+    updateBottomJe();
+    return true;
+}
+
+TF_Bmly_Add::TF_Bmly_Add(QWidget* parent) : doc::DocPicker(bmlyKind(), bmlyForms(), parent) {}
+TF_Bmly_Sele::TF_Bmly_Sele(QWidget* parent) : doc::DocLineEditor(bmlyKind(), parent) {}
+
+TF_Bmly_Import::TF_Bmly_Import(QWidget* parent) : doc::DocImportDialog(bmlyKind(), parent)
+{
+    setObjectName(QStringLiteral("TF_Bmly_Import"));
+}
+
+} // namespace velko

@@ -1,0 +1,442 @@
+#include "production/bmlykind.h"
+
+#include "core/dataset.h"
+#include "core/db.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/lookups.h"
+#include "core/params.h"
+#include "core/safestr.h"
+#include "docframe/deptparty.h"
+#include "docframe/docentry.h"
+#include "docframe/doclists.h"
+#include "docframe/lineeditor.h"
+#include "docframe/lineimport.h"
+#include "docframe/staging.h"
+#include "platform/prompt.h"
+#include "posting/ledger.h"
+#include "posting/postbmly.h"
+#include "posting/stockcheck.h"
+#include "posting/uncheck.h"
+
+namespace velko {
+
+namespace {
+
+const QString kPseudo = QStringLiteral("00000000");
+
+// Below the stock of one goods: refused with negative stock off, asked with it on.
+bool stockEnough(double stock, double wanted, const QString& refusal, const QString& question)
+{
+    if (stock >= wanted)
+        return true;
+    if (!isParaOn(gCsKc)) {
+        prompt().information(kCaptionSystem, refusal);
+        return false;
+    }
+    return prompt().question(kCaptionRemind, question);
+}
+
+doc::BarcodeResult bmlyBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
+{
+    using doc::BarcodeResult;
+    const QString code = doc::cutBarcode(text);
+    if (code.isEmpty())
+        return BarcodeResult::Empty;
+    const QString ck = e.header.ckSn;
+    const QString g = doc::stockedGoodsOfBarcode(code, ck);
+    if (g.isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+        return BarcodeResult::NotFound;
+    }
+    if (noDuplicate &&
+        !getSqlValue(QStringLiteral("select g_sn from jxc_bmlysp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
+        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        return BarcodeResult::Duplicate;
+    }
+    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
+    double factor = 1;
+    if (isParaOn(gCsFzdw)) {
+        const DataSet dw =
+            openQuerySelect(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, code});
+        if (!dw.isEmpty()) {
+            unit = dw.text(QStringLiteral("dw_name"));
+            factor = dw.number(QStringLiteral("g_zhxs"));
+        }
+    }
+    if (!stockEnough(textNum(getKcSl(ck, g)), factor, QStringLiteral("库存数量小于领用数量，不能出库！"),
+                     QStringLiteral("库存数量小于领用数量，销售后将产生负库存，继续领用吗?")))
+        return BarcodeResult::Refused;
+    const double dj = factor * getCkCbj(g, ck, e.header.date);
+
+    Transaction tx;
+    if (e.number().ensureFree(e.header.date))
+        e.openGridViewData();
+    qint64 id = 0;
+    if (isParaOn(gCsPossk))
+        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_bmlysp where gl_djh=? and g_sn=? and g_sptm=? and "
+                                                "a_name=? order by id"),
+                                 {e.djh(), g, code, gOperatorName}));
+    BarcodeResult result = BarcodeResult::Added;
+    if (id > 0) {
+        QString amount = QStringLiteral("ly_dj*(ly_sl+1)");
+        if (isParaOn(gCsZjews))
+            amount = QStringLiteral("roundrule(%1,%2)").arg(amount, QString::number(gCsJews.toInt()));
+        execSql(QStringLiteral("update jxc_bmlysp set ly_zje=%1,ly_sl=ly_sl+1,ly_zsl=ly_zsl+g_zhxs where id=?").arg(amount),
+                {id});
+        result = BarcodeResult::CountedUp;
+    } else {
+        doc::LineValues v;
+        v.gSn = g;
+        v.dj = dj;
+        v.sl = 1;
+        v.zsl = factor;
+        v.zje = doc::storedAmount(dj);
+        v.dwName = unit;
+        v.sptm = code;
+        id = e.insertLine(v);
+    }
+    tx.commit();
+    e.openGridViewData();
+    e.lines().last();
+    e.updateBottomJe();
+    if (lineId)
+        *lineId = id;
+    return result;
+}
+
+// The line columns of the kind beside the frame's: note, factor, flag.
+void lineExtra(doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&)
+{
+    extra << qMakePair(QStringLiteral("t_ph"), QVariant(v.bz.left(32)))
+          << qMakePair(QStringLiteral("g_zhxs"), QVariant(v.sl != 0 ? v.zsl / v.sl : 1.0))
+          << qMakePair(QStringLiteral("ly_flag"), QVariant(1));
+}
+
+doc::HeadRow stagedRow(const QString& gSn, double q, const QString& ckSn, const doc::DocHeader& h)
+{
+    const DataSet g = openQuerySelect(QStringLiteral("select dw_name,g_sptm from jxc_goods where g_sn=?"), {gSn});
+    const double cost = getCkCbj(gSn, ckSn, h.date);
+    return {{QStringLiteral("ts_dj"), cost},
+            {QStringLiteral("ts_sl"), q},
+            {QStringLiteral("ts_zje"), doc::storedAmount(cost * q)},
+            {QStringLiteral("ts_dzl"), 0},
+            {QStringLiteral("ts_zhdj"), 1},
+            {QStringLiteral("ts_zsl"), q},
+            {QStringLiteral("dw_name"), g.text(QStringLiteral("dw_name"))},
+            {QStringLiteral("g_sptm"), g.text(QStringLiteral("g_sptm"))},
+            {QStringLiteral("t_ph"), QString()},
+            {QStringLiteral("gl_djh2"), QString()},
+            {QStringLiteral("idck"), 0}};
+}
+
+doc::DocKind makeKind()
+{
+    doc::DocKind k;
+    k.prefix = QStringLiteral("LY");
+    k.tag = QStringLiteral("bmly");
+    k.caption = QStringLiteral("部门领用");
+    k.pickerCaption = QStringLiteral("领用商品添加");
+    k.editorCaption = QStringLiteral("领用商品设置");
+    k.pendingCaption = QStringLiteral("待审核领用单");
+    k.headTable = QStringLiteral("jxc_bmlyd");
+    k.lineTable = QStringLiteral("jxc_bmlysp");
+    k.lp = QStringLiteral("ly_");
+    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zsl"), QStringLiteral("zje")};
+    k.lineTmbz = false;
+    k.docQtyExpr = QStringLiteral("ly_sl");
+    k.headFilter = QStringLiteral("ly_flag=1");
+    k.hDate = QStringLiteral("ly_rq");
+    k.hDue = QStringLiteral("ly_zje");
+    k.hPaid = QStringLiteral("ly_zje");
+    k.hStatus = QStringLiteral("ly_status");
+    k.hChecker = QStringLiteral("ly_checker");
+    k.hChkrq = QStringLiteral("ly_chkrq");
+    k.hNote = QStringLiteral("ly_note");
+    k.hJsfs.clear();
+    k.hRef.clear();
+    k.hContract.clear();
+    k.orderParam = nullptr;
+    doc::setDepartmentParty(k, QStringLiteral("领用部门："), QStringLiteral("请选择领用部门！"));
+    k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("领用商品添加(F2)")},
+               {QStringLiteral("btnImportCl"), QStringLiteral("材料套料领用")},
+               {QStringLiteral("due"), QStringLiteral("总成本：")},
+               {QStringLiteral("paid"), QStringLiteral("总金额：")},
+               {QStringLiteral("docQty"), QStringLiteral("数量")},
+               {QStringLiteral("lineQty"), QStringLiteral("领用数量")},
+               {QStringLiteral("lineZje"), QStringLiteral("总成本")},
+               {QStringLiteral("lineRef"), QString()},
+               {QStringLiteral("partyPanel"), QStringLiteral("查找部门F2)：")},
+               {QStringLiteral("partyAdd"), QStringLiteral("部门管理")},
+               {QStringLiteral("import"), QStringLiteral("导入商品")}};
+    k.entryPrintVars = [](const doc::DocEntry& e) {
+        return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
+                                       {QStringLiteral("checker"), QString()},
+                                       {QStringLiteral("chkrq"), QString()},
+                                       {QStringLiteral("chker"), QString()}};
+    };
+    k.partyAllText.clear();
+    k.warehouseLabel = QStringLiteral("领用仓库：");
+    k.dateLabel = QStringLiteral("开单日期：");
+    k.userFlag = QStringLiteral("u_cg");
+    k.pickerTag = k.tag;
+    k.rightGroup = QStringLiteral("xsgl");
+    k.rightEntry = 7;
+    k.rightCheck = 8;
+    k.rightUncheck = 9;
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产查询”功能中"
+                                           "取消审核！");
+    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的领用单，"
+                                           "可以在“待审核领\r\n\r\n用单”面板中，进行修改及审核操作！");
+    k.logPending = QStringLiteral("增加未审核部门领用单");
+    k.logDelete = QStringLiteral("删除部门领用单：");
+    k.logDeleteEmpty = k.logDelete;
+    k.templateFile = [] {
+        if (!gPrinBmlyd.isEmpty())
+            return gPrinBmlyd;
+        // Without the cost right the template that shows no costs.
+        return gCanSeeCbj ? QStringLiteral("bmlyd.fr3") : QStringLiteral("bmlyd2.fr3");
+    };
+    k.prinKindWord = QStringLiteral("LY");
+    k.listTemplates = QStringLiteral("bmly");
+    k.docTableTitle = k.caption;
+    k.ledgerFlag = QStringLiteral("ly");
+    k.typeName = k.caption;
+    // An empty value counts as on here.
+    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
+    k.post = postBmly;
+    k.unCheck = unCheckBmly;
+    // The posting removes the pending copies of the number itself.
+    k.fixClash = false;
+    k.saveRefusal = doc::departmentSaveRefusal;
+    k.stockCheck = [](const QString& djh, const QString& ckSn) {
+        return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("LY")));
+    };
+    // The outbound cost of the warehouse at the document's date, per chosen unit.
+    k.warehousePrice = [](const QString& gSn, const QString& dwName, const QString& ckSn, const QString& date) {
+        const double f = !dwName.isEmpty() && isParaOn(gCsFzdw) ? getZhxs(gSn, dwName) : 1.0;
+        return getCkCbj(gSn, ckSn, date) * f;
+    };
+    k.defaultPrice = [](const QString&, const QString&) { return 0.0; };
+    k.defaultTax = [] { return 0.0; };
+    k.paidFollowsDue = [] { return true; };
+    k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
+        for (auto& [c, v] : row)
+            if (c == QLatin1String("ly_note"))
+                v = getSafeStr(h.note.trimmed()).left(100);
+        // The total is the one 总金额 shows: the lines' sum unless the operator typed another.
+        row << qMakePair(QStringLiteral("ly_zje"), QVariant(h.paid)) << qMakePair(QStringLiteral("ly_flag"), QVariant(1));
+    };
+    k.lineExtra = lineExtra;
+    k.stagedExtra = [](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
+        extra << qMakePair(QStringLiteral("ts_zhdj"), QVariant(v.sl != 0 ? v.zsl / v.sl : 1.0))
+              << qMakePair(QStringLiteral("t_ph"), QVariant(v.bz.left(32)));
+    };
+    k.editorLoaded = [](doc::LineEditor& le, doc::DocEntry*) {
+        if (le.mode() == doc::EditorMode::Line || le.mode() == doc::EditorMode::ModiPending)
+            le.note = getSqlValue(QStringLiteral("select t_ph from jxc_bmlysp where id=?"), {le.rowId()});
+    };
+    k.lineCheck = [](const QString& gSn, double zsl, const QString& ckSn, const QString&, qint64) {
+        return stockEnough(textNum(getKcSl(ckSn, gSn)), zsl, QStringLiteral("领用数量不能大于库存数量，重新输入！"),
+                           QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"));
+    };
+    k.stageCheck = [](const QString& gSn, double, const QString& ckSn, QString& answer) {
+        if (textNum(getKcSl(ckSn, gSn)) >= 1)
+            return true;
+        // One question per add; after a refusal every goods short of stock is skipped.
+        if (answer == QLatin1String("refused"))
+            return false;
+        if (answer == QLatin1String("accepted"))
+            return true;
+        const bool ok = stockEnough(0, 1, QStringLiteral("领用数量不能大于库存数量，重新输入！"),
+                                    QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"));
+        answer = ok ? QStringLiteral("accepted") : QStringLiteral("refused");
+        return ok;
+    };
+    // A quantity typed in a grid keeps the base quantity in step with the line's unit.
+    k.cellEdited = [](const QString& table, qint64 id, doc::LineField field) {
+        if (table == QLatin1String("jxc_bmlysp") && field == doc::LineField::Sl)
+            execSql(QStringLiteral("update jxc_bmlysp set ly_zsl=ly_sl*coalesce(g_zhxs,1) where id=?"), {id});
+    };
+    k.barcode = bmlyBarcode;
+    k.kit = [](doc::DocEntry& e, const QString& kitSn, const QString& kitName, double qty) {
+        addBmlyKit(e, kitSn, kitName, qty);
+    };
+    k.pickerAsksDuplicate = false;
+    k.staging.listWhere.clear();
+    k.staging.listExtra.clear();
+    k.staging.defaults = stagedRow;
+    k.staging.copy = [] {
+        return QVector<QPair<QString, QString>>{{QStringLiteral("ly_sl"), QStringLiteral("ts_sl")},
+                                                {QStringLiteral("ly_dj"), QStringLiteral("ts_dj")},
+                                                {QStringLiteral("ly_zje"), QStringLiteral("ts_zje")},
+                                                {QStringLiteral("g_zhxs"), QStringLiteral("coalesce(ts_zhdj,1)")},
+                                                {QStringLiteral("ly_zsl"), QStringLiteral("ts_zsl")},
+                                                {QStringLiteral("ly_flag"), QStringLiteral("1")},
+                                                {QStringLiteral("t_ph"), QStringLiteral("coalesce(t_ph,ts_note,'')")},
+                                                {QStringLiteral("dw_name"), QStringLiteral("dw_name")},
+                                                {QStringLiteral("g_sptm"), QStringLiteral("g_sptm")},
+                                                {QStringLiteral("gl_djh2"), QStringLiteral("coalesce(gl_djh2,'')")},
+                                                {QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)")}};
+    };
+    k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                         {QStringLiteral("ts_dj"), QStringLiteral("成本价")},
+                         {QStringLiteral("ts_sl"), QStringLiteral("数量")},
+                         {QStringLiteral("ts_zje"), QStringLiteral("总金额")},
+                         {QStringLiteral("t_ph"), QStringLiteral("备注")}};
+    k.warehouseLockedByLines = true;
+    k.summaryByParty = true;
+    k.partyTableCaption = QStringLiteral("部门表");
+    k.texts.insert(QStringLiteral("summaryParty"), QStringLiteral("领用单位"));
+    // Goods stocked in the document's warehouse; with negative stock not allowed only those in stock.
+    k.goodsList = [](const doc::GoodsListFilter& f, doc::GoodsListSql& s) {
+        s.mode = QStringLiteral("2");
+        s.base = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,"
+                                "a.g_pjjj,a.g_cgpl,b.kc_sl,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
+                                "a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=?");
+        s.params = {f.ckSn};
+        if (!isParaOn(gCsKc))
+            s.base += QStringLiteral(" and b.kc_sl>0");
+        if (!f.classSn.isEmpty()) {
+            s.base += QStringLiteral(" and a.gc_sn=?");
+            s.params << f.classSn;
+        }
+        s.orderBy = QStringLiteral("a.g_sn");
+    };
+    k.lineImport.caption = QStringLiteral("部门领用单数据导入");
+    k.lineImport.menuText = QStringLiteral("导入商品");
+    k.lineImport.templateFile = QStringLiteral("部门领用单模板.xlsx");
+    k.lineImport.templateHeadings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
+                                     QStringLiteral("备注")};
+    k.lineImport.templateSample = {QStringLiteral("10000001"), QStringLiteral("示例商品"), 10, QString()};
+    k.lineImport.statusColumn = QStringLiteral("ghs_sn");
+    k.lineImport.stageRow = stageBmlyRow;
+    k.lineImport.insertLines = insertBmlyLines;
+    return k;
+}
+
+} // namespace
+
+bool copyWholeRequisition(doc::DocEntry& e, const QString& srcDjh)
+{
+    const bool fromReceipt = srcDjh.startsWith(QLatin1String("CJ"), Qt::CaseInsensitive);
+    const DataSet h =
+        fromReceipt
+            ? openQuerySelect(QStringLiteral("select a.j_note as note,a.ck_sn,c.ck_name,a.u_sn,d.u_name from jxc_jhd a,"
+                                             "jxc_ckxx c,jxc_user d where a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and "
+                                             "a.gl_djh=? order by a.id"),
+                              {srcDjh})
+            : openQuerySelect(QStringLiteral("select a.sc_note as note,a.ck_sn,c.ck_name,a.u_sn,d.u_name from jxc_scrkd a,"
+                                             "jxc_ckxx c,jxc_user d where a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and "
+                                             "a.gl_djh=? order by a.id"),
+                              {srcDjh});
+    if (h.isEmpty())
+        return false;
+    // A purchase line of quantity 0 has no unit factor, and the pseudo goods holds no stock: neither is drawn.
+    const QString sel =
+        fromReceipt
+            ? QStringLiteral("select ?,a.jh_sl,a.jh_dj,a.jh_je,a.g_sn,?,1,coalesce(a.jh_bz,''),a.jh_zsl/a.jh_sl,a.jh_zsl,"
+                             "a.dw_name,a.g_sptm,?,coalesce(a.id2,0) from jxc_jhsp a where a.gl_djh=? and "
+                             "a.g_sn<>? and coalesce(a.jh_sl,0)<>0 order by a.id")
+            : QStringLiteral("select ?,a.sc_sl,a.sc_dj,a.sc_zje,a.g_sn,?,1,coalesce(a.sc_bz,''),1,a.sc_sl,b.dw_name,"
+                             "b.g_sptm,?,0 from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and "
+                             "a.g_sn<>? and coalesce(a.sc_sl,0)<>0 order by a.id");
+    {
+        Transaction tx;
+        e.number().ensureFree(e.header.date);
+        execSql(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,g_zhxs,ly_zsl,"
+                               "dw_name,g_sptm,gl_djh2,idck) ") +
+                    sel,
+                {e.djh(), gOperatorName, srcDjh, srcDjh, kPseudo});
+        tx.commit();
+    }
+    e.header.note = h.text(QStringLiteral("note"));
+    e.header.ckSn = h.text(QStringLiteral("ck_sn"));
+    e.header.ckName = h.text(QStringLiteral("ck_name"));
+    e.header.uSn = h.text(QStringLiteral("u_sn"));
+    e.header.uName = h.text(QStringLiteral("u_name"));
+    e.openGridViewData();
+    e.updateBottomJe();
+    return true;
+}
+
+bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, double qty)
+{
+    const QString ck = e.header.ckSn;
+    QString shortOf = getSqlValue(QStringLiteral("select a.g_sn from jxc_kcsp a,jxc_plxx b where a.g_sn=b.pl_gsn and "
+                                                 "b.g_sn=? and a.ck_sn=? and a.kc_sl-b.pl_sl*?<0 order by a.id"),
+                                  {kitSn, ck, qty});
+    if (shortOf.isEmpty())
+        shortOf = getSqlValue(QStringLiteral("select pl_gsn from jxc_plxx where g_sn=? and pl_gsn not in (select g_sn "
+                                             "from jxc_kcsp where ck_sn=?) order by id"),
+                              {kitSn, ck});
+    if (!shortOf.isEmpty() &&
+        !stockEnough(0, 1,
+                     QStringLiteral("至少一个配料：") + shortOf + QStringLiteral("，库存数量小于出库数量，不能出库！"),
+                     QStringLiteral("至少一个配料：") + shortOf +
+                         QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")))
+        return false;
+    Transaction tx;
+    e.number().ensureFree(e.header.date);
+    // Each bill row is one line of its quantity per kit × the kits, in the component's base unit at its cost.
+    const DataSet parts = openQuerySelect(
+        QStringLiteral("select c.id,c.pl_gsn,c.pl_sl,d.dw_name,d.g_sptm from jxc_plxx c,jxc_goods d where "
+                       "c.pl_gsn=d.g_sn and c.g_sn=? order by c.id"),
+        {kitSn});
+    const int decimals = isParaOn(gCsZjews) ? gCsJews.toInt() : gCsXsws;
+    for (int i = 0; i < parts.rowCount(); ++i) {
+        const QString g = parts.textAt(i, QStringLiteral("pl_gsn"));
+        const double cost = getCkCbj(g, ck, e.header.date);
+        const double q = parts.numberAt(i, QStringLiteral("pl_sl")) * qty;
+        execSql(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,gl_djh2,g_zhxs,"
+                               "ly_zsl,dw_name,g_sptm,idck) values (?,?,?,?,?,?,1,'','',1,?,?,?,0)"),
+                {e.djh(), q, cost, roundRule(cost * q, decimals), g, gOperatorName, q,
+                 parts.textAt(i, QStringLiteral("dw_name")), parts.textAt(i, QStringLiteral("g_sptm"))});
+    }
+    tx.commit();
+    e.header.note = kitName + QStringLiteral("：【数量：") + numText(qty) + QStringLiteral("】  配料领用出库。");
+    e.openGridViewData();
+    e.updateBottomJe();
+    return true;
+}
+
+int stageBmlyRow(const QStringList& cells, const doc::ImportContext& ctx)
+{
+    const DataSet g = doc::importGoods(cells.value(0), cells.value(1), QStringLiteral(",jxc_kcsp b"),
+                                       QStringLiteral(" and a.g_sn=b.g_sn and b.ck_sn=?"), {ctx.ckSn});
+    int status = 0;
+    QString note = QStringLiteral("可顺利导入");
+    if (g.isEmpty()) {
+        status = 2;
+        note = QStringLiteral("商品不存在");
+    }
+    double qty = 0;
+    doc::importQuantity(cells.value(2), qty, status, note);
+    const QString gSn = g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn"));
+    const double cost = gSn.isEmpty() ? 0.0 : getCkCbj(gSn, ctx.ckSn, ctx.date);
+    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,a_name,ts_zsl,dw_name,g_sptm,ts_zhdj,t_ph,"
+                           "ts_note,ghs_sn,gl_djh2,idck,ts_dzl) values (?,?,?,?,?,?,?,?,1,?,?,?,'',0,0)"),
+            {gSn, cost, qty, doc::storedAmount(cost * qty), gOperatorName, qty,
+             g.isEmpty() ? QString() : g.text(QStringLiteral("dw_name")),
+             g.isEmpty() ? QString() : g.text(QStringLiteral("g_sptm")), cells.value(3).left(32), note,
+             QString::number(status)});
+    return status;
+}
+
+int insertBmlyLines(const doc::ImportContext& ctx)
+{
+    return execSqlRows(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,g_zhxs,"
+                                      "ly_zsl,dw_name,g_sptm,gl_djh2,idck) select ?,ts_sl,ts_dj,ts_zje,g_sn,a_name,1,t_ph,"
+                                      "ts_zhdj,ts_zsl,dw_name,g_sptm,gl_djh2,idck from jxc_tempspxf2 where (ghs_sn='0' or "
+                                      "ghs_sn='1') and a_name=? order by id"),
+                       {ctx.djh, gOperatorName});
+}
+
+const doc::DocKind& bmlyKind()
+{
+    static const doc::DocKind k = makeKind();
+    return k;
+}
+
+} // namespace velko

@@ -1,0 +1,211 @@
+// Department requisitions entered through the document frame: a barcode in
+// an auxiliary unit posted with its expense, the stock test at the save and
+// at approval under both negative-stock settings, the kit requisition, the
+// whole requisition taken over from a purchase or production receipt and
+// the Excel import's verdicts.
+#include "bmlyfixture.h"
+
+#include "docframe/doclists.h"
+#include "posting/postcommon.h"
+
+namespace velko::test {
+namespace {
+
+TEST_F(BmlyTest, BoxScannedAndApprovedOnSaveLeavesStockInPiecesAndBooksTheExpense)
+{
+    execSql("update jxc_xtcs set cs_shdj='1'");
+    loadXtcs();
+    auto e = newEntry();
+    // A scanner's suffix after a full-width comma is cut off; the box's barcode picks the unit.
+    ASSERT_EQ(e->addByBarcode("G1BOX，扫描", false), doc::BarcodeResult::Added);
+    EXPECT_EQ(queryRows("select g_sn,dw_name,g_sptm,ly_sl,g_zhxs,ly_zsl,ly_dj,ly_zje,ly_flag from jxc_bmlysp").toStdString(),
+              "G1|箱|G1BOX|1.000000|12.000000|12.000000|120.000000|120.000000|1");
+    EXPECT_DOUBLE_EQ(e->header.paid, 120);
+    m_prompt.answerYes();
+    ASSERT_TRUE(e->save());
+    const QString djh = e->savedNumber();
+    EXPECT_TRUE(djh.startsWith("LY"));
+    EXPECT_EQ(status(djh), 1);
+    EXPECT_EQ(queryRows("select ly_zje,ly_flag,de_sn from jxc_bmlyd where gl_djh=?", {djh}), "120.000000|1|D01");
+    // 30 − 12 pieces at 10 a piece.
+    EXPECT_EQ(queryRows("select gl_sl,gl_dj,gl_zje,ghs_name from jxc_goodslist where gl_djh=?", {djh}),
+              "12.000000|10.000000|120.000000|一车间");
+    EXPECT_DOUBLE_EQ(stock("G1"), 18);
+    EXPECT_DOUBLE_EQ(getSqlNumber("select g_kc from jxc_goods where g_sn='G1'"), 18);
+    EXPECT_DOUBLE_EQ(getSqlNumber("select fy_je from jxc_yyfy where gl_djh=?", {djh}), -120);
+
+    // With cs_possk a second scan of the same box counts the line up.
+    execSql("update jxc_xtcs set cs_possk=1");
+    loadXtcs();
+    ASSERT_EQ(e->addByBarcode("G1BOX", false), doc::BarcodeResult::Added);
+    EXPECT_EQ(e->addByBarcode("G1BOX", false), doc::BarcodeResult::CountedUp);
+    EXPECT_EQ(queryRows("select ly_sl,ly_zsl,ly_zje from jxc_bmlysp where gl_djh=?", {e->djh()}),
+              "2.000000|24.000000|240.000000");
+    // Goods without a stock row in the warehouse are not found.
+    EXPECT_EQ(e->addByBarcode("G300", false), doc::BarcodeResult::NotFound);
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+    e->discardLines();
+}
+
+TEST_F(BmlyTest, StockShortIsRefusedOrAskedAtTheSaveAndAgainAtApproval)
+{
+    const QString shortText = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“G1”：");
+    const struct {
+        const char* what;
+        const char* kc;
+        std::vector<Answer> answers; // the save's stock question, its question, the approval's stock question
+        bool saved;
+        int statusAfter;
+        const char* tail;
+    } cases[] = {
+        {"negative stock off: refused at the save", "0", {}, false, -1, "不能领用！"},
+        {"on, No at the save", "1", {Answer::No}, false, -1, "领用将会出现负库存，是否继续？"},
+        {"on, Yes, then No at approval", "1", {Answer::Yes, Answer::Yes, Answer::No}, true, 0,
+         "领用将会出现负库存，是否继续？"},
+        {"on, Yes twice", "1", {Answer::Yes, Answer::Yes, Answer::Yes}, true, 1, "领用将会出现负库存，是否继续？"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql("update jxc_xtcs set cs_shdj='1',cs_kc=?", {QString::fromLatin1(c.kc)});
+        loadXtcs();
+        auto e = newEntry();
+        // 3 boxes: 36 pieces of the 30 held.
+        doc::LineValues v;
+        v.gSn = "G1";
+        v.sl = 3;
+        v.zsl = 36;
+        v.dj = 120;
+        v.zje = 360;
+        v.dwName = "箱";
+        e->insertLine(v);
+        e->openGridViewData();
+        m_prompt.clear();
+        for (Answer a : c.answers)
+            m_prompt.answer(a);
+        EXPECT_EQ(e->save(), c.saved);
+        EXPECT_TRUE(m_prompt.saw(shortText + QString::fromUtf8(c.tail)));
+        EXPECT_EQ(status(e->savedNumber()), c.statusAfter);
+        EXPECT_DOUBLE_EQ(stock("G1"), c.statusAfter == 1 ? -6 : 30);
+        if (!c.saved) {
+            EXPECT_EQ(getSqlNumber("select count(*) from jxc_bmlyd"), 0);
+            // The refused save keeps the entry's lines.
+            EXPECT_TRUE(e->hasLines());
+        }
+        execSql("delete from jxc_goodslist where gl_flag='ly'");
+        execSql("update jxc_kcsp set kc_sl=30,kc_zsl=30 where g_sn='G1'");
+        execSql("delete from jxc_bmlyd");
+        execSql("delete from jxc_bmlysp");
+    }
+}
+
+TEST_F(BmlyTest, KitOfTwoDrawsThreeComponentsEachAtTheComponentsCost)
+{
+    auto e = newEntry();
+    e->addKit("K", "支架套件", 2);
+    // 3 × 2 of G2 at its outbound cost of 4 in the warehouse.
+    EXPECT_EQ(queryRows("select g_sn,ly_sl,ly_dj,ly_zje,g_zhxs,ly_zsl,dw_name,ly_flag from jxc_bmlysp where gl_djh=?",
+                        {e->djh()})
+                  .toStdString(),
+              "G2|6.000000|4.000000|24.000000|1.000000|6.000000|个|1");
+    EXPECT_EQ(e->header.note, QStringLiteral("支架套件：【数量：2】  配料领用出库。"));
+    EXPECT_DOUBLE_EQ(e->header.paid, 24);
+    e->discardLines();
+
+    // 4 kits want 12 of the 10 held: refused with negative stock off, nothing written.
+    m_prompt.clear();
+    EXPECT_FALSE(addBmlyKit(*e, "K", "支架套件", 4));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("至少一个配料：G2，库存数量小于出库数量，不能出库！"));
+    EXPECT_FALSE(e->hasLines());
+}
+
+TEST_F(BmlyTest, WholeRequisitionKeepsTheReceiptsUnitAndPriceAndLeavesOutThePseudoLine)
+{
+    // An approved purchase receipt into the second warehouse: 2 boxes at 110 a box, a pseudo line and a line of 0.
+    execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_default,ck_pos,ck_asn,ck_aname) values "
+            "('200001','二号库','EHK',0,0,'','')");
+    execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,u_sn,j_note,a_name,j_status) values "
+            "('CJ26070110001','100001','200001','2026-07-01 09:00','400001','急用',?,1)",
+            {gOperatorName});
+    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_zsl,dw_name,g_sptm,jh_bz,id2,a_name) values "
+            "('CJ26070110001','G1',110,2,220,24,'箱','G1BOX','首批',77,?),"
+            "('CJ26070110001','00000000',0,0,5,0,'','','',78,?),"
+            "('CJ26070110001','G2',4,0,0,0,'个','','',79,?)",
+            {gOperatorName, gOperatorName, gOperatorName});
+    // An approved production receipt of 3 at the production cost of 7.
+    execSql("insert into jxc_scrkd (gl_djh,ghs_sn,de_sn,ck_sn,sc_rq,sc_flag,sc_status,u_sn,sc_note,a_name) values "
+            "('SC26070110001','','D02',?,'2026-07-01 10:00',1,1,'400001','返工',?)",
+            {kLyCk, gOperatorName});
+    execSql("insert into jxc_scrksp (gl_djh,g_sn,sc_dj,sc_sl,sc_zje,sc_flag,sc_bz,a_name) values "
+            "('SC26070110001','G3',7,3,21,1,'成品',?)",
+            {gOperatorName});
+    const struct {
+        const char* src;
+        const char* lines;
+        const char* head;
+    } cases[] = {
+        {"CJ26070110001", "G1|2.000000|110.000000|220.000000|12.000000|24.000000|箱|G1BOX|首批|CJ26070110001|77",
+         "急用|200001|二号库|400001|张三"},
+        {"SC26070110001", "G3|3.000000|7.000000|21.000000|1.000000|3.000000|个|G300|成品|SC26070110001|0",
+         "返工|100001|主仓库|400001|张三"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.src);
+        auto e = newEntry();
+        e->header.note = "旧";
+        ASSERT_TRUE(copyWholeRequisition(*e, QString::fromLatin1(c.src)));
+        EXPECT_EQ(queryRows("select g_sn,ly_sl,ly_dj,ly_zje,g_zhxs,ly_zsl,dw_name,g_sptm,t_ph,gl_djh2,idck from "
+                            "jxc_bmlysp where gl_djh=? and a_name=? order by id",
+                            {e->djh(), gOperatorName})
+                      .toStdString(),
+                  c.lines);
+        const doc::DocHeader& h = e->header;
+        EXPECT_EQ(QStringList({h.note, h.ckSn, h.ckName, h.uSn, h.uName}).join('|').toStdString(),
+                  QString::fromUtf8(c.head).replace("主仓库", mainName).toStdString());
+        // The department stays the one shown.
+        EXPECT_EQ(h.partySn, "D01");
+        e->discardLines();
+    }
+    auto e = newEntry();
+    EXPECT_FALSE(copyWholeRequisition(*e, "CJ99999999999"));
+    EXPECT_FALSE(e->hasLines());
+}
+
+TEST_F(BmlyTest, ImportStagesEveryRowWithItsVerdictAndTakesTheGoodOnes)
+{
+    // G3 exists but has no stock row in the warehouse.
+    const struct {
+        QStringList cells;
+        int status;
+        const char* gSn;
+        const char* note;
+    } rows[] = {
+        {{"G1", "", "5", "左"}, 0, "G1", "可顺利导入"},
+        {{"X404", "螺栓", "2", ""}, 0, "G2", "可顺利导入"},
+        {{"G3", "垫片", "1", ""}, 2, "", "商品不存在"},
+        {{"G1", "", "0", ""}, 2, "G1", "数量不能为零或负数"},
+        {{"G1", "", "", ""}, 2, "G1", "数量不能为空"},
+        {{"G2", "", "两个", ""}, 2, "G2", "数量不是有效的数字"},
+    };
+    auto e = newEntry();
+    const doc::ImportContext ctx{e->djh(), today(), kLyCk, "D01"};
+    for (const auto& r : rows)
+        EXPECT_EQ(stageBmlyRow(r.cells, ctx), r.status) << r.cells.join(',').toStdString();
+    QStringList want;
+    for (const auto& r : rows)
+        want << QStringLiteral("%1|%2|%3").arg(QLatin1String(r.gSn), QString::number(r.status), QString::fromUtf8(r.note));
+    EXPECT_EQ(queryRows("select g_sn,ghs_sn,ts_note from jxc_tempspxf2 where a_name=? order by id", {gOperatorName})
+                  .toStdString(),
+              want.join('\n').toStdString());
+    EXPECT_EQ(insertBmlyLines(ctx), 2);
+    // In the base unit at the warehouse's outbound cost.
+    EXPECT_EQ(queryRows("select g_sn,ly_sl,ly_dj,ly_zje,g_zhxs,ly_zsl,t_ph,ly_flag from jxc_bmlysp where gl_djh=? "
+                        "order by id",
+                        {e->djh()})
+                  .toStdString(),
+              "G1|5.000000|10.000000|50.000000|1.000000|5.000000|左|1\n"
+              "G2|2.000000|4.000000|8.000000|1.000000|2.000000||1");
+    e->discardLines();
+}
+
+} // namespace
+} // namespace velko::test

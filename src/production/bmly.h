@@ -19,10 +19,10 @@ public:
     // its note, warehouse and employee; false when the receipt is not found.
     bool takeOver(const QString& srcDjh);
 
+    BmlyCxTab* cxTab4 = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
-
-    BmlyCxTab* cxTab4 = nullptr;
 
 private:
     void adjustRequisition();

@@ -98,6 +98,23 @@ TEST_F(BmlyTest, StockShortIsRefusedOrAskedAtTheSaveAndAgainAtApproval)
     }
 }
 
+TEST_F(BmlyTest, ClosingWithYesClosesOnlyWhenTheSaveWent)
+{
+    auto e = newEntry();
+    ASSERT_EQ(e->addByBarcode("G100", false), doc::BarcodeResult::Added);
+    e->header.partyName.clear();
+    // Yes to "当前单据还未保存，是否保存？": the save is refused for the department, the window stays open.
+    m_prompt.answerYes();
+    EXPECT_FALSE(e->closeQuery());
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("请选择领用部门！"));
+    EXPECT_TRUE(e->hasLines());
+    e->header.partyName = "一车间";
+    m_prompt.answerYes();
+    m_prompt.answerYes();
+    EXPECT_TRUE(e->closeQuery());
+    EXPECT_EQ(getSqlNumber("select count(*) from jxc_bmlyd where ly_status=0"), 1);
+}
+
 TEST_F(BmlyTest, KitOfTwoDrawsThreeComponentsEachAtTheComponentsCost)
 {
     auto e = newEntry();

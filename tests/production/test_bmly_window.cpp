@@ -12,6 +12,8 @@
 #include "production/bmly.h"
 #include "production/register.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,7 +119,7 @@ TEST_F(BmlyWindowTest, DrawnByBarcodeAndPickerApprovedFoundInTheTablesAndUnAppro
 
     w.cxPage->setCurrentIndex(3);
     EXPECT_EQ(w.cxTab4->cxGrid42View->rowCount(), 3);
-    QTest::keyClicks(w.cxTab4->tKey4, "螺栓");
+    w.cxTab4->tKey4->setText("螺栓");
     QTest::mouseClick(w.cxTab4->btnSearch4, Qt::LeftButton);
     ASSERT_EQ(w.cxTab4->cxGrid42View->rowCount(), 1);
     EXPECT_EQ(w.cxTab4->cxGrid42View->cellText(0, "g_sn"), "G2");

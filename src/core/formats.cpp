@@ -1,7 +1,9 @@
 #include "core/formats.h"
 
 #include "core/params.h"
+#include "platform/formatfloat.h"
 #include "platform/grid.h"
+#include "platform/numtext.h"
 
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
@@ -114,6 +116,12 @@ int slMaxLength() { return gCsCbjs + 13; }
 
 void setJeEdit(QWidget* edit) { applyEdit(edit, gCsXsws, jeMaxLength(), jeMask(), symbolPrefix()); }
 void setSlEdit(QWidget* edit) { applyEdit(edit, gCsCbjs, slMaxLength(), slEditMask(), QString()); }
+
+QString jeText(double v)
+{
+    const QString mask = jeMask();
+    return mask.isEmpty() ? numText(v) : formatFloat(mask, v);
+}
 
 namespace {
 void columnMask(Grid* grid, const QString& field, const QString& mask)

@@ -47,6 +47,9 @@ int slMaxLength();
 // it as a Q_PROPERTY and shows the value through formatFloat).
 void setJeEdit(QWidget* edit);
 void setSlEdit(QWidget* edit);
+// A read-only amount editor's text: the value under jeMask() (470 with two
+// decimals and no symbol: "470.00"), its plain form when the mask is empty.
+QString jeText(double v);
 
 // Grid columns and their footer sums, by field.
 void setJeColumn(Grid* grid, const QString& field);

@@ -103,16 +103,27 @@ struct LineImportSpec {
     bool isEmpty() const { return !stageRow || !insertLines; }
 };
 
-// A second tab of the line editor beside the history (an order's supplier
-// quotes): shown, and made current, only when its query has rows.
+// A second tab of the line editor beside the history: an order's party
+// quotes (shown, and made current, only when its query has rows) or a
+// sale's purchases of the goods (always there, the history stays current).
 struct EditorQuotes {
     QString caption; // "报价记录"
     // The statement for goods `gSn` of party `partySn`.
     std::function<void(const QString& gSn, const QString& partySn, QString& sql, SqlParams& params)> query;
     QVector<QPair<QString, QString>> columns; // field, caption, in order
-    QStringList priceColumns;                 // amounts, shown with the cost-price right only
+    QStringList priceColumns;                 // amounts, shown with the price right only
     QString priceField;                       // a double-click takes it as the line's price
+    QString quantityField;                    // a quantity column with its footer sum
+    bool alwaysShown = false;                 // the tab stays, empty or not, and is not made current
+    // Whether the operator sees the price columns; null: the kind's price right.
+    std::function<bool()> pricesSeen;
     bool isEmpty() const { return !query; }
+};
+
+// What a double-click on a row of the line editor's history takes.
+enum class HistoryPick {
+    Nothing,
+    PriceAndQuantity // the base unit, the row's price and quantity
 };
 
 // Columns and values of a head row, in order.
@@ -349,6 +360,12 @@ struct DocKind {
     // (null: cs_employ); at most historyRows of them.
     std::function<bool()> historyByParty;
     int historyRows = 10;
+    HistoryPick historyPick = HistoryPick::Nothing;
+    // The line editor shows the retail price of the goods in the line's unit
+    // (display only, with cs_lsj); null: no retail price.
+    std::function<double(const QString& gSn, const QString& unit)> retailPrice;
+    // The line editor shows the discounted price (price × discount).
+    bool editorDiscounted = false;
     // Variables of a print of the entry before it is saved (its head is not
     // in the table yet): name and value, from the entry's header.
     std::function<QHash<QString, QString>(const DocEntry&)> entryPrintVars;

@@ -470,18 +470,23 @@ void PendingTab::setShspList()
     const BoundSql b = pendingLinesSql(m_kind, djh);
     m_shsp.open(b.sql, b.params);
     const auto c = [this](const char* f) { return m_kind.col(f); };
+    // Sales lines carry their cost and retail price (shown by the rights and cs_lsj).
+    const bool sales = m_kind.priceRight == QLatin1String("xs");
     showColumns(cxGrid3View, {{"gl_djh", "单据号"},
                               {"g_sn", "商品编号"},
                               {"g_name", "商品名称"},
                               {"gg_name", "规格型号"},
                               {"color_name", "颜色"},
                               {"dw_name", "单位"},
+                              {sales ? c("cbj") : QString(), "成本价"},
+                              {sales ? c("lsj") : QString(), "零售价"},
                               {c("dj"), "单价"},
                               {c("sl"), "数量"},
                               {c("tax"), "税率"},
                               {c("taxdj"), "含税单价"},
                               {c("dzl"), "折扣"},
                               {m_kind.hasLineField("dzl") ? "dj" : "", "折后价"},
+                              {sales ? c("zcb") : QString(), "总成本"},
                               {c("je"), "金额"},
                               {c("taxje"), "税金"},
                               {c("zje"), "总金额"},
@@ -491,7 +496,8 @@ void PendingTab::setShspList()
     applyPriceRules(cxGrid3View, m_kind);
     setEditableCells(cxGrid3View, m_kind, m_kind.lp);
     cxGrid3View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-    jeColumns(cxGrid3View, {c("dj"), c("taxdj"), QStringLiteral("dj")}, {c("zje"), c("taxje"), c("je")});
+    jeColumns(cxGrid3View, {c("dj"), c("taxdj"), QStringLiteral("dj"), c("cbj"), c("lsj"), c("zcb")},
+              {c("zje"), c("taxje"), c("je"), c("zcb")});
     jeColumns(cxGrid3View, {c("zje"), c("taxje"), c("je")}, {});
     slColumn(cxGrid3View, c("sl"));
     // Lines of kinds that take no lines from other documents have no reference column.

@@ -98,7 +98,7 @@ void setLineColumns(Grid* g, const DocKind& k)
 {
     const QList<QPair<QString, QString>> caps = {
         {"g_sn", "商品编号"},      {"g_name", "商品名称"},      {"dw_name", "单位"},
-        {"gg_name", "规格型号"},   {"color_name", "颜色"},      {k.col("dj"), "单价"},
+        {"gg_name", "规格型号"},   {"color_name", "颜色"},      {k.col("lsj"), "零售价"}, {k.col("dj"), "单价"},
         {k.col("sl"), k.text("lineQty", QStringLiteral("数量"))}, {k.col("tax"), "税率"}, {k.col("taxdj"), "含税单价"},
         {k.col("dzl"), "折扣"},    {"dj", "折后价"},            {k.col("je"), "金额"},
         {k.col("taxje"), "税额"},  {k.col("zje"), "总金额"},    {"gl_djh2", k.text("lineRef", QStringLiteral("订单编号"))},
@@ -114,6 +114,7 @@ void setLineColumns(Grid* g, const DocKind& k)
     for (int i = 0; i < order.size(); ++i)
         g->moveColumn(order[i], i);
     setEditableCells(g, k, k.lp);
+    setJeColumn(g, k.col("lsj"));
     setJeColumn(g, k.col("dj"));
     setJeColumn(g, k.col("taxdj"));
     setJeColumn(g, QStringLiteral("dj"));
@@ -772,7 +773,7 @@ void DocWindow::showHeader()
     const DocHeader& h = m_entry.header;
     jsn->setText(m_entry.djh());
     tghs->setText(h.partyName);
-    tyfje->setText(numText(h.due));
+    tyfje->setText(jeText(h.due));
     tsfje->setText(numText(h.paid));
     tnote->setText(h.note);
     tfpno->setText(h.fpno);
@@ -808,7 +809,7 @@ void DocWindow::updateBottomJe()
 {
     m_entry.header.paid = textNum(tsfje->text());
     m_entry.updateBottomJe();
-    tyfje->setText(numText(m_entry.header.due));
+    tyfje->setText(jeText(m_entry.header.due));
     tsfje->setText(numText(m_entry.header.paid));
     jsn->setText(m_entry.djh());
 }
@@ -1685,8 +1686,19 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     row(QStringLiteral("税率："), ttax, QStringLiteral("%"));
     row(QStringLiteral("含税单价："), ttaxdj);
     row(QStringLiteral("打折率："), tdzl, QStringLiteral("1为不打折,0.8为打8折"));
+    if (m_kind.editorDiscounted) {
+        lzhj = new QLabel(this);
+        lzhj->setObjectName(QStringLiteral("lzhj"));
+        row(QStringLiteral("折后价："), lzhj);
+    }
     row(QStringLiteral("数量："), tsl);
     row(QStringLiteral("总计："), tzje);
+    if (m_kind.retailPrice) {
+        tlsj = edit("tlsj", 9);
+        tlsj->setEnabled(false);
+        tlsj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        row(QStringLiteral("零售价："), tlsj);
+    }
     row(QStringLiteral("备注："), tnote);
     v->addLayout(form);
 
@@ -1717,6 +1729,7 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
                     showValues();
                 }));
     }
+    connect(historyGrid, &Grid::rowDoubleClicked, this, guardedSlot([this](int r) { takeHistoryRow(r); }));
     v->addWidget(tabs, 1);
 
     auto* bh = new QHBoxLayout;
@@ -1729,8 +1742,9 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     bh->addWidget(btnCancel);
     v->addLayout(bh);
 
-    for (QLineEdit* e : {tgpjjj, ttaxdj, tzje})
-        setJeEdit(e);
+    for (QLineEdit* e : {tgpjjj, ttaxdj, tzje, tlsj})
+        if (e)
+            setJeEdit(e);
     setSlEdit(tsl);
     // The minus key cannot be typed into the quantity.
     tsl->setValidator(new QDoubleValidator(0, 1e12, 8, tsl));
@@ -1844,18 +1858,28 @@ void DocLineEditor::FormActivate()
         SqlParams params;
         m_kind.quotes.query(gPickedSn, ghsSn, sql, params);
         m_quotes.open(sql, params);
+        const EditorQuotes& q = m_kind.quotes;
+        const bool prices = q.pricesSeen ? q.pricesSeen() : cost;
         QStringList shown;
-        for (const auto& [f, c] : m_kind.quotes.columns)
-            if (cost || !m_kind.quotes.priceColumns.contains(f))
+        for (const auto& [f, c] : q.columns)
+            if (prices || !q.priceColumns.contains(f))
                 shown << f;
         for (const QString& f : quotesGrid->fields())
             quotesGrid->setColumnVisible(f, shown.contains(f, Qt::CaseInsensitive));
-        for (const QString& f : m_kind.quotes.priceColumns)
+        for (const QString& f : q.priceColumns)
             setJeColumn(quotesGrid, f);
+        if (!q.quantityField.isEmpty()) {
+            setSlColumn(quotesGrid, q.quantityField);
+            setSlFooter(quotesGrid, q.quantityField);
+        }
         const int at = tabs->indexOf(quotesGrid);
-        tabs->setTabVisible(at, !m_quotes.isEmpty());
-        tabs->setCurrentIndex(m_quotes.isEmpty() ? 0 : at);
+        tabs->setTabVisible(at, q.alwaysShown || !m_quotes.isEmpty());
+        tabs->setCurrentIndex(q.alwaysShown || m_quotes.isEmpty() ? 0 : at);
     }
+    if (tlsj)
+        setRowVisible(tlsj, isParaOn(gCsLsj));
+    if (lzhj)
+        setRowVisible(lzhj, checkPriceRight(gCsJhzk, m_kind.priceRight));
     comDw->setEnabled(isParaOn(gCsFzdw));
     showValues();
     tsl->setFocus();
@@ -1879,7 +1903,27 @@ void DocLineEditor::showValues(QLineEdit* except)
             e->setText(numText(x));
     if (except == nullptr)
         tnote->setText(m_ed.note);
+    if (lzhj)
+        lzhj->setText(numText(m_ed.P * m_ed.D));
+    if (tlsj)
+        tlsj->setText(numText(m_kind.retailPrice(m_ed.goods(), m_ed.unit)));
     m_guard = false;
+}
+
+void DocLineEditor::takeHistoryRow(int r)
+{
+    if (m_kind.historyPick == HistoryPick::Nothing || r < 0 || r >= m_history.rowCount() || !seesPrices(m_kind))
+        return;
+    const DocKind& hk = m_kind.historyKind ? *m_kind.historyKind : m_kind;
+    const double price = m_history.numberAt(r, hk.col("dj"));
+    const double qty = m_history.numberAt(r, hk.col("sl"));
+    m_guard = true;
+    comDw->setCurrentIndex(qMax(0, comDw->findText(m_ed.baseUnit)));
+    m_guard = false;
+    m_ed.setUnit(m_ed.baseUnit);
+    m_ed.setPrice(price);
+    m_ed.setQuantity(qty);
+    showValues();
 }
 
 void DocLineEditor::btnOKClick()

@@ -230,6 +230,9 @@ public:
     QComboBox* comDw = nullptr;
     QLineEdit *tgpjjj = nullptr, *ttax = nullptr, *ttaxdj = nullptr, *tdzl = nullptr, *tsl = nullptr, *tzje = nullptr,
               *tnote = nullptr;
+    // Retail price and discounted price, display only (kinds that show them).
+    QLineEdit* tlsj = nullptr;
+    QLabel* lzhj = nullptr;
     Grid* historyGrid = nullptr;
     Grid* quotesGrid = nullptr; // kinds with quotes
     QTabWidget* tabs = nullptr;
@@ -243,6 +246,8 @@ protected:
 
 private:
     void showValues(QLineEdit* except = nullptr);
+    // A double-click on the history's row `r` takes what the kind says.
+    void takeHistoryRow(int r);
     const DocKind& m_kind;
     LineEditor m_ed;
     DocHeader m_pendingHeader; // the pending document served (gDjMode tag + "sh")

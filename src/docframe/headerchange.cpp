@@ -567,7 +567,7 @@ void HeaderChangeDialog::FormActivate()
     comCk->setCurrentIndex(ck >= 0 ? ck : (comCk->count() > 0 ? 0 : -1));
     comUser->setCurrentIndex(comUser->findText(h.uName));
     dateCg->setDate(QDate::fromString(h.date, QStringLiteral("yyyy-MM-dd")));
-    tyfje->setText(QStringLiteral("￥") + QString::number(h.due, 'f', 2));
+    tyfje->setText(jeText(h.due));
     tsfje->setText(numText(h.paid));
     comYhzh->setCurrentIndex(comYhzh->findText(h.kmmc));
     comJsfs->setCurrentIndex(qBound(0, h.jsfs, comJsfs->count() - 1));

@@ -54,6 +54,7 @@ void applyPriceRules(Grid* g, const DocKind& k)
               QStringLiteral("ml"), QStringLiteral("mll"), QStringLiteral("lrl"), QStringLiteral("ts_cbj"),
               QStringLiteral("ts_zcb"), k.hProfit},
              gCanSeeCbj);
+    hide({k.col("lsj"), QStringLiteral("gl_lsj"), QStringLiteral("ts_lsj")}, isParaOn(gCsLsj));
     hide({QStringLiteral("color_name")}, isParaOn(gCsCs026));
 }
 

@@ -192,7 +192,8 @@ doc::DocKind makeKind()
     k.editorLoaded = nullptr;
     k.editorCheck = spddEditorCheck;
 
-    // The customer's quotations beside the order history.
+    // The customer's quotations beside the order history, in the place of the sale's purchases.
+    k.quotes = {};
     k.quotes.caption = QStringLiteral("报价记录");
     k.quotes.query = [](const QString& gSn, const QString& khSn, QString& sql, SqlParams& p) {
         sql = QStringLiteral("select a.g_jj,a.g_sj,b.kb_bjrq,b.kb_bj,b.kb_note,c.u_name from jxc_goods a,jxc_khbj b,"

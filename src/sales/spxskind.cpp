@@ -654,6 +654,26 @@ doc::DocKind makeKind()
     k.headerChangeMode = QStringLiteral("cgjh");
     k.historyByParty = [] { return gCsActivate != QLatin1String("0") && gCsActivate != QLatin1String("False"); };
     k.historyRows = 20;
+    k.historyPick = doc::HistoryPick::PriceAndQuantity;
+    k.retailPrice = spxsRetailPrice;
+    k.editorDiscounted = true;
+    // The goods' latest approved receipts beside the customer's history; their prices by the cost right.
+    k.quotes.caption = QStringLiteral("该商品进货记录");
+    k.quotes.query = [](const QString& gSn, const QString&, QString& sql, SqlParams& p) {
+        sql = QStringLiteral("select b.j_jhrq,a.gl_djh,a.jh_dj,a.jh_sl,a.jh_zje from jxc_jhsp a,jxc_jhd b "
+                             "where a.gl_djh=b.gl_djh and b.j_status=1 and a.g_sn=? "
+                             "order by a.gl_djh desc,a.id desc limit 10");
+        p = {gSn};
+    };
+    k.quotes.columns = {{QStringLiteral("j_jhrq"), QStringLiteral("采购日期")},
+                        {QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                        {QStringLiteral("jh_dj"), QStringLiteral("采购单价")},
+                        {QStringLiteral("jh_sl"), QStringLiteral("数量")},
+                        {QStringLiteral("jh_zje"), QStringLiteral("总金额")}};
+    k.quotes.priceColumns = {QStringLiteral("jh_dj"), QStringLiteral("jh_zje")};
+    k.quotes.quantityField = QStringLiteral("jh_sl");
+    k.quotes.alwaysShown = true;
+    k.quotes.pricesSeen = [] { return gCanSeeCbj; };
     k.entryPrintVars = spxsEntryPrintVars;
     k.lineImport.caption = QStringLiteral("销售单数据导入");
     k.lineImport.menuText = QStringLiteral("从Excel导入商品销售单(&E)");

@@ -297,6 +297,7 @@ doc::DocKind makeKind()
     k.afterDelete = [](const QString& djh) { doc::clearReturnMark(doc::saleSource(), djh); };
     k.goodsList = xsthGoodsList;
     k.historyKind = &sale;
+    k.retailPrice = spxsRetailPrice;
 
     // Pending and approved tabs.
     k.ledgerFlag = QStringLiteral("xt");

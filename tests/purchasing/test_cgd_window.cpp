@@ -108,7 +108,7 @@ TEST_F(OrderWindowTest, OrderByBarcodeApprovedAndImportedIntoAReceipt)
     EXPECT_EQ(r.cxGridView->caption("gl_djh2"), "订单编号");
     EXPECT_TRUE(r.cxGridView->isColumnVisible("gl_djh2"));
     EXPECT_EQ(r.cxGridView->caption("jh_sl"), "数量");
-    EXPECT_EQ(r.tyfje->text(), "10");
+    EXPECT_EQ(r.tyfje->text(), "￥10.00");
     m_prompt.answerYes();
     QTest::mouseClick(r.btnOK, Qt::LeftButton);
     r.cxPage->setCurrentIndex(1);

@@ -180,7 +180,7 @@ TEST_F(ReceiptTest, ImportDialogShowsTheRowsAndFillsTheWindow)
         EXPECT_EQ(m_prompt.lastText(), "导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入3条\r\n\r\n失败5条");
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(w.cxGridView->rowCount(), 3);
-        EXPECT_EQ(w.tyfje->text(), "36.5");
+        EXPECT_EQ(w.tyfje->text(), "￥36.50");
         w.entry().discardLines();
     }
     clearFormRegistry();

@@ -129,7 +129,7 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
     EXPECT_EQ(opened, (QStringList{"TF_Cgjh_Add:增加商品(采购进货)", ":商品信息(采购进货)"}));
     EXPECT_GE(hiddenEditorCaptions, 3); // 税率, %, 含税单价
     EXPECT_EQ(w.cxGridView->rowCount(), 2);
-    EXPECT_EQ(w.tyfje->text(), "15");
+    EXPECT_EQ(w.tyfje->text(), "￥15.00");
 
     // A quantity typed into the grid: a text that is no number is refused.
     QAbstractItemModel* m = w.cxGridView->view()->model();
@@ -137,7 +137,7 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
     ASSERT_GE(slCol, 0);
     EXPECT_FALSE(m->setData(m->index(0, slCol), "x"));
     EXPECT_TRUE(m->setData(m->index(0, slCol), "3"));
-    EXPECT_EQ(w.tyfje->text(), "25");
+    EXPECT_EQ(w.tyfje->text(), "￥25.00");
 
     // Save (pending, cs_shdj off).
     m_prompt.answerYes();

@@ -86,7 +86,7 @@ TEST_F(ReturnWindowTest, WholeReturnChangedInTheEditorAndSaved)
     EXPECT_EQ(w->cxGridView->rowCount(), 2);
     EXPECT_EQ(w->tghs->text(), "甲供货商");
     EXPECT_EQ(w->comCk->currentText(), "二号仓");
-    EXPECT_EQ(w->tyfje->text(), "65");
+    EXPECT_EQ(w->tyfje->text(), "￥65.00");
     EXPECT_FALSE(w->btnAddNew->isVisible());
 
     // Return only 2 of G1: the editor shows the purchase history.
@@ -95,7 +95,7 @@ TEST_F(ReturnWindowTest, WholeReturnChangedInTheEditorAndSaved)
     EXPECT_TRUE(opened.contains("TF_Cgth_Sele:商品信息(采购退货)") || opened.contains(":商品信息(采购退货)"));
     EXPECT_EQ(historyRows, 1);
     EXPECT_EQ(historyPrice, "￥10.00");
-    EXPECT_EQ(w->tyfje->text(), "35");
+    EXPECT_EQ(w->tyfje->text(), "￥35.00");
     // Without the cost-price right the history keeps its prices to itself.
     gCanSeeCbj = false;
     QTest::mouseClick(w->btnModi, Qt::LeftButton);
@@ -203,7 +203,7 @@ TEST_F(ReturnWindowTest, WholeReturnPickedThroughThePurchaseQuery)
     EXPECT_EQ(gZdthDjh, cj);
     EXPECT_EQ(w.cxGridView->rowCount(), 2);
     EXPECT_EQ(w.tghs->text(), "甲供货商");
-    EXPECT_EQ(w.tyfje->text(), "65");
+    EXPECT_EQ(w.tyfje->text(), "￥65.00");
 
     m_prompt.clear();
     opened.clear();

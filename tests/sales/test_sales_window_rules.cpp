@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -76,6 +77,9 @@ protected:
                 {"order", [] { return new TF_Spdd; }, true},
                 {"return", [] { return new TF_Xsth; }, false}};
     }
+
+    // The number a formatted cell shows, without its symbol and grouping.
+    static double shownNumber(QString text) { return textNum(text.remove(QRegularExpression("[^0-9.\\-]"))); }
 
     ModalHandler m_old;
 };
@@ -367,4 +371,56 @@ TEST_F(SalesWindowRulesTest, CustomerPanelPicksWithTheArrowsAndEnter)
     EXPECT_FALSE(w.RzPanelGhs->isVisible());
     EXPECT_EQ(tkh->text(), expected);
     EXPECT_EQ(gKhSn, code);
+}
+
+// The sale's retail price and discounted price in its entry grid, and the
+// cost, retail price and total cost of its pending lines; the retail price
+// only with cs_lsj, the discounted price only with cs_jhzk, cost only by the
+// cost right.
+TEST_F(SalesWindowRulesTest, SaleGridsShowRetailDiscountedPriceAndCostByTheirParameters)
+{
+    pendingSales("G1", 2, 1);
+    struct Case {
+        int lsj, jhzk;
+        bool cost;
+    };
+    for (const Case c : {Case{1, 1, true}, Case{0, 0, true}, Case{1, 1, false}}) {
+        setXtcs("cs_lsj", c.lsj);
+        setXtcs("cs_jhzk", c.jhzk);
+        gCanSeeCbj = c.cost;
+        TF_Spxs w;
+        w.show();
+        w.comCk->setCurrentIndex(w.comCk->findText("二号仓"));
+        QTest::keyClicks(w.tSptm, "6900000000011");
+        QTest::keyClick(w.tSptm, Qt::Key_Return);
+        ASSERT_EQ(w.cxGridView->rowCount(), 1);
+        const QStringList entry = w.cxGridView->visibleFields();
+        const std::string at = QString("lsj %1 jhzk %2 cost %3").arg(c.lsj).arg(c.jhzk).arg(c.cost).toStdString();
+        EXPECT_EQ(entry.contains("ls_lsj"), c.lsj == 1) << at;
+        EXPECT_EQ(entry.contains("dj"), c.jhzk == 1) << at;
+        if (c.lsj) {
+            // Before the price, at the goods' retail price.
+            EXPECT_EQ(entry.indexOf("ls_lsj") + 1, entry.indexOf("ls_dj")) << at;
+            EXPECT_EQ(w.cxGridView->caption("ls_lsj"), "零售价");
+            EXPECT_DOUBLE_EQ(shownNumber(w.cxGridView->cellText(0, "ls_lsj")), 12) << at;
+        }
+        if (c.jhzk) {
+            // 折后价 of the goods' price of 10 at discount 0.9.
+            execSql("update jxc_lsxssp set ls_dzl=0.9 where gl_djh=?", {w.entry().djh()});
+            w.openGridViewData();
+            EXPECT_DOUBLE_EQ(shownNumber(w.cxGridView->cellText(0, "dj")), 9) << at;
+        }
+        w.entry().discardLines();
+        w.cxPage->setCurrentIndex(1);
+        doc::PendingTab& p = *w.pendingTab;
+        ASSERT_EQ(p.cxGrid3View->rowCount(), 1);
+        const QStringList pending = p.cxGrid3View->visibleFields();
+        EXPECT_EQ(pending.contains("ls_cbj"), c.cost) << at;
+        EXPECT_EQ(pending.contains("ls_zcb"), c.cost) << at;
+        EXPECT_EQ(pending.contains("ls_lsj"), c.lsj == 1) << at;
+        if (c.cost) {
+            EXPECT_EQ(p.cxGrid3View->caption("ls_zcb"), "总成本");
+            EXPECT_DOUBLE_EQ(shownNumber(p.cxGrid3View->cellText(0, "ls_zcb")), 12) << at; // 2 at cost 6
+        }
+    }
 }

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace velko;
@@ -137,11 +139,11 @@ TEST_F(SaleWindowTest, BarcodePickerEditorDiscountSaveApproveAndQuery)
     EXPECT_TRUE(opened.contains("TF_Spxs_Sele"));
     EXPECT_TRUE(opened.contains("TF_Price"));
     EXPECT_EQ(w.cxGridView->rowCount(), 3);
-    EXPECT_EQ(w.tyfje->text(), "21.5"); // 9 + 2 + 3 x 3.5
+    EXPECT_EQ(w.tyfje->text(), "￥21.50"); // 9 + 2 + 3 x 3.5
     // The whole-document discount.
     w.tdzl->selectAll();
     QTest::keyClicks(w.tdzl, "0.8");
-    EXPECT_EQ(w.tyfje->text(), "17.2");
+    EXPECT_EQ(w.tyfje->text(), "￥17.20");
     const QString djh = w.findChild<QLabel*>("gldjh")->text();
     // Save pending, approve from the pending tab.
     m_prompt.answerYes();
@@ -352,4 +354,84 @@ TEST_F(SaleWindowTest, ListsNameTheCustomerOnceAndSayReceivable)
     EXPECT_EQ(q.cxGrid22View->caption("ghs_name"), "客户名称");
     q.setView(doc::QueryTab::View::Mxb);
     EXPECT_EQ(q.cxGrid35View->caption("ghs_name"), "客户名称");
+}
+
+// The sale's line editor: the retail price with cs_lsj, the discounted price
+// with cs_jhzk, the goods' purchases on its second tab (their prices by the
+// cost right), and a double-click on the customer's history taking that
+// sale's price and quantity in the base unit.
+TEST_F(SaleWindowTest, EditorShowsRetailAndPurchasesAndTakesAHistoryRow)
+{
+    // An approved sale of G1 to the customer: 3 at 8.5.
+    setXtcs("cs_shdj", 1);
+    {
+        auto e = newEntry();
+        doc::LineEditor ed(spxsKind());
+        ed.load(doc::EditorMode::New, "G1", 0, e.get());
+        ed.setPrice(8.5);
+        ed.setQuantity(3);
+        ASSERT_TRUE(ed.ok(e.get()).isEmpty());
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+    }
+    setXtcs("cs_shdj", 0);
+    struct Case {
+        int lsj, jhzk;
+        bool cost;
+    };
+    for (const Case c : {Case{1, 1, true}, Case{0, 0, false}}) {
+        setXtcs("cs_lsj", c.lsj);
+        setXtcs("cs_jhzk", c.jhzk);
+        gCanSeeCbj = c.cost;
+        const std::string at = QString("lsj %1 jhzk %2 cost %3").arg(c.lsj).arg(c.jhzk).arg(c.cost).toStdString();
+        TF_Spxs& w = window();
+        pickCustomer(w, "200001");
+        QTest::keyClicks(w.tSptm, "6900000000011");
+        QTest::keyClick(w.tSptm, Qt::Key_Return);
+        ASSERT_EQ(w.cxGridView->rowCount(), 1);
+        bool ran = false;
+        editorStep = [&](QDialog& d) {
+            ran = true;
+            auto& ed = static_cast<TF_Spxs_Sele&>(d);
+            ASSERT_NE(ed.tlsj, nullptr);
+            ASSERT_NE(ed.lzhj, nullptr);
+            EXPECT_EQ(ed.tlsj->isVisible(), c.lsj == 1) << at;
+            EXPECT_FALSE(ed.tlsj->isEnabled());
+            EXPECT_EQ(textNum(ed.tlsj->text()), 12) << at;
+            EXPECT_EQ(ed.lzhj->isVisible(), c.jhzk == 1) << at;
+            // The customer's history first, the goods' one approved receipt (20 at 6) beside it.
+            EXPECT_EQ(ed.tabs->currentWidget(), ed.historyGrid);
+            ASSERT_NE(ed.quotesGrid, nullptr);
+            EXPECT_EQ(ed.tabs->tabText(ed.tabs->indexOf(ed.quotesGrid)), "该商品进货记录");
+            EXPECT_TRUE(ed.tabs->isTabVisible(ed.tabs->indexOf(ed.quotesGrid)));
+            ASSERT_EQ(ed.quotesGrid->rowCount(), 1);
+            EXPECT_EQ(ed.quotesGrid->visibleFields().contains("jh_dj"), c.cost) << at;
+            EXPECT_EQ(ed.quotesGrid->visibleFields().contains("jh_zje"), c.cost) << at;
+            EXPECT_DOUBLE_EQ(textNum(ed.quotesGrid->cellText(0, "jh_sl")), 20);
+            if (c.jhzk) {
+                ed.tdzl->selectAll();
+                QTest::keyClicks(ed.tdzl, "0.8");
+                EXPECT_DOUBLE_EQ(textNum(ed.lzhj->text()), 7.2) << at; // 9 x 0.8
+                ed.tdzl->selectAll();
+                QTest::keyClicks(ed.tdzl, "1");
+            }
+            ASSERT_EQ(ed.historyGrid->rowCount(), 1);
+            QTableView* v = ed.historyGrid->view();
+            const QPoint at0 = v->visualRect(v->model()->index(0, 0)).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at0);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at0);
+            EXPECT_EQ(ed.tgsj->text(), "8.5") << at;
+            EXPECT_EQ(ed.tsl->text(), "3") << at;
+            EXPECT_EQ(ed.tzje->text(), "25.5") << at;
+            QTest::mouseClick(ed.btnOK, Qt::LeftButton);
+        };
+        w.cxGridView->setCurrentRow(0);
+        QTest::mouseClick(w.btnModi, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        EXPECT_DOUBLE_EQ(num("select ls_dj from jxc_lsxssp where gl_djh=?", {w.entry().djh()}), 8.5) << at;
+        EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp where gl_djh=?", {w.entry().djh()}), 3) << at;
+        w.entry().discardLines();
+        m_window.reset();
+    }
+    gCanSeeCbj = true;
 }

@@ -105,7 +105,7 @@ TEST_F(SalesReturnWindowTest, PartOfASaleReturnedSavedApprovedAndUnapproved)
     EXPECT_EQ(gZdthDjh, m_sale);
     EXPECT_EQ(w.cxGridView->rowCount(), 2);
     EXPECT_EQ(w.findChild<QLineEdit*>("tkh")->text(), "甲客户");
-    EXPECT_EQ(w.tyfje->text(), "53");
+    EXPECT_EQ(w.tyfje->text(), "￥53.00");
     // The sale's customer and warehouse stay until the return is saved.
     EXPECT_FALSE(w.findChild<QLineEdit*>("tkh")->isEnabled());
     EXPECT_FALSE(w.comCk->isEnabled());
@@ -118,7 +118,7 @@ TEST_F(SalesReturnWindowTest, PartOfASaleReturnedSavedApprovedAndUnapproved)
     w.cxGridView->setCurrentRow(0);
     QTest::mouseClick(w.btnModi, Qt::LeftButton);
     ASSERT_TRUE(opened.contains("TF_Xsth_Sele"));
-    EXPECT_EQ(w.tyfje->text(), "26");
+    EXPECT_EQ(w.tyfje->text(), "￥26.00");
     const QString xt = w.findChild<QLabel*>("gldjh")->text();
     m_prompt.answerYes();
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
@@ -175,7 +175,7 @@ TEST_F(SalesReturnWindowTest, BarcodePanelRefusesAnotherCustomersGoods)
     QTest::keyClick(w.tSptm, Qt::Key_Return);
     EXPECT_EQ(gKhSn, "200001");
     EXPECT_EQ(w.cxGridView->rowCount(), 1) << m_prompt.lastText().toStdString();
-    EXPECT_EQ(w.tyfje->text(), "9");
+    EXPECT_EQ(w.tyfje->text(), "￥9.00");
 }
 
 TEST_F(SalesReturnWindowTest, TheMainWindowsButtonOpensTheReturn)

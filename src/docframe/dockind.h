@@ -366,6 +366,8 @@ struct DocKind {
     std::function<double(const QString& gSn, const QString& unit)> retailPrice;
     // The line editor shows the discounted price (price × discount).
     bool editorDiscounted = false;
+    // The entry's date edit shows the time too ("yyyy-MM-dd HH:mm:ss"); null: the date only.
+    std::function<bool()> dateTimeShown;
     // Variables of a print of the entry before it is saved (its head is not
     // in the table yet): name and value, from the entry's header.
     std::function<QHash<QString, QString>(const DocEntry&)> entryPrintVars;

@@ -349,6 +349,10 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
     b.params << periodFrom(s.from) << periodTo(s.to);
     b.sql += kindFilter(k, QStringLiteral("a"));
     bindWarehouse(b.sql, b.params, QStringLiteral("d"));
+    if (!s.ckSn.isEmpty()) {
+        b.sql += QStringLiteral(" and a.ck_sn=?");
+        b.params << s.ckSn;
+    }
     if (!k.hVoid.isEmpty() && !s.showVoid)
         b.sql += QStringLiteral(" and a.%1=0").arg(k.hVoid);
     const QString party = searchKey(s.partyKey);
@@ -474,6 +478,10 @@ BoundSql lineTableSql(const DocKind& k, const QuerySearch& s)
                 .arg(k.headTable, k.partyTable, k.partyCol, k.hStatus);
     b.params << periodFrom(s.from) << periodTo(s.to);
     bindWarehouse(b.sql, b.params, QStringLiteral("c"));
+    if (!s.ckSn.isEmpty()) {
+        b.sql += QStringLiteral(" and f.ck_sn=?");
+        b.params << s.ckSn;
+    }
     if (!k.hVoid.isEmpty() && !s.showVoid)
         b.sql += QStringLiteral(" and f.%1=0").arg(k.hVoid);
     const QString party = searchKey(s.partyKey);

@@ -96,6 +96,7 @@ struct QuerySearch {
     QString partyKey; // supplier or customer key
     QString key;      // number or note (document table); goods (summary, detail)
     bool showVoid = false; // void documents too (kinds with hVoid)
+    QString ckSn;          // the documents of this warehouse only; empty: all
 };
 // The bounds as compared with the stored date texts: "yyyy-MM-dd" and
 // "yyyy-MM-dd 23:59:00".

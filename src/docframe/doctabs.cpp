@@ -1,6 +1,7 @@
 #include "docframe/doctabs.h"
 
 #include "core/apperror.h"
+#include "core/combo.h"
 #include "core/datasetmodel.h"
 #include "core/formats.h"
 #include "core/globals.h"
@@ -761,6 +762,16 @@ QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(wi
     for (QRadioButton* b : {rDjb, rHzb, rMxb, rBmb})
         r2->addWidget(b);
     r2->addSpacing(16);
+    const QString ckCaption = m_kind.text("queryWarehouse", QString());
+    if (!ckCaption.isEmpty()) {
+        r2->addWidget(caption(this, ckCaption));
+        comCk3 = new QComboBox(this);
+        comCk3->setObjectName(QStringLiteral("comCk3"));
+        fillOperatorCk(comCk3, QStringLiteral("所有仓库"));
+        comCk3->setCurrentIndex(qMax(0, comCk3->findText(QStringLiteral("所有仓库"))));
+        r2->addWidget(comCk3);
+        r2->addSpacing(16);
+    }
     lKey3 = caption(this, QStringLiteral("单据编号或备注："));
     lKey3->setObjectName(QStringLiteral("lKey3"));
     lKey3->setMinimumWidth(lKey3->fontMetrics().horizontalAdvance(QStringLiteral("商品名称或编码：")) + 8);
@@ -975,6 +986,11 @@ QuerySearch QueryTab::search() const
     s.partyKey = tGhsname3->text();
     s.key = tKey3->text();
     s.showVoid = chkZf && chkZf->isChecked();
+    if (comCk3 && comCk3->currentIndex() >= 0) {
+        const QString ck = getComCode(comCk3);
+        if (ck != QLatin1String("-1"))
+            s.ckSn = ck;
+    }
     return s;
 }
 

@@ -155,6 +155,8 @@ public:
     QRadioButton *rDjb = nullptr, *rHzb = nullptr, *rMxb = nullptr, *rBmb = nullptr;
     QLabel *lKey3 = nullptr, *ldjmsg = nullptr, *gname = nullptr;
     QLineEdit* tKey3 = nullptr;
+    // The warehouse of the documents (kinds with a "queryWarehouse" caption: orders); "所有仓库" first.
+    QComboBox* comCk3 = nullptr;
     PartyPane* RzPanel_Ghs2 = nullptr;
     QStackedWidget* panels = nullptr;
     Grid *cxGrid1View = nullptr, *cxGrid11View = nullptr, *cxGrid21View = nullptr, *cxGrid22View = nullptr,

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -315,9 +316,14 @@ void DocWindow::buildEntryTab(QWidget* tab)
     head->addWidget(comCk);
     head->addSpacing(16);
     head->addWidget(label(tab, m_kind.dateLabel));
-    dateCg = new QDateEdit(tab);
+    if (m_kind.dateTimeShown && m_kind.dateTimeShown()) {
+        dateCg = new QDateTimeEdit(now(), tab);
+        dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    } else {
+        dateCg = new QDateEdit(tab);
+        dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
     dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateCg->setCalendarPopup(true);
     // A typed date counts when it is complete (Enter or leaving the edit),
     // not digit by digit, each of which would renumber or be refused.
@@ -530,7 +536,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
     connect(btnPanelClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
     connect(btnPanelMenu, &QPushButton::clicked, this,
             [this, btnPanelMenu] { PopupMenu_Tm->popup(btnPanelMenu->mapToGlobal(QPoint(-40, 13))); });
-    connect(dateCg, &QDateEdit::dateChanged, this, slot([this] {
+    connect(dateCg, &QDateTimeEdit::dateChanged, this, slot([this] {
                 if (!m_settingUp)
                     dateCgChange();
             }));

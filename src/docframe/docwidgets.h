@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -104,7 +105,8 @@ public:
     QLineEdit* tghs = nullptr;
     QPushButton* btnSeleGhs = nullptr;
     QComboBox* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
+    // A date edit, or a date-and-time edit where the kind shows the time (dateTimeShown).
+    QDateTimeEdit* dateCg = nullptr;
     QPushButton *btnAddOld = nullptr, *btnAddNew = nullptr, *btnModi = nullptr, *btnDel = nullptr,
                 *btnPrin = nullptr, *btnCgdImport = nullptr, *btnImportCl = nullptr, *btnInOut = nullptr;
     Grid* cxGridView = nullptr;

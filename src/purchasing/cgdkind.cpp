@@ -90,6 +90,7 @@ doc::DocKind makeKind()
     // An order's lines come from no other document.
     k.texts.insert(QStringLiteral("lineRef"), QString());
     k.texts.insert(QStringLiteral("lineQty"), QStringLiteral("订单数量"));
+    k.texts.insert(QStringLiteral("queryWarehouse"), QStringLiteral("收货仓库："));
     k.hVoid = QStringLiteral("j_qk");
     k.voidDoc = voidCgd;
     // The supplier's quotes for the goods, beside the order history.

@@ -156,6 +156,7 @@ doc::DocKind makeKind()
     // The sale's own query-tab list print and batch print.
     k.texts.remove(QStringLiteral("queryLxdy"));
     k.texts.remove(QStringLiteral("djbTitleAll"));
+    k.texts.insert(QStringLiteral("queryWarehouse"), QStringLiteral("收货仓库："));
     k.hProfit.clear();
     k.typeName = QStringLiteral("销售订单");
     k.rightLineAdd = 0;
@@ -194,6 +195,7 @@ doc::DocKind makeKind()
 
     // The customer's quotations beside the order history, in the place of the sale's purchases.
     k.quotes = {};
+    k.dateTimeShown = nullptr; // cs_cs014 is the sale's
     k.quotes.caption = QStringLiteral("报价记录");
     k.quotes.query = [](const QString& gSn, const QString& khSn, QString& sql, SqlParams& p) {
         sql = QStringLiteral("select a.g_jj,a.g_sj,b.kb_bjrq,b.kb_bj,b.kb_note,c.u_name from jxc_goods a,jxc_khbj b,"

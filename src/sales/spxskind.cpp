@@ -657,6 +657,7 @@ doc::DocKind makeKind()
     k.historyPick = doc::HistoryPick::PriceAndQuantity;
     k.retailPrice = spxsRetailPrice;
     k.editorDiscounted = true;
+    k.dateTimeShown = [] { return isParaOn(gCsCs014); };
     // The goods' latest approved receipts beside the customer's history; their prices by the cost right.
     k.quotes.caption = QStringLiteral("该商品进货记录");
     k.quotes.query = [](const QString& gSn, const QString&, QString& sql, SqlParams& p) {

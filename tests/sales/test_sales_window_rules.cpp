@@ -22,6 +22,7 @@
 #include "sales/xsth.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -423,4 +424,35 @@ TEST_F(SalesWindowRulesTest, SaleGridsShowRetailDiscountedPriceAndCostByTheirPar
             EXPECT_DOUBLE_EQ(shownNumber(p.cxGrid3View->cellText(0, "ls_zcb")), 12) << at; // 2 at cost 6
         }
     }
+}
+
+// cs_cs014 shows the sale's date with its time; the order and the return
+// keep the date alone; a sale saved so is dated by its day as always.
+TEST_F(SalesWindowRulesTest, SaleDateShowsTheTimeWithCs014)
+{
+    for (int on : {1, 0}) {
+        setXtcs("cs_cs014", on);
+        for (const Kind& k : kinds()) {
+            std::unique_ptr<doc::DocWindow> w(k.make());
+            w->show();
+            const bool timed = on && QString(k.name) == "sale";
+            EXPECT_EQ(w->dateCg->displayFormat(), timed ? "yyyy-MM-dd HH:mm:ss" : "yyyy-MM-dd") << k.name << on;
+            EXPECT_EQ(w->dateCg->text().left(10), velko::today().toString("yyyy-MM-dd")) << k.name << on;
+            if (timed)
+                EXPECT_EQ(w->dateCg->text().mid(11, 5), velko::now().toString("HH:mm")) << k.name;
+        }
+    }
+    // Saved with the time shown: the head carries the day of the edit.
+    setXtcs("cs_cs014", 1);
+    TF_Spxs w;
+    w.show();
+    w.comCk->setCurrentIndex(w.comCk->findText("二号仓"));
+    QTest::keyClicks(w.tSptm, "6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    w.readHeader();
+    m_prompt.answerYes();
+    ASSERT_TRUE(w.entry().save());
+    EXPECT_EQ(val("select ls_xsrq from jxc_lsxsd where gl_djh=?", {w.entry().savedNumber()}).left(10),
+              velko::today().toString("yyyy-MM-dd"));
 }

@@ -177,3 +177,51 @@ TEST_F(SpddWindowTest, SaleImportsTheOrderAndAddsAGift)
               "G1|5.000000\nG2|2.000000");
     w.hide();
 }
+
+// The query tab's "收货仓库：" narrows the document and line tables to the
+// orders of one warehouse; "所有仓库" lists them all.
+TEST_F(SpddWindowTest, QueryTabFiltersByTheReceivingWarehouse)
+{
+    addWarehouse("300002", "三号仓");
+    const QString in2 = approvedOrder({{"G1", 2}});
+    QString in3;
+    {
+        auto e = newOrder();
+        e->header.ckSn = "300002";
+        e->header.ckName = "三号仓";
+        addLine(*e, "G2", 1, 4);
+        addLine(*e, "G3", 1, 2);
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+        in3 = e->savedNumber();
+        ASSERT_TRUE(e->checkDj(in3));
+    }
+    TF_Spdd w;
+    w.show();
+    w.cxPage->setCurrentIndex(2);
+    doc::QueryTab& q = *w.queryTab;
+    ASSERT_NE(q.comCk3, nullptr);
+    EXPECT_EQ(q.comCk3->currentText(), "所有仓库");
+    auto numbers = [&q](doc::QueryTab::View v, const char* field) {
+        q.setView(v);
+        QTest::mouseClick(q.btnSearch3, Qt::LeftButton);
+        QStringList n;
+        for (int r = 0; r < q.currentGrid()->rowCount(); ++r)
+            n << q.currentGrid()->cellText(r, field);
+        n.sort();
+        return n;
+    };
+    struct Case {
+        const char* warehouse;
+        QStringList djb, mxb;
+    };
+    for (const Case& c : {Case{"所有仓库", {in2, in3}, {in2, in3, in3}}, Case{"二号仓", {in2}, {in2}},
+                          Case{"三号仓", {in3}, {in3, in3}}}) {
+        q.comCk3->setCurrentIndex(q.comCk3->findText(c.warehouse));
+        QStringList djb = c.djb, mxb = c.mxb;
+        djb.sort();
+        mxb.sort();
+        EXPECT_EQ(numbers(doc::QueryTab::View::Djb, "djh"), djb) << c.warehouse;
+        EXPECT_EQ(numbers(doc::QueryTab::View::Mxb, "gl_djh"), mxb) << c.warehouse;
+    }
+}

@@ -204,6 +204,9 @@ struct DocKind {
 
     // Printing: template file (read when printing) and the variables' kind word.
     std::function<QString()> templateFile;
+    // The template of saved `djh` where the kind's lists hold documents that
+    // print apart (scrap reports among returns); null: templateFile.
+    std::function<QString(const QString& djh)> templateOf;
     QString prinKindWord; // "cgjh"
     std::function<bool()> printStyleOn; // ask TF_PrinSele first
     QString printStyleType;             // its gPrinType: "cgjh"

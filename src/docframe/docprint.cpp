@@ -39,7 +39,8 @@ bool printSavedDocument(const DocKind& k, const QString& djh, PrintTarget target
         askPrintStyle(k, parent);
     report::Report rep;
     DataSetReportData lines(Q_GoodsPrin);
-    prepareDocumentPrint(rep, lines, k.templateFile(), djh, k.prefix, k.prinKindWord);
+    prepareDocumentPrint(rep, lines, k.templateOf ? k.templateOf(djh) : k.templateFile(), djh, k.prefix,
+                         k.prinKindWord);
     const bool done = output(rep, target, parent);
     Q_GoodsPrin.close();
     return done;

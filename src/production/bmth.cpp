@@ -157,6 +157,15 @@ TF_Bmth::TF_Bmth(QWidget* parent) : ProdWindow(bmthKind(), bmthForms(), parent)
 
 TF_Bmth* TF_Bmth::instance() { return gBmth; }
 
+void TF_Bmth::showEvent(QShowEvent* e)
+{
+    ProdWindow::showEvent(e);
+    // One total: the lines' cost beside 总金额.
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() == tyfje || (l->text() == QStringLiteral("总成本：") && l->parentWidget() == tyfje->parentWidget()))
+            l->hide();
+}
+
 BmthTarget TF_Bmth::target()
 {
     BmthTarget t;
@@ -226,6 +235,7 @@ void TF_Bmth::showOpenLines()
     cxGrid42View->setColumnVisible(QStringLiteral("ly_zje"), gCanSeeCbj);
     setSlColumn(cxGrid42View, QStringLiteral("ly_sl"));
     setSlColumn(cxGrid42View, QStringLiteral("kysl"));
+    setJeColumn(cxGrid42View, QStringLiteral("ly_dj"));
     setJeColumn(cxGrid42View, QStringLiteral("ly_zje"));
     cxGrid42View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     setSlFooter(cxGrid42View, QStringLiteral("ly_sl"));
@@ -394,12 +404,13 @@ void TF_Bmth_Add::loadLines()
                              {QStringLiteral("dw_name"), QStringLiteral("单位")},
                              {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
                              {QStringLiteral("ly_sl"), QStringLiteral("领用数")},
+                             {QStringLiteral("thsl"), QStringLiteral("退回数")},
                              {QStringLiteral("kysl"), QStringLiteral("剩余数")},
                              {QStringLiteral("gl_djh"), QStringLiteral("单据号")},
                              {QStringLiteral("color_name"), QStringLiteral("颜色")}});
     cxGridView->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
-    setSlColumn(cxGridView, QStringLiteral("ly_sl"));
-    setSlColumn(cxGridView, QStringLiteral("kysl"));
+    for (const char* f : {"ly_sl", "thsl", "kysl"})
+        setSlColumn(cxGridView, QLatin1String(f));
     cxGridView->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数:"));
 }
 
@@ -659,7 +670,9 @@ void TF_Bmth_Sele::FormActivate()
     ggname->setText(r.text(QStringLiteral("gg_name")));
     dwname->setText(r.text(QStringLiteral("dw_name")));
     tlysl->setText(numText(r.number(QStringLiteral("ly_sl"))));
-    thhsl->setText(numText(r.number(QStringLiteral("ly_hhsl"))));
+    // Returned base quantity shown in the line's unit.
+    const double f = r.number(QStringLiteral("g_zhxs")) == 0 ? 1 : r.number(QStringLiteral("g_zhxs"));
+    thhsl->setText(numText(r.number(QStringLiteral("ly_hhsl")) / f));
     tkysl->setText(numText(bmthOpenQty(m_reqId)));
     tgldjh->setText(r.text(QStringLiteral("gl_djh")));
     gkc->setText(getKcSl(t.ckSn, r.text(QStringLiteral("g_sn"))));

@@ -58,7 +58,7 @@ doc::DocKind makeKind()
     k.orderParam = nullptr;
     doc::setDepartmentParty(k, QStringLiteral("退回部门："), QStringLiteral("请选择领用部门！"));
     k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("商品添加(F2)")},
-               {QStringLiteral("due"), QStringLiteral("总金额：")},
+               {QStringLiteral("due"), QStringLiteral("总成本：")},
                {QStringLiteral("paid"), QStringLiteral("总金额：")},
                {QStringLiteral("docQty"), QStringLiteral("数量")},
                {QStringLiteral("lineQty"), QStringLiteral("退回数量")},
@@ -92,6 +92,11 @@ doc::DocKind makeKind()
         if (!gPrinBmthd.isEmpty())
             return gPrinBmthd;
         return gCanSeeCbj ? QStringLiteral("bmthd.fr3") : QStringLiteral("bmthd2.fr3");
+    };
+    k.templateOf = [](const QString& djh) {
+        if (djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive))
+            return gCanSeeCbj ? QStringLiteral("bmbfd.fr3") : QStringLiteral("bmbfd2.fr3");
+        return bmthKind().templateFile();
     };
     k.prinKindWord = QStringLiteral("LY");
     k.listTemplates = k.tag;
@@ -138,7 +143,8 @@ doc::DocKind makeKind()
 
 QString openLineSelect()
 {
-    return QStringLiteral("select a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_bz,d.u_name,b.*,%1/%2 as kysl "
+    return QStringLiteral("select a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_bz,d.u_name,b.*,%1/%2 as kysl,"
+                          "coalesce(b.ly_hhsl,0)/%2 as thsl "
                           "from jxc_goods a,jxc_bmlysp b,jxc_bmlyd c,jxc_user d where a.g_jy=0 and a.g_sn<>'00000000' "
                           "and a.g_sn=b.g_sn and b.gl_djh=c.gl_djh and c.u_sn=d.u_sn and c.ly_status=1 and "
                           "c.ly_flag=1 and b.ly_flag=1 and %3")

@@ -157,5 +157,23 @@ TEST_F(BmthTest, SaveRefusalsInTheirOrderWriteNothing)
     }
 }
 
+TEST_F(BmthTest, ScrapReportsPrintTheirOwnTemplateByTheCostRight)
+{
+    const struct {
+        const char* djh;
+        bool cost;
+        const char* file;
+    } cases[] = {{"LF26061510001", true, "bmbfd.fr3"},
+                 {"LF26061510001", false, "bmbfd2.fr3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.djh);
+        gCanSeeCbj = c.cost;
+        EXPECT_EQ(bmthKind().templateOf(c.djh), c.file);
+    }
+    gCanSeeCbj = true;
+    // A return prints the template the login chose by the cost right.
+    EXPECT_EQ(bmthKind().templateOf("LT26061510001"), gPrinBmthd);
+}
+
 } // namespace
 } // namespace velko::test

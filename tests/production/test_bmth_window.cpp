@@ -58,6 +58,7 @@ protected:
             result = d.result();
         } else if (cls == "TF_Bmth_Sele") {
             editorOffer = d.findChild<QLineEdit*>("tsl")->text();
+            editorReturned = d.findChild<QLabel*>("thhsl")->text();
             for (const char* q : {"3", "2"}) {
                 auto* sl = d.findChild<QLineEdit*>("tsl");
                 sl->selectAll();
@@ -77,7 +78,7 @@ protected:
 
     ModalHandler m_old;
     QStringList opened, pickerRows;
-    QString editorOffer;
+    QString editorOffer, editorReturned;
     int stagedRows = -1;
 };
 
@@ -98,6 +99,8 @@ TEST_F(BmthWindowTest, ReturnInABoxUnitApprovedMovedAndTheRestWrittenOff)
     EXPECT_EQ(opened, (QStringList{"TF_Bmth_Add", "TF_Bmth_Sele"}));
     EXPECT_EQ(pickerRows, QStringList{"G1:2.50"});
     EXPECT_EQ(editorOffer, "2.5");
+    // 6 pieces back already: half a box.
+    EXPECT_EQ(editorReturned, "0.5");
     EXPECT_TRUE(m_prompt.saw("退回数量不能大于剩余数量！"));
     EXPECT_EQ(stagedRows, 1);
     ASSERT_EQ(w.cxGridView->rowCount(), 1);

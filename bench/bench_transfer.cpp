@@ -9,6 +9,8 @@
 //                  [Google Benchmark flags]
 //
 // It runs on demand only; the test suite never starts it.
+#include "benchsupport.h"
+
 #include "core/db.h"
 #include "core/firststart.h"
 #include "core/globals.h"
@@ -39,7 +41,7 @@ const QString kSource = QStringLiteral("100001");
 const QString kTarget = QStringLiteral("100002");
 int gRows = 500000;
 
-QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString goodsSn(int i) { return bench::benchGoodsSn(i); }
 
 class YesPrompt final : public Prompt {
 public:
@@ -57,26 +59,7 @@ void generateBook()
     std::mt19937 rng(11);
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_default,ck_pos) values (?,'二号库',0,0)"), {kTarget});
-    QSqlQuery goods = prepareSql(QStringLiteral(
-        "insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_jj,g_sj,g_kc,g_zhxs,g_gdcbj,g_pjjj,g_cgpl,g_xspl,g_jy,dw_name,"
-        "gg_name,color_name,ghs_sn,gc_cid) values (?,?,?,?,8,12,1000000,1,0,10,0,0,0,'个','','','100001',2)"));
-    QSqlQuery stock = prepareSql(QStringLiteral(
-        "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) values (?,?,1000000,1000000,0,10,0)"));
-    for (int i = 0; i < kGoods; ++i) {
-        execPrepared(goods, {goodsSn(i), QStringLiteral("商品%1").arg(i), QStringLiteral("SP%1").arg(i),
-                             QStringLiteral("69%1").arg(i, 8, 10, QLatin1Char('0'))});
-        execPrepared(stock, {goodsSn(i), kSource});
-    }
-    QSqlQuery row = prepareSql(QStringLiteral(
-        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je,gl_zje,gl_dj,gl_zcb,gl_cbj,gl_sqsl,"
-        "gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,id2) values ('cj',?,?,?,?,?,?,?,10,0,0,0,0,0,10,0,0,0)"));
-    const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
-    for (int i = 0; i < gRows; ++i) {
-        const qint64 at = qint64(i) * 730 * 24 * 3600 / gRows;
-        const double q = 1 + int(rng() % 20);
-        execPrepared(row, {QStringLiteral("CJ%1").arg(i / 5), base.addSecs(at).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                           goodsSn(int(rng() % kGoods)), kSource, q, q * 10, q * 10});
-    }
+    bench::generateStockedBook(kGoods, gRows, kSource, rng);
     // Approved transfers of the last year, 1 to 3 lines each.
     QSqlQuery head = prepareSql(QStringLiteral(
         "insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,db_checker,db_chkrq,u_sn,db_note,a_name) "

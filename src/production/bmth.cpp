@@ -12,6 +12,7 @@
 #include "docframe/datemenu.h"
 #include "docframe/doclists.h"
 #include "docframe/doctabs.h"
+#include "docframe/staging.h"
 #include "docframe/docui.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -341,9 +342,9 @@ TF_Bmth_Add::TF_Bmth_Add(QWidget* parent) : QDialog(parent)
 
     connect(tkey, &QLineEdit::textChanged, this, guardedSlot([this] {
                 if (!isParaOn(gCsHcj))
-                    loadLines();
+                    search();
             }));
-    connect(tkey, &QLineEdit::returnPressed, this, guardedSlot([this] { loadLines(); }));
+    connect(tkey, &QLineEdit::returnPressed, this, guardedSlot([this] { search(); }));
     connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { Q_GoodsJh.moveTo(r); });
     connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { Q_Tempspxf.moveTo(r); });
     connect(cxGridView, &Grid::rowDoubleClicked, this, [this](int r) {
@@ -393,10 +394,15 @@ void TF_Bmth_Add::FormActivate()
     openStaged();
 }
 
+void TF_Bmth_Add::search()
+{
+    // The lines read at activation, filtered as the key is typed.
+    Q_GoodsJh.setFilter(doc::goodsSearchFilter(getSafeStr(tkey->text().trimmed())));
+}
+
 void TF_Bmth_Add::loadLines()
 {
-    const OpenLinesSql s =
-        bmthOpenLinesSql(m_target.ckSn, m_target.deSn, {}, getSafeStr(tkey->text().trimmed()).toUpper());
+    const OpenLinesSql s = bmthOpenLinesSql(m_target.ckSn, m_target.deSn);
     Q_GoodsJh.open(s.sql, s.params);
     showColumns(cxGridView, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
                              {QStringLiteral("g_name"), QStringLiteral("商品名称")},

@@ -63,6 +63,7 @@ public:
 
     void FormActivate();
     void loadLines();
+    void search();
     void btnSeleClick();
     void quickAdd(int row);
     void btnZdrkClick();

@@ -102,7 +102,8 @@ void setLineColumns(Grid* g, const DocKind& k)
         {"gg_name", "规格型号"},   {"color_name", "颜色"},      {k.col("lsj"), "零售价"}, {k.col("dj"), "单价"},
         {k.col("sl"), k.text("lineQty", QStringLiteral("数量"))}, {k.col("tax"), "税率"}, {k.col("taxdj"), "含税单价"},
         {k.col("dzl"), "折扣"},    {"dj", "折后价"},            {k.col("je"), "金额"},
-        {k.col("taxje"), "税额"},  {k.col("zje"), "总金额"},    {"gl_djh2", k.text("lineRef", QStringLiteral("订单编号"))},
+        {k.col("taxje"), "税额"},  {k.col("zje"), k.text("lineZje", QStringLiteral("总金额"))},
+        {"gl_djh2", k.text("lineRef", QStringLiteral("订单编号"))},
         {k.col("bz"), "备注"}};
     QStringList order;
     for (const auto& [f, c] : caps) {

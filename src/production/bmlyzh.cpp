@@ -177,6 +177,9 @@ void BmlyCxTab::btnSearch4Click()
     setJeColumn(cxGrid42View, QStringLiteral("ly_dj"));
     setJeColumn(cxGrid42View, QStringLiteral("ly_zje"));
     setJeFooter(cxGrid42View, QStringLiteral("ly_zje"));
+    // The widths follow the captions and the formatted amounts.
+    if (cxGrid42View->autoColumnWidth())
+        cxGrid42View->fitColumns();
     if (!m_lines.isEmpty())
         cxGrid42View->setCurrentRow(0);
 }

@@ -13,6 +13,7 @@
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
 #include "posting/postlocks.h"
+#include "posting/stockbook.h"
 #include "posting/vouchers.h"
 
 #include <QDate>
@@ -320,48 +321,6 @@ void insertLedgerRows(const DocDef& d, const Head& h)
     execSql(sql, {gOperatorName, todayText(), h.djh});
 }
 
-// Statements over a list of codes or ids take them this many at a time.
-constexpr int kListChunk = 400;
-
-QString marks(int n)
-{
-    QString s;
-    s.reserve(2 * n);
-    for (int i = 0; i < n; ++i)
-        s += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return s;
-}
-
-// Runs `sql` (holding "%1" for a list of marks) for each chunk of `values`,
-// `before` bound ahead of them, handing every row to `row`.
-void selectByList(const QString& sql, const SqlParams& before, const QVariantList& values,
-                  const std::function<void(FastStmt&)>& row)
-{
-    for (qsizetype start = 0; start < values.size(); start += kListChunk) {
-        const qsizetype n = std::min<qsizetype>(kListChunk, values.size() - start);
-        FastStmt q(sql.arg(marks(int(n))));
-        q.exec(before + values.mid(start, n));
-        while (q.next())
-            row(q);
-    }
-}
-
-// One stock row (jxc_kcsp) of a goods of the document, in any warehouse.
-struct StockState {
-    qint64 id = 0; // 0: new, inserted at the end
-    QString gSn, ckSn, gKey, ckKey;
-    double sl = 0, zsl = 0, xssl = 0, cbj = 0, zcb = 0;
-    bool zslNull = true, cbjNull = true;
-    bool touched = false;
-};
-
-// One goods row (jxc_goods) of the document.
-struct GoodsState {
-    qint64 id = 0;
-    double kc = 0, pjjj = 0, cgpl = 0, xspl = 0, scjj = 0;
-    QString ghs;
-};
-
 struct StockRow {
     qint64 id;
     QString gSn, date;
@@ -486,292 +445,63 @@ int postStockPerLine(const DocDef& d, const Head& h, const std::vector<StockRow>
 
 PostingWay gPostingWay = PostingWay::ByEngine;
 
-// Step 8 batched: the document is read in a few statements (the stock and
-// goods rows of its goods, the ledger rows its walks go over), worked
-// through line by line in memory with the walk's own rules (applyWalk),
-// exactly as postStockPerLine does against the tables, and written back in
-// a few statements per table: on a server each statement is a round trip.
+// Step 8 batched: the document's stock side in a StockBook, line by line
+// exactly as postStockPerLine does against the tables.
 int postStockBatched(const DocDef& d, const Head& h, const std::vector<StockRow>& rows)
 {
     if (rows.empty())
         return 0;
+    StockBook book;
+    for (const StockRow& r : rows)
+        book.needWalk(r.gSn, h.ckSn, r.date);
+    book.load();
 
-    const QString ckKey = codeKey(h.ckSn);
-    // The document's goods, once each (the first spelling of a code stands for all).
-    QVariantList codes;
-    {
-        QSet<QString> seen;
-        for (const StockRow& r : rows) {
-            const QString k = codeKey(r.gSn);
-            if (!seen.contains(k)) {
-                seen.insert(k);
-                codes << r.gSn;
-                // Held already where the posting took its document's locks first; costs nothing then.
-                lockGoodsWarehouse(r.gSn, h.ckSn);
-            }
-        }
-    }
-
-    // Stock rows of the goods in every warehouse (the average cost spans them all).
-    std::vector<StockState> stock;
-    QHash<QString, std::vector<size_t>> stockOf; // goods key -> its stock rows
-    QHash<QString, std::vector<size_t>> pairStock; // goods key of the document's warehouse -> its stock rows
-    selectByList(QStringLiteral("select id,g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb from jxc_kcsp "
-                                "where g_sn in (%1) order by id"),
-                 {}, codes, [&](FastStmt& q) {
-                     StockState s;
-                     s.id = q.int64(0);
-                     s.gSn = q.text(1);
-                     s.ckSn = q.text(2);
-                     s.gKey = codeKey(s.gSn);
-                     s.ckKey = codeKey(s.ckSn);
-                     s.sl = q.num(3);
-                     s.zsl = q.num(4);
-                     s.zslNull = q.isNull(4);
-                     s.xssl = q.num(5);
-                     s.cbj = q.num(6);
-                     s.cbjNull = q.isNull(6);
-                     s.zcb = q.num(7);
-                     stock.push_back(s);
-                 });
-    const auto indexStock = [&](size_t i) {
-        stockOf[stock[i].gKey].push_back(i);
-        if (stock[i].ckKey == ckKey)
-            pairStock[stock[i].gKey].push_back(i);
-    };
-    for (size_t i = 0; i < stock.size(); ++i)
-        indexStock(i);
-
-    // Goods rows, in id order (the walk's start price is the first one's).
-    std::vector<GoodsState> goods;
-    QHash<QString, std::vector<size_t>> goodsOf;
-    selectByList(QStringLiteral("select id,g_sn,g_kc,g_pjjj,g_cgpl,g_xspl from jxc_goods where g_sn in (%1) "
-                                "order by id"),
-                 {}, codes, [&](FastStmt& q) {
-                     GoodsState g;
-                     g.id = q.int64(0);
-                     g.kc = q.num(2);
-                     g.pjjj = q.num(3);
-                     g.cgpl = q.num(4);
-                     g.xspl = q.num(5);
-                     goodsOf[codeKey(q.text(1))].push_back(goods.size());
-                     goods.push_back(g);
-                 });
-
-    // The rows each walk goes over, from the document's date on (its rows
-    // all carry the head's date and warehouse), and the running values of the
-    // last row before them.
-    struct Walk {
-        std::vector<WalkRow> rows;
-        bool hasStart = false;
-        double q = 0, p = 0, v = 0;
-    };
-    QHash<QString, Walk> walks; // goods key
-    const QString date = rows.front().date;
-    selectByList(QStringLiteral("select g.g_sn,x.gl_kc,x.gl_pjjj,x.gl_kczje from jxc_goods g,jxc_goodslist x where "
-                                "x.id=(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and y.ck_sn=? and "
-                                "y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) and g.g_sn in (%1)"),
-                 {h.ckSn, date}, codes, [&](FastStmt& q) {
-                     Walk& w = walks[codeKey(q.text(0))];
-                     w.hasStart = true;
-                     w.q = q.num(1);
-                     w.p = q.num(2);
-                     w.v = q.num(3);
-                 });
-    selectByList(QStringLiteral("select id,gl_flag,g_sn,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,"
-                                "gl_kczje from jxc_goodslist where ck_sn=? and gl_kdrq>=? and g_sn in (%1) "
-                                "order by gl_kdrq,id"),
-                 {h.ckSn, date}, codes,
-                 [&](FastStmt& q) { walks[codeKey(q.text(2))].rows.push_back(walkRowOf(q)); });
-
-    const int priceDec = gCsXsws, qtyDec = gCsCbjs, totalDec = totalDecimals();
-    const bool oncePerPair = LedgerWalker::oncePerPairEnabled();
-    QHash<QString, std::array<double, 3>> walked; // the walks done, with their starting state
-    QSet<qint64> changedRows;
-
-    // The stock row of goods and warehouse moves; a new one is made when there is none.
-    const auto moveStock = [&](const StockRow& r, double dSl, double dZsl, double dXssl, double newSl, double newCbj,
-                               double newXssl, double newZsl) {
-        const QString gKey = codeKey(r.gSn);
-        auto& mine = pairStock[gKey];
-        if (!mine.empty()) {
-            for (size_t i : mine) {
-                StockState& s = stock[i];
-                s.sl += dSl;
-                s.zsl += dZsl;
-                s.zslNull = false;
-                s.xssl += dXssl;
-                s.touched = true;
-            }
-            return;
-        }
-        StockState s;
-        s.gSn = r.gSn;
-        s.ckSn = h.ckSn;
-        s.gKey = gKey;
-        s.ckKey = ckKey;
-        s.sl = newSl;
-        s.cbj = newCbj;
-        s.cbjNull = false;
-        s.xssl = newXssl;
-        s.zsl = newZsl;
-        s.zslNull = false;
-        s.touched = true;
-        stock.push_back(s);
-        indexStock(stock.size() - 1);
-    };
-    // The walk of the row's goods and warehouse from its date, as LedgerWalker::walk does it.
-    const auto walk = [&](const StockRow& r) {
-        const QString gKey = codeKey(r.gSn);
-        Walk& w = walks[gKey];
-        double q = 0, p = 0, v = 0;
-        if (w.hasStart) {
-            q = w.q;
-            p = w.p;
-            v = w.v;
-        } else if (const auto& g = goodsOf.value(gKey); !g.empty()) {
-            p = goods[g.front()].pjjj;
-        }
-        if (oncePerPair) {
-            const QString key = r.gSn + QChar(0x1f) + h.ckSn;
-            const std::array<double, 3> start{q, p, v};
-            const auto it = walked.constFind(key);
-            if (it != walked.constEnd() && it.value() == start)
-                return;
-            walked.insert(key, start);
-        }
-        const WalkEnd end = applyWalk(q, p, v, w.rows, priceDec, qtyDec, totalDec,
-                                      [&](const WalkRow& c) { changedRows.insert(c.id); });
-        for (size_t i : pairStock.value(gKey)) {
-            stock[i].cbj = end.p;
-            stock[i].cbjNull = false;
-            stock[i].zcb = end.v;
-        }
-    };
-    // The warehouse-weighted average cost over the goods' stock rows; -1
-    // when the book quantities sum to 0.
-    const auto averageCost = [&](const QString& gSn) {
-        double value = 0, qty = 0;
-        for (size_t i : stockOf.value(codeKey(gSn))) {
-            const StockState& s = stock[i];
-            if (!s.zslNull) {
-                qty += s.zsl;
-                if (!s.cbjNull)
-                    value += s.cbj * s.zsl;
-            }
-        }
-        return qty != 0 ? std::fabs(roundRule(value / qty, gCsXsws)) : -1.0;
-    };
-    const auto eachGoods = [&](const QString& gSn, const std::function<void(GoodsState&)>& f) {
-        for (size_t i : goodsOf.value(codeKey(gSn)))
-            f(goods[i]);
-    };
-
+    using G = StockBook::Goods;
     for (const StockRow& r : rows) {
         switch (d.kind) {
         case DocKind::Cgjh: {
-            moveStock(r, r.moved, r.sl, 0, r.moved, r.dj, 0, r.sl);
-            walk(r);
-            const double avg = averageCost(r.gSn);
-            eachGoods(r.gSn, [&](GoodsState& g) {
-                g.kc += r.moved;
-                g.cgpl += 1;
-                g.scjj = r.dj;
+            book.addOrMakeStock(r.gSn, h.ckSn, r.moved, r.sl, 0.0, r.moved, r.dj, 0, r.sl);
+            book.walk(r.gSn, h.ckSn, r.date);
+            const double avg = book.averageCost(r.gSn);
+            book.eachGoods(r.gSn, [&](G& g) {
+                g.add(StockBook::Kc, r.moved);
+                g.add(StockBook::Cgpl, 1);
+                g.set(StockBook::Scjj, r.dj);
                 g.ghs = h.party;
-                g.pjjj = avg == -1 ? r.dj : avg;
-                if (g.pjjj < 0)
-                    g.pjjj = r.dj;
+                g.ghsDirty = true;
+                g.set(StockBook::Pjjj, avg == -1 ? r.dj : avg);
+                if (g.value(StockBook::Pjjj) < 0)
+                    g.set(StockBook::Pjjj, r.dj);
             });
             break;
         }
         case DocKind::Cgth: {
-            moveStock(r, r.sl, r.sl, 0, r.sl, r.dj, 0, r.sl);
-            walk(r);
-            const double avg = averageCost(r.gSn);
-            eachGoods(r.gSn, [&](GoodsState& g) {
-                g.kc += r.sl;
-                g.cgpl += -1;
-                g.pjjj = avg == -1 ? r.dj : avg;
-                if (g.pjjj < 0)
-                    g.pjjj = r.dj;
+            book.addOrMakeStock(r.gSn, h.ckSn, r.sl, r.sl, 0.0, r.sl, r.dj, 0, r.sl);
+            book.walk(r.gSn, h.ckSn, r.date);
+            const double avg = book.averageCost(r.gSn);
+            book.eachGoods(r.gSn, [&](G& g) {
+                g.add(StockBook::Kc, r.sl);
+                g.add(StockBook::Cgpl, -1);
+                g.set(StockBook::Pjjj, avg == -1 ? r.dj : avg);
+                if (g.value(StockBook::Pjjj) < 0)
+                    g.set(StockBook::Pjjj, r.dj);
             });
             break;
         }
         case DocKind::Spxs:
-            moveStock(r, -r.moved, -r.sl, r.sl, -r.moved, r.cbj, r.sl, -r.sl);
-            eachGoods(r.gSn, [&](GoodsState& g) {
-                g.kc -= r.moved;
-                g.xspl += 1;
+        case DocKind::Xsth: {
+            const double moved = d.kind == DocKind::Spxs ? r.moved : r.sl;
+            book.addOrMakeStock(r.gSn, h.ckSn, -moved, -r.sl, r.sl, -moved, r.cbj, r.sl, -r.sl);
+            book.eachGoods(r.gSn, [&](G& g) {
+                g.add(StockBook::Kc, -moved);
+                g.add(StockBook::Xspl, 1);
             });
-            walk(r);
-            break;
-        case DocKind::Xsth:
-            moveStock(r, -r.sl, -r.sl, r.sl, -r.sl, r.cbj, r.sl, -r.sl);
-            eachGoods(r.gSn, [&](GoodsState& g) {
-                g.kc -= r.sl;
-                g.xspl += 1;
-            });
-            walk(r);
+            book.walk(r.gSn, h.ckSn, r.date);
             break;
         }
-    }
-
-    // Write back: ledger rows, stock rows, goods rows.
-    {
-        // Each row as its document's last walk left it.
-        std::vector<std::vector<QVariant>> out;
-        out.reserve(changedRows.size());
-        for (const Walk& w : std::as_const(walks))
-            for (const WalkRow& c : w.rows)
-                if (changedRows.contains(c.id))
-                    out.push_back({c.sqsl, c.sqje, c.p, c.q, c.v, c.id});
-        updateRowsById(QStringLiteral("jxc_goodslist"), {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"),
-                                                         QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
-                                                         QStringLiteral("gl_kczje")},
-                       out);
-    }
-    {
-        std::vector<std::vector<QVariant>> upd, ins;
-        for (const StockState& s : stock) {
-            if (!s.touched)
-                continue;
-            if (s.id)
-                upd.push_back({s.sl, s.zsl, s.xssl, s.cbj, s.zcb, s.id});
-            else
-                ins.push_back({s.sl, s.cbj, s.xssl, s.gSn, s.ckSn, s.zsl, s.zcb});
         }
-        updateRowsById(QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_sl"), QStringLiteral("kc_zsl"),
-                                                    QStringLiteral("kc_xssl"), QStringLiteral("kc_cbj"),
-                                                    QStringLiteral("kc_zcb")},
-                       upd);
-        insertRows(QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"), QStringLiteral("kc_xssl"),
-                                                QStringLiteral("g_sn"), QStringLiteral("ck_sn"), QStringLiteral("kc_zsl"),
-                                                QStringLiteral("kc_zcb")},
-                   ins);
     }
-    {
-        std::vector<std::vector<QVariant>> upd;
-        QStringList cols;
-        switch (d.kind) {
-        case DocKind::Cgjh:
-            cols = {QStringLiteral("g_kc"), QStringLiteral("g_cgpl"), QStringLiteral("g_scjj"), QStringLiteral("ghs_sn"),
-                    QStringLiteral("g_pjjj")};
-            for (const GoodsState& g : goods)
-                upd.push_back({g.kc, g.cgpl, g.scjj, g.ghs, g.pjjj, g.id});
-            break;
-        case DocKind::Cgth:
-            cols = {QStringLiteral("g_kc"), QStringLiteral("g_cgpl"), QStringLiteral("g_pjjj")};
-            for (const GoodsState& g : goods)
-                upd.push_back({g.kc, g.cgpl, g.pjjj, g.id});
-            break;
-        default:
-            cols = {QStringLiteral("g_kc"), QStringLiteral("g_xspl")};
-            for (const GoodsState& g : goods)
-                upd.push_back({g.kc, g.xspl, g.id});
-            break;
-        }
-        updateRowsById(QStringLiteral("jxc_goods"), cols, upd);
-    }
+    book.write();
     return static_cast<int>(rows.size());
 }
 
@@ -780,9 +510,7 @@ int postStockBatched(const DocDef& d, const Head& h, const std::vector<StockRow>
 int postStock(const DocDef& d, const Head& h)
 {
     const std::vector<StockRow> rows = stockRows(d, h);
-    const bool batched = gPostingWay == PostingWay::ByEngine ? currentDialect() == SqlDialect::PostgreSQL
-                                                             : gPostingWay == PostingWay::Batched;
-    return batched ? postStockBatched(d, h, rows) : postStockPerLine(d, h, rows);
+    return postingsBatched() ? postStockBatched(d, h, rows) : postStockPerLine(d, h, rows);
 }
 
 // Step 11: received or shipped quantities of the source orders.
@@ -904,5 +632,11 @@ void postSpxs(const QString& djh) { postDocument(DocKind::Spxs, djh); }
 void postXsth(const QString& djh) { postDocument(DocKind::Xsth, djh); }
 
 void setPostingWay(PostingWay way) { gPostingWay = way; }
+
+bool postingsBatched()
+{
+    return gPostingWay == PostingWay::ByEngine ? currentDialect() == SqlDialect::PostgreSQL
+                                               : gPostingWay == PostingWay::Batched;
+}
 
 } // namespace velko

@@ -36,13 +36,16 @@ void postCgth(const QString& djh);
 void postSpxs(const QString& djh);
 void postXsth(const QString& djh);
 
-// On a server a posting reads its document's stock, goods and walked ledger
-// rows in a few statements and writes them back in a few per table: each
-// statement is a round trip there. On SQLite, where a statement costs
-// microseconds, it posts line by line (a few statements per line), which is
-// faster there. Both give the same books; tests and benchmarks choose one
-// way for both engines with PerLine or Batched.
+// On a server a posting or un-approval reads its document's stock, goods
+// and walked ledger rows in a few statements and writes them back in a few
+// per table (posting/stockbook.h): each statement is a round trip there. On
+// SQLite, where a statement costs microseconds, it goes line by line (a few
+// statements per line), which is faster there. Both give the same books;
+// tests and benchmarks choose one way for both engines with PerLine or
+// Batched.
 enum class PostingWay { ByEngine, PerLine, Batched };
 void setPostingWay(PostingWay way);
+// Whether postings and un-approvals go through a StockBook now.
+bool postingsBatched();
 
 } // namespace velko

@@ -11,7 +11,9 @@
 #include "platform/prompt.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
+#include "posting/postdoc.h"
 #include "posting/postlocks.h"
+#include "posting/stockbook.h"
 #include "posting/stockcheck.h"
 #include "posting/vouchers.h"
 
@@ -21,6 +23,8 @@
 #include <QVector>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace velko {
 
@@ -107,51 +111,66 @@ QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
 }
 
 // The three reversal patterns of one ledger row. Each re-walks the row's
-// goods and warehouse without the document's own rows. The statements are
-// prepared once per run: a document of many lines runs them per line.
+// goods and warehouse without the document's own rows. Line by line the
+// statements are prepared once per run: a document of many lines runs them
+// per line. Batched (postingsBatched()), the steps are kept and replayed in
+// a StockBook by flush(), which the run calls right after the rows are
+// reversed: until then the stock, goods and ledger rows of the document's
+// goods are not written, so nothing in between may read them.
 class Reversal {
 public:
     Reversal()
-        : walker(LedgerWalker::OncePerPair)
-        , m_stockOut(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
-                                    " where ck_sn=? and g_sn=?"))
-        , m_cost(QStringLiteral("select sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?"))
-        , m_goodsCost(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-(?),g_cgpl=case when ?=0 then g_cgpl "
-                                     "else coalesce(g_cgpl,0)+(?) end,g_pjjj=? where g_sn=?"))
-        , m_fixNegative(QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?"))
-        , m_goodsSold(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?),g_xspl=coalesce(g_xspl,0)-1"
-                                     " where g_sn=?"))
-        , m_stockSold(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?),"
-                                     "kc_xssl=coalesce(kc_xssl,0)-(?) where ck_sn=? and g_sn=?"))
-        , m_stockPlain(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)+(?)"
-                                      " where ck_sn=? and g_sn=?"))
-        , m_goodsPlain(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?"))
     {
+        if (!postingsBatched())
+            m_line = std::make_unique<PerLine>();
     }
-
-    LedgerWalker walker;
 
     // Re-costing: stock out again, re-walk, goods total and warehouse-weighted cost.
     void recost(const LedgerRow& r, double q, int cgplDelta)
     {
-        m_stockOut.exec({q, r.sl, r.ckSn, r.gSn});
-        walker.walk(r.id, true);
-        // "-1" (no book quantity left anywhere): the row's own price.
-        double pj = r.dj;
-        m_cost.exec({r.gSn});
-        if (m_cost.next() && !m_cost.isNull(1) && m_cost.num(1) != 0)
-            pj = std::fabs(roundRule(m_cost.num(0) / m_cost.num(1), gCsXsws));
-        m_cost.finish();
-        m_goodsCost.exec({q, cgplDelta, cgplDelta, pj, r.gSn});
-        m_fixNegative.exec({r.dj, r.gSn});
+        if (m_line) {
+            PerLine& l = *m_line;
+            l.stockOut.exec({q, r.sl, r.ckSn, r.gSn});
+            l.walker.walk(r.id, true);
+            // "-1" (no book quantity left anywhere): the row's own price.
+            const double pj = l.cost(r.gSn, r.dj);
+            l.goodsCost.exec({q, cgplDelta, cgplDelta, pj, r.gSn});
+            l.fixNegative.exec({r.dj, r.gSn});
+            return;
+        }
+        keep(r, [g = r.gSn, ck = r.ckSn, id = r.id, sl = r.sl, dj = r.dj, q, cgplDelta](StockBook& b) {
+            b.addStock(g, ck, -q, -sl);
+            b.walkFrom(id, true);
+            const double avg = b.averageCost(g);
+            const double pj = avg == -1 ? dj : avg;
+            b.eachGoods(g, [&](G& x) {
+                x.add(StockBook::Kc, -q);
+                if (cgplDelta != 0)
+                    x.add(StockBook::Cgpl, cgplDelta);
+                x.set(StockBook::Pjjj, pj);
+                if (x.value(StockBook::Pjjj) < 0)
+                    x.set(StockBook::Pjjj, dj);
+            });
+        });
     }
 
     // Sales: the goods come back into stock and off the sold quantity.
     void sales(const LedgerRow& r, double q)
     {
-        m_goodsSold.exec({q, r.gSn});
-        m_stockSold.exec({q, r.sl, r.sl, r.ckSn, r.gSn});
-        walker.walk(r.id, true);
+        if (m_line) {
+            m_line->goodsSold.exec({q, r.gSn});
+            m_line->stockSold.exec({q, r.sl, r.sl, r.ckSn, r.gSn});
+            m_line->walker.walk(r.id, true);
+            return;
+        }
+        keep(r, [g = r.gSn, ck = r.ckSn, id = r.id, sl = r.sl, q](StockBook& b) {
+            b.eachGoods(g, [&](G& x) {
+                x.add(StockBook::Kc, q);
+                x.add(StockBook::Xspl, -1);
+            });
+            b.addStock(g, ck, q, sl, -sl);
+            b.walkFrom(id, true);
+        });
     }
 
     // Plain: stock (and the goods total) move back by the row's quantity;
@@ -159,14 +178,73 @@ public:
     void plain(const LedgerRow& r, int sign, bool goods)
     {
         const double d = sign * r.sl;
-        walker.walk(r.id, true);
-        m_stockPlain.exec({d, d, r.ckSn, r.gSn});
-        if (goods)
-            m_goodsPlain.exec({d, r.gSn});
+        if (m_line) {
+            m_line->walker.walk(r.id, true);
+            m_line->stockPlain.exec({d, d, r.ckSn, r.gSn});
+            if (goods)
+                m_line->goodsPlain.exec({d, r.gSn});
+            return;
+        }
+        keep(r, [g = r.gSn, ck = r.ckSn, id = r.id, d, goods](StockBook& b) {
+            b.walkFrom(id, true);
+            b.addStock(g, ck, d, d);
+            if (goods)
+                b.eachGoods(g, [&](G& x) { x.add(StockBook::Kc, d); });
+        });
+    }
+
+    // Writes what the batched steps changed; nothing line by line.
+    void flush()
+    {
+        if (m_steps.empty())
+            return;
+        m_book.load();
+        for (const auto& step : m_steps)
+            step(m_book);
+        m_book.write();
+        m_steps.clear();
     }
 
 private:
-    FastStmt m_stockOut, m_cost, m_goodsCost, m_fixNegative, m_goodsSold, m_stockSold, m_stockPlain, m_goodsPlain;
+    using G = StockBook::Goods;
+
+    struct PerLine {
+        LedgerWalker walker{LedgerWalker::OncePerPair};
+        FastStmt stockOut{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
+                                         " where ck_sn=? and g_sn=?")};
+        FastStmt costQ{QStringLiteral("select sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?")};
+        FastStmt goodsCost{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-(?),g_cgpl=case when ?=0 then "
+                                          "g_cgpl else coalesce(g_cgpl,0)+(?) end,g_pjjj=? where g_sn=?")};
+        FastStmt fixNegative{QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?")};
+        FastStmt goodsSold{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?),g_xspl=coalesce(g_xspl,0)-1"
+                                          " where g_sn=?")};
+        FastStmt stockSold{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)"
+                                          "+(?),kc_xssl=coalesce(kc_xssl,0)-(?) where ck_sn=? and g_sn=?")};
+        FastStmt stockPlain{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)"
+                                           "+(?) where ck_sn=? and g_sn=?")};
+        FastStmt goodsPlain{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?")};
+
+        double cost(const QString& gSn, double fallback)
+        {
+            double pj = fallback;
+            costQ.exec({gSn});
+            if (costQ.next() && !costQ.isNull(1) && costQ.num(1) != 0)
+                pj = std::fabs(roundRule(costQ.num(0) / costQ.num(1), gCsXsws));
+            costQ.finish();
+            return pj;
+        }
+    };
+
+    void keep(const LedgerRow& r, std::function<void(StockBook&)> step)
+    {
+        m_book.needGoods(r.gSn);
+        m_book.needWalkOf(r.id);
+        m_steps.push_back(std::move(step));
+    }
+
+    std::unique_ptr<PerLine> m_line;
+    StockBook m_book;
+    std::vector<std::function<void(StockBook&)>> m_steps;
 };
 
 void reverseRecost(Reversal& w, const LedgerRow& r, double q, int cgplDelta) { w.recost(r, q, cgplDelta); }
@@ -593,6 +671,7 @@ void unCheckTrade(const QString& djh, const TradeFlow& f)
         r.deleteTwin();
         Reversal reversal;
         f.walk(r, reversal);
+        reversal.flush();
         if (f.beforeReset)
             f.beforeReset(r);
         if (!(f.headChangeKeepsHead && r.jthcx()))
@@ -649,6 +728,7 @@ void unCheckStockKind(const QString& djh, const StockFlow& f)
         r.log();
         Reversal reversal;
         f.walk(r, reversal);
+        reversal.flush();
         if (f.placeholders)
             initYhspKcsp(r.date().left(7));
         if (f.resetHead)

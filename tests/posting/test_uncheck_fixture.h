@@ -43,8 +43,9 @@ protected:
     }
 
     // Rows of a table in id order, numbers rounded to 6 decimals so that
-    // a re-walk's float noise does not count; `skip` lists columns left out.
-    static QStringList rows(const QString& table, const QSet<QString>& skip = {})
+    // a re-walk's float noise does not count; `skip` lists columns left out;
+    // with `nulls` a NULL shows as such, not as 0.
+    static QStringList rows(const QString& table, const QSet<QString>& skip = {}, bool nulls = false)
     {
         QSqlQuery q = prepareSql(QStringLiteral("select * from %1 order by id").arg(table));
         execPrepared(q);
@@ -56,6 +57,10 @@ protected:
                 if (skip.contains(rec.fieldName(i)))
                     continue;
                 const QVariant v = q.value(i);
+                if (nulls && v.isNull()) {
+                    cells << rec.fieldName(i) + QStringLiteral("=NULL");
+                    continue;
+                }
                 bool ok = false;
                 const double d = v.toDouble(&ok);
                 if (ok && v.typeId() != QMetaType::QString)

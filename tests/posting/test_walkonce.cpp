@@ -46,6 +46,9 @@ protected:
         execSql("delete from jxc_kcsp where g_sn like 'G%'");
         execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) select g.g_sn,c.ck_sn,"
                 "100000,100000,0,5,0 from jxc_goods g,jxc_ckxx c where g.g_sn like 'G%'");
+        // Cells a step leaves alone must stay as they are, NULL included.
+        execSql("update jxc_kcsp set kc_xssl=null,kc_zcb=null where ck_sn='200003'");
+        execSql("update jxc_goods set g_cgpl=null,g_xspl=null,g_scjj=null where g_sn in ('G3','G6')");
         for (const QString& id : QStringList{"G1", "G2", "G3", "G4", "G5"}) {
             const QString first = getSqlValue("select min(id) from jxc_goodslist where g_sn=?", {id});
             if (!first.isEmpty())
@@ -84,7 +87,7 @@ protected:
         // Without the ids and the links by id: a server's counters do not go
         // back with the rollback of the run before. The rows stay in id order.
         const QSet<QString> ids{QStringLiteral("id"), QStringLiteral("id2"), QStringLiteral("idck")};
-        return rows("jxc_goodslist", ids) + rows("jxc_kcsp", ids) + rows("jxc_goods", ids);
+        return rows("jxc_goodslist", ids, true) + rows("jxc_kcsp", ids, true) + rows("jxc_goods", ids, true);
     }
 };
 

@@ -1,0 +1,378 @@
+#include "posting/stockbook.h"
+
+#include "core/db.h"
+#include "core/dbtx.h"
+#include "core/formats.h"
+#include "core/params.h"
+#include "core/rowupdate.h"
+#include "posting/faststmt.h"
+
+#include <QMap>
+#include <algorithm>
+#include <cmath>
+
+namespace velko {
+
+namespace {
+
+// Statements over a list of codes or ids take them this many at a time.
+constexpr int kListChunk = 400;
+
+QString marks(qsizetype n)
+{
+    QString s;
+    s.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
+}
+
+// Runs `sql` (holding "%1" for a list of marks) for each chunk of `values`,
+// `before` bound ahead of them, handing every row to `row`.
+void selectByList(const QString& sql, const QVariantList& before, const QVariantList& values,
+                  const std::function<void(FastStmt&)>& row)
+{
+    for (qsizetype start = 0; start < values.size(); start += kListChunk) {
+        const qsizetype n = std::min<qsizetype>(kListChunk, values.size() - start);
+        FastStmt q(sql.arg(marks(n)));
+        q.exec(before + values.mid(start, n));
+        while (q.next())
+            row(q);
+    }
+}
+
+const char* const kStockCols[] = {"kc_sl", "kc_zsl", "kc_xssl", "kc_cbj", "kc_zcb"};
+const char* const kGoodsCols[] = {"g_kc", "g_pjjj", "g_cgpl", "g_xspl", "g_scjj"};
+
+StockBook::Cell cellOf(const FastStmt& q, int col) { return {q.num(col), q.isNull(col)}; }
+
+} // namespace
+
+StockBook::StockBook() : m_priceDec(gCsXsws), m_qtyDec(gCsCbjs), m_totalDec(totalDecimals()) {}
+
+QString StockBook::pairKey(const QString& gSn, const QString& ckSn)
+{
+    return codeKey(gSn) + QChar(0x1f) + codeKey(ckSn);
+}
+
+void StockBook::needGoods(const QString& gSn)
+{
+    const QString k = codeKey(gSn);
+    if (m_codeKeys.contains(k))
+        return;
+    m_codeKeys.insert(k);
+    m_codes << gSn; // the first spelling of a code stands for all
+}
+
+void StockBook::needWalk(const QString& gSn, const QString& ckSn, const QString& date)
+{
+    needGoods(gSn);
+    Pair& p = m_pairs[pairKey(gSn, ckSn)];
+    if (p.gSn.isEmpty()) {
+        p.gSn = gSn;
+        p.ckSn = ckSn;
+        p.from = date;
+    } else if (date < p.from) {
+        p.from = date;
+    }
+}
+
+void StockBook::needWalkOf(qint64 id) { m_walkIds.push_back(id); }
+
+void StockBook::load()
+{
+    m_loaded = true;
+    // The ledger rows walks start from: their goods, warehouse, date and document.
+    {
+        QVariantList ids;
+        for (qint64 id : m_walkIds)
+            ids << id;
+        selectByList(QStringLiteral("select id,g_sn,ck_sn,gl_kdrq,gl_djh from jxc_goodslist where id in (%1)"), {}, ids,
+                     [&](FastStmt& q) {
+                         m_walkOf.insert(q.int64(0), {q.text(1), q.text(2), q.text(3), q.text(4)});
+                     });
+        for (const Walked& w : std::as_const(m_walkOf))
+            needWalk(w.gSn, w.ckSn, w.date);
+    }
+    // Held already where the routine took its document's locks first; costs nothing then.
+    for (const Pair& p : std::as_const(m_pairs))
+        lockGoodsWarehouse(p.gSn, p.ckSn);
+
+    // Stock rows of the goods in every warehouse (the average cost spans them all).
+    selectByList(QStringLiteral("select id,g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb from jxc_kcsp "
+                                "where g_sn in (%1) order by id"),
+                 {}, m_codes, [&](FastStmt& q) {
+                     Stock s;
+                     s.id = q.int64(0);
+                     s.gSn = q.text(1);
+                     s.ckSn = q.text(2);
+                     for (int k = 0; k < StockCols; ++k)
+                         s.c[k] = cellOf(q, 3 + k);
+                     m_stock.push_back(s);
+                     indexStock(m_stock.size() - 1);
+                 });
+    // Goods rows in id order (a walk's start price is the first one's).
+    selectByList(QStringLiteral("select id,g_sn,g_kc,g_pjjj,g_cgpl,g_xspl,g_scjj,ghs_sn from jxc_goods "
+                                "where g_sn in (%1) order by id"),
+                 {}, m_codes, [&](FastStmt& q) {
+                     Goods g;
+                     g.id = q.int64(0);
+                     for (int k = 0; k < GoodsCols; ++k)
+                         g.c[k] = cellOf(q, 2 + k);
+                     g.ghs = q.text(7);
+                     m_goodsOf[codeKey(q.text(1))].push_back(m_goods.size());
+                     m_goods.push_back(g);
+                 });
+
+    // The walked rows, per warehouse and earliest date: the last row before
+    // that date, and every row from it on (the document's own among them).
+    QMap<QPair<QString, QString>, QVariantList> groups; // (warehouse key, date) -> goods
+    QHash<QPair<QString, QString>, QString> groupCk;
+    for (const Pair& p : std::as_const(m_pairs)) {
+        const QPair<QString, QString> g{codeKey(p.ckSn), p.from};
+        groups[g] << p.gSn;
+        groupCk.insert(g, p.ckSn);
+    }
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QString ckSn = groupCk.value(it.key()), from = it.key().second;
+        // Driven by the goods rows, so that each goods' last row is found by
+        // the ledger's index (a goods with ledger rows is never deleted).
+        selectByList(QStringLiteral("select g.g_sn,x.gl_kc,x.gl_pjjj,x.gl_kczje from jxc_goods g,jxc_goodslist x where "
+                                    "x.id=(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and y.ck_sn=? and "
+                                    "y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) and g.g_sn in (%1)"),
+                     {ckSn, from}, it.value(), [&](FastStmt& q) {
+                         Pair& p = m_pairs[pairKey(q.text(0), ckSn)];
+                         p.hasStart = true;
+                         p.q = q.num(1);
+                         p.p = q.num(2);
+                         p.v = q.num(3);
+                     });
+        selectByList(QStringLiteral("select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,"
+                                    "gl_kczje,g_sn,gl_kdrq from jxc_goodslist where ck_sn=? and gl_kdrq>=? and "
+                                    "g_sn in (%1) order by gl_kdrq,id"),
+                     {ckSn, from}, it.value(), [&](FastStmt& q) {
+                         Row r;
+                         r.w = walkRowOf(q);
+                         r.djh = q.text(2);
+                         r.date = q.text(13);
+                         m_pairs[pairKey(q.text(12), ckSn)].rows.push_back(std::move(r));
+                     });
+    }
+}
+
+void StockBook::indexStock(size_t i)
+{
+    const Stock& s = m_stock[i];
+    m_stockOfGoods[codeKey(s.gSn)].push_back(i);
+    m_stockOfPair[pairKey(s.gSn, s.ckSn)].push_back(i);
+}
+
+std::vector<size_t>& StockBook::pairStock(const QString& gSn, const QString& ckSn)
+{
+    return m_stockOfPair[pairKey(gSn, ckSn)];
+}
+
+bool StockBook::addStock(const QString& gSn, const QString& ckSn, double dSl, double dZsl, std::optional<double> dXssl)
+{
+    const std::vector<size_t>& mine = pairStock(gSn, ckSn);
+    for (size_t i : mine) {
+        Stock& s = m_stock[i];
+        s.add(Sl, dSl);
+        s.add(Zsl, dZsl);
+        if (dXssl)
+            s.add(Xssl, *dXssl);
+    }
+    return !mine.empty();
+}
+
+void StockBook::addOrMakeStock(const QString& gSn, const QString& ckSn, double dSl, double dZsl,
+                               std::optional<double> dXssl, double sl, double cbj, double xssl, double zsl)
+{
+    if (addStock(gSn, ckSn, dSl, dZsl, dXssl))
+        return;
+    Stock s;
+    s.gSn = gSn;
+    s.ckSn = ckSn;
+    s.set(Sl, sl);
+    s.set(Cbj, cbj);
+    s.set(Xssl, xssl);
+    s.set(Zsl, zsl);
+    m_stock.push_back(s);
+    indexStock(m_stock.size() - 1);
+}
+
+void StockBook::setStock(const QString& gSn, const QString& ckSn, double sl, double zsl)
+{
+    for (size_t i : pairStock(gSn, ckSn)) {
+        m_stock[i].set(Sl, sl);
+        m_stock[i].set(Zsl, zsl);
+    }
+}
+
+void StockBook::walk(const QString& gSn, const QString& ckSn, const QString& date, const QString& excludeDjh)
+{
+    Pair& p = m_pairs[pairKey(gSn, ckSn)];
+    // The rows from the date on follow those before it, in ledger order.
+    size_t from = 0;
+    while (from < p.rows.size() && p.rows[from].date != date)
+        ++from;
+    if (from == p.rows.size())
+        throw DbError(QStringLiteral("库存账的行未读全（商品%1，仓库%2，日期%3）").arg(gSn, ckSn, date));
+
+    double q = 0, pr = 0, v = 0;
+    if (from > 0) {
+        const WalkRow& last = p.rows[from - 1].w;
+        q = last.q;
+        pr = last.p;
+        v = last.v;
+    } else if (p.hasStart) {
+        q = p.q;
+        pr = p.p;
+        v = p.v;
+    } else if (const auto& g = m_goodsOf.value(codeKey(gSn)); !g.empty()) {
+        pr = m_goods[g.front()].c[Pjjj].v;
+    }
+
+    if (LedgerWalker::oncePerPairEnabled()) {
+        const QChar sep(0x1f);
+        const QString key = gSn + sep + ckSn + sep + date + sep + excludeDjh;
+        const std::array<double, 3> start{q, pr, v};
+        const auto it = m_done.constFind(key);
+        if (it != m_done.constEnd() && it.value() == start)
+            return;
+        m_done.insert(key, start);
+    }
+
+    static thread_local std::vector<WalkRow> rows;
+    static thread_local std::vector<size_t> at;
+    rows.clear();
+    at.clear();
+    for (size_t i = from; i < p.rows.size(); ++i) {
+        if (!excludeDjh.isEmpty() && p.rows[i].djh.compare(excludeDjh, Qt::CaseInsensitive) == 0)
+            continue;
+        rows.push_back(p.rows[i].w);
+        at.push_back(i);
+    }
+    size_t k = 0;
+    std::vector<size_t> changed;
+    const WalkEnd end = applyWalk(q, pr, v, rows, m_priceDec, m_qtyDec, m_totalDec, [&](const WalkRow& r) {
+        while (rows[k].id != r.id)
+            ++k;
+        changed.push_back(k);
+    });
+    for (size_t c : changed) {
+        Row& r = p.rows[at[c]];
+        r.w = rows[c];
+        r.changed = true;
+    }
+    for (size_t i : pairStock(gSn, ckSn)) {
+        m_stock[i].set(Cbj, end.p);
+        m_stock[i].set(Zcb, end.v);
+    }
+}
+
+void StockBook::walkFrom(qint64 id, bool excludeOwnDoc)
+{
+    const auto it = m_walkOf.constFind(id);
+    if (it == m_walkOf.constEnd())
+        return; // nothing to walk, and no stock row is named
+    walk(it->gSn, it->ckSn, it->date, excludeOwnDoc ? it->djh : QString());
+}
+
+double StockBook::averageCost(const QString& gSn) const
+{
+    double value = 0, qty = 0;
+    for (size_t i : m_stockOfGoods.value(codeKey(gSn))) {
+        const Stock& s = m_stock[i];
+        if (!s.c[Zsl].null) {
+            qty += s.c[Zsl].v;
+            if (!s.c[Cbj].null)
+                value += s.c[Cbj].v * s.c[Zsl].v;
+        }
+    }
+    return qty != 0 ? std::fabs(roundRule(value / qty, gCsXsws)) : -1.0;
+}
+
+void StockBook::eachGoods(const QString& gSn, const std::function<void(Goods&)>& f)
+{
+    for (size_t i : m_goodsOf.value(codeKey(gSn)))
+        f(m_goods[i]);
+}
+
+void StockBook::write()
+{
+    {
+        std::vector<std::vector<QVariant>> out;
+        for (const Pair& p : std::as_const(m_pairs))
+            for (const Row& r : p.rows)
+                if (r.changed)
+                    out.push_back({r.w.sqsl, r.w.sqje, r.w.p, r.w.q, r.w.v, r.w.id});
+        // Ids in order: two transactions writing the same rows meet them in the same order.
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+            return a.back().toLongLong() < b.back().toLongLong();
+        });
+        updateRowsById(QStringLiteral("jxc_goodslist"), {QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"),
+                                                         QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
+                                                         QStringLiteral("gl_kczje")},
+                       out);
+    }
+    // Stock and goods rows, grouped by the cells changed.
+    {
+        QMap<unsigned, std::vector<std::vector<QVariant>>> upd, ins;
+        for (const Stock& s : m_stock) {
+            if (!s.dirty)
+                continue;
+            std::vector<QVariant> row;
+            for (int k = 0; k < StockCols; ++k)
+                if (s.dirty & (1u << k))
+                    row.push_back(s.c[k].v);
+            if (s.id) {
+                row.push_back(s.id);
+                upd[s.dirty].push_back(std::move(row));
+            } else {
+                row.push_back(s.gSn);
+                row.push_back(s.ckSn);
+                ins[s.dirty].push_back(std::move(row));
+            }
+        }
+        const auto cols = [](unsigned dirty) {
+            QStringList c;
+            for (int k = 0; k < StockCols; ++k)
+                if (dirty & (1u << k))
+                    c << QLatin1String(kStockCols[k]);
+            return c;
+        };
+        for (auto it = upd.cbegin(); it != upd.cend(); ++it)
+            updateRowsById(QStringLiteral("jxc_kcsp"), cols(it.key()), it.value());
+        for (auto it = ins.cbegin(); it != ins.cend(); ++it)
+            insertRows(QStringLiteral("jxc_kcsp"), cols(it.key()) << QStringLiteral("g_sn") << QStringLiteral("ck_sn"),
+                       it.value());
+    }
+    {
+        QMap<unsigned, std::vector<std::vector<QVariant>>> upd;
+        for (const Goods& g : m_goods) {
+            const unsigned mask = g.dirty | (g.ghsDirty ? 1u << GoodsCols : 0u);
+            if (!mask)
+                continue;
+            std::vector<QVariant> row;
+            for (int k = 0; k < GoodsCols; ++k)
+                if (g.dirty & (1u << k))
+                    row.push_back(g.c[k].v);
+            if (g.ghsDirty)
+                row.push_back(g.ghs);
+            row.push_back(g.id);
+            upd[mask].push_back(std::move(row));
+        }
+        for (auto it = upd.cbegin(); it != upd.cend(); ++it) {
+            QStringList c;
+            for (int k = 0; k < GoodsCols; ++k)
+                if (it.key() & (1u << k))
+                    c << QLatin1String(kGoodsCols[k]);
+            if (it.key() & (1u << GoodsCols))
+                c << QStringLiteral("ghs_sn");
+            updateRowsById(QStringLiteral("jxc_goods"), c, it.value());
+        }
+    }
+}
+
+} // namespace velko

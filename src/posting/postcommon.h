@@ -2,6 +2,7 @@
 // Small helpers shared by the posting routines (not for other subsystems).
 #include "posting/faststmt.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -28,6 +29,18 @@ struct PostReference {
 // joins of its ledger insert would leave rows out while the head turned
 // approved.
 void refuseMissingReferences(const QString& djh, const QString& lineTable, const QVector<PostReference>& refs);
+
+// The lines of document `djh` in `lineTable` whose id2 is their own id
+// (as the approval leaves them), by id: the folded goods code and the
+// quantity `qExpr` (an expression over the line's columns). Postings and
+// un-approvals pair their ledger rows with these by id2 and goods in memory:
+// a join on the server is planned from statistics that have not seen a
+// document's fresh rows, and scans the ledger's document index once per line.
+struct LineQty {
+    QString gKey;
+    double q = 0;
+};
+QHash<qint64, LineQty> linesById(const QString& lineTable, const QString& djh, const QString& qExpr);
 
 // The warehouse-weighted average cost of a goods over its stock rows,
 // rounded to the price decimals, with `q` prepared as "select

@@ -5,6 +5,7 @@
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
+#include "posting/stockbook.h"
 
 #include <vector>
 
@@ -65,16 +66,15 @@ int moveDeptLedgerRows(const QString& djh, const QString& flag, const QString& c
             rows.push_back(r);
         }
     }
-    StockRows stock;
-    FastStmt updGoods(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-? where g_sn=?"));
-    LedgerWalker walker(LedgerWalker::OncePerPair);
+    StockLines stock;
     for (const DeptLedgerRow& r : rows) {
         stock.move(r.gSn, ckSn, -r.sl, r.dj);
-        updGoods.exec({r.sl, r.gSn});
+        stock.addGoodsStock(r.gSn, -r.sl);
         if (each)
             each(r);
-        walker.walk(r.id);
+        stock.walk(r.id);
     }
+    stock.finish();
     return int(rows.size());
 }
 

@@ -31,7 +31,8 @@ struct DeptLedgerRow {
 // Per ledger row of `djh`/`flag` in id order: the stock row of warehouse
 // `ckSn` and the goods' total stock change by -gl_sl (a missing stock row
 // inserted at the row's price), `each` runs, then the running costs are
-// walked. The number of rows.
+// walked (through StockLines: on a server written back per document, so
+// `each` must not read stock, goods or ledger rows). The number of rows.
 int moveDeptLedgerRows(const QString& djh, const QString& flag, const QString& ckSn,
                        const std::function<void(const DeptLedgerRow&)>& each = {});
 

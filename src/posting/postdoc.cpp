@@ -3,6 +3,7 @@
 #include "core/db.h"
 #include "core/dbtx.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/params.h"
@@ -68,6 +69,17 @@ void approvePendingHead(const QString& table, const QString& status, const QStri
     // Further pending copies of the number (the approving operator's own,
     // once the number clashes are settled) go, as approval always did.
     execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(table, status), {djh});
+}
+
+QHash<qint64, LineQty> linesById(const QString& lineTable, const QString& djh, const QString& qExpr)
+{
+    requireSqlName(lineTable);
+    QHash<qint64, LineQty> lines;
+    FastStmt q(QStringLiteral("select id,g_sn,%1 from %2 where gl_djh=? and id=id2").arg(qExpr, lineTable));
+    q.exec({djh});
+    while (q.next())
+        lines.insert(q.int64(0), {codeKey(q.text(1)), q.num(2)});
+    return lines;
 }
 
 // The warehouse-weighted average cost of a goods over its stock rows; -1
@@ -331,36 +343,27 @@ struct StockRow {
 // goods is never among them).
 std::vector<StockRow> stockRows(const DocDef& d, const Head& h)
 {
-    QString sql;
-    switch (d.kind) {
-    case DocKind::Cgjh:
-        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,case when b.jh_rksl=0 then 0 else b.jh_zsl "
-                             "end,a.gl_kdrq from jxc_goodslist a,jxc_jhsp b where a.gl_djh=? and a.gl_flag='cj' and "
-                             "a.g_sn<>'00000000' and b.id=a.id2 and b.id2=a.id2 and b.g_sn=a.g_sn and b.gl_djh=a.gl_djh "
-                             "order by a.id");
-        break;
-    case DocKind::Spxs:
-        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,case when b.ls_cksl=0 then 0 else b.ls_zsl "
-                             "end,a.gl_kdrq from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=? and a.gl_flag='xs' and "
-                             "a.g_sn<>'00000000' and b.id=a.id2 and b.id2=a.id2 and b.g_sn=a.g_sn and b.gl_djh=a.gl_djh "
-                             "order by a.id");
-        break;
-    default:
-        // The pseudo goods holds no stock: its balancing line of a return moves
-        // nothing, as its un-approval does not either.
-        sql = QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_dj,a.gl_cbj,a.gl_sl,a.gl_kdrq from jxc_goodslist a "
-                             "where a.gl_djh=? and a.gl_flag='%1' and a.g_sn<>'00000000' order by a.id")
-                  .arg(S(d.flag));
-        break;
-    }
-    // The lines' id2 equals their id since the line preparation; joining on
-    // the key as well keeps this one look-up per row, not a scan per row.
+    // A receipt's or sale's line moves no stock on hand when none of it was received or shipped.
+    const bool linked = d.kind == DocKind::Cgjh || d.kind == DocKind::Spxs;
+    const QHash<qint64, LineQty> lines = !linked ? QHash<qint64, LineQty>()
+        : d.kind == DocKind::Cgjh ? linesById(QStringLiteral("jxc_jhsp"), h.djh, QStringLiteral("case when jh_rksl=0 then 0 else jh_zsl end"))
+                                  : linesById(QStringLiteral("jxc_lsxssp"), h.djh, QStringLiteral("case when ls_cksl=0 then 0 else ls_zsl end"));
+    // The pseudo goods holds no stock: its balancing line of a return moves
+    // nothing, as its un-approval does not either.
+    FastStmt q(QStringLiteral("select id,g_sn,gl_sl,gl_dj,gl_cbj,id2,gl_kdrq from jxc_goodslist where gl_djh=? and "
+                              "gl_flag='%1' and g_sn<>'00000000' order by id")
+                   .arg(S(d.flag)));
+    q.exec({h.djh});
     std::vector<StockRow> rows;
-    {
-        FastStmt q(sql);
-        q.exec({h.djh});
-        while (q.next())
-            rows.push_back({q.int64(0), q.text(1), q.text(6), q.num(2), q.num(3), q.num(4), q.num(5)});
+    while (q.next()) {
+        double moved = q.num(2);
+        if (linked) {
+            const auto line = lines.constFind(q.int64(5));
+            if (line == lines.constEnd() || line->gKey != codeKey(q.text(1)))
+                continue;
+            moved = line->q;
+        }
+        rows.push_back({q.int64(0), q.text(1), q.text(6), q.num(2), q.num(3), q.num(4), moved});
     }
     return rows;
 }

@@ -11,6 +11,7 @@
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
 #include "posting/postlocks.h"
+#include "posting/stockbook.h"
 #include "posting/uncheck.h"
 
 #include <QSet>
@@ -107,27 +108,16 @@ void postKcpd(const QString& djh)
         while (q.next())
             rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3), q.num(4), q.num(5)});
     }
-    FastStmt hasStock(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1"));
-    FastStmt insStock(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl,kc_zcb) "
-                                     "values (?,?,0,?,?,?,?)"));
-    FastStmt updStock(QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where g_sn=? and ck_sn=?"));
-    FastStmt updGoods(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"));
-    LedgerWalker walker(LedgerWalker::OncePerPair);
+    StockLines lines;
     double total = 0;
     for (const PdRow& r : rows) {
         total += r.zje;
-        lockGoodsWarehouse(r.gSn, ck);
-        hasStock.exec({r.gSn, ck});
-        const bool exists = hasStock.next();
-        hasStock.finish();
         // A goods counted in a warehouse that never held it gets its stock row here.
-        if (exists)
-            updStock.exec({r.pdSl, r.pdSl, r.gSn, ck});
-        else
-            insStock.exec({r.pdSl, r.dj, r.gSn, ck, r.pdSl, r.pdSl * r.dj});
-        updGoods.exec({r.sl, r.gSn});
-        walker.walk(r.id);
+        lines.countStock(r.gSn, ck, r.pdSl, r.dj);
+        lines.addGoodsStock(r.gSn, r.sl);
+        lines.walk(r.id);
     }
+    lines.finish();
     writeLog(QStringLiteral("库存盘点单通过") + djh + QStringLiteral("审核，共") + QString::number(rows.size()) +
              QStringLiteral("个商品"));
     total = roundRule(total, totalDecimals());

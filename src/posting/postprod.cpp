@@ -9,6 +9,7 @@
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
 #include "posting/postlocks.h"
+#include "posting/stockbook.h"
 
 #include <vector>
 
@@ -77,29 +78,13 @@ void postProduction(const QString& djh, int sign)
         while (q.next())
             rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3)});
     }
-    FastStmt hasStock(QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1"));
-    FastStmt insStock(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?,?,0,?,?,?)"));
-    FastStmt updStock(QStringLiteral(
-        "update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+?,kc_zsl=coalesce(kc_zsl,0)+? where g_sn=? and ck_sn=?"));
-    FastStmt avgQ(QStringLiteral("select sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?"));
-    FastStmt updGoods(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?,g_pjjj=? where g_sn=?"));
-    FastStmt fixNegative(QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?"));
-    LedgerWalker walker(LedgerWalker::OncePerPair);
+    StockLines lines;
     for (const ProdRow& r : rows) {
-        // Before the stock row is looked up: another PC must not insert it, nor walk, meanwhile.
-        lockGoodsWarehouse(r.gSn, ckSn);
-        hasStock.exec({r.gSn, ckSn});
-        const bool exists = hasStock.next();
-        hasStock.finish();
-        if (exists)
-            updStock.exec({r.sl, r.sl, r.gSn, ckSn});
-        else
-            insStock.exec({r.sl, r.dj, r.gSn, ckSn, r.sl});
-        walker.walk(r.id);
-        const double avg = averageCost(avgQ, r.gSn);
-        updGoods.exec({r.sl, avg == -1 ? r.dj : avg, r.gSn});
-        fixNegative.exec({r.dj, r.gSn});
+        lines.move(r.gSn, ckSn, r.sl, r.dj);
+        lines.walk(r.id);
+        lines.recostGoods(r.gSn, r.sl, r.dj);
     }
+    lines.finish();
     writeLog((sign > 0 ? QStringLiteral("增加生产加入库商品") : QStringLiteral("增加生产退库单")) + djh +
              QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
     initYhspKcsp(head.text(QStringLiteral("sc_rq")).left(7));

@@ -10,6 +10,7 @@
 #include "posting/ledger.h"
 #include "posting/postcommon.h"
 #include "posting/postlocks.h"
+#include "posting/stockbook.h"
 
 #include <vector>
 
@@ -104,12 +105,12 @@ void postKcdb(const QString& djh)
         while (q.next())
             rows.push_back({q.int64(0), q.text(1), q.text(2), q.num(3), q.num(4)});
     }
-    StockRows stockRows;
-    LedgerWalker walker(LedgerWalker::OncePerPair);
+    StockLines lines;
     for (const KcdbRow& r : rows) {
-        stockRows.move(r.gSn, r.ckSn, r.sl, r.dj);
-        walker.walk(r.id);
+        lines.move(r.gSn, r.ckSn, r.sl, r.dj);
+        lines.walk(r.id);
     }
+    lines.finish();
     writeLog(QStringLiteral("增加已审核库存调拨单") + djh + QStringLiteral("，共") +
              QString::number(double(rows.size()) / 2.0) + QStringLiteral("种商品"));
     tx.commit();
@@ -194,16 +195,15 @@ void postBsbyOnce(const BsbyDef& d, const QString& djh)
         while (q.next())
             rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3), q.num(4)});
     }
-    StockRows stockRows;
-    FastStmt updGoods(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"));
-    LedgerWalker walker(LedgerWalker::OncePerPair);
+    StockLines stock;
     double total = 0;
     for (const BsbyRow& r : rows) {
         total += r.zje;
-        stockRows.move(r.gSn, ckSn, r.sl, r.dj);
-        updGoods.exec({r.sl, r.gSn});
-        walker.walk(r.id);
+        stock.move(r.gSn, ckSn, r.sl, r.dj);
+        stock.addGoodsStock(r.gSn, r.sl);
+        stock.walk(r.id);
     }
+    stock.finish();
     writeLog(d.logStart + djh + QStringLiteral("，共") + QString::number(rows.size()) + QStringLiteral("种商品"));
     if (total != 0)
         execSql(QStringLiteral("insert into jxc_yyfy (gl_djh,fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc,fy_flag,de_sn,"

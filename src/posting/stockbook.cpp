@@ -6,6 +6,8 @@
 #include "core/params.h"
 #include "core/rowupdate.h"
 #include "posting/faststmt.h"
+#include "posting/postcommon.h"
+#include "posting/postdoc.h"
 
 #include <QMap>
 #include <algorithm>
@@ -135,13 +137,22 @@ void StockBook::load()
     }
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const QString ckSn = groupCk.value(it.key()), from = it.key().second;
-        // Driven by the goods rows, so that each goods' last row is found by
-        // the ledger's index (a goods with ledger rows is never deleted).
-        selectByList(QStringLiteral("select g.g_sn,x.gl_kc,x.gl_pjjj,x.gl_kczje from jxc_goods g,jxc_goodslist x where "
-                                    "x.id=(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and y.ck_sn=? and "
-                                    "y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) and g.g_sn in (%1)"),
+        // Each goods' last row by the ledger's index first, then those rows
+        // by id: a join of the two lets a server hash the whole ledger.
+        QHash<qint64, QString> startOf;
+        selectByList(QStringLiteral("select g.g_sn,(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and "
+                                    "y.ck_sn=? and y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) "
+                                    "from jxc_goods g where g.g_sn in (%1)"),
                      {ckSn, from}, it.value(), [&](FastStmt& q) {
-                         Pair& p = m_pairs[pairKey(q.text(0), ckSn)];
+                         if (!q.isNull(1))
+                             startOf.insert(q.int64(1), q.text(0));
+                     });
+        QVariantList startIds;
+        for (auto s = startOf.cbegin(); s != startOf.cend(); ++s)
+            startIds << s.key();
+        selectByList(QStringLiteral("select id,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where id in (%1)"), {},
+                     startIds, [&](FastStmt& q) {
+                         Pair& p = m_pairs[pairKey(startOf.value(q.int64(0)), ckSn)];
                          p.hasStart = true;
                          p.q = q.num(1);
                          p.p = q.num(2);
@@ -188,8 +199,13 @@ bool StockBook::addStock(const QString& gSn, const QString& ckSn, double dSl, do
 void StockBook::addOrMakeStock(const QString& gSn, const QString& ckSn, double dSl, double dZsl,
                                std::optional<double> dXssl, double sl, double cbj, double xssl, double zsl)
 {
-    if (addStock(gSn, ckSn, dSl, dZsl, dXssl))
-        return;
+    if (!addStock(gSn, ckSn, dSl, dZsl, dXssl))
+        makeStock(gSn, ckSn, sl, cbj, xssl, zsl);
+}
+
+StockBook::Stock& StockBook::makeStock(const QString& gSn, const QString& ckSn, double sl, double cbj, double xssl,
+                                       double zsl)
+{
     Stock s;
     s.gSn = gSn;
     s.ckSn = ckSn;
@@ -199,14 +215,17 @@ void StockBook::addOrMakeStock(const QString& gSn, const QString& ckSn, double d
     s.set(Zsl, zsl);
     m_stock.push_back(s);
     indexStock(m_stock.size() - 1);
+    return m_stock.back();
 }
 
-void StockBook::setStock(const QString& gSn, const QString& ckSn, double sl, double zsl)
+bool StockBook::setStock(const QString& gSn, const QString& ckSn, double sl, double zsl)
 {
-    for (size_t i : pairStock(gSn, ckSn)) {
+    const std::vector<size_t>& mine = pairStock(gSn, ckSn);
+    for (size_t i : mine) {
         m_stock[i].set(Sl, sl);
         m_stock[i].set(Zsl, zsl);
     }
+    return !mine.empty();
 }
 
 void StockBook::walk(const QString& gSn, const QString& ckSn, const QString& date, const QString& excludeDjh)
@@ -374,5 +393,129 @@ void StockBook::write()
         }
     }
 }
+
+void StockSteps::keep(const QString& gSn, qint64 walkId, std::function<void(StockBook&)> step)
+{
+    if (!gSn.isEmpty())
+        m_book.needGoods(gSn);
+    if (walkId)
+        m_book.needWalkOf(walkId);
+    m_steps.push_back(std::move(step));
+}
+
+void StockSteps::keepWalk(const QString& gSn, const QString& ckSn, const QString& date,
+                          std::function<void(StockBook&)> step)
+{
+    m_book.needWalk(gSn, ckSn, date);
+    m_steps.push_back(std::move(step));
+}
+
+void StockSteps::flush()
+{
+    if (m_steps.empty())
+        return;
+    m_book.load();
+    for (const auto& step : m_steps)
+        step(m_book);
+    m_book.write();
+    m_steps.clear();
+    m_book = StockBook();
+}
+
+struct StockLines::PerLine {
+    LedgerWalker walker{LedgerWalker::OncePerPair};
+    StockRows rows;
+    FastStmt has{QStringLiteral("select 1 from jxc_kcsp where g_sn=? and ck_sn=? limit 1")};
+    FastStmt goods{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?")};
+    FastStmt set{QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where g_sn=? and ck_sn=?")};
+    FastStmt insValued{QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl,kc_zcb) "
+                                      "values (?,?,0,?,?,?,?)")};
+    FastStmt avg{QStringLiteral("select sum(kc_cbj*kc_zsl),sum(kc_zsl) from jxc_kcsp where g_sn=?")};
+    FastStmt goodsCost{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+?,g_pjjj=? where g_sn=?")};
+    FastStmt fixNegative{QStringLiteral("update jxc_goods set g_pjjj=? where g_pjjj<0 and g_sn=?")};
+
+    bool hasStock(const QString& gSn, const QString& ckSn)
+    {
+        has.exec({gSn, ckSn});
+        const bool exists = has.next();
+        has.finish();
+        return exists;
+    }
+};
+
+StockLines::StockLines()
+{
+    if (!postingsBatched())
+        m_line = std::make_unique<PerLine>();
+}
+
+StockLines::~StockLines() = default;
+
+void StockLines::move(const QString& gSn, const QString& ckSn, double sl, double dj)
+{
+    if (m_line) {
+        m_line->rows.move(gSn, ckSn, sl, dj);
+        return;
+    }
+    // Before the stock row is looked at: another PC must not insert it, nor walk, meanwhile.
+    lockGoodsWarehouse(gSn, ckSn);
+    m_steps.keep(gSn, 0, [=](StockBook& b) { b.addOrMakeStock(gSn, ckSn, sl, sl, std::nullopt, sl, dj, 0, sl); });
+}
+
+void StockLines::addGoodsStock(const QString& gSn, double d)
+{
+    if (m_line) {
+        m_line->goods.exec({d, gSn});
+        return;
+    }
+    m_steps.keep(gSn, 0, [=](StockBook& b) { b.eachGoods(gSn, [&](StockBook::Goods& g) { g.add(StockBook::Kc, d); }); });
+}
+
+void StockLines::recostGoods(const QString& gSn, double d, double dj)
+{
+    if (m_line) {
+        const double avg = averageCost(m_line->avg, gSn);
+        m_line->goodsCost.exec({d, avg == -1 ? dj : avg, gSn});
+        m_line->fixNegative.exec({dj, gSn});
+        return;
+    }
+    m_steps.keep(gSn, 0, [=](StockBook& b) {
+        const double avg = b.averageCost(gSn);
+        b.eachGoods(gSn, [&](StockBook::Goods& g) {
+            g.add(StockBook::Kc, d);
+            g.set(StockBook::Pjjj, avg == -1 ? dj : avg);
+            if (g.value(StockBook::Pjjj) < 0)
+                g.set(StockBook::Pjjj, dj);
+        });
+    });
+}
+
+void StockLines::countStock(const QString& gSn, const QString& ckSn, double sl, double dj)
+{
+    lockGoodsWarehouse(gSn, ckSn);
+    if (m_line) {
+        if (m_line->hasStock(gSn, ckSn))
+            m_line->set.exec({sl, sl, gSn, ckSn});
+        else
+            m_line->insValued.exec({sl, dj, gSn, ckSn, sl, sl * dj});
+        return;
+    }
+    m_steps.keep(gSn, 0, [=](StockBook& b) {
+        if (!b.setStock(gSn, ckSn, sl, sl))
+            b.makeStock(gSn, ckSn, sl, dj, 0, sl).set(StockBook::Zcb, sl * dj);
+    });
+}
+
+void StockLines::walk(qint64 id)
+{
+    if (m_line) {
+        m_line->walker.walk(id);
+        return;
+    }
+    // The goods is named by the walk's ledger row, read when the book loads.
+    m_steps.keep(QString(), id, [id](StockBook& b) { b.walkFrom(id, false); });
+}
+
+void StockLines::finish() { m_steps.flush(); }
 
 } // namespace velko

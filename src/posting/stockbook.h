@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -88,8 +89,11 @@ public:
     // (kc_sl, kc_cbj, kc_xssl, kc_zsl; kc_zcb left NULL).
     void addOrMakeStock(const QString& gSn, const QString& ckSn, double dSl, double dZsl,
                         std::optional<double> dXssl, double sl, double cbj, double xssl, double zsl);
-    // update jxc_kcsp set kc_sl=sl,kc_zsl=zsl where g_sn and ck_sn.
-    void setStock(const QString& gSn, const QString& ckSn, double sl, double zsl);
+    // update jxc_kcsp set kc_sl=sl,kc_zsl=zsl where g_sn and ck_sn; false
+    // (and nothing) when there is no stock row.
+    bool setStock(const QString& gSn, const QString& ckSn, double sl, double zsl);
+    // A new stock row (insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,kc_zsl,...)).
+    Stock& makeStock(const QString& gSn, const QString& ckSn, double sl, double cbj, double xssl, double zsl);
 
     // LedgerWalker::walk of the goods and warehouse from `date`, leaving
     // out the rows of document `excludeDjh` when it is not empty; the
@@ -145,6 +149,57 @@ private:
     QHash<QString, std::array<double, 3>> m_done;       // walks done, with their start
     int m_priceDec, m_qtyDec, m_totalDec;
     bool m_loaded = false;
+};
+
+// Steps over a StockBook kept in their order until flush(): the book then
+// reads at once what they need, replays them and writes back.
+class StockSteps {
+public:
+    // A step of goods `gSn` (and the walk from ledger row `walkId`, when not 0).
+    void keep(const QString& gSn, qint64 walkId, std::function<void(StockBook&)> step);
+    // A step of goods `gSn` with walks from `date` in warehouse `ckSn`.
+    void keepWalk(const QString& gSn, const QString& ckSn, const QString& date, std::function<void(StockBook&)> step);
+    void flush();
+    bool empty() const { return m_steps.empty(); }
+
+private:
+    StockBook m_book;
+    std::vector<std::function<void(StockBook&)>> m_steps;
+};
+
+// The stock side of a stock document's posting, line by line through one
+// interface: against the tables, a few statements per line (SQLite), or
+// kept and replayed in a StockBook at finish() (on a server; see
+// postingsBatched() in postdoc.h). The document's goods-and-warehouse locks
+// are taken before; until finish() nothing of the stock, goods and ledger
+// rows of its goods may be read, as it may not be written yet.
+class StockLines {
+public:
+    StockLines();
+    ~StockLines();
+    StockLines(const StockLines&) = delete;
+    StockLines& operator=(const StockLines&) = delete;
+
+    // One ledger row's move of a warehouse's stock row: its quantities
+    // change by sl, or a missing row is made at price dj.
+    void move(const QString& gSn, const QString& ckSn, double sl, double dj);
+    // The goods' total (g_kc) changes by d.
+    void addGoodsStock(const QString& gSn, double d);
+    // The goods' total changes by d and its average cost is taken from its
+    // stock rows; dj when they hold no quantity or it comes out negative.
+    void recostGoods(const QString& gSn, double d, double dj);
+    // A stocktake's count: the stock row holds sl; a missing one is made at
+    // price dj with the value sl × dj.
+    void countStock(const QString& gSn, const QString& ckSn, double sl, double dj);
+    // LedgerWalker::walk(id) (OncePerPair).
+    void walk(qint64 id);
+    // Writes what was kept; nothing more line by line.
+    void finish();
+
+private:
+    struct PerLine;
+    std::unique_ptr<PerLine> m_line;
+    StockSteps m_steps;
 };
 
 } // namespace velko

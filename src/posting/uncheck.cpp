@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
+#include "posting/postcommon.h"
 #include "posting/postdoc.h"
 #include "posting/postlocks.h"
 #include "posting/stockbook.h"
@@ -110,6 +111,22 @@ QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
                     djh);
 }
 
+// The document's ledger rows (the pseudo goods left out) that have their
+// line in `lineTable` (linesById), each moving its line's quantity `qExpr`.
+QVector<LedgerRow> rowsWithLines(const QString& djh, const QString& lineTable, const QString& qExpr)
+{
+    const QHash<qint64, LineQty> lines = linesById(lineTable, djh, qExpr);
+    QVector<LedgerRow> out;
+    for (LedgerRow& r : allRows(djh, true)) {
+        const auto line = lines.constFind(r.id2);
+        if (line == lines.constEnd() || line->gKey != codeKey(r.gSn))
+            continue;
+        r.q = line->q;
+        out.append(r);
+    }
+    return out;
+}
+
 // The three reversal patterns of one ledger row. Each re-walks the row's
 // goods and warehouse without the document's own rows. Line by line the
 // statements are prepared once per run: a document of many lines runs them
@@ -194,16 +211,7 @@ public:
     }
 
     // Writes what the batched steps changed; nothing line by line.
-    void flush()
-    {
-        if (m_steps.empty())
-            return;
-        m_book.load();
-        for (const auto& step : m_steps)
-            step(m_book);
-        m_book.write();
-        m_steps.clear();
-    }
+    void flush() { m_steps.flush(); }
 
 private:
     using G = StockBook::Goods;
@@ -235,16 +243,10 @@ private:
         }
     };
 
-    void keep(const LedgerRow& r, std::function<void(StockBook&)> step)
-    {
-        m_book.needGoods(r.gSn);
-        m_book.needWalkOf(r.id);
-        m_steps.push_back(std::move(step));
-    }
+    void keep(const LedgerRow& r, std::function<void(StockBook&)> step) { m_steps.keep(r.gSn, r.id, std::move(step)); }
 
     std::unique_ptr<PerLine> m_line;
-    StockBook m_book;
-    std::vector<std::function<void(StockBook&)>> m_steps;
+    StockSteps m_steps;
 };
 
 void reverseRecost(Reversal& w, const LedgerRow& r, double q, int cgplDelta) { w.recost(r, q, cgplDelta); }
@@ -827,11 +829,8 @@ void unCheckCgjh(const QString& djh)
     f.stockPrefix = QStringLiteral("CJ");
     // Each row with its receipt line: a line never received moved no stock on hand.
     f.walk = [](Run& r, Reversal& w) {
-        const auto rows = readRows(
-            QStringLiteral("select a.*,case when b.jh_rksl=0 then b.jh_rksl else b.jh_zsl end as q_rk"
-                           " from jxc_goodslist a,jxc_jhsp b where b.id=a.id2 and a.gl_djh=b.gl_djh and a.id2=b.id2 and a.g_sn=b.g_sn"
-                           " and a.g_sn<>'00000000' and a.gl_djh=? order by a.id"),
-            r.djh(), QStringLiteral("q_rk"));
+        const auto rows = rowsWithLines(r.djh(), QStringLiteral("jxc_jhsp"),
+                                        QStringLiteral("case when jh_rksl=0 then jh_rksl else jh_zsl end"));
         for (const auto& row : rows)
             reverseRecost(w, row, row.q, -1);
     };
@@ -867,12 +866,8 @@ void unCheckSpxs(const QString& djh)
     f.inOut = 2;
     // Each row with its sale line: a line never shipped moved no stock on hand.
     f.walk = [](Run& r, Reversal& w) {
-        const auto rows = readRows(
-            QStringLiteral("select distinct a.id,a.gl_sl,a.g_sn,a.g_name,a.ck_sn,a.gl_dj,"
-                           "case when b.ls_cksl=0 then b.ls_cksl else b.ls_zsl end as q_ck"
-                           " from jxc_goodslist a,jxc_lsxssp b where b.id=a.id2 and a.gl_djh=b.gl_djh and a.id2=b.id2"
-                           " and a.g_sn<>'00000000' and a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-            r.djh(), QStringLiteral("q_ck"));
+        const auto rows = rowsWithLines(r.djh(), QStringLiteral("jxc_lsxssp"),
+                                        QStringLiteral("case when ls_cksl=0 then ls_cksl else ls_zsl end"));
         for (const auto& row : rows)
             reverseSales(w, row, row.q);
     };

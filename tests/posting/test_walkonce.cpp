@@ -1,10 +1,13 @@
 // One walk per goods and warehouse in a posting or un-approval, and the
-// posting batched per document, leave exactly the ledger, stock rows and
-// goods averages of the walk per line, on randomised books: several goods
-// and warehouses, back-dated documents, rows at the same time as existing
-// ones, goods repeated within a document.
+// postings and un-approvals batched per document, leave exactly the ledger,
+// stock rows and goods averages of the walk per line, on randomised books:
+// trade and stock documents, several goods and warehouses, back-dated
+// documents, rows at the same time as existing ones, goods repeated within a
+// document, NULL cells in stock and goods rows.
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
+#include "posting/postprod.h"
+#include "posting/poststock.h"
 #include "posting/uncheck.h"
 #include "test_uncheck_fixture.h"
 
@@ -20,6 +23,47 @@ protected:
         LedgerWalker::setOncePerPairEnabled(true);
         setPostingWay(PostingWay::ByEngine);
         UnCheckTest::TearDown();
+    }
+
+    // The kinds some run un-approved.
+    static inline QSet<QString> unApproved;
+
+    // Pending stock documents of the random book: a transfer out of the
+    // head's warehouse, a loss or gain, a production receipt or return.
+    static void writeKcdb(const Head& h, const QString& ckIn, const std::vector<Line>& lines)
+    {
+        execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name,db_status,db_checker,db_chkrq) "
+                "values (?,?,?,?,'100001','',?,0,'','')",
+                {h.djh, h.ckSn, ckIn, h.date, gOperatorName});
+        for (const Line& l : lines)
+            execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_zsl,db_dj,db_sj,db_zje,dw_name,g_sptm,a_name,gl_djh2,"
+                    "idck) values (?,?,?,?,?,0,?,'个','',?,'',0)",
+                    {h.djh, l.gSn, l.qty, l.qty, l.price, l.qty * l.price, gOperatorName});
+    }
+    static void writeBsby(const char* p, const Head& h, const std::vector<Line>& lines)
+    {
+        const QString lp = QLatin1String(p) + QLatin1Char('_');
+        const QString head = QStringLiteral("jxc_%1d").arg(QLatin1String(p)), body = QStringLiteral("jxc_%1sp").arg(QLatin1String(p));
+        const QString date = lp + (QLatin1String(p) == QLatin1String("bs") ? QStringLiteral("bsrq") : QStringLiteral("byrq"));
+        execSql(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,u_sn,%3note,a_name,%3status,%3checker,%3chkrq) "
+                               "values (?,?,?,'100001','',?,0,'','')")
+                    .arg(head, date, lp),
+                {h.djh, h.ckSn, h.date, gOperatorName});
+        for (const Line& l : lines)
+            execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,%2sl,%2dj,%2zje,%2note,a_name,gl_djh2,idck) "
+                                   "values (?,?,?,?,?,'',?,'',0)")
+                        .arg(body, lp),
+                    {h.djh, l.gSn, l.qty, l.price, l.qty * l.price, gOperatorName});
+    }
+    static void writeProduction(const Head& h, int flag, const std::vector<Line>& lines)
+    {
+        execSql("insert into jxc_scrkd (gl_djh,ghs_sn,ck_sn,de_sn,u_sn,a_name,sc_flag,sc_rq,sc_note,sc_yfje,sc_sfje,"
+                "sc_status,sc_checker,sc_chkrq) values (?,'',?,'D01','100001',?,?,?,'',0,0,0,'','')",
+                {h.djh, h.ckSn, gOperatorName, flag, h.date});
+        for (const Line& l : lines)
+            execSql("insert into jxc_scrksp (gl_djh,g_sn,sc_dj,sc_sl,sc_zje,sc_flag,sc_bz,a_name,gl_djh2,idck) "
+                    "values (?,?,?,?,?,?,'',?,'',0)",
+                    {h.djh, l.gSn, l.price, l.qty, l.qty * l.price, flag, gOperatorName});
     }
 
     // A random book, then random documents posted and some un-approved,
@@ -59,9 +103,9 @@ protected:
                 }
         }
         QStringList posted;
-        for (int d = 0; d < 8; ++d) {
-            const int kind = pick(4);
-            const QString prefix = QStringList{"CJ", "CT", "XS", "XT"}[kind];
+        for (int d = 0; d < 12; ++d) {
+            const int kind = pick(9);
+            const QString prefix = QStringList{"CJ", "CT", "XS", "XT", "DB", "BS", "BY", "SC", "ST"}[kind];
             const QString djh = prefix + QStringLiteral("2611%1").arg(d, 5, 10, QLatin1Char('0'));
             // Back-dated, or exactly at the time of earlier rows (hours 8 to 10).
             Head h{djh, date(1 + pick(28), 8 + pick(3))};
@@ -77,13 +121,21 @@ protected:
             case 0: writeCgjh(h, lines); postCgjh(djh); break;
             case 1: writeCgth(h, lines); postCgth(djh); break;
             case 2: writeSpxs(h, lines); postSpxs(djh); break;
-            default: writeXsth(h, lines); postXsth(djh); break;
+            case 3: writeXsth(h, lines); postXsth(djh); break;
+            case 4: writeKcdb(h, cks[(cks.indexOf(h.ckSn) + 1 + pick(2)) % cks.size()], lines); postKcdb(djh); break;
+            case 5: writeBsby("bs", h, lines); postBs(djh); break;
+            case 6: writeBsby("by", h, lines); postBy(djh); break;
+            default: writeProduction(h, kind == 7 ? 1 : -1, lines); kind == 7 ? postScrk(djh) : postSctk(djh); break;
             }
             posted << djh;
         }
         for (const QString& djh : posted)
-            if (pick(2) == 0)
+            if (pick(2) == 0) {
+                gUnChkResult.clear();
                 unCheckByPrefix(djh);
+                if (gUnChkResult == QLatin1String("ok"))
+                    unApproved.insert(djh.left(2));
+            }
         // Without the ids and the links by id: a server's counters do not go
         // back with the rollback of the run before. The rows stay in id order.
         const QSet<QString> ids{QStringLiteral("id"), QStringLiteral("id2"), QStringLiteral("idck")};
@@ -98,6 +150,7 @@ TEST_F(WalkOnceTest, SameResultAsTheWalkPerLine)
     for (const char* g : {"G1", "G2", "G3", "G4", "G5"})
         addGoods(QString::fromLatin1(g), 5);
     addGoods(QStringLiteral("G6"), 7.25);
+    execSql("insert into jxc_dept (de_sn,de_name) values ('D01','一车间')");
     gDlgResult = QStringLiteral("kcpd"); // bulk: no questions
     gCsKc = QStringLiteral("1");
     // The walk per line is the reference; each other way must match it row for row.
@@ -130,6 +183,8 @@ TEST_F(WalkOnceTest, SameResultAsTheWalkPerLine)
                 EXPECT_EQ(perLine[i].toStdString(), other[i].toStdString());
         }
     }
+    // Every kind was posted and un-approved somewhere, each way.
+    EXPECT_EQ(unApproved.size(), 9) << QStringList(unApproved.values()).join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace

@@ -38,10 +38,6 @@ void TF_Bmly::adjustRequisition()
     btnInOut->show();
     RzPanel_Tm->show();
     tsfje->setReadOnly(false);
-    // The lines' cost shows once, as the editable 总金额.
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QLatin1String("总成本："))
-            l->hide();
 }
 
 void TF_Bmly::showEvent(QShowEvent* e)

@@ -168,6 +168,7 @@ doc::DocKind makeKind()
                {QStringLiteral("lineRef"), QString()},
                {QStringLiteral("partyPanel"), QStringLiteral("查找部门F2)：")},
                {QStringLiteral("partyAdd"), QStringLiteral("部门管理")},
+               {QStringLiteral("btnDate"), QStringLiteral("更改")},
                {QStringLiteral("import"), QStringLiteral("导入商品")}};
     k.entryPrintVars = [](const doc::DocEntry& e) {
         return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
@@ -177,6 +178,7 @@ doc::DocKind makeKind()
     };
     k.partyAllText.clear();
     k.warehouseLabel = QStringLiteral("领用仓库：");
+    k.headerChangeForm = QStringLiteral("TF_ModiDateLy");
     k.dateLabel = QStringLiteral("开单日期：");
     k.userFlag = QStringLiteral("u_cg");
     k.pickerTag = k.tag;

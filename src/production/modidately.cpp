@@ -7,6 +7,7 @@
 #include "core/params.h"
 #include "docframe/docui.h"
 #include "posting/stockcheck.h"
+#include "production/bmlykind.h"
 #include "production/bmthkind.h"
 #include "production/scrkkind.h"
 
@@ -44,6 +45,10 @@ doc::HeaderChangeKind production(const char* prefix, const doc::DocKind& (*kind)
             return checkKcSl(n0, ck, QStringLiteral("ST"));
         };
     }
+    if (s.prefix == QLatin1String("LY"))
+        s.shortage = [](const QString& n0, const QString&, const QString& ck) {
+            return checkKcSl(n0, ck, QStringLiteral("LY"));
+        };
     return s;
 }
 
@@ -52,13 +57,13 @@ doc::HeaderChangeKind production(const char* prefix, const doc::DocKind& (*kind)
 const QList<const doc::HeaderChangeKind*>& prodHeaderKinds()
 {
     static const doc::HeaderChangeKind sc = production("SC", scrkKind), st = production("ST", sctkKind),
-                                       lt = production("LT", bmthKind), lf = [] {
+                                       ly = production("LY", bmlyKind), lt = production("LT", bmthKind), lf = [] {
                                            // Listed with the returns, shown here, never changed.
                                            doc::HeaderChangeKind s = production("LF", bmthKind);
                                            s.writes = false;
                                            return s;
                                        }();
-    static const QList<const doc::HeaderChangeKind*> kinds{&sc, &st, &lt, &lf};
+    static const QList<const doc::HeaderChangeKind*> kinds{&sc, &st, &ly, &lt, &lf};
     return kinds;
 }
 

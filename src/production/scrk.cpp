@@ -48,8 +48,10 @@ void ProdWindow::adjust()
     tghs->setReadOnly(true);
     static const QStringList hidden{QStringLiteral("原始单号："), QStringLiteral("运         费："),
                                     QStringLiteral("包装费："), QStringLiteral("发票号："), QStringLiteral("生产成本：")};
+    // The lines' cost shows once, as 总金额: the label of the hidden cost field goes with it.
+    const QString due = kind().text("due", QString());
     for (QLabel* l : findChildren<QLabel*>())
-        if (hidden.contains(l->text()))
+        if (hidden.contains(l->text()) || l->buddy() == tyfje || (!due.isEmpty() && l->text() == due))
             l->hide();
     if (auto* modi = findChild<QPushButton*>(QStringLiteral("btnGhsModi")))
         modi->hide();

@@ -77,6 +77,10 @@ TEST_F(BmlyWindowTest, DrawnByBarcodeAndPickerApprovedFoundInTheTablesAndUnAppro
     w.show();
     EXPECT_TRUE(w.jsn->text().startsWith("LY" + velko::today().toString("yyMMdd")));
     EXPECT_TRUE(w.btnImportCl->isVisible());
+    // The cost shows once, as the editable 总金额: no caption of the hidden cost field beside it.
+    ASSERT_TRUE(w.tsfje->isVisible());
+    for (QLabel* l : w.findChildren<QLabel*>())
+        EXPECT_FALSE(l->isVisible() && l->text() == QStringLiteral("总成本："));
     QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
     QTest::keyClicks(w.tkey, "D02");
     ASSERT_EQ(w.cxGridGhsView->rowCount(), 1);

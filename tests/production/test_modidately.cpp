@@ -180,5 +180,39 @@ TEST_F(ModiDateLyTest, DepartmentReturnMovesWithItsLinesAndAScrapReportStaysAsIt
     EXPECT_EQ(getSqlValue("select count(*) from jxc_bmlysp where gl_djh=?", {lf}), "1");
 }
 
+TEST_F(ModiDateLyTest, RequisitionAsksForItsStockInTheChosenWarehouseAndMovesToAnotherDay)
+{
+    // A pending requisition of 5 of G1: the main warehouse holds 8, the second none.
+    const QString ly = "LY" + yymmdd(velko::today()) + "10001";
+    execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_flag) "
+            "values (?,?,'D01','400001','admin',?,50,'',0,1)",
+            {ly, kMainCk, today() + " 08:00"});
+    execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_zsl,g_zhxs,ly_flag,a_name) "
+            "values (?,'G1',5,10,50,5,1,1,'admin')",
+            {ly});
+    for (const char* kc : {"0", "1"}) {
+        SCOPED_TRACE(kc);
+        gCsKc = kc;
+        m_prompt.clear();
+        if (gCsKc == "1")
+            m_prompt.answerNo();
+        auto d = open(ly);
+        d->comCk2->setCurrentIndex(d->comCk2->findText("二号库"));
+        d->btnSave->click();
+        EXPECT_EQ(m_prompt.records().size(), 1u);
+        EXPECT_EQ(head("jxc_bmlyd", "ck_sn", ly), kMainCk);
+    }
+    // In its own warehouse nothing is short: yesterday's number, lines with it.
+    m_prompt.clear();
+    const QDate y = velko::today().addDays(-1);
+    auto d = open(ly);
+    d->dateCg->setDate(y);
+    d->btnSave->click();
+    const QString n1 = "LY" + yymmdd(y) + "10001";
+    EXPECT_TRUE(m_prompt.records().empty());
+    EXPECT_EQ(head("jxc_bmlyd", "ck_sn,ly_status,ly_flag", n1), kMainCk + "|0|1");
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_bmlysp where gl_djh=?", {n1}), "1");
+}
+
 } // namespace
 } // namespace velko::test

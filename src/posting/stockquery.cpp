@@ -45,6 +45,12 @@ QString classClause(const QString& goods, const QString& classSn, SqlParams& p)
 
 bool allWarehouses(const QString& ckSn) { return ckSn.isEmpty() || ckSn == QLatin1String("-1"); }
 
+// The goods columns the list shows, searches and colours: the whole goods
+// row of 50,000 goods would take seconds to read.
+const QString kStockGoodsCols =
+    QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_sptm,a.gg_name,a.color_name,a.dw_name,a.dw_name2,a.g_zhxs,"
+                   "a.g_scjj,a.g_sj,a.g_pjjj,a.g_zdkc,a.g_kc,a.g_bz,a.hj_name,a.gc_sn,a.ghs_sn,a.g_jy");
+
 // The list without its order clause.
 StockSql currentStockBody(const StockQuery& q)
 {
@@ -75,10 +81,10 @@ StockSql currentStockBody(const StockQuery& q)
         SqlParams p{q.ckSn};
         p += s.params;
         s.params = p;
-        s.sql = QStringLiteral("select a.*,c.gc_name,b.kcsl,b.kczsl,b.xssl,b.cbjj,%1 as fzkc,roundrule(b.kc_zcb,%2) as kczje,"
+        s.sql = (QStringLiteral("select ") + kStockGoodsCols + QStringLiteral(",c.gc_name,b.kcsl,b.kczsl,b.xssl,b.cbjj,%1 as fzkc,roundrule(b.kc_zcb,%2) as kczje,"
                                "a.g_sj*b.kcsl as xszje from jxc_goods a,jxc_goodsclass c,(select g_sn,kc_sl as kcsl,"
                                "kc_zsl as kczsl,kc_xssl as xssl,roundrule(kc_cbj,%3) as cbjj,kc_zcb from jxc_kcsp "
-                               "where ck_sn=?) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.gc_sn=c.gc_sn ")
+                               "where ck_sn=?) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.gc_sn=c.gc_sn "))
                     .arg(fz.arg(QStringLiteral("a."), QStringLiteral("b."), qd), d, pr) +
                 conds;
         return s;
@@ -87,12 +93,13 @@ StockSql currentStockBody(const StockQuery& q)
     const QString bind = bindingClause(QStringLiteral("y"), inner);
     inner += s.params;
     s.params = inner;
-    s.sql = QStringLiteral("select t.*,roundrule(t.zje,%1) as kczje,%2 as fzkc from (select a.*,c.gc_name,b.kcsl,b.kczsl,"
+    s.sql = (QStringLiteral("select t.*,roundrule(t.zje,%1) as kczje,%2 as fzkc from (select ") + kStockGoodsCols +
+             QStringLiteral(",c.gc_name,b.kcsl,b.kczsl,"
                            "b.xssl,case when b.kczsl<>0 then abs(roundrule(b.zje/b.kczsl,%3)) else a.g_pjjj end as cbjj,"
                            "a.g_sj*b.kcsl as xszje,b.zje from jxc_goods a,jxc_goodsclass c,(select x.g_sn,"
                            "sum(x.kc_sl) as kcsl,sum(x.kc_zsl) as kczsl,sum(x.kc_xssl) as xssl,sum(x.kc_zcb) as zje "
                            "from jxc_kcsp x,jxc_ckxx y where x.ck_sn=y.ck_sn and x.g_sn<>'00000000' %4group by x.g_sn) b "
-                           "where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.gc_sn=c.gc_sn %5) t")
+                           "where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.gc_sn=c.gc_sn %5) t"))
                 .arg(d, fz.arg(QStringLiteral("t."), QStringLiteral("t."), qd), pr, bind, conds);
     return s;
 }

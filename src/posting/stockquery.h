@@ -33,7 +33,7 @@ struct StockQuery {
     double kcValue = 0;
 };
 
-// The list: goods fields (a.*) with gc_name, kcsl, kczsl, xssl, cbjj, kczje,
+// The list: the goods columns it shows, searches and colours, with gc_name, kcsl, kczsl, xssl, cbjj, kczje,
 // xszje and fzkc (stock in the second unit, 0 for a factor of 0), in goods
 // order. One warehouse: its stock row, average cost its kc_cbj, value its
 // kc_zcb; all warehouses: the sums over the warehouses that exist (and the

@@ -35,21 +35,9 @@ constexpr int kRows = 500000;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-// Answers every question with Yes and records nothing.
-using bench::YesPrompt;
-
-std::unique_ptr<QTemporaryDir> gDir;
-YesPrompt gYes;
-
 void buildBook()
 {
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    setPrompt(&gYes);
+    bench::openEmptyBook();
     execSql(QStringLiteral("update jxc_xtcs set cs_shdj=1,cs_sprk=0,cs_cgje=0,cs_cs016=0"));
     loadXtcs();
 

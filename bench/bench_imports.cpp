@@ -3,6 +3,7 @@
 // rows, stock rows, new units) in one pass.
 //
 //   bench_imports --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "benchsupport.h"
 #include "core/db.h"
 #include "core/firststart.h"
 #include "core/globals.h"
@@ -33,20 +34,13 @@ public:
     Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
 };
 
-std::unique_ptr<QTemporaryDir> gDir;
 QuietPrompt gQuiet;
 QString gSheet;
 
 void buildBook()
 {
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
+    const QString dir = bench::openEmptyBook();
     setPrompt(&gQuiet);
-    loadXtcs();
     Transaction tx;
     QSqlQuery goods = prepareSql(QStringLiteral(
         "insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_kc,g_zhxs,g_pjjj,g_jy,dw_name,gc_sn,gc_cid,g_sptm) "
@@ -65,7 +59,7 @@ void buildBook()
                              i % 3 ? QStringLiteral("瓶") : QStringLiteral("箱"), QStringLiteral("%1ml").arg(100 + i % 50),
                              QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')), i % 17, 2.5 + i % 7, 4.0 + i % 9,
                              QStringLiteral("备注%1").arg(i)};
-    gSheet = gDir->path() + QStringLiteral("/goods10000.xlsx");
+    gSheet = dir + QStringLiteral("/goods10000.xlsx");
     writeXlsx(gSheet, header, rows);
 }
 

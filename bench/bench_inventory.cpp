@@ -7,6 +7,7 @@
 //                   [Google Benchmark flags, e.g. --benchmark_filter=Loss]
 //
 // It runs on demand only; the test suite never starts it.
+#include "benchsupport.h"
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -37,18 +38,8 @@ namespace {
 int gGoods = 50000;
 int gRows = 500000;
 const QString kW1 = QStringLiteral("100001"), kW2 = QStringLiteral("100002"), kW3 = QStringLiteral("100003");
-std::unique_ptr<QTemporaryDir> gDir;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
-
-class YesPrompt final : public Prompt {
-public:
-    void information(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void warning(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void error(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    bool question(const QString&, const QString&) override { return true; }
-    Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
-};
 
 void generateBook()
 {
@@ -230,15 +221,7 @@ int main(int argc, char** argv)
         else
             rest.push_back(argv[i]);
     }
-    YesPrompt yes;
-    setPrompt(&yes);
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    loadXtcs();
+    bench::openEmptyBook();
     gCsKc = QStringLiteral("1");
     QElapsedTimer t;
     t.start();

@@ -8,6 +8,7 @@
 // over a year.
 //
 //   QT_QPA_PLATFORM=offscreen bench_partner --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "benchsupport.h"
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -46,21 +47,14 @@ public:
     Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
 };
 
-std::unique_ptr<QTemporaryDir> gDir;
 QuietPrompt gQuiet;
 
 QString dayOf(int n) { return QDate(2025, 1, 1).addDays(n % 730).toString(QStringLiteral("yyyy-MM-dd")); }
 
 void buildBook()
 {
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
+    bench::openEmptyBook();
     setPrompt(&gQuiet);
-    loadXtcs();
     std::mt19937 rnd(7);
     Transaction tx;
     QSqlQuery goods = prepareSql(QStringLiteral(

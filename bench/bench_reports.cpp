@@ -34,21 +34,9 @@ constexpr int kRows = 200000;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-using bench::YesPrompt;
-
-std::unique_ptr<QTemporaryDir> gDir;
-YesPrompt gYes;
-
 void buildBook()
 {
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    setPrompt(&gYes);
-    loadXtcs();
+    bench::openEmptyBook();
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_default,ck_pos,ck_asn,ck_aname) values "
                            "('100002','二号仓','EHC',0,0,'100001,','admin,')"));

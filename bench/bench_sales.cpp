@@ -37,20 +37,9 @@ constexpr int kSales = 50000;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-using bench::YesPrompt;
-
-std::unique_ptr<QTemporaryDir> gDir;
-YesPrompt gYes;
-
 void buildBook()
 {
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    setPrompt(&gYes);
+    bench::openEmptyBook();
     execSql(QStringLiteral("update jxc_xtcs set cs_shdj=0,cs_kc=0,cs_xsdj=0,cs_cs013=0"));
     loadXtcs();
     gKhSn = QStringLiteral("100001");

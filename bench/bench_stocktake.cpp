@@ -119,15 +119,7 @@ int main(int argc, char** argv)
         if (a.startsWith(QLatin1String("--rows=")))
             gRows = a.mid(7).toInt();
     }
-    bench::YesPrompt yes;
-    setPrompt(&yes);
-    QTemporaryDir dir;
-    setProgramDir(dir.path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    loadXtcs();
+    const QString folder = bench::openEmptyBook();
     gCsShdj = QStringLiteral("0");
     timed("generate the book (not a target)", generate);
     std::printf("book: %d goods, %d ledger rows\n", kGoods, gRows);
@@ -154,7 +146,7 @@ int main(int argc, char** argv)
         st.commit(e);
     });
     // A 10,000-row count sheet (9,700 new goods; the 300 staged ones are refused as repeats).
-    const QString sheet = dir.filePath(QStringLiteral("count.xlsx"));
+    const QString sheet = folder + QStringLiteral("/count.xlsx");
     {
         QList<QVariantList> rows;
         for (int i = 0; i < 10000; ++i)
@@ -174,6 +166,7 @@ int main(int argc, char** argv)
     std::printf("un-approval: %s\n", qPrintable(gUnChkResult));
     e.checkDj(djh);
 
+    // The window reads the list and its grid sums the listed rows.
     for (const QString& ck : {kA, QStringLiteral("-1")}) {
         StockQuery q;
         q.ckSn = ck;
@@ -182,9 +175,12 @@ int main(int argc, char** argv)
                   const StockSql s = currentStockSql(q);
                   DataSet ds;
                   ds.open(s.sql, s.params);
-                  currentStockTotals(q);
-                  std::printf("  rows %d\n", ds.rowCount());
+                  double sum = 0;
+                  for (int i = 0; i < ds.rowCount(); ++i)
+                      sum += ds.numberAt(i, QStringLiteral("kcsl")) + ds.numberAt(i, QStringLiteral("kczje"));
+                  std::printf("  rows %d, sums %.0f\n", ds.rowCount(), sum);
               });
+        timed("  its totals in the database (currentStockTotals, not a target)", [&] { currentStockTotals(q); });
     }
     timed("stock at a date, one warehouse", [&] {
         const StockSql s = stockAtDateSql(kA, QDate(2025, 6, 30), {}, {});

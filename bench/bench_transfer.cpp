@@ -43,17 +43,6 @@ int gRows = 500000;
 
 QString goodsSn(int i) { return bench::benchGoodsSn(i); }
 
-class YesPrompt final : public Prompt {
-public:
-    void information(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void warning(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void error(const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    bool question(const QString&, const QString&) override { return true; }
-    Answer questionYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
-};
-
-std::unique_ptr<QTemporaryDir> gDir;
-
 void generateBook()
 {
     std::mt19937 rng(11);
@@ -83,13 +72,7 @@ void generateBook()
 
 void openBook()
 {
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    loadXtcs();
+    bench::openEmptyBook();
     gCsKc = QStringLiteral("1");
     gCsDbdj = QStringLiteral("0");
     QElapsedTimer t;
@@ -239,8 +222,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--rows needs a row count\n");
         return 2;
     }
-    YesPrompt yes;
-    setPrompt(&yes);
     openBook();
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());

@@ -2,10 +2,15 @@
 #pragma once
 
 #include "core/db.h"
+#include "core/firststart.h"
+#include "core/globals.h"
+#include "core/params.h"
+#include "platform/appdir.h"
 #include "platform/prompt.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QTemporaryDir>
 #include <random>
 
 namespace velko::bench {
@@ -48,6 +53,24 @@ inline void generateStockedBook(int goods, int rows, const QString& ckSn, std::m
         execPrepared(row, {QStringLiteral("CJ%1").arg(i / 5), base.addSecs(at).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                            benchGoodsSn(int(rng() % goods)), ckSn, q, q * 10, q * 10});
     }
+}
+
+// A new book in a program folder of its own that lasts as long as the
+// program, entered as the administrator, every question answered Yes and
+// the parameters read. A bench that wants other answers or parameters sets
+// them afterwards (and reads the parameters again). Gives the folder.
+inline QString openEmptyBook()
+{
+    static QTemporaryDir dir;
+    static YesPrompt yes;
+    setProgramDir(dir.path());
+    ensureProgramData();
+    gOperatorName = QStringLiteral("admin");
+    gOperatorSn = QStringLiteral("100001");
+    gRoleSn = QStringLiteral("100001");
+    setPrompt(&yes);
+    loadXtcs();
+    return dir.path();
 }
 
 } // namespace velko::bench

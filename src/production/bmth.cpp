@@ -156,6 +156,14 @@ TF_Bmth::TF_Bmth(QWidget* parent) : ProdWindow(bmthKind(), bmthForms(), parent)
     tdate42->setDate(today());
 }
 
+// The 待退回 grids read Q_Bmlycx1/2, members that die before the frame takes
+// its widgets down (repainting them on the way): their tab goes first.
+TF_Bmth::~TF_Bmth()
+{
+    delete cxTab4;
+    cxTab4 = nullptr;
+}
+
 TF_Bmth* TF_Bmth::instance() { return gBmth; }
 
 void TF_Bmth::showEvent(QShowEvent* e)
@@ -285,6 +293,13 @@ void TF_Bmth::btn_QxckClick()
 }
 
 // ---- TF_Bmth_Add ----------------------------------------------------------------------
+
+// Its grids read the data sets it holds as members: take them down first.
+TF_Bmth_Add::~TF_Bmth_Add()
+{
+    hide();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 TF_Bmth_Add::TF_Bmth_Add(QWidget* parent) : QDialog(parent)
 {

@@ -30,6 +30,7 @@ class TF_Bmth : public ProdWindow {
     Q_OBJECT
 public:
     explicit TF_Bmth(QWidget* parent = nullptr);
+    ~TF_Bmth() override;
     static TF_Bmth* instance();
     // By gDjMode: the entry ("bmth") or the pending document ("bmthsh").
     BmthTarget target();
@@ -59,6 +60,7 @@ class TF_Bmth_Add : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Bmth_Add(QWidget* parent = nullptr);
+    ~TF_Bmth_Add() override;
     static TF_Bmth_Add* instance();
 
     void FormActivate();

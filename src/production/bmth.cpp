@@ -166,15 +166,6 @@ TF_Bmth::~TF_Bmth()
 
 TF_Bmth* TF_Bmth::instance() { return gBmth; }
 
-void TF_Bmth::showEvent(QShowEvent* e)
-{
-    ProdWindow::showEvent(e);
-    // One total: the lines' cost beside 总金额.
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->buddy() == tyfje || (l->text() == QStringLiteral("总成本：") && l->parentWidget() == tyfje->parentWidget()))
-            l->hide();
-}
-
 BmthTarget TF_Bmth::target()
 {
     BmthTarget t;

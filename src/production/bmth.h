@@ -49,9 +49,6 @@ public:
     Grid *cxGrid41View = nullptr, *cxGrid42View = nullptr;
     DataSet Q_Bmlycx1, Q_Bmlycx2;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     DataSetModel *m_cx1Model = nullptr, *m_cx2Model = nullptr;
 };

@@ -88,6 +88,9 @@ TEST_F(BmthWindowTest, ReturnInABoxUnitApprovedMovedAndTheRestWrittenOff)
     const QVector<qint64> r = requisition(kReq, {{"G1", 3, 120, 12, 6, 0, "箱"}});
     TF_Bmth w;
     w.show();
+    // The cost shows once, as 总金额: no caption of the hidden cost field beside it.
+    for (QLabel* l : w.findChildren<QLabel*>())
+        EXPECT_FALSE(l->isVisible() && l->text() == QStringLiteral("总成本："));
     EXPECT_TRUE(w.jsn->text().startsWith("LT" + velko::today().toString("yyMMdd")));
     QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
     QTest::keyClicks(w.tkey, "D01");

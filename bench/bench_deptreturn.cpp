@@ -44,61 +44,30 @@ const QString kCk = QStringLiteral("100001");
 const QString kBig = QStringLiteral("LY25123110001");
 int gRows = 500000;
 
-using bench::benchGoodsSn;
-QString goodsSn(int i) { return benchGoodsSn(i); }
-QString deptSn(int i) { return QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')); }
-
-std::unique_ptr<QTemporaryDir> gDir;
+using bench::idle;
+QString goodsSn(int i) { return bench::benchGoodsSn(i); }
+QString deptSn(int i) { return bench::benchDeptSn(i); }
 
 void generateBook()
 {
     std::mt19937 rng(17);
     Transaction tx;
-    for (int d = 0; d < 10; ++d)
-        execSql(QStringLiteral("insert into jxc_dept (de_sn,de_name) values (?,?)"),
-                {deptSn(d), QStringLiteral("车间%1").arg(d)});
+    bench::generateDepartments(10);
     bench::generateStockedBook(kGoods, gRows, kCk, rng);
-    // Approved requisitions of the last year, 10 lines each, and one of 1,000 lines.
-    QSqlQuery head = prepareSql(QStringLiteral(
-        "insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_checker,ly_chkrq,"
-        "ly_flag) values (?,?,?,'100001','admin',?,0,'',1,'admin',?,1)"));
+    // Approved requisitions of the last year, 10 lines of 10 each, and one of 1,000 lines.
+    bench::generateRequisitions((kReqLines - 1000) / 10, 10, 10, kGoods, kCk, rng);
+    execSql(QStringLiteral("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,"
+                           "ly_checker,ly_chkrq,ly_flag) values (?,?,?,'100001','admin','2025-12-31 09:00',0,'',1,'admin',"
+                           "'2025-12-31',1)"),
+            {kBig, kCk, deptSn(0)});
     QSqlQuery line = prepareSql(QStringLiteral(
         "insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_zsl,g_zhxs,ly_hhsl,ly_qxsl,ly_flag,a_name,t_ph,"
         "gl_djh2,idck,dw_name,g_sptm) values (?,?,10,10,100,10,1,0,0,1,'admin','','',0,'个','')"));
-    const QDate first(2025, 1, 1);
-    const int reqs = (kReqLines - 1000) / 10;
-    for (int i = 0; i < reqs; ++i) {
-        const QString djh = QStringLiteral("LYH%1").arg(i, 6, 10, QLatin1Char('0'));
-        const QString date = first.addDays(i * 365 / reqs).toString(QStringLiteral("yyyy-MM-dd"));
-        execPrepared(head, {djh, kCk, deptSn(i % 10), date + QStringLiteral(" 09:00"), date});
-        for (int l = 0; l < 10; ++l)
-            execPrepared(line, {djh, goodsSn(int(rng() % kGoods))});
-    }
-    execPrepared(head, {kBig, kCk, deptSn(0), QStringLiteral("2025-12-31 09:00"), QStringLiteral("2025-12-31")});
     for (int l = 0; l < 1000; ++l)
         execPrepared(line, {kBig, goodsSn((l * 37) % kGoods)});
     execSql(QStringLiteral("update jxc_bmlysp set id2=id"));
     tx.commit();
 }
-
-void openBook()
-{
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    loadXtcs();
-    gCsKc = QStringLiteral("1");
-    QElapsedTimer t;
-    t.start();
-    generateBook();
-    std::fprintf(stderr, "book of %d goods, %d ledger rows, %d requisition lines generated in %.1f s\n", kGoods, gRows,
-                 kReqLines, t.elapsed() / 1000.0);
-}
-
-void idle() { execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
 
 // The picker's open lines of the warehouse and a department (about 10,000).
 void BM_PickerOpen(benchmark::State& state)
@@ -162,13 +131,7 @@ QString writeReturn(const QString& date = QStringLiteral("2026-06-01"))
     return djh;
 }
 
-void unApprove(const QString& djh)
-{
-    gUnChkResult.clear();
-    unCheckBmth(djh);
-    if (gUnChkResult != QLatin1String("ok"))
-        std::fprintf(stderr, "un-approval of %s did not finish\n", qPrintable(djh));
-}
+void unApprove(const QString& djh) { bench::unApprove(unCheckBmth, djh); }
 
 void BM_ApproveReturn1000(benchmark::State& state)
 {
@@ -239,26 +202,5 @@ BENCHMARK(BM_HeaderChange1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith(QLatin1String("--rows=")))
-            gRows = a.mid(7).toInt();
-        else
-            rest.push_back(argv[i]);
-    }
-    if (gRows <= 0) {
-        std::fprintf(stderr, "--rows needs a row count\n");
-        return 2;
-    }
-    bench::YesPrompt yes;
-    setPrompt(&yes);
-    openBook();
-    int n = int(rest.size());
-    benchmark::Initialize(&n, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setPrompt(nullptr);
-    closeDatabase();
-    return 0;
+    return bench::runBenchmarks(argc, argv, gRows, generateBook);
 }

@@ -41,78 +41,23 @@ constexpr int kKitParts = 200;
 const QString kCk = QStringLiteral("100001");
 int gRows = 500000;
 
-QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
-
-std::unique_ptr<QTemporaryDir> gDir;
+using bench::idle;
+QString goodsSn(int i) { return bench::benchGoodsSn(i); }
 
 void generateBook()
 {
     std::mt19937 rng(35);
     Transaction tx;
-    QSqlQuery goods = prepareSql(QStringLiteral(
-        "insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_jj,g_sj,g_kc,g_zhxs,g_gdcbj,g_pjjj,g_cgpl,g_xspl,g_jy,dw_name,"
-        "gg_name,color_name,ghs_sn,gc_cid) values (?,?,?,?,8,12,1000000,1,0,10,0,0,0,'个','','','100001',2)"));
-    QSqlQuery stock = prepareSql(QStringLiteral(
-        "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) values (?,?,1000000,1000000,0,10,0)"));
-    for (int i = 0; i < kGoods; ++i) {
-        execPrepared(goods, {goodsSn(i), QStringLiteral("商品%1").arg(i), QStringLiteral("SP%1").arg(i),
-                             QStringLiteral("69%1").arg(i, 8, 10, QLatin1Char('0'))});
-        execPrepared(stock, {goodsSn(i), kCk});
-    }
-    for (int d = 0; d < 10; ++d)
-        execSql(QStringLiteral("insert into jxc_dept (de_sn,de_name) values (?,?)"),
-                {QStringLiteral("D%1").arg(d, 2, 10, QLatin1Char('0')), QStringLiteral("车间%1").arg(d)});
+    bench::generateStockedBook(kGoods, gRows, kCk, rng);
+    bench::generateDepartments(10);
     // The kit: 200 components, 2 of each.
     for (int p = 0; p < kKitParts; ++p)
         execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values (?,?,2)"),
                 {goodsSn(kGoods - 1), goodsSn(p * 211 % (kGoods - 1))});
-    QSqlQuery row = prepareSql(QStringLiteral(
-        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_je,gl_zje,gl_dj,gl_zcb,gl_cbj,gl_sqsl,"
-        "gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,id2) values ('cj',?,?,?,?,?,?,?,10,0,0,0,0,0,10,0,0,0)"));
-    const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
-    for (int i = 0; i < gRows; ++i) {
-        const qint64 at = qint64(i) * 730 * 24 * 3600 / gRows;
-        const double q = 1 + int(rng() % 20);
-        execPrepared(row, {QStringLiteral("CJ%1").arg(i / 5), base.addSecs(at).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                           goodsSn(int(rng() % kGoods)), kCk, q, q * 10, q * 10});
-    }
     // Approved requisitions of the last year, 3 lines each.
-    QSqlQuery head = prepareSql(QStringLiteral(
-        "insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_checker,ly_chkrq,"
-        "ly_flag) values (?,?,?,'100001','admin',?,30,'',1,'admin',?,1)"));
-    QSqlQuery line = prepareSql(QStringLiteral(
-        "insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,g_zhxs,ly_zsl,dw_name,g_sptm,t_ph,ly_flag,a_name,gl_djh2,"
-        "idck,ly_hhsl,ly_qxsl) values (?,?,1,10,10,1,1,'个','','',1,'admin','',0,0,0)"));
-    const QDate first(2025, 1, 1);
-    for (int i = 0; i < kLines / 3; ++i) {
-        const QString djh = QStringLiteral("LYH%1").arg(i, 6, 10, QLatin1Char('0'));
-        const QString date = first.addDays(i * 365 / (kLines / 3)).toString(QStringLiteral("yyyy-MM-dd"));
-        execPrepared(head, {djh, kCk, QStringLiteral("D%1").arg(i % 10, 2, 10, QLatin1Char('0')),
-                            date + QStringLiteral(" 09:00"), date});
-        for (int l = 0; l < 3; ++l)
-            execPrepared(line, {djh, goodsSn(int(rng() % kGoods))});
-    }
+    bench::generateRequisitions(kLines / 3, 3, 1, kGoods, kCk, rng);
     tx.commit();
 }
-
-void openBook()
-{
-    gDir = std::make_unique<QTemporaryDir>();
-    setProgramDir(gDir->path());
-    ensureProgramData();
-    gOperatorName = QStringLiteral("admin");
-    gOperatorSn = QStringLiteral("100001");
-    gRoleSn = QStringLiteral("100001");
-    loadXtcs();
-    gCsKc = QStringLiteral("1");
-    QElapsedTimer t;
-    t.start();
-    generateBook();
-    std::fprintf(stderr, "book of %d goods, %d ledger rows, %d requisition lines generated in %.1f s\n", kGoods, gRows,
-                 kLines, t.elapsed() / 1000.0);
-}
-
-void idle() { execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
 
 doc::GoodsListFilter stockedHere()
 {
@@ -214,13 +159,7 @@ QString writeRequisition(int lines)
     return djh;
 }
 
-void unApprove(const QString& djh)
-{
-    gUnChkResult.clear();
-    unCheckBmly(djh);
-    if (gUnChkResult != QLatin1String("ok"))
-        std::fprintf(stderr, "un-approval of %s did not finish\n", qPrintable(djh));
-}
+void unApprove(const QString& djh) { bench::unApprove(unCheckBmly, djh); }
 
 // Approval of a 1,000-line requisition, then its un-approval untimed.
 void BM_Approve1000(benchmark::State& state)
@@ -269,26 +208,5 @@ BENCHMARK(BM_LinesYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith(QLatin1String("--rows=")))
-            gRows = a.mid(7).toInt();
-        else
-            rest.push_back(argv[i]);
-    }
-    if (gRows <= 0) {
-        std::fprintf(stderr, "--rows needs a row count\n");
-        return 2;
-    }
-    bench::YesPrompt yes;
-    setPrompt(&yes);
-    openBook();
-    int n = int(rest.size());
-    benchmark::Initialize(&n, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setPrompt(nullptr);
-    closeDatabase();
-    return 0;
+    return bench::runBenchmarks(argc, argv, gRows, generateBook);
 }

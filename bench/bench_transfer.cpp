@@ -70,19 +70,7 @@ void generateBook()
     tx.commit();
 }
 
-void openBook()
-{
-    bench::openEmptyBook();
-    gCsKc = QStringLiteral("1");
-    gCsDbdj = QStringLiteral("0");
-    QElapsedTimer t;
-    t.start();
-    generateBook();
-    std::fprintf(stderr, "book of %d goods, %d ledger rows, %d transfers generated in %.1f s\n", kGoods, gRows,
-                 kTransfers, t.elapsed() / 1000.0);
-}
-
-void idle() { execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+using bench::idle;
 
 // The picker's goods list as its opening reads it.
 void BM_PickerOpen(benchmark::State& state)
@@ -155,13 +143,7 @@ QString writeTransfer(int lines)
     return djh;
 }
 
-void unApprove(const QString& djh)
-{
-    gUnChkResult.clear();
-    unCheckKcdb(djh);
-    if (gUnChkResult != QLatin1String("ok"))
-        std::fprintf(stderr, "un-approval of %s did not finish\n", qPrintable(djh));
-}
+void unApprove(const QString& djh) { bench::unApprove(unCheckKcdb, djh); }
 
 // Approval of a 1,000-line transfer (2,000 ledger rows), then its un-approval untimed.
 void BM_Approve1000(benchmark::State& state)
@@ -210,24 +192,8 @@ BENCHMARK(BM_SummaryYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith(QLatin1String("--rows=")))
-            gRows = a.mid(7).toInt();
-        else
-            rest.push_back(argv[i]);
-    }
-    if (gRows <= 0) {
-        std::fprintf(stderr, "--rows needs a row count\n");
-        return 2;
-    }
-    openBook();
-    int n = int(rest.size());
-    benchmark::Initialize(&n, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setPrompt(nullptr);
-    closeDatabase();
-    return 0;
+    return bench::runBenchmarks(argc, argv, gRows, [] {
+        gCsDbdj = QStringLiteral("0");
+        generateBook();
+    });
 }

@@ -9,9 +9,14 @@
 #include "platform/prompt.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
 #include <random>
+#include <vector>
 
 namespace velko::bench {
 
@@ -71,6 +76,84 @@ inline QString openEmptyBook()
     setPrompt(&yes);
     loadXtcs();
     return dir.path();
+}
+
+// Department code `i` of the generated books: "D03".
+inline QString benchDeptSn(int i) { return QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+// `count` departments D00, D01, … named 车间0, 车间1, …
+inline void generateDepartments(int count)
+{
+    for (int d = 0; d < count; ++d)
+        execSql(QStringLiteral("insert into jxc_dept (de_sn,de_name) values (?,?)"),
+                {benchDeptSn(d), QStringLiteral("车间%1").arg(d)});
+}
+
+// `heads` approved requisitions LYH000000… of warehouse `ckSn` spread over
+// 2025, of the ten departments in turn, each of `lines` lines of `qty`
+// pieces at 10 of goods drawn at random from the first `goods`. Inside the
+// caller's transaction.
+inline void generateRequisitions(int heads, int lines, double qty, int goods, const QString& ckSn, std::mt19937& rng)
+{
+    QSqlQuery head = prepareSql(QStringLiteral(
+        "insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_checker,ly_chkrq,"
+        "ly_flag) values (?,?,?,'100001','admin',?,?,'',1,'admin',?,1)"));
+    QSqlQuery line = prepareSql(QStringLiteral(
+        "insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,g_zhxs,ly_zsl,dw_name,g_sptm,t_ph,ly_flag,a_name,gl_djh2,"
+        "idck,ly_hhsl,ly_qxsl) values (?,?,?,10,?,1,?,'个','','',1,'admin','',0,0,0)"));
+    const QDate first(2025, 1, 1);
+    for (int i = 0; i < heads; ++i) {
+        const QString djh = QStringLiteral("LYH%1").arg(i, 6, 10, QLatin1Char('0'));
+        const QString date = first.addDays(qint64(i) * 365 / heads).toString(QStringLiteral("yyyy-MM-dd"));
+        execPrepared(head, {djh, ckSn, benchDeptSn(i % 10), date + QStringLiteral(" 09:00"), lines * qty * 10, date});
+        for (int l = 0; l < lines; ++l)
+            execPrepared(line, {djh, benchGoodsSn(int(rng() % goods)), qty, qty * 10, qty});
+    }
+}
+
+// Lets the database settle between timed runs.
+inline void idle() { execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+
+// Un-approves `djh` through `unCheck` and says so when it did not finish.
+inline void unApprove(void (*unCheck)(const QString&), const QString& djh)
+{
+    gUnChkResult.clear();
+    unCheck(djh);
+    if (gUnChkResult != QLatin1String("ok"))
+        std::fprintf(stderr, "un-approval of %s did not finish\n", qPrintable(djh));
+}
+
+// The body of a bench program over a generated book: reads --rows=N into
+// `rows` (refusing a count that is none), opens an empty book, generates
+// the book through `generate` and says how long it took, then runs the
+// benchmarks with the remaining flags. The program's exit code.
+inline int runBenchmarks(int argc, char** argv, int& rows, const std::function<void()>& generate)
+{
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--rows=")))
+            rows = a.mid(7).toInt();
+        else
+            rest.push_back(argv[i]);
+    }
+    if (rows <= 0) {
+        std::fprintf(stderr, "--rows needs a row count\n");
+        return 2;
+    }
+    openEmptyBook();
+    gCsKc = QStringLiteral("1");
+    QElapsedTimer t;
+    t.start();
+    generate();
+    std::fprintf(stderr, "book generated in %.1f s\n", t.elapsed() / 1000.0);
+    int n = int(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setPrompt(nullptr);
+    closeDatabase();
+    return 0;
 }
 
 } // namespace velko::bench

@@ -9,6 +9,7 @@
 #include "core/safestr.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
+#include "docframe/stockquestion.h"
 #include "core/helpers.h"
 #include "platform/prompt.h"
 #include "posting/ledger.h"
@@ -20,8 +21,8 @@ namespace velko {
 
 namespace {
 
-const QString kShortRefusal = QStringLiteral("调拨数量不能大于库存数量，重新输入！");
-const QString kShortQuestion = QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?");
+const doc::ShortStockTexts kShort{QStringLiteral("调拨数量不能大于库存数量，重新输入！"),
+                                  QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?")};
 
 QString saveRefusal(const doc::DocEntry& e)
 {
@@ -68,14 +69,10 @@ doc::BarcodeResult kcdbBarcode(doc::DocEntry& e, const QString& text, bool noDup
             factor = dw.number(QStringLiteral("g_zhxs"));
         }
     }
-    if (textNum(getKcSl(ck, g)) < factor) {
-        if (!isParaOn(gCsKc)) {
-            prompt().information(kCaptionSystem, QStringLiteral("库存数量小于出库数量，不能出库！"));
-            return BarcodeResult::Refused;
-        }
-        if (!prompt().question(kCaptionRemind, QStringLiteral("库存数量小于出库数量，调拨后将产生负库存，继续调拨??")))
-            return BarcodeResult::Refused;
-    }
+    if (!doc::outboundStockOk(textNum(getKcSl(ck, g)), factor,
+                              {QStringLiteral("库存数量小于出库数量，不能出库！"),
+                               QStringLiteral("库存数量小于出库数量，调拨后将产生负库存，继续调拨??")}))
+        return BarcodeResult::Refused;
     // A scanned line is priced at cost whatever the price rule says.
     const double dj = getCkCbj(g, ck, e.header.date) * factor;
 
@@ -196,12 +193,7 @@ doc::DocKind makeKind()
     k.stockCheck = [](const QString& djh, const QString& ckSn) {
         return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("DB")));
     };
-    k.stageCheck = [](const QString& gSn, double, const QString& ckSn, QString& answer) {
-        return kcdbStageCheck(textNum(getKcSl(ckSn, gSn)), answer);
-    };
-    k.lineCheck = [](const QString& gSn, double zsl, const QString& ckSn, const QString&, qint64) {
-        return kcdbLineCheck(zsl, textNum(getKcSl(ckSn, gSn)));
-    };
+    doc::setOutboundStockChecks(k, kShort);
     k.barcode = kcdbBarcode;
     k.lineExtra = [](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
         extra << qMakePair(QStringLiteral("db_sj"), QVariant(v.sj)) << qMakePair(QStringLiteral("idck"), QVariant(0));
@@ -241,37 +233,9 @@ double kcdbAmount(double dj, double sj, double sl)
     return doc::storedAmount((gCsDbdj == QLatin1String("1") ? sj : dj) * sl);
 }
 
-bool kcdbStageCheck(double kcSl, QString& answer)
-{
-    if (kcSl >= 1)
-        return true;
-    if (answer == QLatin1String("1"))
-        return false;
-    if (answer.isEmpty()) {
-        if (!isParaOn(gCsKc)) {
-            prompt().information(kCaptionSystem, kShortRefusal);
-            answer = QStringLiteral("1");
-            return false;
-        }
-        if (!prompt().question(kCaptionRemind, kShortQuestion)) {
-            answer = QStringLiteral("1");
-            return false;
-        }
-        answer = QStringLiteral("2");
-    }
-    return true;
-}
+bool kcdbStageCheck(double kcSl, QString& answer) { return doc::outboundStageOk(kcSl, answer, kShort); }
 
-bool kcdbLineCheck(double zsl, double kcSl)
-{
-    if (zsl <= kcSl)
-        return true;
-    if (!isParaOn(gCsKc)) {
-        prompt().information(kCaptionSystem, kShortRefusal);
-        return false;
-    }
-    return prompt().question(kCaptionRemind, kShortQuestion);
-}
+bool kcdbLineCheck(double zsl, double kcSl) { return doc::outboundStockOk(kcSl, zsl, kShort); }
 
 QString kcdbWriteLine(qint64 id, double q, double p, double s, const QString& unit, bool pending)
 {

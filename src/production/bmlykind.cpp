@@ -1,5 +1,7 @@
 #include "production/bmlykind.h"
 
+#include "production/deptkind.h"
+
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/globals.h"
@@ -7,7 +9,7 @@
 #include "core/lookups.h"
 #include "core/params.h"
 #include "core/safestr.h"
-#include "docframe/deptparty.h"
+#include "docframe/stockquestion.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/lineeditor.h"
@@ -25,17 +27,8 @@ namespace {
 
 const QString kPseudo = QStringLiteral("00000000");
 
-// Below the stock of one goods: refused with negative stock off, asked with it on.
-bool stockEnough(double stock, double wanted, const QString& refusal, const QString& question)
-{
-    if (stock >= wanted)
-        return true;
-    if (!isParaOn(gCsKc)) {
-        prompt().information(kCaptionSystem, refusal);
-        return false;
-    }
-    return prompt().question(kCaptionRemind, question);
-}
+const doc::ShortStockTexts kShort{QStringLiteral("领用数量不能大于库存数量，重新输入！"),
+                                  QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")};
 
 doc::BarcodeResult bmlyBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
 {
@@ -64,8 +57,9 @@ doc::BarcodeResult bmlyBarcode(doc::DocEntry& e, const QString& text, bool noDup
             factor = dw.number(QStringLiteral("g_zhxs"));
         }
     }
-    if (!stockEnough(textNum(getKcSl(ck, g)), factor, QStringLiteral("库存数量小于领用数量，不能出库！"),
-                     QStringLiteral("库存数量小于领用数量，销售后将产生负库存，继续领用吗?")))
+    if (!doc::outboundStockOk(textNum(getKcSl(ck, g)), factor,
+                              {QStringLiteral("库存数量小于领用数量，不能出库！"),
+                               QStringLiteral("库存数量小于领用数量，销售后将产生负库存，继续领用吗?")}))
         return BarcodeResult::Refused;
     const double dj = factor * getCkCbj(g, ck, e.header.date);
 
@@ -132,85 +126,32 @@ doc::HeadRow stagedRow(const QString& gSn, double q, const QString& ckSn, const 
 
 doc::DocKind makeKind()
 {
-    doc::DocKind k;
-    k.prefix = QStringLiteral("LY");
-    k.tag = QStringLiteral("bmly");
-    k.caption = QStringLiteral("部门领用");
+    DeptKindSpec spec;
+    spec.prefix = QStringLiteral("LY");
+    spec.tag = QStringLiteral("bmly");
+    spec.caption = QStringLiteral("部门领用");
+    spec.flag = 1;
+    spec.partyLabel = QStringLiteral("领用部门：");
+    spec.warehouseLabel = QStringLiteral("领用仓库：");
+    spec.addButton = QStringLiteral("领用商品添加(F2)");
+    spec.lineQty = QStringLiteral("领用数量");
+    spec.partyAdd = QStringLiteral("部门管理");
+    spec.logDelete = QStringLiteral("删除部门领用单：");
+    spec.rightEntry = 7;
+    spec.printTemplate = QStringLiteral("bmlyd");
+    spec.printGlobal = &gPrinBmlyd;
+    // The total is the one 总金额 shows: the lines' sum unless the operator typed another.
+    spec.headTotal = [](const doc::DocHeader& h) { return h.paid; };
+    doc::DocKind k = departmentKind(spec);
     k.pickerCaption = QStringLiteral("领用商品添加");
     k.editorCaption = QStringLiteral("领用商品设置");
     k.pendingCaption = QStringLiteral("待审核领用单");
-    k.headTable = QStringLiteral("jxc_bmlyd");
-    k.lineTable = QStringLiteral("jxc_bmlysp");
-    k.lp = QStringLiteral("ly_");
-    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zsl"), QStringLiteral("zje")};
-    k.lineTmbz = false;
-    k.docQtyExpr = QStringLiteral("ly_sl");
-    k.headFilter = QStringLiteral("ly_flag=1");
-    k.hDate = QStringLiteral("ly_rq");
-    k.hDue = QStringLiteral("ly_zje");
-    k.hPaid = QStringLiteral("ly_zje");
-    k.hStatus = QStringLiteral("ly_status");
-    k.hChecker = QStringLiteral("ly_checker");
-    k.hChkrq = QStringLiteral("ly_chkrq");
-    k.hNote = QStringLiteral("ly_note");
-    k.hJsfs.clear();
-    k.hRef.clear();
-    k.hContract.clear();
-    k.orderParam = nullptr;
-    doc::setDepartmentParty(k, QStringLiteral("领用部门："), QStringLiteral("请选择领用部门！"));
-    k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("领用商品添加(F2)")},
-               {QStringLiteral("btnImportCl"), QStringLiteral("材料套料领用")},
-               {QStringLiteral("due"), QStringLiteral("总成本：")},
-               {QStringLiteral("paid"), QStringLiteral("总金额：")},
-               {QStringLiteral("docQty"), QStringLiteral("数量")},
-               {QStringLiteral("lineQty"), QStringLiteral("领用数量")},
-               {QStringLiteral("lineZje"), QStringLiteral("总成本")},
-               {QStringLiteral("lineRef"), QString()},
-               {QStringLiteral("partyPanel"), QStringLiteral("查找部门F2)：")},
-               {QStringLiteral("partyAdd"), QStringLiteral("部门管理")},
-               {QStringLiteral("btnDate"), QStringLiteral("更改")},
-               {QStringLiteral("import"), QStringLiteral("导入商品")}};
-    k.entryPrintVars = [](const doc::DocEntry& e) {
-        return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
-                                       {QStringLiteral("checker"), QString()},
-                                       {QStringLiteral("chkrq"), QString()},
-                                       {QStringLiteral("chker"), QString()}};
-    };
-    k.partyAllText.clear();
-    k.warehouseLabel = QStringLiteral("领用仓库：");
-    k.headerChangeForm = QStringLiteral("TF_ModiDateLy");
-    k.dateLabel = QStringLiteral("开单日期：");
-    k.userFlag = QStringLiteral("u_cg");
-    k.pickerTag = k.tag;
-    k.rightGroup = QStringLiteral("xsgl");
-    k.rightEntry = 7;
-    k.rightCheck = 8;
-    k.rightUncheck = 9;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产查询”功能中"
-                                           "取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的领用单，"
-                                           "可以在“待审核领\r\n\r\n用单”面板中，进行修改及审核操作！");
-    k.logPending = QStringLiteral("增加未审核部门领用单");
-    k.logDelete = QStringLiteral("删除部门领用单：");
-    k.logDeleteEmpty = k.logDelete;
-    k.templateFile = [] {
-        if (!gPrinBmlyd.isEmpty())
-            return gPrinBmlyd;
-        // Without the cost right the template that shows no costs.
-        return gCanSeeCbj ? QStringLiteral("bmlyd.fr3") : QStringLiteral("bmlyd2.fr3");
-    };
-    k.prinKindWord = QStringLiteral("LY");
-    k.listTemplates = QStringLiteral("bmly");
-    k.docTableTitle = k.caption;
+    k.texts.insert(QStringLiteral("btnImportCl"), QStringLiteral("材料套料领用"));
+    k.texts.insert(QStringLiteral("lineZje"), QStringLiteral("总成本"));
+    k.texts.insert(QStringLiteral("import"), QStringLiteral("导入商品"));
     k.ledgerFlag = QStringLiteral("ly");
-    k.typeName = k.caption;
-    // An empty value counts as on here.
-    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     k.post = postBmly;
     k.unCheck = unCheckBmly;
-    // The posting removes the pending copies of the number itself.
-    k.fixClash = false;
-    k.saveRefusal = doc::departmentSaveRefusal;
     k.stockCheck = [](const QString& djh, const QString& ckSn) {
         return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("LY")));
     };
@@ -220,15 +161,7 @@ doc::DocKind makeKind()
         return getCkCbj(gSn, ckSn, date) * f;
     };
     k.defaultPrice = [](const QString&, const QString&) { return 0.0; };
-    k.defaultTax = [] { return 0.0; };
     k.paidFollowsDue = [] { return true; };
-    k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
-        for (auto& [c, v] : row)
-            if (c == QLatin1String("ly_note"))
-                v = getSafeStr(h.note.trimmed()).left(100);
-        // The total is the one 总金额 shows: the lines' sum unless the operator typed another.
-        row << qMakePair(QStringLiteral("ly_zje"), QVariant(h.paid)) << qMakePair(QStringLiteral("ly_flag"), QVariant(1));
-    };
     k.lineExtra = lineExtra;
     k.stagedExtra = [](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
         extra << qMakePair(QStringLiteral("ts_zhdj"), QVariant(v.sl != 0 ? v.zsl / v.sl : 1.0))
@@ -238,33 +171,11 @@ doc::DocKind makeKind()
         if (le.mode() == doc::EditorMode::Line || le.mode() == doc::EditorMode::ModiPending)
             le.note = getSqlValue(QStringLiteral("select t_ph from jxc_bmlysp where id=?"), {le.rowId()});
     };
-    k.lineCheck = [](const QString& gSn, double zsl, const QString& ckSn, const QString&, qint64) {
-        return stockEnough(textNum(getKcSl(ckSn, gSn)), zsl, QStringLiteral("领用数量不能大于库存数量，重新输入！"),
-                           QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"));
-    };
-    k.stageCheck = [](const QString& gSn, double, const QString& ckSn, QString& answer) {
-        if (textNum(getKcSl(ckSn, gSn)) >= 1)
-            return true;
-        // One question per add; after a refusal every goods short of stock is skipped.
-        if (answer == QLatin1String("refused"))
-            return false;
-        if (answer == QLatin1String("accepted"))
-            return true;
-        const bool ok = stockEnough(0, 1, QStringLiteral("领用数量不能大于库存数量，重新输入！"),
-                                    QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"));
-        answer = ok ? QStringLiteral("accepted") : QStringLiteral("refused");
-        return ok;
-    };
-    // A quantity typed in a grid keeps the base quantity in step with the line's unit.
-    k.cellEdited = [](const QString& table, qint64 id, doc::LineField field) {
-        if (table == QLatin1String("jxc_bmlysp") && field == doc::LineField::Sl)
-            execSql(QStringLiteral("update jxc_bmlysp set ly_zsl=ly_sl*coalesce(g_zhxs,1) where id=?"), {id});
-    };
+    doc::setOutboundStockChecks(k, kShort);
     k.barcode = bmlyBarcode;
     k.kit = [](doc::DocEntry& e, const QString& kitSn, const QString& kitName, double qty) {
         addBmlyKit(e, kitSn, kitName, qty);
     };
-    k.pickerAsksDuplicate = false;
     k.staging.listWhere.clear();
     k.staging.listExtra.clear();
     k.staging.defaults = stagedRow;
@@ -287,7 +198,6 @@ doc::DocKind makeKind()
                          {QStringLiteral("ts_sl"), QStringLiteral("数量")},
                          {QStringLiteral("ts_zje"), QStringLiteral("总金额")},
                          {QStringLiteral("t_ph"), QStringLiteral("备注")}};
-    k.warehouseLockedByLines = true;
     k.summaryByParty = true;
     k.partyTableCaption = QStringLiteral("部门表");
     k.texts.insert(QStringLiteral("summaryParty"), QStringLiteral("领用单位"));
@@ -374,10 +284,10 @@ bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, 
                                              "from jxc_kcsp where ck_sn=?) order by id"),
                               {kitSn, ck});
     if (!shortOf.isEmpty() &&
-        !stockEnough(0, 1,
-                     QStringLiteral("至少一个配料：") + shortOf + QStringLiteral("，库存数量小于出库数量，不能出库！"),
-                     QStringLiteral("至少一个配料：") + shortOf +
-                         QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")))
+        !doc::outboundStockOk(0, 1,
+                              {QStringLiteral("至少一个配料：") + shortOf + QStringLiteral("，库存数量小于出库数量，不能出库！"),
+                               QStringLiteral("至少一个配料：") + shortOf +
+                                   QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")}))
         return false;
     Transaction tx;
     e.number().ensureFree(e.header.date);

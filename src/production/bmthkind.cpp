@@ -1,12 +1,13 @@
 #include "production/bmthkind.h"
 
+#include "production/deptkind.h"
+
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/params.h"
 #include "core/safestr.h"
-#include "docframe/deptparty.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "posting/ledger.h"
@@ -29,81 +30,32 @@ double lineAmount(double dj, double sl)
 
 doc::DocKind makeKind()
 {
-    doc::DocKind k;
-    k.prefix = QStringLiteral("LT");
-    k.tag = QStringLiteral("bmth");
-    k.caption = QStringLiteral("部门退回");
+    DeptKindSpec spec;
+    spec.prefix = QStringLiteral("LT");
+    spec.tag = QStringLiteral("bmth");
+    spec.caption = QStringLiteral("部门退回");
+    // Returns and scrap reports: the lists show both.
+    spec.flag = -1;
+    spec.partyLabel = QStringLiteral("退回部门：");
+    spec.warehouseLabel = QStringLiteral("退回仓库：");
+    spec.addButton = QStringLiteral("商品添加(F2)");
+    spec.lineQty = QStringLiteral("退回数量");
+    spec.partyAdd = QStringLiteral("添加(F8)");
+    spec.logDelete = QStringLiteral("删除部门退回单：");
+    spec.rightEntry = 10;
+    spec.printTemplate = QStringLiteral("bmthd");
+    spec.printGlobal = &gPrinBmthd;
+    doc::DocKind k = departmentKind(spec);
     k.pickerCaption = QStringLiteral("退回商品添加");
     k.editorCaption = QStringLiteral("退回商品设置");
     k.pendingCaption = QStringLiteral("待审核退回单");
-    k.headTable = QStringLiteral("jxc_bmlyd");
-    k.lineTable = QStringLiteral("jxc_bmlysp");
-    k.lp = QStringLiteral("ly_");
-    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zsl"), QStringLiteral("zje")};
-    k.lineTmbz = false;
-    k.docQtyExpr = QStringLiteral("ly_sl");
-    // Returns and scrap reports: the lists show both.
-    k.headFilter = QStringLiteral("ly_flag=-1");
-    k.hDate = QStringLiteral("ly_rq");
-    k.hDue = QStringLiteral("ly_zje");
-    k.hPaid = QStringLiteral("ly_zje");
-    k.hStatus = QStringLiteral("ly_status");
-    k.hChecker = QStringLiteral("ly_checker");
-    k.hChkrq = QStringLiteral("ly_chkrq");
-    k.hNote = QStringLiteral("ly_note");
-    k.hJsfs.clear();
-    k.hRef.clear();
-    k.hContract.clear();
     k.negativeAmounts = true;
-    k.orderParam = nullptr;
-    doc::setDepartmentParty(k, QStringLiteral("退回部门："), QStringLiteral("请选择领用部门！"));
-    k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("商品添加(F2)")},
-               {QStringLiteral("due"), QStringLiteral("总成本：")},
-               {QStringLiteral("paid"), QStringLiteral("总金额：")},
-               {QStringLiteral("docQty"), QStringLiteral("数量")},
-               {QStringLiteral("lineQty"), QStringLiteral("退回数量")},
-               {QStringLiteral("lineRef"), QString()},
-               {QStringLiteral("partyPanel"), QStringLiteral("查找部门F2)：")},
-               {QStringLiteral("partyAdd"), QStringLiteral("添加(F8)")},
-               {QStringLiteral("btnDate"), QStringLiteral("更改")}};
-    k.entryPrintVars = [](const doc::DocEntry& e) {
-        return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
-                                       {QStringLiteral("checker"), QString()},
-                                       {QStringLiteral("chkrq"), QString()},
-                                       {QStringLiteral("chker"), QString()}};
-    };
-    k.partyAllText.clear();
-    k.warehouseLabel = QStringLiteral("退回仓库：");
-    k.dateLabel = QStringLiteral("开单日期：");
-    k.userFlag = QStringLiteral("u_cg");
-    k.pickerTag = k.tag;
-    k.rightGroup = QStringLiteral("xsgl");
-    k.rightEntry = 10;
-    k.rightCheck = 11;
-    k.rightUncheck = 12;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产查询”功能中"
-                                           "取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的领用单，可以在"
-                                           "“待审核领\r\n\r\n用单”面板中，进行修改及审核操作！");
-    k.logPending = QStringLiteral("增加未审核部门领用单");
-    k.logDelete = QStringLiteral("删除部门退回单：");
-    k.logDeleteEmpty = k.logDelete;
-    k.templateFile = [] {
-        if (!gPrinBmthd.isEmpty())
-            return gPrinBmthd;
-        return gCanSeeCbj ? QStringLiteral("bmthd.fr3") : QStringLiteral("bmthd2.fr3");
-    };
     k.templateOf = [](const QString& djh) {
         if (djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive))
             return gCanSeeCbj ? QStringLiteral("bmbfd.fr3") : QStringLiteral("bmbfd2.fr3");
         return bmthKind().templateFile();
     };
-    k.prinKindWord = QStringLiteral("LY");
-    k.listTemplates = k.tag;
-    k.docTableTitle = k.caption;
     k.ledgerFlag = QStringLiteral("lt");
-    k.typeName = k.caption;
-    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     // A scrap report is approved by its status only.
     k.post = [](const QString& djh) {
         if (djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive))
@@ -112,31 +64,13 @@ doc::DocKind makeKind()
             postBmth(djh);
     };
     k.unCheck = unCheckBmth;
-    k.fixClash = false;
-    k.headerChangeForm = QStringLiteral("TF_ModiDateLy");
-    k.saveRefusal = doc::departmentSaveRefusal;
-    k.defaultTax = [] { return 0.0; };
-    k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
-        for (auto& [c, v] : row)
-            if (c == QLatin1String("ly_note"))
-                v = getSafeStr(h.note.trimmed()).left(100);
-        row << qMakePair(QStringLiteral("ly_flag"), QVariant(-1)) << qMakePair(QStringLiteral("ly_zje"), QVariant(0));
-    };
     // The head's total is minus its lines' cost as stored.
     k.afterSave = [](const QString& djh) {
         execSql(QStringLiteral("update jxc_bmlyd set ly_zje=-(select coalesce(sum(ly_zje),0) from jxc_bmlysp where "
                                "gl_djh=?) where gl_djh=? and ly_status=0"),
                 {djh, djh});
     };
-    // A quantity typed in a grid keeps the base quantity with it.
-    k.cellEdited = [](const QString& table, qint64 id, doc::LineField f) {
-        if (table == QLatin1String("jxc_bmlysp") && f == doc::LineField::Sl)
-            execSql(QStringLiteral("update jxc_bmlysp set ly_zsl=ly_sl*%1 where id=?").arg(deptFactorSql(QStringLiteral("jxc_bmlysp"))),
-                    {id});
-    };
-    k.pickerAsksDuplicate = false;
     // The lines come from requisitions of this warehouse and department.
-    k.warehouseLockedByLines = true;
     k.partyLockedByLines = true;
     return k;
 }

@@ -1,0 +1,37 @@
+#pragma once
+// What department requisitions (LY) and department returns (LT, with the
+// scrap reports LF) share as kinds of the document frame: one head and one
+// line table (jxc_bmlyd / jxc_bmlysp) told apart by ly_flag, the
+// department as party, lines in their own unit with a base quantity, no
+// money side, the xsgl rights, save refusals, questions and texts. Each
+// kind sets what is its own over this.
+#include "docframe/dockind.h"
+
+#include <QString>
+#include <functional>
+
+namespace velko {
+
+struct DeptKindSpec {
+    QString prefix;         // "LY"
+    QString tag;            // "bmly"
+    QString caption;        // "部门领用"
+    int flag = 1;           // ly_flag of head and lines: 1 requisitions, -1 returns and scrap reports
+    QString partyLabel;     // "领用部门："
+    QString warehouseLabel; // "领用仓库："
+    QString addButton;      // the entry's add button
+    QString lineQty;        // caption of the lines' quantity
+    QString partyAdd;       // the department panel's add button
+    QString logDelete;      // "删除部门领用单："
+    int rightEntry = 0;     // xsgl: enter, approve, un-approve
+    QString printTemplate;  // the document's template without its extension: "bmlyd" (the "2" one hides the cost)
+    const QString* printGlobal = nullptr; // the operator's own template, when set
+    // The head's ly_zje as the save writes it; 0 without (set from the lines afterwards).
+    std::function<double(const doc::DocHeader&)> headTotal;
+};
+
+// The descriptor of a department document: the frame's fields filled as
+// both kinds have them, the kind's own texts, rights and prints from `s`.
+doc::DocKind departmentKind(const DeptKindSpec& s);
+
+} // namespace velko

@@ -8,6 +8,13 @@
 // every warehouse from the first day.
 //
 //   bench_stocktake [--rows=N] (default 500000)
+//                   [--stocktake] only the stocktake (picker, sheet, approval, un-approval)
+//                   [--engine=postgresql] the book on the server that libpq's
+//                   environment names (PGHOST, PGPORT, PGUSER), in databases of
+//                   its own that are dropped at the end
+//                   [--per-line | --batched] the posting's stock side line by
+//                   line or per document on either engine (by default: per
+//                   document on a server, line by line on SQLite)
 //
 // It runs on demand only; the test suite never starts it.
 #include "benchsupport.h"
@@ -17,6 +24,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "core/sqlcount.h"
 #include "docframe/docentry.h"
 #include "docframe/lineimport.h"
 #include "docframe/staging.h"
@@ -26,6 +34,7 @@
 #include "platform/prompt.h"
 #include "platform/workbook.h"
 #include "posting/ledger.h"
+#include "posting/postdoc.h"
 #include "posting/postkcpd.h"
 #include "posting/stockquery.h"
 #include "posting/uncheck.h"
@@ -33,6 +42,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -49,11 +59,12 @@ QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char(
 
 double timed(const char* what, const std::function<void()>& fn)
 {
+    const qint64 statements = sqlStatementCount();
     QElapsedTimer t;
     t.start();
     fn();
     const double s = t.nsecsElapsed() / 1e9;
-    std::printf("%-58s %8.3f s\n", what, s);
+    std::printf("%-58s %8.3f s %8lld st.\n", what, s, sqlStatementCount() - statements);
     std::fflush(stdout);
     return s;
 }
@@ -92,21 +103,31 @@ void generate()
     execSql(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) select g_sn,?,0,0,0,10,0 "
                            "from jxc_goods where g_sn<>'00000000'"),
             {kB});
-    LedgerWalker walker;
-    QSqlQuery firsts = prepareSql(QStringLiteral("select min(id) from jxc_goodslist group by g_sn,ck_sn"));
-    execPrepared(firsts);
+    tx.commit();
     std::vector<qint64> ids;
-    while (firsts.next())
-        ids.push_back(firsts.value(0).toLongLong());
-    for (qint64 id : ids)
-        walker.walk(id);
+    {
+        QSqlQuery firsts = prepareSql(QStringLiteral("select min(id) from jxc_goodslist group by g_sn,ck_sn"));
+        execPrepared(firsts);
+        while (firsts.next())
+            ids.push_back(firsts.value(0).toLongLong());
+    }
+    // A few thousand pairs to a transaction: a server holds a lock per
+    // goods and warehouse walked until the transaction ends.
+    for (size_t from = 0; from < ids.size(); from += 2000) {
+        Transaction part;
+        LedgerWalker walker;
+        for (size_t i = from; i < std::min(ids.size(), from + 2000); ++i)
+            walker.walk(ids[i]);
+        part.commit();
+    }
+    Transaction stock;
     // Stock as the ledger closes it.
     execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce((select l.gl_kc from jxc_goodslist l where "
                            "l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn order by l.gl_kdrq desc,l.id desc limit 1),0)"));
     execSql(QStringLiteral("update jxc_kcsp set kc_zsl=kc_sl"));
     execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(kc_sl) from jxc_kcsp s where "
                            "s.g_sn=jxc_goods.g_sn),0)"));
-    tx.commit();
+    stock.commit();
 }
 
 } // namespace
@@ -114,14 +135,26 @@ void generate()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bool onlyStocktake = false;
+    QString serverPrefix;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(QLatin1String("--rows=")))
             gRows = a.mid(7).toInt();
+        else if (a == QLatin1String("--stocktake"))
+            onlyStocktake = true;
+        else if (a == QLatin1String("--engine=postgresql"))
+            serverPrefix = QStringLiteral("benchpd%1_").arg(QCoreApplication::applicationPid());
+        else if (a == QLatin1String("--per-line"))
+            setPostingWay(PostingWay::PerLine);
+        else if (a == QLatin1String("--batched"))
+            setPostingWay(PostingWay::Batched);
     }
-    const QString folder = bench::openEmptyBook();
+    const QString folder = bench::openEmptyBook(serverPrefix);
     gCsShdj = QStringLiteral("0");
     timed("generate the book (not a target)", generate);
+    if (!serverPrefix.isEmpty())
+        execSql(QStringLiteral("analyze")); // as autovacuum would gather them by and by
     std::printf("book: %d goods, %d ledger rows\n", kGoods, gRows);
 
     doc::DocEntry e(kcpdKind());
@@ -164,7 +197,11 @@ int main(int argc, char** argv)
     timed("its un-approval (unCheckKcpd)", [&] { unCheckKcpd(djh); });
     gDlgResult.clear();
     std::printf("un-approval: %s\n", qPrintable(gUnChkResult));
-    e.checkDj(djh);
+    timed("approval again (not a target)", [&] { e.checkDj(djh); });
+    if (onlyStocktake) {
+        bench::closeBook(serverPrefix);
+        return 0;
+    }
 
     // The window reads the list and its grid sums the listed rows.
     for (const QString& ck : {kA, QStringLiteral("-1")}) {
@@ -199,7 +236,6 @@ int main(int argc, char** argv)
     timed("recompute of every warehouse from the first day", [&] {
         recomputeBalances(QDate(2024, 1, 1), QStringLiteral("-1"));
     });
-    setPrompt(nullptr);
-    closeDatabase();
+    bench::closeBook(serverPrefix);
     return 0;
 }

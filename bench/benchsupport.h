@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/db.h"
+#include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/params.h"
@@ -64,11 +65,21 @@ inline void generateStockedBook(int goods, int rows, const QString& ckSn, std::m
 // program, entered as the administrator, every question answered Yes and
 // the parameters read. A bench that wants other answers or parameters sets
 // them afterwards (and reads the parameters again). Gives the folder.
-inline QString openEmptyBook()
+// With a `serverPrefix` the book lives on the server libpq's environment
+// names (PGHOST, PGPORT, PGUSER), in databases of that prefix, which
+// closeBook drops at the bench's end.
+inline QString openEmptyBook(const QString& serverPrefix = {})
 {
     static QTemporaryDir dir;
     static YesPrompt yes;
     setProgramDir(dir.path());
+    if (!serverPrefix.isEmpty()) {
+        ServerSettings s;
+        s.enabled = true;
+        s.prefix = serverPrefix;
+        s.catalogue = serverPrefix + QStringLiteral("codeinfo");
+        writeServerSettings(s);
+    }
     ensureProgramData();
     gOperatorName = QStringLiteral("admin");
     gOperatorSn = QStringLiteral("100001");
@@ -123,6 +134,16 @@ inline void unApprove(void (*unCheck)(const QString&), const QString& djh)
         std::fprintf(stderr, "un-approval of %s did not finish\n", qPrintable(djh));
 }
 
+// Closes the book openEmptyBook(serverPrefix) opened; on a server its databases are dropped.
+inline void closeBook(const QString& serverPrefix = {})
+{
+    setPrompt(nullptr);
+    closeDatabase();
+    if (!serverPrefix.isEmpty())
+        for (const QString& db : serverDatabases(serverPrefix))
+            dropServerDatabase(db);
+}
+
 // The body of a bench program over a generated book: reads --rows=N into
 // `rows` (refusing a count that is none), opens an empty book, generates
 // the book through `generate` and says how long it took, then runs the
@@ -151,8 +172,7 @@ inline int runBenchmarks(int argc, char** argv, int& rows, const std::function<v
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    setPrompt(nullptr);
-    closeDatabase();
+    closeBook();
     return 0;
 }
 

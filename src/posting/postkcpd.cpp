@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -99,14 +100,20 @@ void postKcpd(const QString& djh)
             {QStringLiteral("库存盘点"), gOperatorName, today, djh});
     initYhspKcsp(pdRq.left(7));
 
+    // The rows just written, each with its line's count, paired in memory:
+    // a join of the two was planned without the document's fresh rows in
+    // the statistics and ran through the document's rows once per line.
     std::vector<PdRow> rows;
     {
-        FastStmt q(QStringLiteral("select a.id,a.g_sn,a.gl_sl,a.gl_zje,b.pd_sl,a.gl_dj from jxc_goodslist a,jxc_kcpdsp b "
-                                  "where a.gl_djh=b.gl_djh and a.id2=b.id2 and a.gl_djh=? and a.gl_flag='pd' "
-                                  "order by a.id"));
+        const QHash<qint64, LineQty> counted = linesById(QStringLiteral("jxc_kcpdsp"), djh, QStringLiteral("pd_sl"));
+        FastStmt q(QStringLiteral("select id,g_sn,gl_sl,gl_zje,gl_dj,id2 from jxc_goodslist where gl_djh=? and "
+                                  "gl_flag='pd' order by id"));
         q.exec({djh});
-        while (q.next())
-            rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3), q.num(4), q.num(5)});
+        while (q.next()) {
+            const auto line = counted.constFind(q.int64(5));
+            if (line != counted.constEnd() && line->gKey == codeKey(q.text(1)))
+                rows.push_back({q.int64(0), q.text(1), q.num(2), q.num(3), line->q, q.num(4)});
+        }
     }
     StockLines lines;
     double total = 0;

@@ -8,6 +8,7 @@
 #include "core/oplog.h"
 #include "core/params.h"
 #include "core/rights.h"
+#include "core/rowupdate.h"
 #include "platform/prompt.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
@@ -95,8 +96,6 @@ QVector<LedgerRow> readRows(const QString& sql, const QString& djh, const QStrin
         if (has("gl_kdrq")) r.kdrq = qr.value(QStringLiteral("gl_kdrq")).toString();
         if (has("gl_fdmc")) r.fdmc = qr.value(QStringLiteral("gl_fdmc")).toString();
         if (has("id2")) r.id2 = qr.value(QStringLiteral("id2")).toLongLong();
-        if (has("book_sl")) r.bookSl = qr.value(QStringLiteral("book_sl")).toDouble();
-        if (has("book_zsl")) r.bookZsl = qr.value(QStringLiteral("book_zsl")).toDouble();
         r.q = qField.isEmpty() ? r.sl : qr.value(qField).toDouble();
         rows.append(r);
     }
@@ -210,6 +209,31 @@ public:
         });
     }
 
+    // A stocktake's count taken back: the stock row holds its book
+    // quantities again (first-in-first-out books: loses the difference in
+    // the head's warehouse `ck`), the goods total loses the difference, re-walk.
+    void count(const LedgerRow& r, const QString& ck, bool fifo)
+    {
+        if (m_line) {
+            if (fifo)
+                m_line->stockOut.exec({r.sl, r.sl, ck, r.gSn});
+            else
+                m_line->stockSet.exec({r.bookSl, r.bookZsl, r.ckSn, r.gSn});
+            m_line->goodsPlain.exec({-r.sl, r.gSn});
+            m_line->walker.walk(r.id, true);
+            return;
+        }
+        keep(r, [g = r.gSn, ck, rowCk = r.ckSn, id = r.id, sl = r.sl, bookSl = r.bookSl, bookZsl = r.bookZsl,
+                 fifo](StockBook& b) {
+            if (fifo)
+                b.addStock(g, ck, -sl, -sl);
+            else
+                b.setStock(g, rowCk, bookSl, bookZsl);
+            b.eachGoods(g, [&](G& x) { x.add(StockBook::Kc, -sl); });
+            b.walkFrom(id, true);
+        });
+    }
+
     // Writes what the batched steps changed; nothing line by line.
     void flush() { m_steps.flush(); }
 
@@ -231,6 +255,7 @@ private:
         FastStmt stockPlain{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)"
                                            "+(?) where ck_sn=? and g_sn=?")};
         FastStmt goodsPlain{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?")};
+        FastStmt stockSet{QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where ck_sn=? and g_sn=?")};
 
         double cost(const QString& gSn, double fallback)
         {
@@ -743,6 +768,63 @@ void unCheckStockKind(const QString& djh, const StockFlow& f)
     });
 }
 
+// The stock settlement sums (jxc_kcjs) of the month and warehouse of each
+// ledger row given, less its quantity and amount. Line by line a statement
+// per row. Batched: no routine inserts such rows, so a book mostly has none;
+// they are looked for once per month and warehouse, the rows' amounts taken
+// off in memory in the order given (the arithmetic of the statement per
+// row), and written in one go by write().
+class SettlementSums {
+public:
+    SettlementSums()
+    {
+        if (!postingsBatched())
+            m_line = std::make_unique<FastStmt>(QStringLiteral(
+                "update jxc_kcjs set js_sl=coalesce(js_sl,0)-(?),js_zje=coalesce(js_zje,0)-(?) where js_rq=? and ck_sn=?"));
+    }
+    void takeOff(const LedgerRow& r)
+    {
+        const QString month = r.kdrq.left(7);
+        if (m_line) {
+            m_line->exec({r.sl, r.zje, month, r.ckSn});
+            return;
+        }
+        auto& group = m_sums[{month, codeKey(r.ckSn)}];
+        if (!group.read) {
+            group.read = true;
+            FastStmt q(QStringLiteral("select id,js_sl,js_zje from jxc_kcjs where js_rq=? and ck_sn=? order by id"));
+            q.exec({month, r.ckSn});
+            while (q.next())
+                group.rows.push_back({q.int64(0), q.num(1), q.num(2)});
+        }
+        for (Sum& s : group.rows) {
+            s.sl -= r.sl;
+            s.zje -= r.zje;
+        }
+    }
+    void write()
+    {
+        std::vector<std::vector<QVariant>> out;
+        for (const Group& g : std::as_const(m_sums))
+            for (const Sum& s : g.rows)
+                out.push_back({s.sl, s.zje, s.id});
+        updateRowsById(QStringLiteral("jxc_kcjs"), {QStringLiteral("js_sl"), QStringLiteral("js_zje")}, out);
+        m_sums.clear();
+    }
+
+private:
+    struct Sum {
+        qint64 id;
+        double sl, zje; // a NULL reads as 0, as coalesce(js_sl,0) would
+    };
+    struct Group {
+        bool read = false;
+        std::vector<Sum> rows;
+    };
+    std::unique_ptr<FastStmt> m_line;
+    QHash<QPair<QString, QString>, Group> m_sums;
+};
+
 // Stocktake, both windows.
 void unCheckStocktake(const QString& djh, bool fromLedger)
 {
@@ -773,27 +855,28 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
     r.commit(laterBusiness, {}, [&] {
         const QString ck = r.ck();
         r.deleteTwin();
-        LedgerWalker walker(LedgerWalker::OncePerPair);
-        const auto rows = readRows(
-            QStringLiteral("select a.id,a.g_sn,a.ck_sn,a.gl_sl,a.gl_dj,a.gl_zje,a.gl_kdrq,a.id2,"
-                           "b.kc_sl as book_sl,b.kc_zsl as book_zsl from jxc_goodslist a,jxc_kcpdsp b"
-                           " where a.gl_djh=b.gl_djh and a.id2=b.id2 and a.gl_djh=? order by a.id"),
-            djh);
-        for (const auto& row : rows) {
-            if (fifo)
-                execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)-(?),kc_zsl=coalesce(kc_zsl,0)-(?)"
-                                       " where g_sn=? and ck_sn=?"),
-                        {row.sl, row.sl, row.gSn, ck});
-            else
-                execSql(QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where g_sn=? and ck_sn=?"),
-                        {row.bookSl, row.bookZsl, row.gSn, row.ckSn});
-            execSql(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)-(?) where g_sn=?"), {row.sl, row.gSn});
-            if (!fromLedger)
-                execSql(QStringLiteral("update jxc_kcjs set js_sl=coalesce(js_sl,0)-(?),js_zje=coalesce(js_zje,0)-(?)"
-                                       " where js_rq=? and ck_sn=?"),
-                        {row.sl, row.zje, row.kdrq.left(7), row.ckSn});
-            walker.walk(row.id, true);
+        // The book quantities the count replaced, by the line's id2.
+        QHash<qint64, std::pair<double, double>> book;
+        {
+            FastStmt q(QStringLiteral("select id2,kc_sl,kc_zsl from jxc_kcpdsp where gl_djh=?"));
+            q.exec({djh});
+            while (q.next())
+                book.insert(q.int64(0), {q.num(1), q.num(2)});
         }
+        Reversal reversal;
+        SettlementSums settlement;
+        for (LedgerRow row : allRows(djh, false)) {
+            const auto line = book.constFind(row.id2);
+            if (line == book.constEnd())
+                continue;
+            row.bookSl = line->first;
+            row.bookZsl = line->second;
+            reversal.count(row, ck, fifo);
+            if (!fromLedger)
+                settlement.takeOff(row);
+        }
+        settlement.write();
+        reversal.flush();
         r.resetHead();
         r.deleteLedger();
         r.deleteYyfy(true);

@@ -3,9 +3,11 @@
 // stock rows and goods averages of the walk per line, on randomised books:
 // trade and stock documents, several goods and warehouses, back-dated
 // documents, rows at the same time as existing ones, goods repeated within a
-// document, NULL cells in stock and goods rows.
+// document, NULL cells in stock and goods rows; and stocktakes among them,
+// on a book whose stock rows agree with its ledger.
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
+#include "posting/postkcpd.h"
 #include "posting/postprod.h"
 #include "posting/poststock.h"
 #include "posting/uncheck.h"
@@ -25,8 +27,46 @@ protected:
         UnCheckTest::TearDown();
     }
 
-    // The kinds some run un-approved.
+    void SetUp() override
+    {
+        UnCheckTest::SetUp();
+        unApproved.clear();
+        addWarehouse("200002", "二号库");
+        addWarehouse("200003", "三号库");
+        for (const char* g : {"G1", "G2", "G3", "G4", "G5"})
+            addGoods(QString::fromLatin1(g), 5);
+        addGoods(QStringLiteral("G6"), 7.25);
+        execSql("insert into jxc_dept (de_sn,de_name) values ('D01','一车间')");
+        gDlgResult = QStringLiteral("kcpd"); // bulk: no questions
+        gCsKc = QStringLiteral("1");
+    }
+
+    // The kinds some run un-approved (a stocktake from the stocktake window
+    // as "PD kcjs", from the ledger window as "PD").
     static inline QSet<QString> unApproved;
+
+    // A pending stocktake of distinct goods in the head's warehouse: each
+    // counted a little off the stock it holds now, its captured book
+    // sometimes stale (moved since), so approval takes the book afresh.
+    static void writeKcpd(const Head& h, const QStringList& goods, std::mt19937& rng)
+    {
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        double pdSum = 0, kcSum = 0;
+        for (const QString& g : goods) {
+            const double now = stockState(g, h.ckSn).sl;
+            const double book = std::max(0.0, now - pick(3));
+            const double counted = std::max(0.0, now + pick(11) - 5);
+            const double dj = 4 + pick(600) / 100.0;
+            pdSum += counted;
+            kcSum += book;
+            execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name,gl_djh2,pd_rkrq,idck) "
+                    "values (?,?,?,?,?,?,?,?,'','2026-11-01',0)",
+                    {h.djh, g, counted, book, book, dj, dj * (counted - book), gOperatorName});
+        }
+        execSql("insert into jxc_kcpd (gl_djh,pd_sl,kc_sl,pd_rq,pd_note,pd_status,pd_checker,pd_chkrq,ck_sn,u_sn,a_name) "
+                "values (?,?,?,?,'盘点',0,'','',?,'100001',?)",
+                {h.djh, pdSum, kcSum, h.date, h.ckSn, gOperatorName});
+    }
 
     // Pending stock documents of the random book: a transfer out of the
     // head's warehouse, a loss or gain, a production receipt or return.
@@ -68,7 +108,11 @@ protected:
 
     // A random book, then random documents posted and some un-approved,
     // inside a transaction the caller rolls back. Returns the end state.
-    static QStringList play(unsigned seed)
+    // With `stocktakes` the book's stock is posted through its ledger (an
+    // opening row per goods and warehouse, the stock rows as the ledger
+    // closes them: a stocktake counts against them) and stocktakes are among
+    // the documents.
+    static QStringList play(unsigned seed, bool stocktakes = false)
     {
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -77,6 +121,10 @@ protected:
         auto date = [&](int day, int hour) {
             return QStringLiteral("2026-11-%1 %2:00").arg(day, 2, 10, QLatin1Char('0')).arg(hour, 2, 10, QLatin1Char('0'));
         };
+        if (stocktakes)
+            for (const QString& g : goods + QStringList{QStringLiteral("G6")})
+                for (const QString& ck : cks)
+                    addLedgerRow("qc", QStringLiteral("QC") + g + ck, QStringLiteral("2026-10-31 08:00"), g, ck, 200, 1000, 5);
         // Earlier business straight into the ledger, walked as the book would be.
         for (int i = 0; i < 40; ++i) {
             const bool in = pick(3) != 0;
@@ -93,7 +141,7 @@ protected:
         // Cells a step leaves alone must stay as they are, NULL included.
         execSql("update jxc_kcsp set kc_xssl=null,kc_zcb=null where ck_sn='200003'");
         execSql("update jxc_goods set g_cgpl=null,g_xspl=null,g_scjj=null where g_sn in ('G3','G6')");
-        for (const QString& id : QStringList{"G1", "G2", "G3", "G4", "G5"}) {
+        for (const QString& id : QStringList{"G1", "G2", "G3", "G4", "G5", "G6"}) {
             const QString first = getSqlValue("select min(id) from jxc_goodslist where g_sn=?", {id});
             if (!first.isEmpty())
                 for (const QString& ck : cks) {
@@ -102,10 +150,24 @@ protected:
                         updateGlistPjjj(f.toLongLong());
                 }
         }
+        if (stocktakes) {
+            const QString closing = QStringLiteral("coalesce((select l.gl_kc from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn "
+                                                   "and l.ck_sn=jxc_kcsp.ck_sn order by l.gl_kdrq desc,l.id desc limit 1),0)");
+            execSql(QStringLiteral("update jxc_kcsp set kc_sl=%1,kc_zsl=%1 where g_sn like 'G%'").arg(closing));
+            execSql("update jxc_goods set g_kc=(select sum(kc_sl) from jxc_kcsp s where s.g_sn=jxc_goods.g_sn) "
+                    "where g_sn like 'G%'");
+            // A stocktake may count a goods the warehouse holds no row of.
+            execSql("delete from jxc_kcsp where g_sn='G6' and ck_sn='200003'");
+            // Settlement sums of the month (no routine writes them), one with NULL cells.
+            execSql("insert into jxc_kcjs (js_rq,ck_sn,js_sl,js_zje) values ('2026-11','100001',50,510.5),"
+                    "('2026-11','200003',null,null),('2026-10','100001',7,70)");
+            // First in, first out books take a count back in the stocktake's warehouse.
+            gCsCs032 = seed % 2 ? QStringLiteral("1") : QStringLiteral("0");
+        }
         QStringList posted;
         for (int d = 0; d < 12; ++d) {
-            const int kind = pick(9);
-            const QString prefix = QStringList{"CJ", "CT", "XS", "XT", "DB", "BS", "BY", "SC", "ST"}[kind];
+            const int kind = pick(stocktakes ? 10 : 9);
+            const QString prefix = QStringList{"CJ", "CT", "XS", "XT", "DB", "BS", "BY", "SC", "ST", "PD"}[kind];
             const QString djh = prefix + QStringLiteral("2611%1").arg(d, 5, 10, QLatin1Char('0'));
             // Back-dated, or exactly at the time of earlier rows (hours 8 to 10).
             Head h{djh, date(1 + pick(28), 8 + pick(3))};
@@ -125,6 +187,14 @@ protected:
             case 4: writeKcdb(h, cks[(cks.indexOf(h.ckSn) + 1 + pick(2)) % cks.size()], lines); postKcdb(djh); break;
             case 5: writeBsby("bs", h, lines); postBs(djh); break;
             case 6: writeBsby("by", h, lines); postBy(djh); break;
+            case 9: {
+                // One line per goods, any of the six.
+                QStringList counted = goods + QStringList{QStringLiteral("G6")};
+                std::shuffle(counted.begin(), counted.end(), rng);
+                writeKcpd(h, counted.mid(0, 1 + pick(4)), rng);
+                postKcpd(djh);
+                break;
+            }
             default: writeProduction(h, kind == 7 ? 1 : -1, lines); kind == 7 ? postScrk(djh) : postSctk(djh); break;
             }
             posted << djh;
@@ -132,59 +202,77 @@ protected:
         for (const QString& djh : posted)
             if (pick(2) == 0) {
                 gUnChkResult.clear();
-                unCheckByPrefix(djh);
+                QString kind = djh.left(2);
+                if (kind == QLatin1String("PD") && pick(2) == 0) {
+                    unCheckKcpd(djh);
+                    kind += QStringLiteral(" kcjs");
+                } else {
+                    unCheckByPrefix(djh);
+                }
                 if (gUnChkResult == QLatin1String("ok"))
-                    unApproved.insert(djh.left(2));
+                    unApproved.insert(kind);
             }
         // Without the ids and the links by id: a server's counters do not go
         // back with the rollback of the run before. The rows stay in id order.
         const QSet<QString> ids{QStringLiteral("id"), QStringLiteral("id2"), QStringLiteral("idck")};
-        return rows("jxc_goodslist", ids, true) + rows("jxc_kcsp", ids, true) + rows("jxc_goods", ids, true);
+        QStringList out = rows("jxc_goodslist", ids, true) + rows("jxc_kcsp", ids, true) + rows("jxc_goods", ids, true);
+        if (stocktakes)
+            for (const char* t : {"jxc_kcpdsp", "jxc_kcjs", "jxc_rklist", "jxc_yyfy"})
+                out += rows(QLatin1String(t), ids, true);
+        return out;
+    }
+
+    // The walk per line is the reference; each other way must match it row for row.
+    static void compareWays(bool stocktakes)
+    {
+        struct Way {
+            const char* name;
+            bool oncePerPair, batched;
+        };
+        const Way ways[] = {{"once per pair", true, false}, {"batched", true, true}, {"batched, every walk", false, true}};
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(seed);
+            QStringList perLine;
+            {
+                Transaction tx;
+                LedgerWalker::setOncePerPairEnabled(false);
+                setPostingWay(PostingWay::PerLine);
+                perLine = play(seed, stocktakes);
+            } // rolled back
+            EXPECT_GT(perLine.size(), 40);
+            for (const Way& way : ways) {
+                SCOPED_TRACE(way.name);
+                QStringList other;
+                {
+                    Transaction tx;
+                    LedgerWalker::setOncePerPairEnabled(way.oncePerPair);
+                    setPostingWay(way.batched ? PostingWay::Batched : PostingWay::PerLine);
+                    other = play(seed, stocktakes);
+                }
+                ASSERT_EQ(perLine.size(), other.size());
+                for (int i = 0; i < perLine.size(); ++i)
+                    EXPECT_EQ(perLine[i].toStdString(), other[i].toStdString());
+            }
+        }
     }
 };
 
 TEST_F(WalkOnceTest, SameResultAsTheWalkPerLine)
 {
-    addWarehouse("200002", "二号库");
-    addWarehouse("200003", "三号库");
-    for (const char* g : {"G1", "G2", "G3", "G4", "G5"})
-        addGoods(QString::fromLatin1(g), 5);
-    addGoods(QStringLiteral("G6"), 7.25);
-    execSql("insert into jxc_dept (de_sn,de_name) values ('D01','一车间')");
-    gDlgResult = QStringLiteral("kcpd"); // bulk: no questions
-    gCsKc = QStringLiteral("1");
-    // The walk per line is the reference; each other way must match it row for row.
-    struct Way {
-        const char* name;
-        bool oncePerPair, batched;
-    };
-    const Way ways[] = {{"once per pair", true, false}, {"batched", true, true}, {"batched, every walk", false, true}};
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        SCOPED_TRACE(seed);
-        QStringList perLine;
-        {
-            Transaction tx;
-            LedgerWalker::setOncePerPairEnabled(false);
-            setPostingWay(PostingWay::PerLine);
-            perLine = play(seed);
-        } // rolled back
-        EXPECT_GT(perLine.size(), 40);
-        for (const Way& way : ways) {
-            SCOPED_TRACE(way.name);
-            QStringList other;
-            {
-                Transaction tx;
-                LedgerWalker::setOncePerPairEnabled(way.oncePerPair);
-                setPostingWay(way.batched ? PostingWay::Batched : PostingWay::PerLine);
-                other = play(seed);
-            }
-            ASSERT_EQ(perLine.size(), other.size());
-            for (int i = 0; i < perLine.size(); ++i)
-                EXPECT_EQ(perLine[i].toStdString(), other[i].toStdString());
-        }
-    }
+    compareWays(false);
     // Every kind was posted and un-approved somewhere, each way.
     EXPECT_EQ(unApproved.size(), 9) << QStringList(unApproved.values()).join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(WalkOnceTest, StocktakesAmongTheOtherKindsSameResultAsTheWalkPerLine)
+{
+    // A count below what a later un-approval takes back out is refused, not asked.
+    gCsKc = QStringLiteral("0");
+    const QString fifo = gCsCs032;
+    compareWays(true);
+    gCsCs032 = fifo;
+    // Every kind, and stocktakes from both windows, un-approved somewhere.
+    EXPECT_EQ(unApproved.size(), 11) << QStringList(unApproved.values()).join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace

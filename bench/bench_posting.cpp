@@ -8,14 +8,17 @@
 //   bench_posting --book=50k   (also 250k, 1m, or a plain row count)
 //                 [--cache=DIR] keeps the generated book in DIR for later runs
 //                 [--trace] sums the time of each SQL statement over the timed
-//                 parts and prints the costliest at the end (where the time goes)
+//                 parts and prints the costliest at the end (where the time goes;
+//                 on a server as the program waits for it, round trip included)
+//                 (VELKO_BENCH_EXPLAIN=ms: the server logs the plans of
+//                 statements that run longer)
 //                 [--per-line | --batched] postings line by line or batched
 //                 per document on either engine (by default: batched on a
 //                 server, line by line on SQLite)
 //                 [--engine=postgresql] the book on the server that libpq's
 //                 environment names (PGHOST, PGPORT, PGUSER), in databases of
-//                 its own that are dropped at the end; --cache and --trace are
-//                 SQLite's only
+//                 its own that are dropped at the end (--cache keeps the book
+//                 there as database benchbook_<rows>)
 //                 [Google Benchmark flags, e.g. --benchmark_filter=Approve;
 //                 medians: --benchmark_repetitions=5
 //                 --benchmark_report_aggregates_only=true]
@@ -203,6 +206,19 @@ void openBook(const QString& cacheDir)
     }
     const QString cached = cacheDir.isEmpty() ? QString()
                                               : QDir(cacheDir).filePath(QStringLiteral("book-%1.mdb").arg(gRows));
+    // On a server the cache is a database of the cluster that outlives the run.
+    const QString serverCache = QStringLiteral("benchbook_%1").arg(gRows);
+    if (gServer && !cacheDir.isEmpty() && serverDatabaseExists(serverCache)) {
+        ensureProgramData();
+        closeDatabase();
+        const QString db = serverDatabaseName(QStringLiteral("jxc.mdb"));
+        dropServerDatabase(db);
+        copyServerDatabase(serverCache, db);
+        openDatabase(QStringLiteral("jxc.mdb"));
+        login();
+        std::fprintf(stderr, "book of %d rows from the server's %s\n", gRows, qPrintable(serverCache));
+        return;
+    }
     if (!gServer && !cached.isEmpty() && QFile::exists(cached)) {
         ensureProgramData();
         closeDatabase();
@@ -222,6 +238,12 @@ void openBook(const QString& cacheDir)
     if (gServer) {
         // Fresh statistics for the planner, as autovacuum would gather them by and by.
         execSql(QStringLiteral("analyze"));
+        if (!cacheDir.isEmpty()) {
+            closeDatabase();
+            copyServerDatabase(serverDatabaseName(QStringLiteral("jxc.mdb")), serverCache);
+            openDatabase(QStringLiteral("jxc.mdb"));
+            login();
+        }
     } else if (!cached.isEmpty()) {
         execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QDir().mkpath(cacheDir);
@@ -514,12 +536,30 @@ int traceStatement(unsigned type, void*, void* stmt, void* ns)
     return 0;
 }
 
+// The same from the data layer's hook on a server: the time until the
+// first row or the end, network and the server's work included.
+void traceServerStatement(const QString& sql, qint64 ns)
+{
+    if (!gTraceOn)
+        return;
+    auto& t = gTrace[sql.left(160).toStdString()];
+    ++t.first;
+    t.second += ns;
+}
+
 void printTrace()
 {
     std::vector<std::pair<std::string, std::pair<long, long long>>> all(gTrace.begin(), gTrace.end());
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+    long long total = 0;
+    long runs = 0;
+    for (const auto& t : all) {
+        total += t.second.second;
+        runs += t.second.first;
+    }
+    std::fprintf(stderr, "%10.1f %10ld  (all statements of the timed parts)\n", total / 1e6, runs);
     std::fprintf(stderr, "%10s %10s  statement\n", "ms", "runs");
-    for (size_t i = 0; i < all.size() && i < 25; ++i)
+    for (size_t i = 0; i < all.size() && i < 40; ++i)
         std::fprintf(stderr, "%10.1f %10ld  %.160s\n", all[i].second.second / 1e6, all[i].second.first,
                      all[i].first.c_str());
 }
@@ -569,8 +609,16 @@ int main(int argc, char** argv)
     YesPrompt yes;
     setPrompt(&yes);
     openBook(cacheDir);
-    trace = trace && !gServer;
-    if (trace)
+    // VELKO_BENCH_EXPLAIN=ms: the server logs the plan of each statement
+    // that runs longer, with its actual rows and times.
+    if (gServer && qEnvironmentVariableIsSet("VELKO_BENCH_EXPLAIN")) {
+        execSql(QStringLiteral("load 'auto_explain'"));
+        execSql(QStringLiteral("set auto_explain.log_min_duration=%1").arg(qEnvironmentVariableIntValue("VELKO_BENCH_EXPLAIN")));
+        execSql(QStringLiteral("set auto_explain.log_analyze=on"));
+    }
+    if (trace && gServer)
+        setSqlTraceHook(traceServerStatement);
+    else if (trace)
         sqlite3_trace_v2(sqliteHandle(mainDb()), SQLITE_TRACE_PROFILE, traceStatement, nullptr);
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());
@@ -578,6 +626,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (trace)
         printTrace();
+    setSqlTraceHook(nullptr);
     setPrompt(nullptr);
     closeDatabase();
     if (gServer)

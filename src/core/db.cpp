@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -30,10 +31,36 @@ namespace {
 // guard rolled back by it, is the same conflict and worth a retry.
 thread_local bool tConflictSeen = false;
 qint64 gStatements = 0;
+SqlTraceHook gTraceHook = nullptr;
 } // namespace
 
 qint64 sqlStatementCount() { return gStatements; }
 void countSqlStatement() { ++gStatements; }
+void setSqlTraceHook(SqlTraceHook hook) { gTraceHook = hook; }
+SqlTraceHook sqlTraceHook() { return gTraceHook; }
+
+namespace {
+// Times what it encloses for the trace hook, when one is set.
+class TraceTimer {
+public:
+    explicit TraceTimer(const QString& sql) : m_sql(gTraceHook ? &sql : nullptr)
+    {
+        if (m_sql)
+            m_t.start();
+    }
+    ~TraceTimer()
+    {
+        if (m_sql && gTraceHook)
+            gTraceHook(*m_sql, m_t.nsecsElapsed());
+    }
+    TraceTimer(const TraceTimer&) = delete;
+    TraceTimer& operator=(const TraceTimer&) = delete;
+
+private:
+    const QString* m_sql;
+    QElapsedTimer m_t;
+};
+} // namespace
 
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -251,6 +278,7 @@ QSqlQuery& cachedQuery(QSqlDatabase db, const QString& sql)
 QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params, bool forwardOnly)
 {
     countSqlStatement();
+    const TraceTimer timer(sql);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {
@@ -505,6 +533,8 @@ void runTransaction(const std::function<void()>& work, const QString& failedText
 
 QSqlQuery prepareSql(const QString& sql, QSqlDatabase db)
 {
+    const QString traced = gTraceHook ? QStringLiteral("prepare: ") + sql : QString();
+    const TraceTimer timer(traced);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -515,6 +545,8 @@ QSqlQuery prepareSql(const QString& sql, QSqlDatabase db)
 void execPrepared(QSqlQuery& q, const SqlParams& params)
 {
     countSqlStatement();
+    const QString traced = gTraceHook ? q.lastQuery() : QString();
+    const TraceTimer timer(traced);
     bindAll(q, params);
     if (!q.exec())
         throwQuery(q, q.lastQuery(), params);
@@ -646,8 +678,12 @@ void Transaction::commit()
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     countSqlStatement();
-    if (!q.exec(QStringLiteral("COMMIT")))
-        throwQuery(q, QStringLiteral("COMMIT"));
+    const QString commitSql = QStringLiteral("COMMIT");
+    {
+        const TraceTimer timer(commitSql);
+        if (!q.exec(commitSql))
+            throwQuery(q, commitSql);
+    }
     st.depth = 0;
     m_done = true;
     scheduleIdleCheckpoint(m_connection);

@@ -75,7 +75,128 @@ void inChunks(const std::vector<std::vector<QVariant>>& rows, int perRow,
     }
 }
 
+// On a server a statement of VALUES lists costs more to parse and plan than
+// to run, and the planner joins it by hashing the whole table. There each
+// column travels as one array instead (`unnest`), and the rows to change
+// are found by the primary key first.
+bool arrays() { return currentDialect() == SqlDialect::PostgreSQL; }
+
+// Rows per statement of the array form: the statement's size, not the number
+// of bound values, is what limits it.
+constexpr size_t kArrayRows = 5000;
+
+void appendArrayElement(QString& s, const QVariant& v)
+{
+    if (v.isNull()) {
+        s += QLatin1String("NULL");
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // 17 digits give the same double back.
+        s += QString::number(v.toDouble(), 'g', 17);
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        s += QString::number(v.toLongLong());
+        break;
+    case QMetaType::Bool:
+        s += v.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        break;
+    default: {
+        // Quoted, so that no text reads as NULL, a comma or a brace.
+        QString t = v.toString();
+        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        t.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        s += QLatin1Char('"') + t + QLatin1Char('"');
+        break;
+    }
+    }
+}
+
+// One column of rows [start, end) as an array literal of the server's.
+QString arrayLiteral(const std::vector<std::vector<QVariant>>& rows, size_t start, size_t end, int col)
+{
+    QString s;
+    s.reserve(int(end - start) * 12 + 2);
+    s += QLatin1Char('{');
+    for (size_t i = start; i < end; ++i) {
+        if (i > start)
+            s += QLatin1Char(',');
+        appendArrayElement(s, rows[i][size_t(col)]);
+    }
+    s += QLatin1Char('}');
+    return s;
+}
+
+// `unnest(cast(? as t1[]),...) with ordinality as v(c1,...,n)` of the
+// columns' types (taken from the first row's values); `names` gets c1,...
+QString unnestOf(const std::vector<QVariant>& first, QString* names = nullptr)
+{
+    QString args, cols;
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (i) {
+            args += QLatin1Char(',');
+            cols += QLatin1Char(',');
+        }
+        args += QStringLiteral("cast(? as %1[])").arg(castOf(first[i]));
+        cols += QStringLiteral("c%1").arg(i + 1);
+    }
+    if (names)
+        *names = cols;
+    return QStringLiteral("unnest(%1) with ordinality as v(%2,n)").arg(args, cols);
+}
+
+// Runs `sql` over the rows kArrayRows at a time, a column to a bound array;
+// `idColumn` >= 0 binds that column once more at the end (the key the
+// statement finds its rows by).
+void inArrays(const std::vector<std::vector<QVariant>>& rows, const QString& sql, int idColumn)
+{
+    if (rows.empty())
+        return;
+    const int cols = int(rows.front().size());
+    for (size_t start = 0; start < rows.size(); start += kArrayRows) {
+        const size_t end = std::min(rows.size(), start + kArrayRows);
+        SqlParams params;
+        for (int c = 0; c < cols; ++c)
+            params << arrayLiteral(rows, start, end, c);
+        if (idColumn >= 0)
+            params << params.at(idColumn);
+        execSql(sql, params);
+    }
+}
+
+// update ... from unnest(...): column 1 of `ordered` is the id.
+void updateByArrays(const QString& table, const QStringList& columns, const std::vector<std::vector<QVariant>>& ordered)
+{
+    QString set;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i)
+            set += QLatin1Char(',');
+        set += QStringLiteral("%1=v.c%2").arg(columns.at(i)).arg(i + 2);
+    }
+    inArrays(ordered,
+             QStringLiteral("update %1 set %2 from %3 where %1.id=v.c1 and %1.id=any(cast(? as bigint[]))")
+                 .arg(table, set, unnestOf(ordered.front())),
+             0);
+}
+
 } // namespace
+
+QString serverArrayText(const QVariantList& values)
+{
+    QString s = QStringLiteral("{");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            s += QLatin1Char(',');
+        appendArrayElement(s, values.at(i));
+    }
+    s += QLatin1Char('}');
+    return s;
+}
 
 void updateRowsById(const QString& table, const QStringList& columns, const std::vector<std::vector<QVariant>>& rows)
 {
@@ -104,6 +225,10 @@ void updateRowsById(const QString& table, const QStringList& columns, const std:
         o.insert(o.end(), r.begin(), r.end() - 1);
         ordered.push_back(std::move(o));
     }
+    if (arrays()) {
+        updateByArrays(table, columns, ordered);
+        return;
+    }
     inChunks(ordered, int(columns.size()) + 1, [&](int n) {
         QString sql = QStringLiteral("update %1 set %2 from (values ").arg(table, set);
         for (int i = 0; i < n; ++i) {
@@ -121,6 +246,18 @@ void insertRows(const QString& table, const QStringList& columns, const std::vec
     requireSqlName(table);
     for (const QString& c : columns)
         requireSqlName(c);
+    if (rows.empty())
+        return;
+    if (arrays()) {
+        QString names;
+        const QString from = unnestOf(rows.front(), &names);
+        // In the order given, so the ids follow it.
+        inArrays(rows,
+                 QStringLiteral("insert into %1 (%2) select %3 from %4 order by v.n")
+                     .arg(table, columns.join(QLatin1Char(',')), names, from),
+                 -1);
+        return;
+    }
     QString row = QStringLiteral("(");
     for (int i = 0; i < columns.size(); ++i)
         row += i ? QStringLiteral(",?") : QStringLiteral("?");
@@ -142,6 +279,14 @@ void updateNumbersById(const QString& table, const QString& column, const std::v
     requireSqlName(column);
     if (values.empty())
         return;
+    if (arrays()) {
+        std::vector<std::vector<QVariant>> ordered;
+        ordered.reserve(values.size());
+        for (const auto& [id, v] : values)
+            ordered.push_back({id, v});
+        updateByArrays(table, {column}, ordered);
+        return;
+    }
     const int full = int(std::min<size_t>(values.size(), kChunk));
     QSqlQuery whole = prepareSql(chunkSql(table, column, full));
     SqlParams params;

@@ -2,7 +2,8 @@
 // Writing one computed number into many rows found by id (running balances
 // re-chained after a back-dated entry) in a few statements instead of one per
 // row: the statement costs are what a large book pays, on a server above all,
-// where each statement is a round trip.
+// where each statement is a round trip. On a server each column travels as
+// one array, so a statement holds thousands of rows.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,5 +24,10 @@ void updateRowsById(const QString& table, const QStringList& columns, const std:
 // `insert into <table> (<columns>) values (...),(...)`, a few hundred rows
 // per statement, in the order given (ids follow it).
 void insertRows(const QString& table, const QStringList& columns, const std::vector<std::vector<QVariant>>& rows);
+
+// The server's array literal of `values` ({1,2} or {"a","b\"c"}; texts
+// always quoted), for a statement that binds a whole list as one value,
+// e.g. `id=any(cast(? as bigint[]))`.
+QString serverArrayText(const QVariantList& values);
 
 } // namespace velko

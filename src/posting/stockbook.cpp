@@ -29,14 +29,29 @@ QString marks(qsizetype n)
     return s;
 }
 
-// Runs `sql` (holding "%1" for a list of marks) for each chunk of `values`,
-// `before` bound ahead of them, handing every row to `row`.
-void selectByList(const QString& sql, const QVariantList& before, const QVariantList& values,
-                  const std::function<void(FastStmt&)>& row)
+// What a list of codes or ids is compared as.
+enum class ListOf { Codes, Ids };
+
+// Runs `sql` (holding "%1" for "column in (list)") for each chunk of
+// `values`, `before` bound ahead of them, handing every row to `row`. On a
+// server the whole list is one bound array: a statement of hundreds of marks
+// costs more to parse and plan there than to run.
+void selectByList(const QString& sql, const QString& column, ListOf kind, const QVariantList& before,
+                  const QVariantList& values, const std::function<void(FastStmt&)>& row)
 {
+    if (values.isEmpty())
+        return;
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        FastStmt q(sql.arg(QStringLiteral("%1=any(cast(? as %2[]))")
+                               .arg(column, kind == ListOf::Ids ? QStringLiteral("bigint") : QStringLiteral("citext"))));
+        q.exec(before + QVariantList{serverArrayText(values)});
+        while (q.next())
+            row(q);
+        return;
+    }
     for (qsizetype start = 0; start < values.size(); start += kListChunk) {
         const qsizetype n = std::min<qsizetype>(kListChunk, values.size() - start);
-        FastStmt q(sql.arg(marks(n)));
+        FastStmt q(sql.arg(QStringLiteral("%1 in (%2)").arg(column, marks(n))));
         q.exec(before + values.mid(start, n));
         while (q.next())
             row(q);
@@ -89,7 +104,8 @@ void StockBook::load()
         QVariantList ids;
         for (qint64 id : m_walkIds)
             ids << id;
-        selectByList(QStringLiteral("select id,g_sn,ck_sn,gl_kdrq,gl_djh from jxc_goodslist where id in (%1)"), {}, ids,
+        selectByList(QStringLiteral("select id,g_sn,ck_sn,gl_kdrq,gl_djh from jxc_goodslist where %1"), QStringLiteral("id"),
+                     ListOf::Ids, {}, ids,
                      [&](FastStmt& q) {
                          m_walkOf.insert(q.int64(0), {q.text(1), q.text(2), q.text(3), q.text(4)});
                      });
@@ -102,8 +118,8 @@ void StockBook::load()
 
     // Stock rows of the goods in every warehouse (the average cost spans them all).
     selectByList(QStringLiteral("select id,g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb from jxc_kcsp "
-                                "where g_sn in (%1) order by id"),
-                 {}, m_codes, [&](FastStmt& q) {
+                                "where %1 order by id"),
+                 QStringLiteral("g_sn"), ListOf::Codes, {}, m_codes, [&](FastStmt& q) {
                      Stock s;
                      s.id = q.int64(0);
                      s.gSn = q.text(1);
@@ -115,8 +131,8 @@ void StockBook::load()
                  });
     // Goods rows in id order (a walk's start price is the first one's).
     selectByList(QStringLiteral("select id,g_sn,g_kc,g_pjjj,g_cgpl,g_xspl,g_scjj,ghs_sn from jxc_goods "
-                                "where g_sn in (%1) order by id"),
-                 {}, m_codes, [&](FastStmt& q) {
+                                "where %1 order by id"),
+                 QStringLiteral("g_sn"), ListOf::Codes, {}, m_codes, [&](FastStmt& q) {
                      Goods g;
                      g.id = q.int64(0);
                      for (int k = 0; k < GoodsCols; ++k)
@@ -142,16 +158,16 @@ void StockBook::load()
         QHash<qint64, QString> startOf;
         selectByList(QStringLiteral("select g.g_sn,(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and "
                                     "y.ck_sn=? and y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) "
-                                    "from jxc_goods g where g.g_sn in (%1)"),
-                     {ckSn, from}, it.value(), [&](FastStmt& q) {
+                                    "from jxc_goods g where %1"),
+                     QStringLiteral("g.g_sn"), ListOf::Codes, {ckSn, from}, it.value(), [&](FastStmt& q) {
                          if (!q.isNull(1))
                              startOf.insert(q.int64(1), q.text(0));
                      });
         QVariantList startIds;
         for (auto s = startOf.cbegin(); s != startOf.cend(); ++s)
             startIds << s.key();
-        selectByList(QStringLiteral("select id,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where id in (%1)"), {},
-                     startIds, [&](FastStmt& q) {
+        selectByList(QStringLiteral("select id,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where %1"),
+                     QStringLiteral("id"), ListOf::Ids, {}, startIds, [&](FastStmt& q) {
                          Pair& p = m_pairs[pairKey(startOf.value(q.int64(0)), ckSn)];
                          p.hasStart = true;
                          p.q = q.num(1);
@@ -160,8 +176,8 @@ void StockBook::load()
                      });
         selectByList(QStringLiteral("select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,"
                                     "gl_kczje,g_sn,gl_kdrq from jxc_goodslist where ck_sn=? and gl_kdrq>=? and "
-                                    "g_sn in (%1) order by gl_kdrq,id"),
-                     {ckSn, from}, it.value(), [&](FastStmt& q) {
+                                    "%1 order by gl_kdrq,id"),
+                     QStringLiteral("g_sn"), ListOf::Codes, {ckSn, from}, it.value(), [&](FastStmt& q) {
                          Row r;
                          r.w = walkRowOf(q);
                          r.djh = q.text(2);

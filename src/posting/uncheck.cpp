@@ -82,21 +82,26 @@ QVector<LedgerRow> readRows(const QString& sql, const QString& djh, const QStrin
     QSqlQuery qr = prepareSql(sql);
     qr.setForwardOnly(true);
     execPrepared(qr, {djh});
+    // Columns by position, looked up once: a lookup by name builds the
+    // whole record again on every call, row after row.
     const QSqlRecord rec = qr.record();
-    auto has = [&](const char* f) { return rec.indexOf(QLatin1String(f)) >= 0; };
+    const auto at = [&](const char* f) { return rec.indexOf(QLatin1String(f)); };
+    const int id = at("id"), gSn = at("g_sn"), ckSn = at("ck_sn"), sl = at("gl_sl"), dj = at("gl_dj"),
+              zje = at("gl_zje"), kdrq = at("gl_kdrq"), fdmc = at("gl_fdmc"), id2 = at("id2"),
+              q = qField.isEmpty() ? -1 : rec.indexOf(qField);
     QVector<LedgerRow> rows;
     while (qr.next()) {
         LedgerRow r;
-        r.id = qr.value(QStringLiteral("id")).toLongLong();
-        r.gSn = qr.value(QStringLiteral("g_sn")).toString();
-        r.ckSn = qr.value(QStringLiteral("ck_sn")).toString();
-        r.sl = qr.value(QStringLiteral("gl_sl")).toDouble();
-        if (has("gl_dj")) r.dj = qr.value(QStringLiteral("gl_dj")).toDouble();
-        if (has("gl_zje")) r.zje = qr.value(QStringLiteral("gl_zje")).toDouble();
-        if (has("gl_kdrq")) r.kdrq = qr.value(QStringLiteral("gl_kdrq")).toString();
-        if (has("gl_fdmc")) r.fdmc = qr.value(QStringLiteral("gl_fdmc")).toString();
-        if (has("id2")) r.id2 = qr.value(QStringLiteral("id2")).toLongLong();
-        r.q = qField.isEmpty() ? r.sl : qr.value(qField).toDouble();
+        r.id = qr.value(id).toLongLong();
+        r.gSn = qr.value(gSn).toString();
+        r.ckSn = qr.value(ckSn).toString();
+        r.sl = qr.value(sl).toDouble();
+        if (dj >= 0) r.dj = qr.value(dj).toDouble();
+        if (zje >= 0) r.zje = qr.value(zje).toDouble();
+        if (kdrq >= 0) r.kdrq = qr.value(kdrq).toString();
+        if (fdmc >= 0) r.fdmc = qr.value(fdmc).toString();
+        if (id2 >= 0) r.id2 = qr.value(id2).toLongLong();
+        r.q = q < 0 ? r.sl : qr.value(q).toDouble();
         rows.append(r);
     }
     return rows;
@@ -499,11 +504,10 @@ public:
         // raised against it (under theirs): found by key, not by a scan
         // of every note, and an operator's unrelated entry that mentions
         // the number stays.
-        if (keep)
-            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m_djh});
-        else
-            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=? or gl_djh in ") + vouchers,
-                    {m_djh, m_djh, m_djh});
+        // Two statements: "a or b in (...)" has no index path, and a server scans the whole cash book.
+        execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m_djh});
+        if (!keep)
+            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh in ") + vouchers, {m_djh, m_djh});
         if (yyfyById)
             deleteYyfy(false);
         if (keep)

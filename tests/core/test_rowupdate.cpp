@@ -21,7 +21,13 @@ protected:
 
 const QStringList kCols{QStringLiteral("code"), QStringLiteral("amount"), QStringLiteral("cnt")};
 
-QString code(int i) { return i % 3 ? QStringLiteral("C%1").arg(i) : QStringLiteral("甲'乙%1").arg(i); }
+// Quotes, backslashes, braces, commas and blanks: what a statement or an array of texts must carry through.
+QString code(int i)
+{
+    if (i % 5 == 1)
+        return QStringLiteral("引\"号\\{a, b} NULL%1").arg(i);
+    return i % 3 ? QStringLiteral("C%1").arg(i) : QStringLiteral("甲'乙%1").arg(i);
+}
 
 TEST_F(RowUpdateTest, EveryRowKeepsItsOwnValuesAcrossChunks)
 {

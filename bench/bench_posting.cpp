@@ -298,6 +298,15 @@ void idle()
         execSql(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
+// VELKO_BENCH_LOGSQL on a server: the server logs every message the timed
+// operations send ("statement: ..." lines, one per round trip, plus the one
+// that ends the logging), so the round trips can be counted in its log.
+void logRoundTrips(bool on)
+{
+    if (gServer && qEnvironmentVariableIsSet("VELKO_BENCH_LOGSQL"))
+        execSql(on ? QStringLiteral("set log_statement='all'") : QStringLiteral("set log_statement='none'"));
+}
+
 void unApprove(const QString& djh)
 {
     gUnChkResult.clear();
@@ -314,11 +323,13 @@ void BM_Approve1000(benchmark::State& state)
         pause(state);
         const QString djh = writeReceipt(1000, 1000, kAfterBook);
         idle();
+        logRoundTrips(true);
         resume(state);
         const qint64 before = sqlStatementCount();
         postCgjh(djh);
         pause(state);
         state.counters["statements"] = double(sqlStatementCount() - before);
+        logRoundTrips(false);
         unApprove(djh);
         idle();
         resume(state);
@@ -333,10 +344,14 @@ void BM_UnApprove1000(benchmark::State& state)
         const QString djh = writeReceipt(1000, 1000, kAfterBook);
         postCgjh(djh);
         idle();
+        logRoundTrips(true);
         resume(state);
         const qint64 before = sqlStatementCount();
         unApprove(djh);
         state.counters["statements"] = double(sqlStatementCount() - before);
+        pause(state);
+        logRoundTrips(false);
+        resume(state);
     }
 }
 BENCHMARK(BM_UnApprove1000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -411,11 +426,13 @@ void BM_ApproveMidBook1000(benchmark::State& state)
         pause(state);
         const QString djh = writeReceipt(1000, goodsCount, midBook(), paid);
         idle();
+        logRoundTrips(true);
         resume(state);
         const qint64 before = sqlStatementCount();
         postCgjh(djh);
         pause(state);
         state.counters["statements"] = double(sqlStatementCount() - before);
+        logRoundTrips(false);
         unApprove(djh);
         idle();
         resume(state);

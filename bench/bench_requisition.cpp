@@ -17,6 +17,7 @@
 #include "docframe/docentry.h"
 #include "docframe/lineimport.h"
 #include "docframe/staging.h"
+#include "docframe/stockpicker.h"
 #include "platform/appdir.h"
 #include "posting/postbmly.h"
 #include "posting/uncheck.h"
@@ -59,20 +60,16 @@ void generateBook()
     tx.commit();
 }
 
-doc::GoodsListFilter stockedHere()
-{
-    doc::GoodsListFilter f;
-    f.ckSn = kCk;
-    return f;
-}
+// The picker's list as it opens (negative stock allowed: every stocked goods).
+doc::BoundSql stockedHere() { return doc::stockGoodsSql(kCk, {}, QStringLiteral("a.g_sn"), !isParaOn(gCsKc)); }
 
 // The picker's goods list as its opening reads it, with the staging emptied.
 void BM_PickerOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         DataSet list;
-        const doc::GoodsListSql s = doc::goodsListSql(bmlyKind(), stockedHere());
-        list.open(s.sql(), s.params);
+        const doc::BoundSql s = stockedHere();
+        list.open(s.sql, s.params);
         doc::Staging st(bmlyKind());
         st.open();
         benchmark::DoNotOptimize(list.rowCount());
@@ -84,8 +81,8 @@ BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_PickerKeystroke(benchmark::State& state)
 {
     DataSet list;
-    const doc::GoodsListSql s = doc::goodsListSql(bmlyKind(), stockedHere());
-    list.open(s.sql(), s.params);
+    const doc::BoundSql s = stockedHere();
+    list.open(s.sql, s.params);
     int k = 0;
     for (auto _ : state) {
         list.setFilter(doc::goodsSearchFilter(QStringLiteral("商品%1").arg(1234 + k++)));

@@ -157,6 +157,8 @@ const IndexDef kIndexes[] = {
     {"jxc_goodstm", "g_sn"},
     {"jxc_goodsdw", "g_sn"},
     {"jxc_tempspxf", "a_name"},
+    // The requisitions' lines of a period newest first (综合查询) come in the index's order, without a sort.
+    {"jxc_bmlyd", "ly_rq,gl_djh"},
 };
 
 QString seedConstant(const QString& key)

@@ -397,8 +397,10 @@ void PendingTab::btnSearch2Click()
     const BoundSql b = pendingListSql(m_kind, s);
     const QString keep = currentDjh();
     m_shdj.open(b.sql, b.params);
+    const QString qty = m_kind.text("pendingQty", QString());
     showColumns(cxGrid2View, {{"gl_djh", "单据号"},
                               {m_kind.hDate, "开单日期"},
+                              {qty.isEmpty() ? QString() : QStringLiteral("zsl"), qty},
                               {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
                               {"ck_name", "仓库名称"},
                               {m_kind.hDue, m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
@@ -416,6 +418,10 @@ void PendingTab::btnSearch2Click()
                               {m_kind.hNote, "备注"}});
     applyPriceRules(cxGrid2View, m_kind);
     cxGrid2View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    if (!qty.isEmpty()) {
+        setSlColumn(cxGrid2View, QStringLiteral("zsl"));
+        setSlFooter(cxGrid2View, QStringLiteral("zsl"));
+    }
     jeColumns(cxGrid2View, {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking},
               {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking});
     if (!keep.isEmpty() && m_shdj.locate(QStringLiteral("gl_djh"), keep))

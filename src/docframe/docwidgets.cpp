@@ -1819,9 +1819,16 @@ void DocLineEditor::FormActivate()
         if (mode == EditorMode::ModiPending)
             id = w->pendingTab->currentLineId();
     }
-    if (mode == EditorMode::Modi)
-        if (DocPicker* p = DocPicker::of(m_kind); p && !p->staging().rows().isEmpty())
-            id = p->staging().rows().value(QStringLiteral("id")).toLongLong();
+    if (mode == EditorMode::Modi) {
+        // The staged row the picker of the kind stands on, whichever picker serves it.
+        Staging* st = nullptr;
+        if (DocPicker* p = DocPicker::of(m_kind))
+            st = &p->staging();
+        else if (StockPicker* sp = StockPicker::of(m_kind))
+            st = &sp->staging();
+        if (st && !st->rows().isEmpty())
+            id = st->rows().value(QStringLiteral("id")).toLongLong();
+    }
     m_guard = true;
     m_ed.ckSn = ckSn;
     DocWindow* win = DocWindow::of(m_kind.tag);

@@ -43,13 +43,15 @@ const QString kListCols = QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_n
 
 } // namespace
 
-BoundSql stockGoodsSql(const QString& ckSn, const QString& classSn, const QString& orderBy)
+BoundSql stockGoodsSql(const QString& ckSn, const QString& classSn, const QString& orderBy, bool inStockOnly)
 {
     BoundSql s;
     s.sql = QStringLiteral("select %1 from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
                            "a.g_sn<>'00000000' and b.ck_sn=?")
                 .arg(kListCols);
     s.params << ckSn;
+    if (inStockOnly)
+        s.sql += QStringLiteral(" and b.kc_sl>0");
     if (!classSn.isEmpty()) {
         s.sql += QStringLiteral(" and a.gc_sn=?");
         s.params << classSn;
@@ -92,6 +94,23 @@ void fillGoodsClassTree(QTreeWidget* tree, bool selectFirstLeaf)
                 tree->setCurrentItem(it);
                 break;
             }
+}
+
+void showGoodsListMenu(const QPoint& at, const std::function<void()>& add)
+{
+    QMenu m;
+    QObject::connect(m.addAction(QStringLiteral("加入选中商品(&Z)")), &QAction::triggered, &m, guardedSlot(add));
+    m.exec(at);
+}
+
+void showStagedMenu(const QPoint& at, const std::function<void()>& modi, const std::function<void()>& del,
+                    const std::function<void()>& delAll)
+{
+    QMenu m;
+    QObject::connect(m.addAction(QStringLiteral("修改(&X)")), &QAction::triggered, &m, guardedSlot(modi));
+    QObject::connect(m.addAction(QStringLiteral("删除(&Y)")), &QAction::triggered, &m, guardedSlot(del));
+    QObject::connect(m.addAction(QStringLiteral("删除全部(&Z)")), &QAction::triggered, &m, guardedSlot(delAll));
+    m.exec(at);
 }
 
 StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* parent)
@@ -199,12 +218,8 @@ StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* par
                         btnSeleClick();
                 }));
         connect(g, &Grid::currentRowChanged, this, [this, i](int r) { m_list[i].moveTo(r); });
-        connect(g, &Grid::contextMenuRequested, this, [this](const QPoint& at) {
-            QMenu m;
-            connect(m.addAction(QStringLiteral("加入选中商品(&Z)")), &QAction::triggered, this,
-                    guardedSlot([this] { btnSeleClick(); }));
-            m.exec(at);
-        });
+        connect(g, &Grid::contextMenuRequested, this,
+                [this](const QPoint& at) { showGoodsListMenu(at, [this] { btnSeleClick(); }); });
         g->setSortHandler([this, i](const QString& field, Qt::SortOrder order) {
             bool done = false;
             guarded([&] {
@@ -217,12 +232,7 @@ StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* par
     connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { m_staging.rows().moveTo(r); });
     connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiClick(); }));
     connect(cxGrid1View, &Grid::contextMenuRequested, this, [this](const QPoint& at) {
-        QMenu m;
-        connect(m.addAction(QStringLiteral("修改(&X)")), &QAction::triggered, this, guardedSlot([this] { btnModiClick(); }));
-        connect(m.addAction(QStringLiteral("删除(&Y)")), &QAction::triggered, this, guardedSlot([this] { btnDelClick(); }));
-        connect(m.addAction(QStringLiteral("删除全部(&Z)")), &QAction::triggered, this,
-                guardedSlot([this] { btnDelAllClick(); }));
-        m.exec(at);
+        showStagedMenu(at, [this] { btnModiClick(); }, [this] { btnDelClick(); }, [this] { btnDelAllClick(); });
     });
     connect(m_stagedModel, &QAbstractItemModel::modelReset, this, [this] { guarded([this] { showColumnsNow(); }); });
     connect(btnModi, &QPushButton::clicked, this, guardedSlot([this] { btnModiClick(); }));
@@ -297,7 +307,8 @@ void StockPicker::loadList(int tab, const QString& orderBy)
             return;
         }
     }
-    const BoundSql s = stockGoodsSql(m_target.head().ckSn, cls, orderBy);
+    const BoundSql s =
+        stockGoodsSql(m_target.head().ckSn, cls, orderBy, m_spec.inStockUnlessNegative && !isParaOn(gCsKc));
     m_list[tab].open(s.sql, s.params);
     Grid* g = tab == 1 ? cxGridGoods2View : cxGridView;
     QList<QPair<QString, QString>> caps;
@@ -310,7 +321,7 @@ void StockPicker::loadList(int tab, const QString& orderBy)
     setSlColumn(g, QStringLiteral("kc_sl"));
     for (const char* f : {"g_jj", "g_sj", "kc_cbj"})
         setJeColumn(g, QLatin1String(f));
-    g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("商品数"));
+    g->setFooterText(QStringLiteral("g_sn"), m_spec.countCaption);
     g->setFooterCount(QStringLiteral("g_name"));
     showColumnsNow();
     hcjSx();

@@ -51,8 +51,9 @@ public:
 
 // Goods with a stock row in warehouse `ckSn`, not disabled and never the
 // pseudo goods, of class `classSn` when it is not empty, with the stock row's
-// kc_sl, ck_sn and kc_cbj; sorted by `orderBy` (a sort expression).
-BoundSql stockGoodsSql(const QString& ckSn, const QString& classSn, const QString& orderBy);
+// kc_sl, ck_sn and kc_cbj; sorted by `orderBy` (a sort expression). With
+// `inStockOnly` only the rows with stock above 0.
+BoundSql stockGoodsSql(const QString& ckSn, const QString& classSn, const QString& orderBy, bool inStockOnly = false);
 // The sort expression of a column of that list: the stock row's columns
 // from jxc_kcsp, the others from the goods.
 QString stockGoodsSortExpr(const QString& field, bool descending);
@@ -62,6 +63,13 @@ QString stockGoodsSortExpr(const QString& field, bool descending);
 // current when `selectFirstLeaf`.
 void fillGoodsClassTree(QTreeWidget* tree, bool selectFirstLeaf);
 
+// The pickers' pop-up menus at `at` (global): the goods lists'
+// "加入选中商品(&Z)", the staged rows' "修改(&X)", "删除(&Y)" and "删除全部(&Z)";
+// each action runs guarded.
+void showGoodsListMenu(const QPoint& at, const std::function<void()>& add);
+void showStagedMenu(const QPoint& at, const std::function<void()>& modi, const std::function<void()>& del,
+                    const std::function<void()>& delAll);
+
 // What a kind's picker says of itself.
 struct StockPickerSpec {
     QString editorForm;                            // "TF_Kcdb_Sele"
@@ -70,6 +78,9 @@ struct StockPickerSpec {
     bool quantityBox = true;                       // with defaultQuantity: the "默认添加数量" box (else 1)
     QString closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     int stagedWidth = 476; // the staged box's width up to a window 1300 wide
+    // Only goods in stock unless negative stock is allowed (cs_kc on).
+    bool inStockUnlessNegative = false;
+    QString countCaption = QStringLiteral("商品数"); // under the goods lists' code column
     QVector<QPair<QString, QString>> goodsColumns; // the goods lists' columns: field, caption
     // After a list or the staged rows were read: the columns the rights and
     // parameters show (prices, colours).

@@ -28,7 +28,10 @@ private:
     void adjustRequisition();
 };
 
-class TF_Bmly_Add : public doc::DocPicker {
+// The goods stocked in the requisition's warehouse (with negative stock not
+// allowed only those in stock), staged one through the editor or several at
+// 1, written into the entry or the pending requisition.
+class TF_Bmly_Add : public doc::StockPicker {
     Q_OBJECT
 public:
     explicit TF_Bmly_Add(QWidget* parent = nullptr);

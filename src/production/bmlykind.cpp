@@ -136,6 +136,7 @@ doc::DocKind makeKind()
     spec.addButton = QStringLiteral("领用商品添加(F2)");
     spec.lineQty = QStringLiteral("领用数量");
     spec.partyAdd = QStringLiteral("部门管理");
+    spec.summaryParty = QStringLiteral("领用单位");
     spec.logDelete = QStringLiteral("删除部门领用单：");
     spec.rightEntry = 7;
     spec.printTemplate = QStringLiteral("bmlyd");
@@ -198,24 +199,7 @@ doc::DocKind makeKind()
                          {QStringLiteral("ts_sl"), QStringLiteral("数量")},
                          {QStringLiteral("ts_zje"), QStringLiteral("总金额")},
                          {QStringLiteral("t_ph"), QStringLiteral("备注")}};
-    k.summaryByParty = true;
     k.partyTableCaption = QStringLiteral("部门表");
-    k.texts.insert(QStringLiteral("summaryParty"), QStringLiteral("领用单位"));
-    // Goods stocked in the document's warehouse; with negative stock not allowed only those in stock.
-    k.goodsList = [](const doc::GoodsListFilter& f, doc::GoodsListSql& s) {
-        s.mode = QStringLiteral("2");
-        s.base = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,"
-                                "a.g_pjjj,a.g_cgpl,b.kc_sl,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
-                                "a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=?");
-        s.params = {f.ckSn};
-        if (!isParaOn(gCsKc))
-            s.base += QStringLiteral(" and b.kc_sl>0");
-        if (!f.classSn.isEmpty()) {
-            s.base += QStringLiteral(" and a.gc_sn=?");
-            s.params << f.classSn;
-        }
-        s.orderBy = QStringLiteral("a.g_sn");
-    };
     k.lineImport.caption = QStringLiteral("部门领用单数据导入");
     k.lineImport.menuText = QStringLiteral("导入商品");
     k.lineImport.templateFile = QStringLiteral("部门领用单模板.xlsx");

@@ -13,6 +13,7 @@
 #include "docframe/doclists.h"
 #include "docframe/doctabs.h"
 #include "docframe/staging.h"
+#include "docframe/stockpicker.h"
 #include "docframe/docui.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -33,7 +34,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velko {
@@ -309,11 +312,26 @@ TF_Bmth_Add::TF_Bmth_Add(QWidget* parent) : QDialog(parent)
     top->addWidget(tkey, 1);
     v->addLayout(top);
     auto* mid = new QHBoxLayout;
-    auto* left = new QGroupBox(QStringLiteral("商品清单"), this);
+    auto* left = new QWidget(this);
     auto* lv = new QVBoxLayout(left);
-    cxGridView = makeGrid(left, "cxGridView", Q_GoodsJh, m_linesModel);
-    cxGridView->setMultiSelect(true);
-    lv->addWidget(cxGridView);
+    lv->setContentsMargins(0, 0, 0, 0);
+    cxPage = new QTabWidget(left);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    cxGridView = makeGrid(cxPage, "cxGridView", Q_GoodsJh, m_linesModel);
+    cxPage->addTab(cxGridView, QStringLiteral("商品清单"));
+    auto* byClass = new QSplitter(Qt::Horizontal, cxPage);
+    DBTreeView = new QTreeWidget(byClass);
+    DBTreeView->setObjectName(QStringLiteral("DBTreeView"));
+    DBTreeView->setHeaderHidden(true);
+    cxGridGoods2View = makeGrid(byClass, "cxGridGoods2View", Q_Goods2, m_lines2Model);
+    byClass->addWidget(DBTreeView);
+    byClass->addWidget(cxGridGoods2View);
+    byClass->setStretchFactor(1, 1);
+    byClass->setSizes({180, 520});
+    cxPage->addTab(byClass, QStringLiteral("商品列表"));
+    for (Grid* g : {cxGridView, cxGridGoods2View})
+        g->setMultiSelect(true);
+    lv->addWidget(cxPage, 1);
     auto* lb = new QHBoxLayout;
     btnSele = doc::docButton(left, "btnSele", QStringLiteral("加入所选商品"));
     btnZdrk = doc::docButton(left, "btnZdrk", QStringLiteral("整单退回"));
@@ -351,19 +369,32 @@ TF_Bmth_Add::TF_Bmth_Add(QWidget* parent) : QDialog(parent)
                     search();
             }));
     connect(tkey, &QLineEdit::returnPressed, this, guardedSlot([this] { search(); }));
-    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { Q_GoodsJh.moveTo(r); });
-    connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { Q_Tempspxf.moveTo(r); });
-    connect(cxGridView, &Grid::rowDoubleClicked, this, [this](int r) {
-        guarded([&] {
-            if (isParaOn(gCsTmzdsc)) {
-                quickAdd(r);
-                openStaged();
-            } else {
-                btnSeleClick();
-            }
+    connect(cxPage, &QTabWidget::currentChanged, this, guardedSlot([this] { loadLines(); }));
+    connect(DBTreeView, &QTreeWidget::currentItemChanged, this, guardedSlot([this] {
+                if (cxPage->currentIndex() == 1)
+                    loadLines();
+            }));
+    for (Grid* g : {cxGridView, cxGridGoods2View}) {
+        DataSet* ds = g == cxGridView ? &Q_GoodsJh : &Q_Goods2;
+        connect(g, &Grid::currentRowChanged, this, [ds](int r) { ds->moveTo(r); });
+        connect(g, &Grid::rowDoubleClicked, this, [this](int r) {
+            guarded([&] {
+                if (isParaOn(gCsTmzdsc)) {
+                    quickAdd(r);
+                    openStaged();
+                } else {
+                    btnSeleClick();
+                }
+            });
         });
-    });
+        connect(g, &Grid::contextMenuRequested, this,
+                [this](const QPoint& at) { doc::showGoodsListMenu(at, [this] { btnSeleClick(); }); });
+    }
+    connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { Q_Tempspxf.moveTo(r); });
     connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiClick(); }));
+    connect(cxGrid1View, &Grid::contextMenuRequested, this, [this](const QPoint& at) {
+        doc::showStagedMenu(at, [this] { btnModiClick(); }, [this] { btnDelClick(); }, [this] { btnDelAllClick(); });
+    });
     connect(btnSele, &QPushButton::clicked, this, guardedSlot([this] { btnSeleClick(); }));
     connect(btnZdrk, &QPushButton::clicked, this, guardedSlot([this] { btnZdrkClick(); }));
     connect(btnModi, &QPushButton::clicked, this, guardedSlot([this] { btnModiClick(); }));
@@ -396,22 +427,46 @@ void TF_Bmth_Add::FormActivate()
     }
     tkey->setFocus();
     clearTempSpxf();
+    {
+        const QSignalBlocker b(cxPage);
+        cxPage->setCurrentIndex(0);
+    }
+    doc::fillGoodsClassTree(DBTreeView, true);
+    DBTreeView->expandAll();
+    Q_Goods2.close();
     loadLines();
     openStaged();
 }
 
+DataSet& TF_Bmth_Add::lines() { return cxPage->currentIndex() == 1 ? Q_Goods2 : Q_GoodsJh; }
+
+Grid* TF_Bmth_Add::linesGrid() const { return cxPage->currentIndex() == 1 ? cxGridGoods2View : cxGridView; }
+
 void TF_Bmth_Add::search()
 {
-    // The lines read at activation, filtered as the key is typed.
-    Q_GoodsJh.setFilter(doc::goodsSearchFilter(getSafeStr(tkey->text().trimmed())));
+    // The lines read for the tab, filtered as the key is typed.
+    lines().setFilter(doc::goodsSearchFilter(getSafeStr(tkey->text().trimmed())));
 }
 
 void TF_Bmth_Add::loadLines()
 {
-    const OpenLinesSql s = bmthOpenLinesSql(m_target.ckSn, m_target.deSn);
-    Q_GoodsJh.open(s.sql, s.params);
-    showColumns(cxGridView, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                             {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+    QString cls;
+    if (cxPage->currentIndex() == 1) {
+        const QTreeWidgetItem* it = DBTreeView->currentItem();
+        cls = it ? it->data(0, Qt::UserRole).toString() : QString();
+        // No class chosen: nothing listed (an empty class code would list every line).
+        if (cls.isEmpty()) {
+            Q_Goods2.close();
+            return;
+        }
+    }
+    const OpenLinesSql s = bmthOpenLinesSql(m_target.ckSn, m_target.deSn, cls);
+    DataSet& ds = lines();
+    Grid* g = linesGrid();
+    ds.open(s.sql, s.params);
+    search();
+    showColumns(g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                    {QStringLiteral("g_name"), QStringLiteral("商品名称")},
                              {QStringLiteral("u_name"), QStringLiteral("经办人")},
                              {QStringLiteral("dw_name"), QStringLiteral("单位")},
                              {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
@@ -420,10 +475,10 @@ void TF_Bmth_Add::loadLines()
                              {QStringLiteral("kysl"), QStringLiteral("剩余数")},
                              {QStringLiteral("gl_djh"), QStringLiteral("单据号")},
                              {QStringLiteral("color_name"), QStringLiteral("颜色")}});
-    cxGridView->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
     for (const char* f : {"ly_sl", "thsl", "kysl"})
-        setSlColumn(cxGridView, QLatin1String(f));
-    cxGridView->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数:"));
+        setSlColumn(g, QLatin1String(f));
+    g->setFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数:"));
 }
 
 void TF_Bmth_Add::openStaged()
@@ -440,6 +495,7 @@ void TF_Bmth_Add::openStaged()
     cxGrid1View->setColumnVisible(QStringLiteral("ts_dj"), gCanSeeCbj);
     cxGrid1View->setColumnVisible(QStringLiteral("ts_zje"), gCanSeeCbj);
     setSlColumn(cxGrid1View, QStringLiteral("ts_sl"));
+    setJeColumn(cxGrid1View, QStringLiteral("ts_dj"));
     setJeColumn(cxGrid1View, QStringLiteral("ts_zje"));
     setSlFooter(cxGrid1View, QStringLiteral("ts_sl"));
     setJeFooter(cxGrid1View, QStringLiteral("ts_zje"));
@@ -448,16 +504,17 @@ void TF_Bmth_Add::openStaged()
 
 void TF_Bmth_Add::quickAdd(int row)
 {
-    const qint64 id = Q_GoodsJh.textAt(row, QStringLiteral("id")).toLongLong();
-    const double open = Q_GoodsJh.numberAt(row, QStringLiteral("kysl"));
+    const qint64 id = lines().textAt(row, QStringLiteral("id")).toLongLong();
+    const double open = lines().numberAt(row, QStringLiteral("kysl"));
     bmthStage(id, open, bmthUnitCost(id, m_target.ckSn, m_target.date), {}, true);
 }
 
 void TF_Bmth_Add::btnSeleClick()
 {
-    if (Q_GoodsJh.isEmpty())
+    DataSet& ds = lines();
+    if (ds.isEmpty())
         return;
-    const QList<int> rows = cxGridView->selectedRows();
+    const QList<int> rows = linesGrid()->selectedRows();
     if (rows.size() > 300) {
         prompt().information(kCaptionSystem, QStringLiteral("批量添加不能超过300行！"));
         return;
@@ -470,10 +527,10 @@ void TF_Bmth_Add::btnSeleClick()
         openStaged();
         return;
     }
-    const int r = rows.isEmpty() ? Q_GoodsJh.recNo() : rows.first();
+    const int r = rows.isEmpty() ? ds.recNo() : rows.first();
     if (r < 0)
         return;
-    openEditor(QStringLiteral("bmly_add"), Q_GoodsJh.textAt(r, QStringLiteral("id")));
+    openEditor(QStringLiteral("bmly_add"), ds.textAt(r, QStringLiteral("id")));
 }
 
 void TF_Bmth_Add::openEditor(const QString& mode, const QString& reqId)
@@ -489,9 +546,10 @@ void TF_Bmth_Add::openEditor(const QString& mode, const QString& reqId)
 
 void TF_Bmth_Add::btnZdrkClick()
 {
-    if (Q_GoodsJh.isEmpty() || Q_GoodsJh.eof())
+    DataSet& ds = lines();
+    if (ds.isEmpty() || ds.eof())
         return;
-    const QString req = Q_GoodsJh.text(QStringLiteral("gl_djh"));
+    const QString req = ds.text(QStringLiteral("gl_djh"));
     TF_Bmth* w = TF_Bmth::instance();
     QString djh = m_target.djh;
     {

@@ -12,6 +12,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class QTreeWidget;
 
 namespace velko {
 
@@ -61,8 +63,12 @@ public:
     static TF_Bmth_Add* instance();
 
     void FormActivate();
+    // The open lines of the visible tab: all of them, or of the class chosen in the tree.
     void loadLines();
     void search();
+    // The list of the visible tab and its grid.
+    DataSet& lines();
+    Grid* linesGrid() const;
     void btnSeleClick();
     void quickAdd(int row);
     void btnZdrkClick();
@@ -76,10 +82,12 @@ public:
 
     QLabel* Label5 = nullptr;
     QLineEdit* tkey = nullptr;
-    Grid *cxGridView = nullptr, *cxGrid1View = nullptr;
+    QTabWidget* cxPage = nullptr;
+    QTreeWidget* DBTreeView = nullptr;
+    Grid *cxGridView = nullptr, *cxGridGoods2View = nullptr, *cxGrid1View = nullptr;
     QPushButton *btnSele = nullptr, *btnZdrk = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnDelAll = nullptr,
                 *btnOK = nullptr, *btnCancel = nullptr;
-    DataSet Q_GoodsJh, Q_Tempspxf;
+    DataSet Q_GoodsJh, Q_Goods2, Q_Tempspxf;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -90,7 +98,7 @@ private:
     // The line editor in `mode` for requisition line `reqId`; the staged rows shown again.
     void openEditor(const QString& mode, const QString& reqId);
     BmthTarget m_target;
-    DataSetModel *m_linesModel = nullptr, *m_stagedModel = nullptr;
+    DataSetModel *m_linesModel = nullptr, *m_lines2Model = nullptr, *m_stagedModel = nullptr;
 };
 
 // Modes (gOpenMode): "bmly" an entry line, "bmly_add" a requisition line to

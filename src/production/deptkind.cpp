@@ -42,7 +42,9 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
                {QStringLiteral("lineRef"), QString()},
                {QStringLiteral("partyPanel"), QStringLiteral("查找部门F2)：")},
                {QStringLiteral("partyAdd"), s.partyAdd},
-               {QStringLiteral("btnDate"), QStringLiteral("更改")}};
+               {QStringLiteral("btnDate"), QStringLiteral("更改")},
+               {QStringLiteral("pendingQty"), QStringLiteral("数量")},
+               {QStringLiteral("summaryParty"), s.summaryParty}};
     k.entryPrintVars = [](const doc::DocEntry& e) {
         return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
                                        {QStringLiteral("checker"), QString()},
@@ -100,6 +102,8 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
     };
     k.pickerAsksDuplicate = false;
     k.warehouseLockedByLines = true;
+    // 汇总表 per department and goods, its lines narrowed to the department.
+    k.summaryByParty = true;
     return k;
 }
 

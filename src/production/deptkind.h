@@ -22,6 +22,7 @@ struct DeptKindSpec {
     QString addButton;      // the entry's add button
     QString lineQty;        // caption of the lines' quantity
     QString partyAdd;       // the department panel's add button
+    QString summaryParty;   // 汇总表's department column: "领用单位"
     QString logDelete;      // "删除部门领用单："
     int rightEntry = 0;     // xsgl: enter, approve, un-approve
     QString printTemplate;  // the document's template without its extension: "bmlyd" (the "2" one hides the cost)

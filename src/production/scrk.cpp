@@ -1,5 +1,7 @@
 #include "production/scrk.h"
 
+#include "core/globals.h"
+#include "docframe/doclists.h"
 #include "production/scrkkind.h"
 
 #include <QComboBox>
@@ -27,6 +29,18 @@ ProdWindow::ProdWindow(const doc::DocKind& kind, const doc::DocForms& forms, QWi
 {
     tsfje->setReadOnly(true);
     adjust();
+}
+
+doc::PickTarget ProdWindow::pickTarget()
+{
+    doc::PickTarget t;
+    if (gDjMode == kind().tag + QStringLiteral("sh")) {
+        t.djh = pendingDjh();
+        t.header = doc::savedHeader(kind(), t.djh);
+    } else {
+        t.entry = &entry();
+    }
+    return t;
 }
 
 void ProdWindow::showEvent(QShowEvent* e)

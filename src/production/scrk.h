@@ -5,14 +5,18 @@
 // their goods pickers, line editors and the receipt's Excel import.
 #include "docframe/docimport.h"
 #include "docframe/docwidgets.h"
+#include "docframe/stockpicker.h"
 
 namespace velko {
 
-// What both production windows leave out of the frame's window.
-class ProdWindow : public doc::DocWindow {
+// What the production and department windows leave out of the frame's
+// window; a stock picker opened from one serves its entry, or the pending
+// document selected while gDjMode is the kind's tag + "sh".
+class ProdWindow : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     ProdWindow(const doc::DocKind& kind, const doc::DocForms& forms, QWidget* parent);
+    doc::PickTarget pickTarget() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

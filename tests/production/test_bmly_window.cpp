@@ -13,6 +13,8 @@
 #include "production/register.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,8 +46,10 @@ protected:
         d.show();
         const QString cls = QString::fromLatin1(d.metaObject()->className()).section("::", -1);
         opened << cls;
-        if (cls == "TF_Bmly_Add") {
-            auto* grid = d.findChild<Grid*>("goodsGrid");
+        if (cls == "TF_Bmly_Add" && onPicker) {
+            onPicker(static_cast<TF_Bmly_Add&>(d));
+        } else if (cls == "TF_Bmly_Add") {
+            auto* grid = d.findChild<Grid*>("cxGridView");
             pickerGoods.clear();
             for (int r = 0; r < grid->rowCount(); ++r)
                 pickerGoods << grid->cellText(r, "g_sn");
@@ -65,8 +69,35 @@ protected:
         return QDialog::Accepted;
     }
 
+    static QStringList listed(Grid* g)
+    {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->cellText(r, "g_sn");
+        return out;
+    }
+    static QStringList staged(TF_Bmly_Add& p)
+    {
+        QStringList out;
+        DataSet& rows = p.staging().rows();
+        for (int i = 0; i < rows.rowCount(); ++i)
+            out << rows.textAt(i, "g_sn") + "|" + rows.textAt(i, "ts_sl") + "|" + rows.textAt(i, "ts_dj");
+        return out;
+    }
+    // Selects the listed rows of the goods `sns` in the picker's first list.
+    static void select(TF_Bmly_Add& p, const QStringList& sns)
+    {
+        QTableView* v = p.cxGridView->view();
+        v->clearSelection();
+        for (int r = 0; r < p.cxGridView->rowCount(); ++r)
+            if (sns.contains(p.cxGridView->cellText(r, "g_sn")))
+                v->selectionModel()->select(v->model()->index(r, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
     ModalHandler m_old;
     QStringList opened, pickerGoods;
+    std::function<void(TF_Bmly_Add&)> onPicker;
 };
 
 TEST_F(BmlyWindowTest, DrawnByBarcodeAndPickerApprovedFoundInTheTablesAndUnApproved)
@@ -135,6 +166,75 @@ TEST_F(BmlyWindowTest, DrawnByBarcodeAndPickerApprovedFoundInTheTablesAndUnAppro
     EXPECT_EQ(status(djh), 0);
     EXPECT_DOUBLE_EQ(stock("G1"), 30);
     EXPECT_EQ(getSqlNumber("select count(*) from jxc_yyfy"), 0);
+}
+
+TEST_F(BmlyWindowTest, PickerListsWhatTheWarehouseHoldsStagesSeveralAtOneAndServesThePendingRequisition)
+{
+    // G3 has a stock row of 0 in the warehouse, the kit none.
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl,kc_zcb) values ('G3',?,0,0,1,0,0)", {kLyCk});
+    TF_Bmly w;
+    w.show();
+    QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+    QTest::keyClicks(w.tkey, "D01");
+    w.cxGridGhsView->setCurrentRow(0);
+    QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+
+    // Negative stock not allowed: only goods in stock, two of them staged at 1 each at their cost, no editor.
+    onPicker = [&](TF_Bmly_Add& p) {
+        EXPECT_EQ(p.windowTitle(), "领用商品添加");
+        EXPECT_EQ(listed(p.cxGridView), (QStringList{"G1", "G2"}));
+        EXPECT_EQ(p.cxGridView->footerText("g_sn"), "记录数");
+        EXPECT_FALSE(p.findChild<QLineEdit*>("tsl")->isVisible());
+        select(p, {"G1", "G2"});
+        QTest::mouseClick(p.btnSele, Qt::LeftButton);
+        EXPECT_EQ(staged(p), (QStringList{"G2|1|4", "G1|1|10"})); // newest first
+        EXPECT_TRUE(p.cxGrid1View->isColumnVisible("ts_dj"));
+        QTest::mouseClick(p.btnOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{"TF_Bmly_Add"});
+    EXPECT_EQ(queryRows("select g_sn,ly_sl,ly_zsl,ly_dj,ly_zje,g_zhxs from jxc_bmlysp order by id"),
+              "G1|1.000000|1.000000|10.000000|10.000000|1.000000\n"
+              "G2|1.000000|1.000000|4.000000|4.000000|1.000000");
+    EXPECT_EQ(w.cxGridView->rowCount(), 2);
+
+    // Allowed: the goods without stock is listed; one question for the add, No skips it;
+    // closing with staged goods and No leaves the entry as it was.
+    execSql("update jxc_xtcs set cs_kc=1");
+    loadXtcs();
+    onPicker = [&](TF_Bmly_Add& p) {
+        EXPECT_EQ(listed(p.cxGridView), (QStringList{"G1", "G2", "G3"}));
+        select(p, {"G2", "G3"});
+        m_prompt.answerNo();
+        QTest::mouseClick(p.btnSele, Qt::LeftButton);
+        EXPECT_TRUE(m_prompt.saw(QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")));
+        EXPECT_EQ(staged(p), QStringList{"G2|1|4"});
+        m_prompt.answerNo();
+        QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(m_prompt.saw(QStringLiteral("当前单据还未保存，是否保存？")));
+        EXPECT_TRUE(staged(p).isEmpty());
+    };
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    EXPECT_EQ(getSqlNumber("select count(*) from jxc_bmlysp"), 2);
+
+    // Saved pending; 新增商品 on the pending tab puts the staged goods on that requisition.
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    const QString djh = getSqlValue("select gl_djh from jxc_bmlyd");
+    ASSERT_EQ(status(djh), 0);
+    w.cxPage->setCurrentIndex(1);
+    auto* pend = w.pendingTab;
+    ASSERT_EQ(pend->cxGrid2View->rowCount(), 1);
+    onPicker = [&](TF_Bmly_Add& p) {
+        select(p, {"G1", "G3"});
+        m_prompt.answerYes();
+        QTest::mouseClick(p.btnSele, Qt::LeftButton);
+        EXPECT_EQ(staged(p), (QStringList{"G3|1|1", "G1|1|10"}));
+        QTest::mouseClick(p.btnOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(pend->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(getSqlNumber("select count(*) from jxc_bmlysp where gl_djh=? and ly_flag=1", {djh}), 4);
+    EXPECT_EQ(pend->cxGrid3View->rowCount(), 4);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // save and approval of a return through the frame.
 #include "bmthfixture.h"
 
+#include "docframe/doclists.h"
+
 #include "posting/postbmth.h"
 #include "posting/uncheck.h"
 
@@ -173,6 +175,52 @@ TEST_F(BmthTest, ScrapReportsPrintTheirOwnTemplateByTheCostRight)
     gCanSeeCbj = true;
     // A return prints the template the login chose by the cost right.
     EXPECT_EQ(bmthKind().templateOf("LT26061510001"), gPrinBmthd);
+}
+
+TEST_F(BmthTest, PendingListCountsEachReturnAndTheSummaryGoesPerDepartmentAndGoods)
+{
+    const QVector<qint64> a = requisition(kReq, {{"G1", 5, 10}, {"G2", 4, 5}});
+    const QVector<qint64> b = requisition("LY26061510002", {{"G1", 2, 120, 12, 0, 0, "箱"}}, "D02");
+    // One department's goods in two lines and another's in a box.
+    const struct {
+        QString de, deName;
+        std::vector<std::pair<qint64, double>> lines; // requisition line, quantity in its unit
+    } returns[] = {{"D01", "一车间", {{a[0], 2}, {a[0], 1}, {a[1], 1}}}, {"D02", "二车间", {{b[0], 1}}}};
+    QStringList saved;
+    for (const auto& r : returns) {
+        auto e = returnEntry();
+        e->header.partySn = r.de;
+        e->header.partyName = r.deName;
+        for (const auto& [id, q] : r.lines)
+            bmthStage(id, q, 10, {}, false);
+        bmthCommitStaged(e->djh());
+        e->openGridViewData();
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+        saved << e->savedNumber();
+    }
+    doc::PendingSearch ps;
+    DataSet pending;
+    const doc::BoundSql pl = doc::pendingListSql(bmthKind(), ps);
+    pending.open(pl.sql, pl.params);
+    ASSERT_EQ(pending.rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(saved[i].toStdString());
+        ASSERT_TRUE(pending.locate("gl_djh", saved[i]));
+        // In the lines' own units: 4 pieces, 1 box.
+        EXPECT_DOUBLE_EQ(pending.number("zsl"), i == 0 ? 4 : 1);
+    }
+    auto e = returnEntry();
+    for (const QString& djh : saved)
+        ASSERT_TRUE(e->checkDj(djh));
+
+    doc::QuerySearch qs;
+    qs.from = QDate(2000, 1, 1);
+    qs.to = QDate(2100, 1, 1);
+    const doc::BoundSql s = doc::summarySql(bmthKind(), qs);
+    // Base quantities as the ledger holds them: the box is 12 pieces.
+    EXPECT_EQ(rowsOf("select de_name,g_sn,sl from (" + s.sql + ") t", s.params),
+              "一车间|G1|-3.000000\n一车间|G2|-1.000000\n二车间|G1|-12.000000");
 }
 
 } // namespace

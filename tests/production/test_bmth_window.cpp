@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace velko::test {
 namespace {
@@ -46,7 +47,10 @@ protected:
         const QString cls = QString::fromLatin1(d.metaObject()->className()).section("::", -1);
         opened << cls;
         int result = QDialog::Accepted;
-        if (cls == "TF_Bmth_Add") {
+        if (cls == "TF_Bmth_Add" && onPicker) {
+            onPicker(static_cast<TF_Bmth_Add&>(d));
+            result = d.result();
+        } else if (cls == "TF_Bmth_Add") {
             auto* grid = d.findChild<Grid*>("cxGridView");
             pickerRows.clear();
             for (int r = 0; r < grid->rowCount(); ++r)
@@ -76,7 +80,16 @@ protected:
         return result;
     }
 
+    static QStringList listed(Grid* g)
+    {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->cellText(r, "g_sn");
+        return out;
+    }
+
     ModalHandler m_old;
+    std::function<void(TF_Bmth_Add&)> onPicker;
     QStringList opened, pickerRows;
     QString editorOffer, editorReturned;
     int stagedRows = -1;
@@ -165,6 +178,51 @@ TEST_F(BmthWindowTest, WholeReturnFromTheQueryTabFillsTheEntry)
     m_prompt.answerYes();
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(rowsOf("select de_sn,ly_zje from jxc_bmlyd where ly_flag=-1"), "D02|-40.000000");
+}
+
+TEST_F(BmthWindowTest, PickerListsTheOpenLinesOfAClassAndThePendingListCountsEachReturn)
+{
+    execSql("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values ('C9','紧固件','JGJ',900,1,900)");
+    execSql("update jxc_goods set gc_sn='C9' where g_sn='G2'");
+    requisition(kReq, {{"G1", 4, 10}, {"G2", 2, 5}});
+    TF_Bmth w;
+    w.show();
+    QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+    QTest::keyClicks(w.tkey, "D01");
+    w.cxGridGhsView->setCurrentRow(0);
+    QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+
+    // 商品列表: only the class's goods; the key filters that list; the editor takes the chosen line.
+    onPicker = [&](TF_Bmth_Add& p) {
+        EXPECT_EQ(p.cxPage->tabText(0), "商品清单");
+        EXPECT_EQ(p.cxPage->tabText(1), "商品列表");
+        EXPECT_EQ(listed(p.cxGridView), (QStringList{"G1", "G2"}));
+        p.cxPage->setCurrentIndex(1);
+        for (QTreeWidgetItemIterator it(p.DBTreeView); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == "C9")
+                p.DBTreeView->setCurrentItem(*it);
+        ASSERT_EQ(listed(p.cxGridGoods2View), QStringList{"G2"});
+        p.tkey->insert(QStringLiteral("钢")); // typed CJK goes through the input method
+        EXPECT_TRUE(listed(p.cxGridGoods2View).isEmpty());
+        p.tkey->clear();
+        ASSERT_EQ(listed(p.cxGridGoods2View), QStringList{"G2"});
+        p.cxGridGoods2View->setCurrentRow(0);
+        QTest::mouseClick(p.btnSele, Qt::LeftButton); // the editor: 3 refused, 2 taken
+        ASSERT_EQ(p.staged().rowCount(), 1);
+        EXPECT_EQ(p.staged().text("g_sn"), "G2");
+        QTest::mouseClick(p.btnOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    EXPECT_EQ(rowsOf("select g_sn,ly_sl from jxc_bmlysp where gl_djh=?", {w.entry().djh()}), "G2|2.000000");
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+
+    w.cxPage->setCurrentIndex(1);
+    auto* p = w.pendingTab;
+    ASSERT_EQ(p->cxGrid2View->rowCount(), 1);
+    ASSERT_TRUE(p->cxGrid2View->isColumnVisible("zsl"));
+    EXPECT_EQ(p->cxGrid2View->caption("zsl"), "数量");
+    EXPECT_EQ(p->cxGrid2View->cellText(0, "zsl"), "2.00");
 }
 
 } // namespace

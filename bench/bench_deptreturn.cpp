@@ -131,34 +131,15 @@ QString writeReturn(const QString& date = QStringLiteral("2026-06-01"))
     return djh;
 }
 
-void unApprove(const QString& djh) { bench::unApprove(unCheckBmth, djh); }
-
 void BM_ApproveReturn1000(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString djh = writeReturn();
-        idle();
-        state.ResumeTiming();
-        postBmth(djh);
-        state.PauseTiming();
-        unApprove(djh);
-        idle();
-        state.ResumeTiming();
-    }
+    bench::timeApproval(state, [] { return writeReturn(); }, postBmth, unCheckBmth);
 }
 BENCHMARK(BM_ApproveReturn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UnApproveReturn1000(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString djh = writeReturn();
-        postBmth(djh);
-        idle();
-        state.ResumeTiming();
-        unApprove(djh);
-    }
+    bench::timeUnApproval(state, [] { return writeReturn(); }, postBmth, unCheckBmth);
 }
 BENCHMARK(BM_UnApproveReturn1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -156,35 +156,16 @@ QString writeRequisition(int lines)
     return djh;
 }
 
-void unApprove(const QString& djh) { bench::unApprove(unCheckBmly, djh); }
-
 // Approval of a 1,000-line requisition, then its un-approval untimed.
 void BM_Approve1000(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString djh = writeRequisition(1000);
-        idle();
-        state.ResumeTiming();
-        postBmly(djh);
-        state.PauseTiming();
-        unApprove(djh);
-        idle();
-        state.ResumeTiming();
-    }
+    bench::timeApproval(state, [] { return writeRequisition(1000); }, postBmly, unCheckBmly);
 }
 BENCHMARK(BM_Approve1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UnApprove1000(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString djh = writeRequisition(1000);
-        postBmly(djh);
-        idle();
-        state.ResumeTiming();
-        unApprove(djh);
-    }
+    bench::timeUnApproval(state, [] { return writeRequisition(1000); }, postBmly, unCheckBmly);
 }
 BENCHMARK(BM_UnApprove1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -143,35 +143,16 @@ QString writeTransfer(int lines)
     return djh;
 }
 
-void unApprove(const QString& djh) { bench::unApprove(unCheckKcdb, djh); }
-
 // Approval of a 1,000-line transfer (2,000 ledger rows), then its un-approval untimed.
 void BM_Approve1000(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString djh = writeTransfer(1000);
-        idle();
-        state.ResumeTiming();
-        postKcdb(djh);
-        state.PauseTiming();
-        unApprove(djh);
-        idle();
-        state.ResumeTiming();
-    }
+    bench::timeApproval(state, [] { return writeTransfer(1000); }, postKcdb, unCheckKcdb);
 }
 BENCHMARK(BM_Approve1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UnApprove1000(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString djh = writeTransfer(1000);
-        postKcdb(djh);
-        idle();
-        state.ResumeTiming();
-        unApprove(djh);
-    }
+    bench::timeUnApproval(state, [] { return writeTransfer(1000); }, postKcdb, unCheckKcdb);
 }
 BENCHMARK(BM_UnApprove1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

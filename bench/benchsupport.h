@@ -144,6 +144,39 @@ inline void closeBook(const QString& serverPrefix = {})
             dropServerDatabase(db);
 }
 
+using PostFn = void (*)(const QString&);
+
+// Times the approval `post` of a document that `write` makes afresh each
+// round; its un-approval `unCheck` follows untimed.
+inline void timeApproval(benchmark::State& state, const std::function<QString()>& write, PostFn post, PostFn unCheck)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString djh = write();
+        idle();
+        state.ResumeTiming();
+        post(djh);
+        state.PauseTiming();
+        unApprove(unCheck, djh);
+        idle();
+        state.ResumeTiming();
+    }
+}
+
+// Times the un-approval `unCheck` of a document that `write` makes and
+// `post` approves afresh each round, untimed.
+inline void timeUnApproval(benchmark::State& state, const std::function<QString()>& write, PostFn post, PostFn unCheck)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString djh = write();
+        post(djh);
+        idle();
+        state.ResumeTiming();
+        unApprove(unCheck, djh);
+    }
+}
+
 // The body of a bench program over a generated book: reads --rows=N into
 // `rows` (refusing a count that is none), opens an empty book, generates
 // the book through `generate` and says how long it took, then runs the

@@ -26,17 +26,13 @@
 
 namespace velko::doc {
 
-namespace {
-
-Grid* listGrid(QWidget* parent, const char* name, DataSet& ds)
+Grid* stockListGrid(QWidget* parent, const char* name, DataSet& ds)
 {
     auto* g = new Grid(parent);
     g->setObjectName(QLatin1String(name));
     g->setModel(new DataSetModel(ds, g));
     return g;
 }
-
-} // namespace
 
 StockPendingTab::StockPendingTab(QDialog* window, QWidget* tab, DataSet& heads, DataSet& lines, StockPendingSpec spec)
     : QObject(window), m_window(window), m_heads(heads), m_lines(lines), m_spec(std::move(spec))
@@ -56,55 +52,72 @@ StockPendingTab::StockPendingTab(QDialog* window, QWidget* tab, DataSet& heads, 
     btnCheckAll = docButton(tab, n.checkAll, QStringLiteral("审核全部"));
     btnExport = docButton(tab, n.exportList, QStringLiteral("导出"));
     btnDate = docButton(tab, n.date, QStringLiteral("更改日期"));
-    btnExit = docButton(tab, n.exit, QStringLiteral("退出"));
-    for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btnPrint, btnCheckAll, btnExport, btnDate, btnExit})
+    for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btnPrint, btnCheckAll, btnExport, btnDate})
         row->addWidget(b);
+    if (m_spec.exitButton) {
+        btnExit = docButton(tab, n.exit, QStringLiteral("退出"));
+        row->addWidget(btnExit);
+        connect(btnExit, &QPushButton::clicked, window, &QDialog::close);
+    }
     row->addStretch();
     v->addLayout(row);
 
     auto* split = new QSplitter(Qt::Vertical, tab);
-    headsGrid = listGrid(split, n.heads, m_heads);
+    headsGrid = stockListGrid(split, n.heads, m_heads);
     auto* lower = new QWidget(split);
     auto* lv = new QVBoxLayout(lower);
     lv->setContentsMargins(0, 0, 0, 0);
     auto* lrow = new QHBoxLayout;
-    lrow->addWidget(new QLabel(m_spec.djhLabel, lower));
-    djhText = new QLabel(lower);
-    djhText->setObjectName(QStringLiteral("LabelDjh"));
-    djhText->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    lrow->addWidget(djhText);
-    lrow->addStretch();
+    if (m_spec.numberLabel) {
+        lrow->addWidget(new QLabel(m_spec.djhLabel, lower));
+        djhText = new QLabel(lower);
+        djhText->setObjectName(QStringLiteral("LabelDjh"));
+        djhText->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        lrow->addWidget(djhText);
+        lrow->addStretch();
+    }
     btnAddLine = docButton(lower, n.addLine, QStringLiteral("新增商品"));
     btnModiLine = docButton(lower, n.modiLine, QStringLiteral("修改商品"));
     btnDelLine = docButton(lower, n.delLine, QStringLiteral("删除商品"));
     for (QPushButton* b : {btnAddLine, btnModiLine, btnDelLine})
         lrow->addWidget(b);
+    if (!m_spec.numberLabel)
+        lrow->addStretch();
     lv->addLayout(lrow);
-    linesGrid = listGrid(lower, n.lines, m_lines);
+    linesGrid = stockListGrid(lower, n.lines, m_lines);
     lv->addWidget(linesGrid, 1);
     split->addWidget(headsGrid);
     split->addWidget(lower);
     v->addWidget(split, 1);
-    auto* note = new QHBoxLayout;
-    note->addWidget(new QLabel(QStringLiteral("说明："), tab));
-    note->addWidget(new QLabel(QStringLiteral("“待审核”的") + m_spec.noteWord + QStringLiteral("只有变成“已审核”状态后，"), tab));
-    note->addWidget(new QLabel(QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"), tab));
-    note->addWidget(new QLabel(QStringLiteral("的单据不允许再修改，“待审核”的允许修改。"), tab));
-    note->addStretch();
-    v->addLayout(note);
+    if (m_spec.noteRow) {
+        auto* note = new QHBoxLayout;
+        note->addWidget(new QLabel(QStringLiteral("说明："), tab));
+        note->addWidget(new QLabel(QStringLiteral("“待审核”的") + m_spec.noteWord + QStringLiteral("只有变成“已审核”状态后，"), tab));
+        note->addWidget(new QLabel(QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"), tab));
+        note->addWidget(new QLabel(QStringLiteral("的单据不允许再修改，“待审核”的允许修改。"), tab));
+        note->addStretch();
+        v->addLayout(note);
+    }
 
+    auto view = [this] {
+        if (!djh().isEmpty() && m_spec.view)
+            m_spec.view(djh());
+    };
     menu = new QMenu(window);
-    auto* actCheck = menu->addAction(QStringLiteral("审核单据(&Y)"), this, guardedSlot([this] { approveOne(); }));
-    menu->addAction(QStringLiteral("删除单据(&Z)"), this, guardedSlot([this] { deleteDoc(); }));
+    QAction* actCheck = nullptr;
+    if (m_spec.viewInMenu) {
+        menu->addAction(QStringLiteral("查看单据(&X)"), this, guardedSlot(view));
+        menu->addAction(QStringLiteral("删除单据(&Y)"), this, guardedSlot([this] { deleteDoc(); }));
+        actCheck = menu->addAction(QStringLiteral("审核单据(&Z)"), this, guardedSlot([this] { approveOne(); }));
+    } else {
+        actCheck = menu->addAction(QStringLiteral("审核单据(&Y)"), this, guardedSlot([this] { approveOne(); }));
+        menu->addAction(QStringLiteral("删除单据(&Z)"), this, guardedSlot([this] { deleteDoc(); }));
+    }
     headsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(headsGrid, &Grid::contextMenuRequested, this, [this, actCheck](const QPoint& pos) {
         actCheck->setEnabled(checkRight(m_spec.checkRightGroup, m_spec.checkRight));
         menu->exec(pos);
     });
-    auto view = [this] {
-        if (!djh().isEmpty() && m_spec.view)
-            m_spec.view(djh());
-    };
     connect(btnSearch, &QPushButton::clicked, this, guardedSlot([this] { search(); }));
     connect(btnView, &QPushButton::clicked, this, guardedSlot(view));
     connect(headsGrid, &Grid::rowDoubleClicked, this, guardedSlot(view));
@@ -127,7 +140,6 @@ StockPendingTab::StockPendingTab(QDialog* window, QWidget* tab, DataSet& heads, 
                 if (!m_heads.isEmpty())
                     printGridList(m_spec.printTemplate, m_spec.printDataset, *headsGrid, {}, m_window);
             }));
-    connect(btnExit, &QPushButton::clicked, window, &QDialog::close);
     connect(headsGrid, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
                 m_heads.moveTo(r);
                 showLines();
@@ -144,6 +156,8 @@ void StockPendingTab::search()
     m_heads.open(s.sql, s.params);
     showColumns(headsGrid, m_spec.headColumns);
     headsGrid->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    if (m_spec.headFormat)
+        m_spec.headFormat(*headsGrid);
     if (!keep.isEmpty())
         m_heads.locate(QStringLiteral("gl_djh"), keep);
     headsGrid->setCurrentRow(m_heads.recNo());
@@ -157,12 +171,14 @@ void StockPendingTab::showLines()
         b->setEnabled(!n.isEmpty());
     if (n.isEmpty()) {
         m_lines.close();
-        djhText->clear();
+        if (djhText)
+            djhText->clear();
         return;
     }
     const BoundSql s = m_spec.linesSql(n);
     m_lines.open(s.sql, s.params);
-    djhText->setText(n);
+    if (djhText)
+        djhText->setText(n);
     if (m_spec.lineColumns)
         m_spec.lineColumns(*linesGrid);
 }
@@ -194,9 +210,18 @@ void StockPendingTab::approveAll()
 {
     if (m_heads.isEmpty())
         return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
-                                                          "审核某个单据，请按右键！）")))
+    if (!prompt().question(kCaptionRemind, m_spec.approveAllQuestion))
         return;
+    if (m_spec.approveListed) {
+        QStringList numbers;
+        for (int i = 0; i < m_heads.rowCount(); ++i)
+            numbers << m_heads.textAt(i, QStringLiteral("gl_djh"));
+        const QString collected = m_spec.approveListed(numbers);
+        search();
+        if (!collected.isEmpty())
+            prompt().information(kCaptionSystem, collected);
+        return;
+    }
     // Each by its own kind, in the order listed.
     for (int i = 0; i < m_heads.rowCount(); ++i) {
         const QString n = m_heads.textAt(i, QStringLiteral("gl_djh"));
@@ -237,7 +262,17 @@ void StockPendingTab::addLines()
     gDjMode = m_spec.pendingMode;
     openForm(m_spec.pickerForm, m_window, m_spec.kindOf(n).pickerCaption);
     gDjMode = m_spec.entryMode;
-    showLines();
+    linesEdited(n);
+}
+
+void StockPendingTab::linesEdited(const QString& n)
+{
+    if (!m_spec.linesChanged) {
+        showLines();
+        return;
+    }
+    m_spec.linesChanged(n);
+    search();
 }
 
 void StockPendingTab::deleteLine()
@@ -250,7 +285,7 @@ void StockPendingTab::deleteLine()
     if (deletePendingLine(m_spec.kindOf(n), n, m_lines.value(QStringLiteral("id")).toLongLong()))
         search();
     else
-        showLines();
+        linesEdited(n);
 }
 
 } // namespace velko::doc

@@ -1,6 +1,6 @@
 #pragma once
 // The pending tab of the stock documents without a party (transfers, loss
-// and gain): the pending heads searched by a key, the lines of the one under
+// and gain, stocktakes): the pending heads searched by a key, the lines of the one under
 // the cursor, and their commands: view, print and export the list, delete,
 // approve one (pop-up) or all in the order listed, change the date through
 // TF_ModiDate, add lines through the kind's picker, change one through the
@@ -27,6 +27,9 @@ class Grid;
 
 namespace velko::doc {
 
+// A list grid named `name` over `ds` (the stock tabs' lists).
+Grid* stockListGrid(QWidget* parent, const char* name, DataSet& ds);
+
 struct StockPendingSpec {
     // Texts.
     QString keyLabel;                              // "查询："
@@ -36,6 +39,12 @@ struct StockPendingSpec {
     QString printTemplate, printDataset;           // "kcdbdsh.fr3", "kcdbdsh"
     QString checkRightGroup = QStringLiteral("kcgl");
     int checkRight = 0;                            // the right of "审核单据(&Y)"
+    QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    // What the tab has.
+    bool exitButton = true;  // 退出
+    bool noteRow = true;     // the 说明 row under the lists
+    bool numberLabel = true; // the number of the head above its lines
+    bool viewInMenu = false; // the pop-up: 查看单据(&X), 删除单据(&Y), 审核单据(&Z)
     // Object names, as the window's forms and tests know them.
     struct Names {
         const char *key = "tchkKey", *search = "btnSearch", *view = "btnView", *deleteDoc = "btnDeleteDoc",
@@ -48,6 +57,7 @@ struct StockPendingSpec {
     QList<QPair<QString, QString>> headColumns;
     std::function<BoundSql(const QString& djh)> linesSql;
     std::function<void(Grid& lines)> lineColumns;
+    std::function<void(Grid& heads)> headFormat; // formats and sums after the captions
     QString dateField, noteField; // of the heads list: "db_dbrq", "db_note"
     // The kind of a pending number and the entry that approves it.
     std::function<const DocKind&(const QString& djh)> kindOf;
@@ -59,6 +69,12 @@ struct StockPendingSpec {
     std::function<void(const QString& djh)> view;
     std::function<void()> editLine;
     std::function<void()> dateChanged;
+    // A line added, changed or deleted where the head keeps totals of its
+    // lines: they are summed again, then the heads are read again.
+    std::function<void(const QString& djh)> linesChanged;
+    // 审核全部 run by the window over the listed numbers; what it returns
+    // (the refusals it collected) is shown once the heads are read again.
+    std::function<QString(const QStringList& numbers)> approveListed;
 };
 
 class StockPendingTab : public QObject {
@@ -76,6 +92,8 @@ public:
     void changeDate(); // 更改日期
     void addLines();   // 新增商品
     void deleteLine(); // 删除商品
+    // After the window changed lines of `djh` itself (its editor): totals and heads again.
+    void linesEdited(const QString& djh);
 
     QLineEdit* key = nullptr;
     Grid *headsGrid = nullptr, *linesGrid = nullptr;

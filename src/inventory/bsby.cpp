@@ -141,7 +141,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : QDialog(parent), m_bs(bsKind()), m_by(byKind
                     m_settingUp = true;
                     period.apply(DatePreset::ThisMonth);
                     comType->setCurrentIndex(0);
-                    rDjb->setChecked(true);
+                    m_query->reset();
                     filter = {};
                     m_settingUp = false;
                     btnSearch1Click();
@@ -389,101 +389,152 @@ void TF_Bsby::buildPendingTab(QWidget* tab)
 
 void TF_Bsby::buildQueryTab(QWidget* tab)
 {
-    auto* v = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), tab));
-    period = addDateRange(row, this, [this] { btnSearch1Click(); });
-    comType = new QComboBox(tab);
-    comType->setObjectName(QStringLiteral("comType"));
-    comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
-    row->addWidget(comType);
-    LKey3 = new QLabel(QStringLiteral("单号或单据备注："), tab);
-    LKey3->setObjectName(QStringLiteral("LKey3"));
-    row->addWidget(LKey3);
-    tchkKey3 = new QLineEdit(tab);
-    tchkKey3->setObjectName(QStringLiteral("tchkKey3"));
-    tchkKey3->setMaximumWidth(140);
-    installKeyFilter(tchkKey3);
-    row->addWidget(tchkKey3);
-    auto* btnSearch1 = docButton(tab, "btnSearch1", QStringLiteral("查询(F2)"));
-    row->addWidget(btnSearch1);
-    rDjb = new QRadioButton(QStringLiteral("单据表"), tab);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), tab);
-    rMxb = new QRadioButton(QStringLiteral("明细表"), tab);
-    rDjb->setObjectName(QStringLiteral("rDjb"));
-    rHzb->setObjectName(QStringLiteral("rHzb"));
-    rMxb->setObjectName(QStringLiteral("rMxb"));
-    rDjb->setChecked(true);
-    for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        row->addWidget(r);
-    row->addStretch();
-    v->addLayout(row);
-    auto* row2 = new QHBoxLayout;
-    auto* btnView = docButton(tab, "btn_ChaKan", QStringLiteral("查看单据"));
-    auto* btnFilter = docButton(tab, "btn_Dele", QStringLiteral("高级查询"));
-    btn_UnChk = docButton(tab, "btn_UnChk", QStringLiteral("取消审核"));
-    btn_Prin = docButton(tab, "btn_Prin", QStringLiteral("打印"));
-    auto* btnExport = docButton(tab, "btn_Export", QStringLiteral("导出"));
-    auto* btnExit = docButton(tab, "btn_Exit", QStringLiteral("退出"));
-    for (QPushButton* b : {btnView, btnFilter, btn_UnChk, btn_Prin, btnExport, btnExit})
-        row2->addWidget(b);
-    row2->addStretch();
-    v->addLayout(row2);
-
-    queryPanels = new QStackedWidget(tab);
-    auto panel = [&](Grid*& upper, const char* upperName, DataSet& upperDs, Grid** lowerGrid, const char* lowerName,
-                     DataSet* lowerDs) {
-        auto* split = new QSplitter(Qt::Vertical, queryPanels);
-        upper = makeGrid(split, upperName, upperDs);
-        split->addWidget(upper);
-        if (lowerGrid) {
-            *lowerGrid = makeGrid(split, lowerName, *lowerDs);
-            split->addWidget(*lowerGrid);
-        }
-        queryPanels->addWidget(split);
+    doc::StockQuerySpec q;
+    q.docLabel = QStringLiteral("单据编号：");
+    q.exportTitle = QStringLiteral("报损报溢查询");
+    q.keyLabel = QStringLiteral("单号或单据备注：");
+    q.keyLabelLines = QStringLiteral("单号或商品备注：");
+    q.keyMaxWidth = 140;
+    q.commandsBelow = true;
+    q.names.search = "btnSearch1";
+    q.names.docs = "rDjb";
+    q.names.summary = "rHzb";
+    q.names.detail = "rMxb";
+    q.names.view = "btn_ChaKan";
+    q.names.filter = "btn_Dele";
+    q.names.uncheck = "btn_UnChk";
+    q.names.print = "btn_Prin";
+    q.names.exportList = "btn_Export";
+    q.names.exit = "btn_Exit";
+    q.names.key = "tchkKey3";
+    q.names.keyCaption = "LKey3";
+    q.names.docsGrid = "cxGrid2";
+    q.names.docLinesGrid = "cxGrid3";
+    q.names.summaryGrid = "cxGrid4";
+    q.names.summaryDocsGrid = "cxGrid5";
+    q.names.detailGrid = "cxGrid6";
+    q.docsSql = [this](const QDate& a, const QDate& b, const QString& key) {
+        return bsbyDocTableSql(queryKind(), a, b, key, filter);
     };
-    panel(cxGrid2, "cxGrid2", m_djb, &cxGrid3, "cxGrid3", &m_djbLines);
-    panel(cxGrid4, "cxGrid4", m_hzb, &cxGrid5, "cxGrid5", &m_hzbDocs);
-    panel(cxGrid6, "cxGrid6", m_mxb, nullptr, nullptr, nullptr);
-    LabelQuery = new QLabel(tab);
-    LabelQuery->setObjectName(QStringLiteral("LabelQuery"));
-    v->addWidget(LabelQuery);
-    v->addWidget(queryPanels, 1);
-
-    for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        connect(r, &QRadioButton::toggled, this, guardedSlot([this](bool on) {
-                    if (!on || m_settingUp)
-                        return;
-                    LKey3->setText(rDjb->isChecked() ? QStringLiteral("单号或单据备注：") : QStringLiteral("单号或商品备注："));
-                    btnSearch1Click();
-                }));
+    q.summarySql = [this](const QDate& a, const QDate& b, const QString& key) {
+        return bsbySummarySql(queryKind(), a, b, key, filter);
+    };
+    q.detailSql = [this](const QDate& a, const QDate& b, const QString& key) {
+        return bsbyDetailSql(queryKind(), a, b, key, filter);
+    };
+    q.docLinesSql = bsbyLinesSql;
+    q.summaryDocsSql = [this](const QDate& a, const QDate& b, const QString& key, const QString& gSn) {
+        return bsbySummaryDocsSql(queryKind(), a, b, key, filter, gSn);
+    };
+    q.docsColumns = [this](Grid& g) {
+        const QString w = word(queryKind());
+        showColumns(&g, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                         {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                         {QStringLiteral("checker"), QStringLiteral("审核人")},
+                         {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
+                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                         {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        g.setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    };
+    q.docLinesColumns = [](Grid& g) { savedLineColumns(&g); };
+    q.summaryColumns = [this](Grid& g) {
+        showColumns(&g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("sl"), word(queryKind()) + QStringLiteral("数量")},
+                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                         {QStringLiteral("g_bz"), QStringLiteral("备注")}});
+        lineColumns(&g, QStringLiteral("g_name"), {}, QStringLiteral("sl"), {});
+    };
+    q.summaryDocsColumns = [this](Grid& g) {
+        const QString w = word(queryKind());
+        showColumns(&g, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                         {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                         {QStringLiteral("dj"), QStringLiteral("单价")},
+                         {QStringLiteral("sl"), w + QStringLiteral("数量")},
+                         {QStringLiteral("zje"), QStringLiteral("总金额")},
+                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                         {QStringLiteral("checker"), QStringLiteral("审核人")},
+                         {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
+                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                         {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        lineColumns(&g, QStringLiteral("gl_djh"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+    };
+    q.detailColumns = [this](Grid& g) {
+        const QString w = word(queryKind());
+        showColumns(&g, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                         {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                         {QStringLiteral("dj"), QStringLiteral("单价")},
+                         {QStringLiteral("sl"), w + QStringLiteral("数量")},
+                         {QStringLiteral("zje"), QStringLiteral("总金额")},
+                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                         {QStringLiteral("checker"), QStringLiteral("审核人")},
+                         {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
+                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                         {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        lineColumns(&g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+    };
+    const char* prints[] = {"bsbydjb", "bsbyhzb", "bsbymxb"};
+    for (int i = 0; i < 3; ++i) {
+        q.printDataset[i] = QLatin1String(prints[i]);
+        q.printTemplate[i] = q.printDataset[i] + QStringLiteral(".fr3");
+    }
+    q.printVars = [this](doc::StockQuerySpec::Table t, QMap<QString, QString>& vars) {
+        const QString tables[] = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
+        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + word(queryKind()) + tables[t]);
+    };
+    q.view = [this](const QString& djh) { previewSaved(djh, this); };
+    q.unCheck = [](const QString& djh) { bsbyKindOf(djh).unCheck(djh); };
+    q.filter = [this] {
+        gDlgFlag.clear();
+        TF_Bsby_Cx dlg(this, comType->currentIndex() != 1);
+        if (runModal(dlg) != QDialog::Accepted)
+            return false;
+        filter = dlg.chosen();
+        return true;
+    };
+    q.searched = [this] {
+        if (cxPage->currentIndex() == 2) {
+            Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
+            g->view()->setFocus();
+        }
+    };
+    // The kind whose documents are listed, beside the period.
+    q.beforeKey = [this](QHBoxLayout* row, QWidget* tab) {
+        comType = new QComboBox(tab);
+        comType->setObjectName(QStringLiteral("comType"));
+        comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
+        row->addWidget(comType);
+    };
+    m_query = new doc::StockQueryTab(this, tab, std::move(q));
     connect(comType, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
                 if (!m_settingUp)
                     btnSearch1Click();
             }));
-    connect(btnSearch1, &QPushButton::clicked, this, guardedSlot([this] { btnSearch1Click(); }));
-    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnChaKanClick(); }));
-    for (Grid* g : {cxGrid2, cxGrid5, cxGrid6})
-        connect(g, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnChaKanClick(); }));
-    connect(btnFilter, &QPushButton::clicked, this, guardedSlot([this] { btnFilterClick(); }));
-    connect(btn_UnChk, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkClick(); }));
-    connect(btn_Prin, &QPushButton::clicked, this, guardedSlot([this] { btnPrinQueryClick(); }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
-                Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
-                if (g->rowCount() > 0)
-                    g->exportToExcel(QStringLiteral("报损报溢查询"));
-            }));
-    connect(cxGrid2, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_djb.moveTo(r);
-                showQueryLower();
-            }));
-    connect(cxGrid4, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_hzb.moveTo(r);
-                showQueryLower();
-            }));
-    connect(cxGrid5, &Grid::currentRowChanged, this, [this](int r) { m_hzbDocs.moveTo(r); });
-    connect(cxGrid6, &Grid::currentRowChanged, this, [this](int r) { m_mxb.moveTo(r); });
+    period = m_query->period;
+    tchkKey3 = m_query->key;
+    LKey3 = m_query->keyCaption;
+    LabelQuery = m_query->label;
+    rDjb = m_query->rbDocs;
+    rHzb = m_query->rbSummary;
+    rMxb = m_query->rbDetail;
+    queryPanels = m_query->panels;
+    cxGrid2 = m_query->docsGrid;
+    cxGrid3 = m_query->docLinesGrid;
+    cxGrid4 = m_query->summaryGrid;
+    cxGrid5 = m_query->summaryDocsGrid;
+    cxGrid6 = m_query->detailGrid;
+    btn_UnChk = m_query->btnUncheck;
+    btn_Prin = m_query->btnPrint;
 }
 
 void TF_Bsby::showEvent(QShowEvent* e)
@@ -813,166 +864,7 @@ void TF_Bsby::btnModi2Click()
 
 const doc::DocKind& TF_Bsby::queryKind() const { return comType->currentIndex() == 1 ? byKind() : bsKind(); }
 
-void TF_Bsby::btnSearch1Click()
-{
-    const QDate a = period.from->date(), b = period.to->date();
-    const doc::DocKind& k = queryKind();
-    const QString w = word(k);
-    const QString key = tchkKey3->text();
-    if (rDjb->isChecked()) {
-        queryPanels->setCurrentIndex(0);
-        const doc::BoundSql s = bsbyDocTableSql(k, a, b, key, filter);
-        m_djb.open(s.sql, s.params);
-        showColumns(cxGrid2, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                              {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                              {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                              {QStringLiteral("checker"), QStringLiteral("审核人")},
-                              {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
-                              {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                              {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                              {QStringLiteral("dnote"), QStringLiteral("备注")}});
-        cxGrid2->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-        cxGrid2->setCurrentRow(m_djb.recNo());
-    } else if (rHzb->isChecked()) {
-        queryPanels->setCurrentIndex(1);
-        const doc::BoundSql s = bsbySummarySql(k, a, b, key, filter);
-        m_hzb.open(s.sql, s.params);
-        showColumns(cxGrid4, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                              {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                              {QStringLiteral("sl"), w + QStringLiteral("数量")},
-                              {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                              {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                              {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                              {QStringLiteral("g_bz"), QStringLiteral("备注")}});
-        lineColumns(cxGrid4, QStringLiteral("g_name"), {}, QStringLiteral("sl"), {});
-        cxGrid4->setCurrentRow(m_hzb.recNo());
-    } else {
-        queryPanels->setCurrentIndex(2);
-        const doc::BoundSql s = bsbyDetailSql(k, a, b, key, filter);
-        m_mxb.open(s.sql, s.params);
-        showColumns(cxGrid6, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                              {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                              {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                              {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                              {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                              {QStringLiteral("dj"), QStringLiteral("单价")},
-                              {QStringLiteral("sl"), w + QStringLiteral("数量")},
-                              {QStringLiteral("zje"), QStringLiteral("总金额")},
-                              {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                              {QStringLiteral("checker"), QStringLiteral("审核人")},
-                              {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
-                              {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                              {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                              {QStringLiteral("dnote"), QStringLiteral("备注")}});
-        lineColumns(cxGrid6, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
-    }
-    showQueryLower();
-    if (cxPage->currentIndex() == 2) {
-        Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
-        g->view()->setFocus();
-    }
-}
-
-void TF_Bsby::showQueryLower()
-{
-    const doc::DocKind& k = queryKind();
-    const QString w = word(k);
-    if (rDjb->isChecked()) {
-        if (m_djb.isEmpty()) {
-            m_djbLines.close();
-            LabelQuery->clear();
-            return;
-        }
-        const QString djh = m_djb.text(QStringLiteral("gl_djh"));
-        const doc::BoundSql s = bsbyLinesSql(djh);
-        m_djbLines.open(s.sql, s.params);
-        LabelQuery->setText(QStringLiteral("单据编号：") + djh);
-        savedLineColumns(cxGrid3);
-    } else if (rHzb->isChecked()) {
-        if (m_hzb.isEmpty()) {
-            m_hzbDocs.close();
-            LabelQuery->clear();
-            return;
-        }
-        const doc::BoundSql s = bsbySummaryDocsSql(k, period.from->date(), period.to->date(), tchkKey3->text(), filter,
-                                                   m_hzb.text(QStringLiteral("g_sn")));
-        m_hzbDocs.open(s.sql, s.params);
-        LabelQuery->setText(QStringLiteral("商品名称：") + m_hzb.text(QStringLiteral("g_name")));
-        showColumns(cxGrid5, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                              {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                              {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                              {QStringLiteral("dj"), QStringLiteral("单价")},
-                              {QStringLiteral("sl"), w + QStringLiteral("数量")},
-                              {QStringLiteral("zje"), QStringLiteral("总金额")},
-                              {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                              {QStringLiteral("checker"), QStringLiteral("审核人")},
-                              {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
-                              {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                              {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                              {QStringLiteral("dnote"), QStringLiteral("备注")}});
-        lineColumns(cxGrid5, QStringLiteral("gl_djh"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
-    } else {
-        LabelQuery->clear();
-    }
-}
-
-QString TF_Bsby::queryDjh() const
-{
-    if (rDjb->isChecked())
-        return m_djb.isEmpty() ? QString() : m_djb.text(QStringLiteral("gl_djh"));
-    if (rHzb->isChecked())
-        return m_hzbDocs.isEmpty() ? QString() : m_hzbDocs.text(QStringLiteral("gl_djh"));
-    return m_mxb.isEmpty() ? QString() : m_mxb.text(QStringLiteral("gl_djh"));
-}
-
-void TF_Bsby::btnChaKanClick()
-{
-    const QString djh = queryDjh();
-    if (!djh.isEmpty())
-        previewSaved(djh, this);
-}
-
-void TF_Bsby::btnUnChkClick()
-{
-    if (!rDjb->isChecked()) {
-        prompt().information(kCaptionSystem, QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
-    const QString djh = queryDjh();
-    if (djh.isEmpty())
-        return;
-    gUnChkResult.clear();
-    bsbyKindOf(djh).unCheck(djh);
-    if (gUnChkResult == QLatin1String("ok"))
-        btnSearch1Click();
-}
-
-void TF_Bsby::btnPrinQueryClick()
-{
-    const QString w = word(queryKind());
-    QMap<QString, QString> vars{{QStringLiteral("date1"), dayText(period.from->date())},
-                                {QStringLiteral("date2"), dayText(period.to->date())}};
-    if (rDjb->isChecked()) {
-        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + w + QStringLiteral("单据表"));
-        doc::printGridList(QStringLiteral("bsbydjb.fr3"), QStringLiteral("bsbydjb"), *cxGrid2, vars, this);
-    } else if (rHzb->isChecked()) {
-        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + w + QStringLiteral("汇总表"));
-        doc::printGridList(QStringLiteral("bsbyhzb.fr3"), QStringLiteral("bsbyhzb"), *cxGrid4, vars, this);
-    } else {
-        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + w + QStringLiteral("明细表"));
-        doc::printGridList(QStringLiteral("bsbymxb.fr3"), QStringLiteral("bsbymxb"), *cxGrid6, vars, this);
-    }
-}
-
-void TF_Bsby::btnFilterClick()
-{
-    gDlgFlag.clear();
-    TF_Bsby_Cx dlg(this, comType->currentIndex() != 1);
-    if (runModal(dlg) == QDialog::Accepted) {
-        filter = dlg.chosen();
-        btnSearch1Click();
-    }
-}
+void TF_Bsby::btnSearch1Click() { m_query->search(); }
 
 // ---- Query dialog ------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "docframe/docentry.h"
 #include "docframe/stockpending.h"
 #include "docframe/stockpicker.h"
+#include "docframe/stockquery.h"
 #include "inventory/bsbykind.h"
 
 #include <QDialog>
@@ -60,10 +61,6 @@ public:
     void btnModi2Click();
     // Query tab.
     void btnSearch1Click();
-    void btnChaKanClick();
-    void btnUnChkClick();
-    void btnPrinQueryClick();
-    void btnFilterClick();
 
     QTabWidget* cxPage = nullptr;
     // Entry tab.
@@ -94,9 +91,9 @@ public:
 
     DataSet& pending() { return m_pending; }
     DataSet& pendingLines() { return m_pendingLines; }
-    DataSet& docTable() { return m_djb; }
-    DataSet& summary() { return m_hzb; }
-    DataSet& detail() { return m_mxb; }
+    DataSet& docTable() { return m_query->docs; }
+    DataSet& summary() { return m_query->summary; }
+    DataSet& detail() { return m_query->detail; }
     QString pendingDjh() const;
     const doc::DocKind& queryKind() const;
 
@@ -117,13 +114,12 @@ private:
     void readHeader();
     void setButtons();
     void applyColumns();
-    void showQueryLower();
-    QString queryDjh() const;
 
     doc::DocEntry m_bs, m_by;
     doc::StockPendingTab* m_pend = nullptr;
     DataSetModel *m_bsModel = nullptr, *m_byModel = nullptr;
-    DataSet m_pending, m_pendingLines, m_djb, m_djbLines, m_hzb, m_hzbDocs, m_mxb;
+    doc::StockQueryTab* m_query = nullptr;
+    DataSet m_pending, m_pendingLines;
     bool m_settingUp = false;
     bool m_printing = false;
     bool m_activated = false;

@@ -133,8 +133,10 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : QDialog(parent), m_entry(kcdbKind())
                 if (i == 1)
                     btnSearchClick();
                 else if (i == 2) {
-                    m_period.apply(DatePreset::ThisMonth);
-                    rbDjb->setChecked(true);
+                    m_query->period.apply(DatePreset::ThisMonth);
+                    if (!rbDjb->isChecked())
+                        filter = {};
+                    m_query->reset();
                     btnQueryClick();
                 }
             }));
@@ -356,93 +358,103 @@ void TF_Kcdb::buildPendingTab(QWidget* tab)
 
 void TF_Kcdb::buildQueryTab(QWidget* tab)
 {
-    auto* v = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), tab));
-    m_period = addDateRange(row, this, [this] { btnQueryClick(); });
-    auto* btnQuery = docButton(tab, "btnQuery", QStringLiteral("查询(F2)"));
-    row->addWidget(btnQuery);
-    rbDjb = new QRadioButton(QStringLiteral("单据表"), tab);
-    rbHzb = new QRadioButton(QStringLiteral("汇总表"), tab);
-    rbMxb = new QRadioButton(QStringLiteral("明细表"), tab);
-    rbDjb->setObjectName(QStringLiteral("rbDjb"));
-    rbHzb->setObjectName(QStringLiteral("rbHzb"));
-    rbMxb->setObjectName(QStringLiteral("rbMxb"));
-    rbDjb->setChecked(true);
-    for (QRadioButton* r : {rbDjb, rbHzb, rbMxb})
-        row->addWidget(r);
-    auto* btnView = docButton(tab, "btnQueryView", QStringLiteral("查看单据"));
-    auto* btnFilter = docButton(tab, "btnFilter", QStringLiteral("高级查询"));
-    auto* btnExport = docButton(tab, "btnQueryExport", QStringLiteral("导出"));
-    btnQueryPrin = docButton(tab, "btnQueryPrin", QStringLiteral("打印"));
-    btnUncheck = docButton(tab, "btnUncheck", QStringLiteral("取消审核"));
-    auto* btnExit = docButton(tab, "btnQueryExit", QStringLiteral("退出"));
-    for (QPushButton* b : {btnView, btnFilter, btnExport, btnQueryPrin, btnUncheck, btnExit})
-        row->addWidget(b);
-    row->addStretch();
-    v->addLayout(row);
-
-    queryPanels = new QStackedWidget(tab);
-    auto panel = [&](Grid*& upper, const char* upperName, DataSet& upperDs, Grid** lowerGrid, const char* lowerName,
-                     DataSet* lowerDs) {
-        auto* split = new QSplitter(Qt::Vertical, queryPanels);
-        upper = makeLinesGrid(split, upperName, upperDs, m_models);
-        split->addWidget(upper);
-        if (lowerGrid) {
-            auto* w = new QWidget(split);
-            auto* lv = new QVBoxLayout(w);
-            lv->setContentsMargins(0, 0, 0, 0);
-            *lowerGrid = makeLinesGrid(w, lowerName, *lowerDs, m_models);
-            lv->addWidget(*lowerGrid);
-            split->addWidget(w);
-        }
-        queryPanels->addWidget(split);
+    doc::StockQuerySpec q;
+    q.exportTitle = QStringLiteral("库存调拨查询");
+    q.docsSql = [this](const QDate& a, const QDate& b, const QString&) { return kcdbDocTableSql(a, b, filter); };
+    q.summarySql = [this](const QDate& a, const QDate& b, const QString&) { return kcdbSummarySql(a, b, filter); };
+    q.detailSql = [this](const QDate& a, const QDate& b, const QString&) { return kcdbDetailSql(a, b, filter); };
+    q.docLinesSql = kcdbLinesSql;
+    q.summaryDocsSql = [this](const QDate& a, const QDate& b, const QString&, const QString& gSn) {
+        return kcdbSummaryDocsSql(a, b, filter, gSn);
     };
-    panel(cxGrid2View, "cxGrid2View", m_djb, &cxGrid3View, "cxGrid3View", &m_djbLines);
-    panel(cxGrid4View, "cxGrid4View", m_hzb, &cxGrid5View, "cxGrid5View", &m_hzbDocs);
-    panel(cxGrid6View, "cxGrid6View", m_mxb, nullptr, nullptr, nullptr);
-    LabelQuery = new QLabel(tab);
-    LabelQuery->setObjectName(QStringLiteral("LabelQuery"));
-    v->addWidget(LabelQuery);
-    v->addWidget(queryPanels, 1);
-
-    for (QRadioButton* r : {rbDjb, rbHzb, rbMxb})
-        connect(r, &QRadioButton::toggled, this, guardedSlot([this](bool on) {
-                    if (!on || m_settingUp)
-                        return;
-                    filter = {};
-                    btnQueryClick();
-                }));
-    connect(btnQuery, &QPushButton::clicked, this, guardedSlot([this] { btnQueryClick(); }));
-    connect(btnView, &QPushButton::clicked, this, guardedSlot([this] { btnViewQueryClick(); }));
-    for (Grid* g : {cxGrid2View, cxGrid5View, cxGrid6View})
-        connect(g, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnViewQueryClick(); }));
-    connect(btnUncheck, &QPushButton::clicked, this, guardedSlot([this] { btnUncheckClick(); }));
-    connect(btnQueryPrin, &QPushButton::clicked, this, guardedSlot([this] { btnQueryPrinClick(); }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
-                Grid* g = rbDjb->isChecked() ? cxGrid2View : rbHzb->isChecked() ? cxGrid4View : cxGrid6View;
-                if (g->rowCount() > 0)
-                    g->exportToExcel(QStringLiteral("库存调拨查询"));
-            }));
-    connect(btnFilter, &QPushButton::clicked, this, guardedSlot([this] {
-                gDlgFlag.clear();
-                openForm(QStringLiteral("TF_Kcdb_Cx"), this, QStringLiteral("库存调拨高级查询"));
-                if (!gDlgFlag.isEmpty()) {
-                    gDlgFlag.clear();
-                    btnQueryClick();
-                }
-            }));
-    connect(cxGrid2View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_djb.moveTo(r);
-                showQueryLower();
-            }));
-    connect(cxGrid4View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_hzb.moveTo(r);
-                showQueryLower();
-            }));
-    connect(cxGrid5View, &Grid::currentRowChanged, this, [this](int r) { m_hzbDocs.moveTo(r); });
-    connect(cxGrid6View, &Grid::currentRowChanged, this, [this](int r) { m_mxb.moveTo(r); });
+    q.docsColumns = [](Grid& g) {
+        showColumns(&g, kHeadCaptions);
+        g.setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    };
+    q.docLinesColumns = [](Grid& g) {
+        showColumns(&g, kLineCaptions);
+        lineFooters(&g, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        priceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    };
+    q.summaryColumns = [](Grid& g) {
+        showColumns(&g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("sl"), QStringLiteral("调拨数量")},
+                         {QStringLiteral("zje"), QStringLiteral("总金额")},
+                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                         {QStringLiteral("g_bz"), QStringLiteral("备注")}});
+        lineFooters(&g, QStringLiteral("g_sn"), QStringLiteral("sl"), QStringLiteral("zje"));
+        g.setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    };
+    q.summaryDocsColumns = [](Grid& g) {
+        showColumns(&g, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
+                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                         {QStringLiteral("db_dj"), QStringLiteral("单价")},
+                         {QStringLiteral("db_sj"), QStringLiteral("售价")},
+                         {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
+                         {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+                         {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                         {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+                         {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+                         {QStringLiteral("db_checker"), QStringLiteral("审核人")},
+                         {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
+                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                         {QStringLiteral("db_note"), QStringLiteral("备注")}});
+        lineFooters(&g, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        priceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    };
+    q.detailColumns = [](Grid& g) {
+        showColumns(&g, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
+                         {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                         {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                         {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+                         {QStringLiteral("db_dj"), QStringLiteral("单价")},
+                         {QStringLiteral("db_sj"), QStringLiteral("售价")},
+                         {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
+                         {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+                         {QStringLiteral("db_checker"), QStringLiteral("审核人")},
+                         {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
+                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                         {QStringLiteral("db_note"), QStringLiteral("备注")}});
+        lineFooters(&g, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        priceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    };
+    const char* prints[] = {"kcdbdjb", "kcdbhzb", "kcdbmxb"};
+    for (int i = 0; i < 3; ++i) {
+        q.printDataset[i] = QLatin1String(prints[i]);
+        q.printTemplate[i] = q.printDataset[i] + QStringLiteral(".fr3");
+    }
+    q.view = [this](const QString& djh) { setPrinPara(djh, true); };
+    q.unCheck = [](const QString& djh) { kcdbKind().unCheck(djh); };
+    q.filter = [this] {
+        gDlgFlag.clear();
+        openForm(QStringLiteral("TF_Kcdb_Cx"), this, QStringLiteral("库存调拨高级查询"));
+        const bool chosen = !gDlgFlag.isEmpty();
+        gDlgFlag.clear();
+        return chosen;
+    };
+    // Another table starts without the filter of the last.
+    q.tableChanged = [this] { filter = {}; };
+    m_query = new doc::StockQueryTab(this, tab, std::move(q));
+    rbDjb = m_query->rbDocs;
+    rbHzb = m_query->rbSummary;
+    rbMxb = m_query->rbDetail;
+    queryPanels = m_query->panels;
+    cxGrid2View = m_query->docsGrid;
+    cxGrid3View = m_query->docLinesGrid;
+    cxGrid4View = m_query->summaryGrid;
+    cxGrid5View = m_query->summaryDocsGrid;
+    cxGrid6View = m_query->detailGrid;
+    btnUncheck = m_query->btnUncheck;
+    btnQueryPrin = m_query->btnPrint;
+    LabelQuery = m_query->label;
 }
 
 void TF_Kcdb::showEvent(QShowEvent* e)
@@ -716,146 +728,9 @@ void TF_Kcdb::setPrinPara(const QString& djh, bool preview)
 
 // ---- Query tab -------------------------------------------------------------------------
 
-QDate TF_Kcdb::queryFrom() const { return m_period.from->date(); }
-QDate TF_Kcdb::queryTo() const { return m_period.to->date(); }
+QDate TF_Kcdb::queryFrom() const { return m_query->from(); }
+QDate TF_Kcdb::queryTo() const { return m_query->to(); }
 
-void TF_Kcdb::btnQueryClick()
-{
-    const QDate a = queryFrom(), b = queryTo();
-    if (rbDjb->isChecked()) {
-        queryPanels->setCurrentIndex(0);
-        const doc::BoundSql s = kcdbDocTableSql(a, b, filter);
-        m_djb.open(s.sql, s.params);
-        showColumns(cxGrid2View, kHeadCaptions);
-        cxGrid2View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-        cxGrid2View->setCurrentRow(m_djb.recNo());
-    } else if (rbHzb->isChecked()) {
-        queryPanels->setCurrentIndex(1);
-        const doc::BoundSql s = kcdbSummarySql(a, b, filter);
-        m_hzb.open(s.sql, s.params);
-        showColumns(cxGrid4View, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                  {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                                  {QStringLiteral("sl"), QStringLiteral("调拨数量")},
-                                  {QStringLiteral("zje"), QStringLiteral("总金额")},
-                                  {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                                  {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                                  {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                                  {QStringLiteral("g_bz"), QStringLiteral("备注")}});
-        lineFooters(cxGrid4View, QStringLiteral("g_sn"), QStringLiteral("sl"), QStringLiteral("zje"));
-        cxGrid4View->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
-        cxGrid4View->setCurrentRow(m_hzb.recNo());
-    } else {
-        queryPanels->setCurrentIndex(2);
-        const doc::BoundSql s = kcdbDetailSql(a, b, filter);
-        m_mxb.open(s.sql, s.params);
-        showColumns(cxGrid6View, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
-                                  {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-                                  {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                  {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                                  {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                                  {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                                  {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-                                  {QStringLiteral("db_dj"), QStringLiteral("单价")},
-                                  {QStringLiteral("db_sj"), QStringLiteral("售价")},
-                                  {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
-                                  {QStringLiteral("db_zje"), QStringLiteral("总金额")},
-                                  {QStringLiteral("db_checker"), QStringLiteral("审核人")},
-                                  {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
-                                  {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                                  {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                                  {QStringLiteral("db_note"), QStringLiteral("备注")}});
-        lineFooters(cxGrid6View, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
-        priceColumns(cxGrid6View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
-    }
-    showQueryLower();
-}
-
-void TF_Kcdb::showQueryLower()
-{
-    if (rbDjb->isChecked()) {
-        if (m_djb.isEmpty()) {
-            m_djbLines.close();
-            LabelQuery->clear();
-            return;
-        }
-        const QString djh = m_djb.text(QStringLiteral("gl_djh"));
-        const doc::BoundSql s = kcdbLinesSql(djh);
-        m_djbLines.open(s.sql, s.params);
-        LabelQuery->setText(QStringLiteral("单据号：") + djh);
-        showColumns(cxGrid3View, kLineCaptions);
-        lineFooters(cxGrid3View, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
-        priceColumns(cxGrid3View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
-    } else if (rbHzb->isChecked()) {
-        if (m_hzb.isEmpty()) {
-            m_hzbDocs.close();
-            LabelQuery->clear();
-            return;
-        }
-        const doc::BoundSql s = kcdbSummaryDocsSql(queryFrom(), queryTo(), filter, m_hzb.text(QStringLiteral("g_sn")));
-        m_hzbDocs.open(s.sql, s.params);
-        LabelQuery->setText(QStringLiteral("商品名称：") + m_hzb.text(QStringLiteral("g_name")));
-        showColumns(cxGrid5View, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
-                                  {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                  {QStringLiteral("db_dj"), QStringLiteral("单价")},
-                                  {QStringLiteral("db_sj"), QStringLiteral("售价")},
-                                  {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
-                                  {QStringLiteral("db_zje"), QStringLiteral("总金额")},
-                                  {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                                  {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-                                  {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-                                  {QStringLiteral("db_checker"), QStringLiteral("审核人")},
-                                  {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
-                                  {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                                  {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                                  {QStringLiteral("db_note"), QStringLiteral("备注")}});
-        lineFooters(cxGrid5View, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
-        priceColumns(cxGrid5View, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
-    } else {
-        LabelQuery->clear();
-    }
-}
-
-QString TF_Kcdb::queryDjh() const
-{
-    if (rbDjb->isChecked())
-        return m_djb.isEmpty() ? QString() : m_djb.text(QStringLiteral("gl_djh"));
-    if (rbHzb->isChecked())
-        return m_hzbDocs.isEmpty() ? QString() : m_hzbDocs.text(QStringLiteral("gl_djh"));
-    return m_mxb.isEmpty() ? QString() : m_mxb.text(QStringLiteral("gl_djh"));
-}
-
-void TF_Kcdb::btnViewQueryClick()
-{
-    const QString djh = queryDjh();
-    if (!djh.isEmpty())
-        setPrinPara(djh, true);
-}
-
-void TF_Kcdb::btnUncheckClick()
-{
-    if (!rbDjb->isChecked()) {
-        prompt().information(kCaptionSystem, QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
-    const QString djh = queryDjh();
-    if (djh.isEmpty())
-        return;
-    gUnChkResult.clear();
-    kcdbKind().unCheck(djh);
-    if (gUnChkResult == QLatin1String("ok"))
-        btnQueryClick();
-}
-
-void TF_Kcdb::btnQueryPrinClick()
-{
-    const QMap<QString, QString> vars{{QStringLiteral("date1"), dayText(queryFrom())},
-                                      {QStringLiteral("date2"), dayText(queryTo())}};
-    if (rbDjb->isChecked())
-        doc::printGridList(QStringLiteral("kcdbdjb.fr3"), QStringLiteral("kcdbdjb"), *cxGrid2View, vars, this);
-    else if (rbHzb->isChecked())
-        doc::printGridList(QStringLiteral("kcdbhzb.fr3"), QStringLiteral("kcdbhzb"), *cxGrid4View, vars, this);
-    else
-        doc::printGridList(QStringLiteral("kcdbmxb.fr3"), QStringLiteral("kcdbmxb"), *cxGrid6View, vars, this);
-}
+void TF_Kcdb::btnQueryClick() { m_query->search(); }
 
 } // namespace velko

@@ -10,6 +10,7 @@
 #include "docframe/docentry.h"
 #include "docframe/stockpending.h"
 #include "docframe/stockpicker.h"
+#include "docframe/stockquery.h"
 #include "inventory/kcdbquery.h"
 
 #include <QDialog>
@@ -54,9 +55,6 @@ public:
     void btnSearchClick();
     // Query tab.
     void btnQueryClick();
-    void btnViewQueryClick();
-    void btnUncheckClick();
-    void btnQueryPrinClick();
 
     QTabWidget* cxPage = nullptr;
     // Entry tab.
@@ -93,9 +91,9 @@ public:
     doc::PickTarget pickTarget() override;
 
     DataSet& pending() { return m_pending; }
-    DataSet& docTable() { return m_djb; }
-    DataSet& summary() { return m_hzb; }
-    DataSet& detail() { return m_mxb; }
+    DataSet& docTable() { return m_query->docs; }
+    DataSet& summary() { return m_query->summary; }
+    DataSet& detail() { return m_query->detail; }
     KcdbFilter filter;
     QDate queryFrom() const;
     QDate queryTo() const;
@@ -112,18 +110,14 @@ private:
     void readHeader();
     void openGridViewData();
     void showLineButtons();
-    void applyColumns();
-    void showQueryLower();
     QString pendingDjh() const;
-    // The number of the table the radio buttons chose.
-    QString queryDjh() const;
     void setPrinPara(const QString& djh, bool preview);
 
     doc::DocEntry m_entry;
     doc::StockPendingTab* m_pend = nullptr;
-    DataSet m_pending, m_pendingLines, m_djb, m_djbLines, m_hzb, m_hzbDocs, m_mxb;
+    doc::StockQueryTab* m_query = nullptr;
+    DataSet m_pending, m_pendingLines;
     QList<DataSetModel*> m_models;
-    DateRangeBar m_period;
     bool m_settingUp = false;
     bool m_printing = false;
 };

@@ -160,10 +160,8 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : QDialog(parent), m_entry(kcpdKind())
                     tchkKey->clear();
                     btnSearchClick();
                 } else if (i == 2) {
-                    m_settingUp = true;
-                    rbDjb->setChecked(true);
+                    m_query->reset();
                     tkey3->clear();
-                    m_settingUp = false;
                     btnQueryClick();
                 }
             }));
@@ -307,175 +305,113 @@ void TF_Kcpd::buildEntryTab(QWidget* tab)
 
 void TF_Kcpd::buildPendingTab(QWidget* tab)
 {
-    auto* v = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("单据编号："), tab));
-    tchkKey = new QLineEdit(tab);
-    tchkKey->setObjectName(QStringLiteral("tchkKey"));
-    installKeyFilter(tchkKey);
-    row->addWidget(tchkKey);
-    auto* btnSearch = docButton(tab, "btnSearch", QStringLiteral("查询(F2)"));
-    auto* btnView = docButton(tab, "btnView", QStringLiteral("查看单据"));
-    auto* btnDeleteDoc = docButton(tab, "btnDeleteDoc", QStringLiteral("删除单据"));
-    auto* btnPendingPrin = docButton(tab, "btnPendingPrin", QStringLiteral("打印"));
-    btn_Check = docButton(tab, "btn_Check", QStringLiteral("审核全部"));
-    auto* btnExport = docButton(tab, "btnPendingExport", QStringLiteral("导出"));
-    btnModiDate = docButton(tab, "btnModiDate", QStringLiteral("更改日期"));
-    for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btnPendingPrin, btn_Check, btnExport, btnModiDate})
-        row->addWidget(b);
-    row->addStretch();
-    v->addLayout(row);
-
-    auto* split = new QSplitter(Qt::Vertical, tab);
-    cxGrid2View = makeGrid(split, "cxGrid2View", m_pending, m_models);
-    auto* lower = new QWidget(split);
-    auto* lv = new QVBoxLayout(lower);
-    lv->setContentsMargins(0, 0, 0, 0);
-    auto* lrow = new QHBoxLayout;
-    btnAddLine = docButton(lower, "btnAddLine", QStringLiteral("新增商品"));
-    btnModiLine = docButton(lower, "btnModiLine", QStringLiteral("修改商品"));
-    btnDelLine = docButton(lower, "btnDelLine", QStringLiteral("删除商品"));
-    for (QPushButton* b : {btnAddLine, btnModiLine, btnDelLine})
-        lrow->addWidget(b);
-    lrow->addStretch();
-    lv->addLayout(lrow);
-    cxGrid3View = makeGrid(lower, "cxGrid3View", m_pendingLines, m_models);
-    lv->addWidget(cxGrid3View, 1);
-    split->addWidget(cxGrid2View);
-    split->addWidget(lower);
-    v->addWidget(split, 1);
-
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("查看单据(&X)"), this, guardedSlot([this] {
-        if (!pendingDjh().isEmpty())
-            doc::printSavedDocument(kcpdKind(), pendingDjh(), doc::PrintTarget::Preview, this, false);
-    }));
-    menu->addAction(QStringLiteral("删除单据(&Y)"), this, guardedSlot([this] { btnDeleteDocClick(); }));
-    auto* actCheck = menu->addAction(QStringLiteral("审核单据(&Z)"), this, guardedSlot([this] { btnCheckClick(); }));
-    cxGrid2View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid2View, &Grid::contextMenuRequested, this, [this, menu, actCheck](const QPoint& pos) {
-        actCheck->setEnabled(checkRight(kRight, 6));
-        menu->exec(pos);
-    });
-    connect(btnSearch, &QPushButton::clicked, this, guardedSlot([this] { btnSearchClick(); }));
-    auto view = [this] {
-        if (!pendingDjh().isEmpty() && !m_pendingLines.isEmpty())
-            doc::printSavedDocument(kcpdKind(), pendingDjh(), doc::PrintTarget::Preview, this, false);
+    doc::StockPendingSpec sp;
+    sp.keyLabel = QStringLiteral("单据编号：");
+    sp.exportTitle = QStringLiteral("待审核盘点单");
+    sp.printTemplate = QStringLiteral("kcpddsh.fr3");
+    sp.printDataset = QStringLiteral("kcpddsh");
+    sp.checkRight = 6;
+    sp.approveAllQuestion = QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    sp.exitButton = false;
+    sp.noteRow = false;
+    sp.numberLabel = false;
+    sp.viewInMenu = true;
+    sp.names.checkAll = "btn_Check";
+    sp.names.heads = "cxGrid2View";
+    sp.names.lines = "cxGrid3View";
+    sp.headsSql = kcpdPendingSql;
+    sp.headColumns = headCaptions(false);
+    sp.headFormat = [](Grid& g) { formatGrid(&g, QStringLiteral("gl_djh")); };
+    sp.linesSql = kcpdLinesSql;
+    sp.lineColumns = [](Grid& g) {
+        showColumns(&g, lineCaptions(true, false));
+        formatGrid(&g, QStringLiteral("g_sn"));
     };
-    connect(btnView, &QPushButton::clicked, this, guardedSlot(view));
-    connect(cxGrid2View, &Grid::rowDoubleClicked, this, guardedSlot(view));
-    connect(btnDeleteDoc, &QPushButton::clicked, this, guardedSlot([this] { btnDeleteDocClick(); }));
-    connect(btn_Check, &QPushButton::clicked, this, guardedSlot([this] { btnCheckAllClick(); }));
-    connect(btnModiDate, &QPushButton::clicked, this, guardedSlot([this] { btnModiDateClick(); }));
-    connect(btnModiLine, &QPushButton::clicked, this, guardedSlot([this] { btnModiLineClick(); }));
-    connect(cxGrid3View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiLineClick(); }));
-    connect(btnDelLine, &QPushButton::clicked, this, guardedSlot([this] { btnDelLineClick(); }));
-    connect(btnAddLine, &QPushButton::clicked, this, guardedSlot([this] {
-                if (pendingDjh().isEmpty())
-                    return;
-                gDjMode = QStringLiteral("kcpd_wsh");
-                openForm(QStringLiteral("TF_Kcpd_Add"), this, QStringLiteral("盘点商品添加"));
-                gDjMode = QStringLiteral("kcpd");
-                kcpdUpdateTotals(pendingDjh());
-                btnSearchClick();
-            }));
-    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
-                if (!m_pending.isEmpty())
-                    cxGrid2View->exportToExcel(QStringLiteral("待审核盘点单"));
-            }));
-    connect(btnPendingPrin, &QPushButton::clicked, this, guardedSlot([this] {
-                if (!m_pending.isEmpty())
-                    doc::printGridList(QStringLiteral("kcpddsh.fr3"), QStringLiteral("kcpddsh"), *cxGrid2View, {}, this);
-            }));
-    connect(cxGrid2View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_pending.moveTo(r);
-                setKcpdList();
-            }));
-    connect(cxGrid3View, &Grid::currentRowChanged, this, [this](int r) { m_pendingLines.moveTo(r); });
+    sp.dateField = QStringLiteral("pd_rq");
+    sp.noteField = QStringLiteral("pd_note");
+    sp.kindOf = [](const QString&) -> const doc::DocKind& { return kcpdKind(); };
+    sp.entryOf = [this](const QString&) -> doc::DocEntry& { return m_entry; };
+    sp.pickerForm = QStringLiteral("TF_Kcpd_Add");
+    sp.pendingMode = QStringLiteral("kcpd_wsh");
+    sp.entryMode = QStringLiteral("kcpd");
+    sp.view = [this](const QString& djh) {
+        doc::printSavedDocument(kcpdKind(), djh, doc::PrintTarget::Preview, this, false);
+    };
+    sp.editLine = [this] { btnModiLineClick(); };
+    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
+    sp.dateChanged = [this] {
+        runTransaction([this] { m_entry.number().moveToDate(m_entry.header.date); });
+        openGridViewData();
+    };
+    // The head carries the sums of its counts and books.
+    sp.linesChanged = kcpdUpdateTotals;
+    // Stocktakes with later business stay pending; their refusals are told together.
+    sp.approveListed = [this](const QStringList& numbers) { return kcpdApproveAll(m_entry, numbers); };
+    m_pend = new doc::StockPendingTab(this, tab, m_pending, m_pendingLines, std::move(sp));
+    tchkKey = m_pend->key;
+    cxGrid2View = m_pend->headsGrid;
+    cxGrid3View = m_pend->linesGrid;
+    btn_Check = m_pend->btnCheckAll;
+    btnModiDate = m_pend->btnDate;
+    btnAddLine = m_pend->btnAddLine;
+    btnModiLine = m_pend->btnModiLine;
+    btnDelLine = m_pend->btnDelLine;
 }
 
 void TF_Kcpd::buildQueryTab(QWidget* tab)
 {
-    auto* v = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("盘点日期："), tab));
-    period = addDateRange(row, this, [this] { btnQueryClick(); });
-    lDisp = new QLabel(QStringLiteral("单据编号信息："), tab);
-    lDisp->setObjectName(QStringLiteral("lDisp"));
-    row->addWidget(lDisp);
-    tkey3 = new QLineEdit(tab);
-    tkey3->setObjectName(QStringLiteral("tkey3"));
-    installKeyFilter(tkey3);
-    row->addWidget(tkey3);
-    rbDjb = new QRadioButton(QStringLiteral("单据表"), tab);
-    rbMxb = new QRadioButton(QStringLiteral("明细表"), tab);
-    rbDjb->setObjectName(QStringLiteral("rbDjb"));
-    rbMxb->setObjectName(QStringLiteral("rbMxb"));
-    rbDjb->setChecked(true);
-    row->addWidget(rbDjb);
-    row->addWidget(rbMxb);
-    auto* btnQuery = docButton(tab, "btnQuery", QStringLiteral("查询(F2)"));
-    auto* btnView = docButton(tab, "btnQueryView", QStringLiteral("查看单据"));
-    auto* btnQueryPrin = docButton(tab, "btnQueryPrin", QStringLiteral("打印"));
-    auto* btnExport = docButton(tab, "btnQueryExport", QStringLiteral("导出"));
-    btn_UnChk = docButton(tab, "btn_UnChk", QStringLiteral("取消审核"));
-    btnUnChkAll = docButton(tab, "btnUnChkAll", QStringLiteral("取消盘点之后的全部单据"));
-    for (QPushButton* b : {btnQuery, btnView, btnQueryPrin, btnExport, btn_UnChk, btnUnChkAll})
-        row->addWidget(b);
-    row->addStretch();
-    v->addLayout(row);
-
-    queryPanels = new QStackedWidget(tab);
-    auto* split = new QSplitter(Qt::Vertical, queryPanels);
-    cxGrid31View = makeGrid(split, "cxGrid31View", m_djb, m_models);
-    cxGrid32View = makeGrid(split, "cxGrid32View", m_djbLines, m_models);
-    split->addWidget(cxGrid31View);
-    split->addWidget(cxGrid32View);
-    queryPanels->addWidget(split);
-    cxGrid35View = makeGrid(queryPanels, "cxGrid35View", m_mxb, m_models);
-    queryPanels->addWidget(cxGrid35View);
-    v->addWidget(queryPanels, 1);
-
-    for (QRadioButton* r : {rbDjb, rbMxb})
-        connect(r, &QRadioButton::toggled, this, guardedSlot([this](bool on) {
-                    if (!on || m_settingUp)
-                        return;
-                    lDisp->setText(rbDjb->isChecked() ? QStringLiteral("单据编号信息：") : QStringLiteral("商品名称编号："));
-                    btnQueryClick();
-                }));
-    connect(btnQuery, &QPushButton::clicked, this, guardedSlot([this] { btnQueryClick(); }));
-    connect(tkey3, &QLineEdit::returnPressed, this, guardedSlot([this] { btnQueryClick(); }));
-    auto view = [this] {
-        const QString djh = queryDjh();
-        if (!djh.isEmpty())
-            doc::printSavedDocument(kcpdKind(), djh, doc::PrintTarget::Preview, this, false);
+    doc::StockQuerySpec q;
+    q.dateLabel = QStringLiteral("盘点日期：");
+    q.exportTitle = QStringLiteral("库存盘点查询");
+    q.keyLabel = QStringLiteral("单据编号信息：");
+    q.keyLabelLines = QStringLiteral("商品名称编号：");
+    q.keyEnterSearches = true;
+    q.summary = false;
+    q.filterButton = false;
+    q.exitButton = false;
+    q.queryLabel = false;
+    q.contextMenu = true;
+    q.names.uncheck = "btn_UnChk";
+    q.names.docsGrid = "cxGrid31View";
+    q.names.docLinesGrid = "cxGrid32View";
+    q.names.detailGrid = "cxGrid35View";
+    q.docsSql = [](const QDate& a, const QDate& b, const QString& key) { return kcpdDocTableSql(a, b, key); };
+    q.detailSql = [](const QDate& a, const QDate& b, const QString& key) { return kcpdDetailSql(a, b, key); };
+    q.docLinesSql = kcpdLinesSql;
+    q.docsColumns = [](Grid& g) {
+        showColumns(&g, headCaptions(true));
+        formatGrid(&g, QStringLiteral("gl_djh"));
     };
-    connect(btnView, &QPushButton::clicked, this, guardedSlot(view));
-    for (Grid* g : {cxGrid31View, cxGrid35View})
-        connect(g, &Grid::rowDoubleClicked, this, guardedSlot(view));
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("查看单据(&Y)"), this, guardedSlot(view));
-    auto* actUnChk = menu->addAction(QStringLiteral("取消审核(&Z)"), this, guardedSlot([this] { btnUnChkClick(); }));
-    for (Grid* g : {cxGrid31View, cxGrid35View}) {
-        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g, &Grid::contextMenuRequested, this, [this, menu, actUnChk](const QPoint& pos) {
-            actUnChk->setEnabled(rbDjb->isChecked() && btn_UnChk->isEnabled());
-            menu->exec(pos);
-        });
-    }
-    connect(btn_UnChk, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkClick(); }));
+    q.docLinesColumns = [](Grid& g) {
+        showColumns(&g, lineCaptions(false, false));
+        formatGrid(&g, QStringLiteral("g_sn"));
+    };
+    q.detailColumns = [](Grid& g) {
+        showColumns(&g, lineCaptions(true, true));
+        formatGrid(&g, QStringLiteral("gl_djh"));
+    };
+    q.printTemplate[doc::StockQuerySpec::Docs] = QStringLiteral("kcpddjb.fr3");
+    q.printDataset[doc::StockQuerySpec::Docs] = QStringLiteral("kcpddjb");
+    q.printTemplate[doc::StockQuerySpec::Detail] = QStringLiteral("kcpdmxb.fr3");
+    q.printDataset[doc::StockQuerySpec::Detail] = QStringLiteral("kcpdmxb");
+    q.view = [this](const QString& djh) {
+        doc::printSavedDocument(kcpdKind(), djh, doc::PrintTarget::Preview, this, false);
+    };
+    q.unCheck = unCheckKcpd;
+    m_query = new doc::StockQueryTab(this, tab, std::move(q));
+    btnUnChkAll = docButton(tab, "btnUnChkAll", QStringLiteral("取消盘点之后的全部单据"));
+    m_query->addCommand(btnUnChkAll);
     connect(btnUnChkAll, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkAllClick(); }));
-    connect(btnQueryPrin, &QPushButton::clicked, this, guardedSlot([this] { btnQueryPrinClick(); }));
-    connect(btnExport, &QPushButton::clicked, this, guardedSlot([this] {
-                Grid* g = rbDjb->isChecked() ? cxGrid31View : cxGrid35View;
-                if (g->rowCount() > 0)
-                    g->exportToExcel(QStringLiteral("库存盘点查询"));
-            }));
-    connect(cxGrid31View, &Grid::currentRowChanged, this, guardedSlot([this](int r) {
-                m_djb.moveTo(r);
-                setDjbList();
-            }));
-    connect(cxGrid35View, &Grid::currentRowChanged, this, [this](int r) { m_mxb.moveTo(r); });
+    period = m_query->period;
+    tkey3 = m_query->key;
+    lDisp = m_query->keyCaption;
+    rbDjb = m_query->rbDocs;
+    rbMxb = m_query->rbDetail;
+    queryPanels = m_query->panels;
+    cxGrid31View = m_query->docsGrid;
+    cxGrid32View = m_query->docLinesGrid;
+    cxGrid35View = m_query->detailGrid;
+    btn_UnChk = m_query->btnUncheck;
 }
 
 void TF_Kcpd::showEvent(QShowEvent* e)
@@ -730,184 +666,27 @@ void TF_Kcpd::closeEvent(QCloseEvent* e)
 
 // ---- Pending tab -------------------------------------------------------------------------
 
-QString TF_Kcpd::pendingDjh() const { return m_pending.isEmpty() ? QString() : m_pending.text(QStringLiteral("gl_djh")); }
+QString TF_Kcpd::pendingDjh() const { return m_pend->djh(); }
 
-void TF_Kcpd::btnSearchClick()
-{
-    const QString keep = pendingDjh();
-    const doc::BoundSql s = kcpdPendingSql(tchkKey->text());
-    m_pending.open(s.sql, s.params);
-    showColumns(cxGrid2View, headCaptions(false));
-    formatGrid(cxGrid2View, QStringLiteral("gl_djh"));
-    if (!keep.isEmpty())
-        m_pending.locate(QStringLiteral("gl_djh"), keep);
-    cxGrid2View->setCurrentRow(m_pending.recNo());
-    setKcpdList();
-}
-
-void TF_Kcpd::setKcpdList()
-{
-    const QString djh = pendingDjh();
-    for (QPushButton* b : {btnAddLine, btnModiLine, btnDelLine})
-        b->setEnabled(!djh.isEmpty());
-    if (djh.isEmpty()) {
-        m_pendingLines.close();
-        return;
-    }
-    const doc::BoundSql s = kcpdLinesSql(djh);
-    m_pendingLines.open(s.sql, s.params);
-    showColumns(cxGrid3View, lineCaptions(true, false));
-    formatGrid(cxGrid3View, QStringLiteral("g_sn"));
-}
-
-void TF_Kcpd::btnCheckClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前选中的单据吗！")))
-        return;
-    const QString m = getPdMsg(djh, m_pending.text(QStringLiteral("pd_rq")), m_pending.text(QStringLiteral("ck_sn")));
-    if (!m.isEmpty())
-        prompt().information(kCaptionSystem, m);
-    else
-        m_entry.checkDj(djh);
-    btnSearchClick();
-}
-
-void TF_Kcpd::btnCheckAllClick()
-{
-    if (m_pending.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个"
-                                                          "单据，请按右键！）")))
-        return;
-    QStringList numbers;
-    for (int i = 0; i < m_pending.rowCount(); ++i)
-        numbers << m_pending.textAt(i, QStringLiteral("gl_djh"));
-    const QString collected = kcpdApproveAll(m_entry, numbers);
-    btnSearchClick();
-    if (!collected.isEmpty())
-        prompt().information(kCaptionSystem, collected);
-}
-
-void TF_Kcpd::btnDeleteDocClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
-        return;
-    if (!doc::deletePendingDoc(kcpdKind(), djh))
-        prompt().information(kCaptionSystem, doc::notPendingRefusal(djh));
-    btnSearchClick();
-}
+void TF_Kcpd::btnSearchClick() { m_pend->search(); }
 
 void TF_Kcpd::btnModiLineClick()
 {
-    if (pendingDjh().isEmpty() || m_pendingLines.isEmpty())
+    const QString djh = pendingDjh();
+    if (djh.isEmpty() || m_pendingLines.isEmpty())
         return;
     const qint64 id = m_pendingLines.value(QStringLiteral("id")).toLongLong();
     gDjMode = QStringLiteral("kcpd_wsh");
     editCount(id, m_pending.text(QStringLiteral("ck_sn")), true);
     gDjMode = QStringLiteral("kcpd");
-    btnSearchClick();
+    m_pend->linesEdited(djh);
     m_pendingLines.locate(QStringLiteral("id"), id);
     cxGrid3View->setCurrentRow(m_pendingLines.recNo());
 }
 
-void TF_Kcpd::btnDelLineClick()
-{
-    const QString djh = pendingDjh();
-    if (djh.isEmpty() || m_pendingLines.isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    if (!doc::deletePendingLine(kcpdKind(), djh, m_pendingLines.value(QStringLiteral("id")).toLongLong()))
-        kcpdUpdateTotals(djh);
-    btnSearchClick();
-}
-
-void TF_Kcpd::btnModiDateClick()
-{
-    const QString old = pendingDjh();
-    if (old.isEmpty())
-        return;
-    doc::TF_ModiDate dlg(this);
-    dlg.setDocument(old, m_pending.text(QStringLiteral("pd_rq")).left(10), m_pending.text(QStringLiteral("pd_note")));
-    runModal(dlg);
-    if (!dlg.saved())
-        return;
-    const QString n = doc::rewritePendingDate(kcpdKind(), old, dlg.run().number, dlg.run().date, dlg.noteText());
-    tchkKey->clear();
-    btnSearchClick();
-    if (n.isEmpty())
-        return;
-    m_pending.locate(QStringLiteral("gl_djh"), n);
-    cxGrid2View->setCurrentRow(m_pending.recNo());
-    setKcpdList();
-    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
-    runTransaction([this] { m_entry.number().moveToDate(m_entry.header.date); });
-    openGridViewData();
-}
-
 // ---- Query tab ---------------------------------------------------------------------------
 
-void TF_Kcpd::btnQueryClick()
-{
-    const QDate a = period.from->date(), b = period.to->date();
-    if (rbDjb->isChecked()) {
-        queryPanels->setCurrentIndex(0);
-        const doc::BoundSql s = kcpdDocTableSql(a, b, tkey3->text());
-        m_djb.open(s.sql, s.params);
-        showColumns(cxGrid31View, headCaptions(true));
-        formatGrid(cxGrid31View, QStringLiteral("gl_djh"));
-        cxGrid31View->setCurrentRow(m_djb.recNo());
-        setDjbList();
-    } else {
-        queryPanels->setCurrentIndex(1);
-        const doc::BoundSql s = kcpdDetailSql(a, b, tkey3->text());
-        m_mxb.open(s.sql, s.params);
-        showColumns(cxGrid35View, lineCaptions(true, true));
-        formatGrid(cxGrid35View, QStringLiteral("gl_djh"));
-    }
-}
-
-void TF_Kcpd::setDjbList()
-{
-    if (m_djb.isEmpty()) {
-        m_djbLines.close();
-        return;
-    }
-    const doc::BoundSql s = kcpdLinesSql(m_djb.text(QStringLiteral("gl_djh")));
-    m_djbLines.open(s.sql, s.params);
-    showColumns(cxGrid32View, lineCaptions(false, false));
-    formatGrid(cxGrid32View, QStringLiteral("g_sn"));
-}
-
-QString TF_Kcpd::queryDjh() const
-{
-    const DataSet& ds = rbDjb->isChecked() ? m_djb : m_mxb;
-    return ds.isEmpty() ? QString() : ds.text(QStringLiteral("gl_djh"));
-}
-
-void TF_Kcpd::btnUnChkClick()
-{
-    if (!btn_UnChk->isEnabled())
-        return;
-    if (!rbDjb->isChecked()) {
-        prompt().information(kCaptionSystem, QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
-    const QString djh = queryDjh();
-    if (djh.isEmpty())
-        return;
-    gUnChkResult.clear();
-    unCheckKcpd(djh);
-    if (gUnChkResult == QLatin1String("ok"))
-        btnQueryClick();
-    gUnChkResult.clear();
-}
+void TF_Kcpd::btnQueryClick() { m_query->search(); }
 
 void TF_Kcpd::btnUnChkAllClick()
 {
@@ -917,7 +696,7 @@ void TF_Kcpd::btnUnChkAllClick()
         prompt().information(kCaptionSystem, QStringLiteral("取消审核操作只能在“单据表”进行。"));
         return;
     }
-    if (m_djb.isEmpty())
+    if (m_query->docs.isEmpty())
         return;
     const LastStocktake last = lastApprovedStocktake();
     if (last.djh.isEmpty())
@@ -932,18 +711,6 @@ void TF_Kcpd::btnUnChkAllClick()
     byPrefix.unCheck = unCheckAfterStocktake;
     const doc::BatchResult r = doc::unapproveAll(byPrefix, numbers);
     prompt().information(kCaptionSystem, unCheckAfterStocktakeMessage(r.total, r.done));
-}
-
-void TF_Kcpd::btnQueryPrinClick()
-{
-    const QMap<QString, QString> vars{{QStringLiteral("date1"), dayText(period.from->date())},
-                                      {QStringLiteral("date2"), dayText(period.to->date())}};
-    if (rbDjb->isChecked()) {
-        if (!m_djb.isEmpty())
-            doc::printGridList(QStringLiteral("kcpddjb.fr3"), QStringLiteral("kcpddjb"), *cxGrid31View, vars, this);
-    } else if (!m_mxb.isEmpty()) {
-        doc::printGridList(QStringLiteral("kcpdmxb.fr3"), QStringLiteral("kcpdmxb"), *cxGrid35View, vars, this);
-    }
 }
 
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent) : doc::DocImportDialog(kcpdKind(), parent)

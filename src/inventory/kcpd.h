@@ -12,7 +12,9 @@
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
 #include "docframe/docimport.h"
+#include "docframe/stockpending.h"
 #include "docframe/stockpicker.h"
+#include "docframe/stockquery.h"
 
 #include <QDialog>
 
@@ -56,17 +58,10 @@ public:
     void dateCgChange();
     // Pending tab.
     void btnSearchClick();
-    void btnCheckClick();
-    void btnCheckAllClick();
-    void btnDeleteDocClick();
     void btnModiLineClick();
-    void btnDelLineClick();
-    void btnModiDateClick();
     // Query tab.
     void btnQueryClick();
-    void btnUnChkClick();
     void btnUnChkAllClick();
-    void btnQueryPrinClick();
 
     QTabWidget* cxPage = nullptr;
     QComboBox *comCk = nullptr, *comUser = nullptr;
@@ -95,8 +90,8 @@ public:
     DataSet& lines() { return m_lines; }
     DataSet& pending() { return m_pending; }
     DataSet& pendingLines() { return m_pendingLines; }
-    DataSet& docTable() { return m_djb; }
-    DataSet& detail() { return m_mxb; }
+    DataSet& docTable() { return m_query->docs; }
+    DataSet& detail() { return m_query->detail; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -110,14 +105,13 @@ private:
     void readHeader();
     void openGridViewData();
     void updateBottomJe();
-    void setKcpdList();
-    void setDjbList();
     QString pendingDjh() const;
-    QString queryDjh() const;
     void editCount(qint64 id, const QString& ckSn, bool pending);
 
     doc::DocEntry m_entry;
-    DataSet m_lines, m_pending, m_pendingLines, m_djb, m_djbLines, m_mxb;
+    doc::StockPendingTab* m_pend = nullptr;
+    doc::StockQueryTab* m_query = nullptr;
+    DataSet m_lines, m_pending, m_pendingLines;
     QList<DataSetModel*> m_models;
     bool m_settingUp = false;
     bool m_printing = false;

@@ -139,6 +139,61 @@ TEST_F(KcpdWindowTest, CountByBarcodeSaveApproveAndUnapprove)
     EXPECT_TRUE(drove);
 }
 
+// The pending tab: a line deleted sums the head again; 审核全部 approves the
+// stocktake that is free and tells the refusal of the one with later
+// business once, after the list is read again.
+TEST_F(KcpdWindowTest, PendingTabSumsTheHeadAgainAndCollectsTheRefusalsOfApproveAll)
+{
+    QStringList saved;
+    bool drove = false;
+    auto drive = [&](TF_Kcpd* w) {
+        drove = true;
+        for (const QStringList& codes : {QStringList{"G1", "G2"}, QStringList{"G2"}}) {
+            for (const QString& c : codes) {
+                QTest::keyClicks(w->tSptm, c);
+                QTest::keyClick(w->tSptm, Qt::Key_Return);
+            }
+            m_prompt.answerYes();
+            click(w, "btnOK");
+            saved << getSqlValue("select gl_djh from jxc_kcpd order by id desc limit 1");
+        }
+        w->cxPage->setCurrentIndex(1);
+        ASSERT_EQ(w->pending().rowCount(), 2);
+        EXPECT_EQ(w->cxPage->widget(1)->findChild<QPushButton*>("btnPendingExit"), nullptr);
+        EXPECT_EQ(w->cxPage->widget(1)->findChild<QLabel*>("LabelDjh"), nullptr);
+        ASSERT_TRUE(w->pending().locate("gl_djh", saved[0]));
+        w->cxGrid2View->setCurrentRow(w->pending().recNo());
+        ASSERT_TRUE(w->pendingLines().locate("g_sn", "G2"));
+        w->cxGrid3View->setCurrentRow(w->pendingLines().recNo());
+        m_prompt.answerYes();
+        click(w, "btnDelLine");
+        EXPECT_EQ(queryRows("select pd_sl,kc_sl from jxc_kcpd where gl_djh=?", {saved[0]}), "50.000000|50.000000");
+        EXPECT_EQ(w->cxGrid2View->footerValue("pd_sl"), 70) << "the list shows the new totals";
+
+        // G2 was sold after the second stocktake.
+        addLedgerRow("xs", "XS26070110001", today().addDays(1).toString("yyyy-MM-dd") + " 08:00", "G2", kCk, -1, 5, 5);
+        m_prompt.clear();
+        m_prompt.answerYes();
+        click(w, "btn_Check");
+        EXPECT_EQ(getSqlValue("select pd_status from jxc_kcpd where gl_djh=?", {saved[0]}), "1");
+        EXPECT_EQ(getSqlValue("select pd_status from jxc_kcpd where gl_djh=?", {saved[1]}), "0");
+        EXPECT_EQ(w->pending().rowCount(), 1);
+        const QStringList texts = m_prompt.texts();
+        ASSERT_EQ(texts.size(), 2) << texts.join("\n").toStdString(); // the question, then the refusals together
+        EXPECT_TRUE(texts[1].contains("XS26070110001") && texts[1].contains(saved[1])) << texts[1].toStdString();
+    };
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Kcpd*>(&d)) {
+            drive(w);
+            w->close();
+        }
+        return d.result();
+    });
+    openForm(QStringLiteral("TF_Kcpd"), nullptr, QStringLiteral("库存盘点"));
+    EXPECT_TRUE(drove);
+}
+
 TEST_F(KcpdWindowTest, StockQueryAndCheckWithASync)
 {
     execSql("update jxc_kcsp set kc_sl=8,kc_zsl=8 where g_sn='G2' and ck_sn=?", {kCk});

@@ -15,7 +15,9 @@
 #include "core/lookups.h"
 #include "core/params.h"
 #include "inventory/kcbj.h"
+#include "inventory/kccx.h"
 #include "inventory/qcjz.h"
+#include "platform/grid.h"
 #include "platform/appdir.h"
 #include "platform/prompt.h"
 #include "posting/openingstock.h"
@@ -23,6 +25,7 @@
 #include "posting/uncheck.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -192,6 +195,49 @@ void BM_OpeningSwitchWarehouse(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpeningSwitchWarehouse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The windows as the operator sees them: the lists read into their grids,
+// the footers summed, the rows on screen painted.
+void BM_OpeningSwitchWarehouseWindow(benchmark::State& state)
+{
+    static TF_Qcjz* w = nullptr;
+    if (!w) {
+        w = new TF_Qcjz;
+        w->resize(1280, 700);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        w->comCkxx->setCurrentIndex(w->comCkxx->currentIndex() == 0 ? 1 : 0);
+        w->grab();
+        benchmark::DoNotOptimize(w->stock().rowCount() + w->goods().rowCount() +
+                                 int(w->cxGridView->footerValue(QStringLiteral("g_name"))));
+    }
+}
+BENCHMARK(BM_OpeningSwitchWarehouseWindow)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void currentStockWindow(benchmark::State& state, bool all)
+{
+    static TF_Kccx* w = nullptr;
+    if (!w) {
+        w = new TF_Kccx;
+        w->resize(1280, 700);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    const int i = all ? 0 : w->comCk->findText(QStringLiteral("主仓库"));
+    for (auto _ : state) {
+        w->comCk->setCurrentIndex(i);
+        w->stockQuery();
+        w->grab();
+        benchmark::DoNotOptimize(w->cxGrid1View->footerValue(QStringLiteral("kcsl")) +
+                                 w->cxGrid1View->footerValue(QStringLiteral("kczje")));
+    }
+}
+void BM_CurrentStockWindowOne(benchmark::State& state) { currentStockWindow(state, false); }
+void BM_CurrentStockWindowAll(benchmark::State& state) { currentStockWindow(state, true); }
+BENCHMARK(BM_CurrentStockWindowOne)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_CurrentStockWindowAll)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_StockAlarm(benchmark::State& state)
 {

@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velko {
@@ -72,7 +73,7 @@ public:
     QVector<int> filterCols; // empty: all
     QString filter;          // trimmed
 
-    void refilter() { invalidateFilter(); }
+    void refilter();
 
     QVariant rawValue(const QModelIndex& src) const
     {
@@ -189,9 +190,50 @@ public:
     }
     QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
 
+    // A reload, a new footer or fitColumns() asks for one fit of the
+    // columns, done before the grid is next painted or its widths are read,
+    // so a list set up in several steps is measured once. A fit asked by
+    // the grid itself holds only while the widths follow the contents.
+    bool fitPending = false;
+    bool fitAsked = false; // by fitColumns(): whatever the width mode
+    void requestFit(bool asked = false)
+    {
+        fitAsked = fitAsked || asked;
+        if (fitPending)
+            return;
+        fitPending = true;
+        // Also done without a paint (a hidden grid), once the event loop runs.
+        QTimer::singleShot(0, this, [this] { flushFit(); });
+    }
+    void flushFit()
+    {
+        if (!fitPending)
+            return;
+        const bool asked = fitAsked;
+        fitPending = false;
+        fitAsked = false;
+        if (asked || m_grid->m_autoWidth)
+            fitNow();
+    }
+    void fitNow();
+    // The totals of the sum footers (and of any field summed since), read in
+    // one pass over the shown rows and kept until the rows change.
+    bool sumsValid = false;
+    QHash<QString, double> sums; // by lower-case field
+    void dropSums() { sumsValid = false; }
+
 protected:
+    // The rows or the captions are painted after a pending fit.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && fitPending)
+            flushFit();
+        return QWidget::eventFilter(watched, e);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
+        flushFit();
         QPainter p(this);
         const QTableView* v = m_grid->m_view;
         const QHeaderView* h = v->horizontalHeader();
@@ -225,6 +267,12 @@ protected:
 private:
     Grid* m_grid;
 };
+
+void GridProxy::refilter()
+{
+    m_grid->m_footer->dropSums();
+    invalidateFilter();
+}
 
 // ---- the grid ----
 
@@ -282,11 +330,20 @@ Grid::Grid(QWidget* parent) : QWidget(parent)
     // The proxy stays the view's model, so its selection model lives as long as the grid.
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit currentRowChanged(cur.isValid() ? m_proxy->mapToSource(cur).row() : -1); });
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { refreshFooter(); });
-    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { refreshFooter(); });
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { refreshFooter(); });
-    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { refreshFooter(); });
-    connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { refreshFooter(); });
+    // Any change of the shown rows makes the totals stale. The source's
+    // signals reach the grid before the proxy has re-mapped its rows, so
+    // the proxy's are watched.
+    auto rowsChanged = [this] {
+        m_footer->dropSums();
+        refreshFooter();
+    };
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, rowsChanged);
+    m_view->viewport()->installEventFilter(m_footer);
+    h->installEventFilter(m_footer);
 }
 
 Grid::~Grid()
@@ -329,12 +386,9 @@ void Grid::onModelReset()
     applyColumns();
     if (!m_sortField.isEmpty() && sourceColumn(m_sortField) < 0)
         clearSort();
-    // The totals first: the fitted widths make room for them.
     refreshFooter();
-    if (m_autoWidth) {
-        fitColumns();
-        refreshFooter();
-    }
+    if (m_autoWidth)
+        m_footer->requestFit();
 }
 
 QStringList Grid::fields() const
@@ -459,6 +513,7 @@ QStringList Grid::visibleFields() const
 
 void Grid::setColumnWidth(const QString& field, int width)
 {
+    m_footer->flushFit();
     const int c = sourceColumn(field);
     if (c >= 0)
         m_view->setColumnWidth(c, width);
@@ -466,6 +521,7 @@ void Grid::setColumnWidth(const QString& field, int width)
 
 int Grid::columnWidth(const QString& field) const
 {
+    m_footer->flushFit();
     const int c = sourceColumn(field);
     return c >= 0 ? m_view->columnWidth(c) : 0;
 }
@@ -573,10 +629,8 @@ void Grid::setFooter(const QString& field, FooterKind kind, const QString& arg)
     c.footerRed = true;
     m_footer->show();
     refreshFooter();
-    if (m_autoWidth) {
-        fitColumns();
-        refreshFooter();
-    }
+    if (m_autoWidth)
+        m_footer->requestFit();
 }
 
 void Grid::setFooterSum(const QString& field, const QString& mask) { setFooter(field, FooterKind::Sum, mask); }
@@ -628,13 +682,39 @@ double Grid::sum(const QString& field) const
     const int sc = sourceColumn(field);
     if (sc < 0)
         return 0;
-    double total = 0;
-    for (int r = 0; r < m_proxy->rowCount(); ++r) {
-        double v = 0;
-        if (toNumber(m_proxy->rawValue(m_proxy->mapToSource(m_proxy->index(r, sc))), v))
-            total += v;
+    const QString k = key(field);
+    QHash<QString, double>& m_sums = m_footer->sums;
+    if (!m_footer->sumsValid) {
+        m_sums.clear();
+        m_footer->sumsValid = true;
     }
-    return total;
+    auto it = m_sums.constFind(k);
+    if (it != m_sums.constEnd())
+        return it.value();
+    // Every sum footer not yet summed, with this field, in one pass.
+    QVector<int> cols{sc};
+    QStringList keys{k};
+    for (auto c = m_cols.constBegin(); c != m_cols.constEnd(); ++c) {
+        if (c->footer != FooterKind::Sum || c.key() == k || m_sums.contains(c.key()))
+            continue;
+        const int other = sourceColumn(c.key());
+        if (other >= 0) {
+            cols << other;
+            keys << c.key();
+        }
+    }
+    QVector<double> totals(cols.size(), 0.0);
+    for (int r = 0; r < m_proxy->rowCount(); ++r) {
+        const QModelIndex row = m_proxy->mapToSource(m_proxy->index(r, 0));
+        for (int i = 0; i < cols.size(); ++i) {
+            double v = 0;
+            if (toNumber(m_proxy->rawValue(row.siblingAtColumn(cols[i])), v))
+                totals[i] += v;
+        }
+    }
+    for (int i = 0; i < cols.size(); ++i)
+        m_sums.insert(keys[i], totals[i]);
+    return totals[0];
 }
 
 double Grid::footerValue(const QString& field) const
@@ -816,6 +896,7 @@ void Grid::clearSort()
 
 void Grid::setAutoColumnWidth(bool on)
 {
+    m_footer->flushFit();
     m_autoWidth = on;
     if (on)
         fitColumns();
@@ -823,18 +904,27 @@ void Grid::setAutoColumnWidth(bool on)
 
 void Grid::fitColumns()
 {
-    m_view->resizeColumnsToContents();
-    QHeaderView* h = m_view->horizontalHeader();
-    const QFontMetrics fm = m_footer->fontMetrics();
+    // Measured once the list is set up: before the next paint or read of a width.
+    m_footer->requestFit(true);
+}
+
+void GridFooter::fitNow()
+{
+    QTableView* v = m_grid->m_view;
+    v->resizeColumnsToContents();
+    QHeaderView* h = v->horizontalHeader();
+    const QFontMetrics fm = fontMetrics();
     for (int c = 0; c < h->count(); ++c) {
         // Totals must be readable without widening the column by hand.
-        const int footerWidth = isFooterVisible() ? fm.horizontalAdvance(footerText(fieldAt(c))) + 12 : 0;
+        const int footerWidth =
+            m_grid->isFooterVisible() ? fm.horizontalAdvance(m_grid->footerText(m_grid->fieldAt(c))) + 12 : 0;
         h->resizeSection(c, std::min(400, std::max(h->sectionSize(c) + 6, footerWidth)));
     }
 }
 
 void Grid::saveLayout(QSettings& s) const
 {
+    m_footer->flushFit();
     const QHeaderView* h = m_view->horizontalHeader();
     s.beginGroup(QStringLiteral("Grid"));
     s.setValue(QStringLiteral("Version"), 1);
@@ -854,6 +944,7 @@ void Grid::saveLayout(QSettings& s) const
 
 void Grid::loadLayout(QSettings& s)
 {
+    m_footer->flushFit();
     struct Saved {
         int col;
         int index;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velko;
@@ -341,6 +342,56 @@ TEST_F(GridTest, Screenshot)
             red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_TRUE(red);
+}
+
+// The totals are summed once for all sum footers and kept; every change of
+// the shown rows (the source's values, rows taken away, a reload, the
+// filter) gives the new totals, and a sort keeps them.
+TEST_F(GridTest, FooterTotalsFollowEveryChangeOfTheRows)
+{
+    m_grid.setFooterSum("gl_sl");
+    m_grid.setFooterSum("gl_je");
+    m_grid.setFooterCount("g_name");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        double sl, je;
+        int count;
+    };
+    const QList<Step> steps{
+        {"as loaded", [] {}, 116.5, 1251.875, 4},
+        {"a value changed in the source", [&] { m_model.setData(m_model.index(1, 2), 30.0); }, 136.5, 1251.875, 4},
+        {"sorted", [&] { m_grid.sortBy("gl_je", Qt::DescendingOrder); }, 136.5, 1251.875, 4},
+        {"a row taken away", [&] { m_model.removeRow(0); }, 127.5, 17.375, 3},
+        {"filtered", [&] {
+             m_grid.setFilterFields({"g_name"});
+             m_grid.setFilterText(QStringLiteral("苹果"));
+         },
+         -2.5, -3, 1},
+        {"reloaded", [&] { fillGoods(m_model); }, 6.5, 1231.5, 2},
+        {"unfiltered", [&] { m_grid.setFilterText({}); }, 116.5, 1251.875, 4},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        EXPECT_DOUBLE_EQ(m_grid.footerValue("gl_sl"), st.sl) << st.what;
+        EXPECT_DOUBLE_EQ(m_grid.footerValue("gl_je"), st.je) << st.what;
+        EXPECT_EQ(m_grid.footerValue("g_name"), st.count) << st.what;
+        EXPECT_DOUBLE_EQ(m_grid.sum("gl_sl"), st.sl) << st.what; // a field summed by hand agrees
+    }
+}
+
+// Widths are fitted once the list is set up, and any read of a width sees them.
+TEST_F(GridTest, ColumnsFitTheirFootersBeforeAWidthIsRead)
+{
+    const QString text = QStringLiteral("这是一段很长的合计说明文字，列必须放得下");
+    m_grid.setFooterText("g_sn", text);
+    EXPECT_GE(m_grid.columnWidth("g_sn"), m_grid.fontMetrics().horizontalAdvance(text));
+    m_grid.setAutoColumnWidth(false);
+    m_grid.setColumnWidth("g_sn", 40);
+    m_grid.setFooterText("g_name", text); // no fit while the widths are set by hand
+    EXPECT_EQ(m_grid.columnWidth("g_sn"), 40);
+    m_grid.fitColumns(); // asked for: fits in any case
+    EXPECT_GE(m_grid.columnWidth("g_sn"), m_grid.fontMetrics().horizontalAdvance(text));
 }
 
 TEST_F(GridTest, EditingInPlaceOnlyInEditableColumnsAndTotalsFollow)

@@ -110,22 +110,16 @@ void TentativeNumber::moveTo(const QString& n)
 {
     if (n == m_number)
         return;
-    if (!m_number.isEmpty())
+    const bool carry = !m_number.isEmpty() &&
+                       ((m_entryLines && !m_entryLines->isEmpty()) ||
+                        !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), m_number));
+    if (carry)
         execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?").arg(m_kind.lineTable),
                 {n, m_number, gOperatorName});
     m_number = n;
 }
 
 bool TentativeNumber::ensureFree(const QString& date)
-{
-    lockDocumentNumbers(m_kind.prefix);
-    if (!isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), m_number))
-        return false;
-    moveTo(nextFree(date));
-    return true;
-}
-
-bool TentativeNumber::ensureFreeForSave(const QString& date)
 {
     lockDocumentNumbers(m_kind.prefix);
     if (!hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), m_number) &&
@@ -146,7 +140,7 @@ void TentativeNumber::moveToDate(const QString& date)
 
 // ---- DocEntry -------------------------------------------------------------------
 
-DocEntry::DocEntry(const DocKind& kind) : m_kind(kind), m_number(kind) {}
+DocEntry::DocEntry(const DocKind& kind) : m_kind(kind), m_number(kind) { m_number.setEntryLines(&m_lines); }
 
 void DocEntry::setDefaultParty()
 {
@@ -223,8 +217,8 @@ void DocEntry::openGridViewData()
     const QString sql =
         QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
                        "a.hj_name,a.g_pjjj%3 from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
-                       "order by b.id")
-            .arg(dj, m_kind.lineTable, m_kind.lineUnit ? QString() : QStringLiteral(",a.dw_name"));
+                       "and not exists (select 1 from %4 h where h.gl_djh=b.gl_djh) order by b.id")
+            .arg(dj, m_kind.lineTable, m_kind.lineUnit ? QString() : QStringLiteral(",a.dw_name"), m_kind.headTable);
     m_lines.open(sql, {djh(), gOperatorName});
 }
 
@@ -645,7 +639,7 @@ bool DocEntry::save()
         // A conflict with another PC runs the whole save again.
         runTransaction([&] {
             restore();
-            if (m_number.ensureFreeForSave(d)) {
+            if (m_number.ensureFree(d)) {
                 // The payable counted the lines that stood under the old number.
                 const double paid = header.paid;
                 updateBottomJe();

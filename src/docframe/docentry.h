@@ -43,22 +43,26 @@ double storedAmount(double v);
 // heads of its day; the operator's lines are written under it and his
 // name; whenever the number has to move (another operator's lines or a
 // saved head hold it, or the date changes), the operator's own lines move
-// with it and nobody else's are touched.
+// with it and nobody else's are touched. Under a number a saved head
+// stands on, the operator's lines are that document's (he saved it, or
+// added them on its pending tab): they move only when the entry holds
+// lines of its own there, which no program path leaves.
 class TentativeNumber {
 public:
     explicit TentativeNumber(const DocKind& kind) : m_kind(kind) {}
     const QString& number() const { return m_number; }
     void set(const QString& n) { m_number = n; }
+    // The entry's own lines (its grid), which a move carries.
+    void setEntryLines(const DataSet* lines) { m_entryLines = lines; }
 
     // Next number among the saved heads of the day (lines the operator left
     // under it show again).
     QString draw(const QString& date);
-    // Before lines are added: when another operator's lines hold the number,
-    // move to a free one. True when it moved.
+    // Before lines are added and before the save: when a saved head (pending
+    // or approved) or another operator's lines hold the number, move to a
+    // free one. True when it moved. So an entry's number never holds a
+    // document, and every line under a document's number is the document's.
     bool ensureFree(const QString& date);
-    // Before the save: when a saved head or another operator's lines hold
-    // the number, move to a free one. True when it moved.
-    bool ensureFreeForSave(const QString& date);
     // The date changed: the number of the new day, the operator's lines with it.
     void moveToDate(const QString& date);
 
@@ -69,6 +73,7 @@ private:
     void moveTo(const QString& n);
     const DocKind& m_kind;
     QString m_number;
+    const DataSet* m_entryLines = nullptr;
 };
 
 // Values of one line as the writers compute them.
@@ -131,6 +136,9 @@ void editKindLineCell(const DocKind& kind, qint64 id, LineField field, const QSt
 class DocEntry {
 public:
     explicit DocEntry(const DocKind& kind);
+    // The number watches the entry's own lines.
+    DocEntry(const DocEntry&) = delete;
+    DocEntry& operator=(const DocEntry&) = delete;
     const DocKind& kind() const { return m_kind; }
     // The paid amount follows the payable (the kind's parameter).
     bool paidFollowsDue() const;
@@ -151,7 +159,8 @@ public:
     // The date the number was last fitted to.
     const QString& lastDate() const { return m_lastDate; }
 
-    // Lines of the operator under the number (the grid's rows).
+    // Lines of the operator under the number (the grid's rows); none while
+    // a saved head stands on the number (they are that document's).
     DataSet& lines() { return m_lines; }
     void openGridViewData();
     bool hasLines() const { return !m_lines.isEmpty(); }

@@ -123,7 +123,8 @@ struct EditorQuotes {
 // What a double-click on a row of the line editor's history takes.
 enum class HistoryPick {
     Nothing,
-    PriceAndQuantity // the base unit, the row's price and quantity
+    PriceAndQuantity,       // the base unit, the row's price and quantity
+    PriceAndQuantityUntaxed // the same at tax rate 0: the tax price is the price
 };
 
 // Columns and values of a head row, in order.

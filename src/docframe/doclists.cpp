@@ -211,9 +211,10 @@ bool deletePendingDoc(const DocKind& k, const QString& djh)
     const bool approvedTwin =
         !getSqlValue(QStringLiteral("select gl_djh from %1 where %2=1 and gl_djh=?").arg(k.headTable, k.hStatus), {djh})
              .isEmpty();
+    // Else every line of the number is the document's, whoever wrote it: an
+    // entry never stands on a number that has a head.
     if (!approvedTwin)
-        for (const QString& m : makers)
-            execSql(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(k.lineTable), {djh, m});
+        execSql(QStringLiteral("delete from %1 where gl_djh=?").arg(k.lineTable), {djh});
     writeLog(k.logDelete + djh);
     if (k.afterDelete)
         k.afterDelete(djh);

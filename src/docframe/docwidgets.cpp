@@ -1551,24 +1551,26 @@ bool DocPicker::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void DocPicker::commitStaged()
+bool DocPicker::commitStaged()
 {
     if (m_pending) {
-        // Lines added to a pending document are written under its maker.
         if (DocWindow* w = DocWindow::of(m_kind.tag)) {
             const QString djh = w->pendingDjh();
             if (!djh.isEmpty())
-                m_staging.commitTo(djh, pendingMakers(m_kind, djh).value(0, gOperatorName));
+                return m_staging.commitTo(djh) >= 0;
         }
     } else if (DocEntry* e = entry()) {
         m_staging.commit(*e);
     }
+    return true;
 }
 
 void DocPicker::btnOKClick()
 {
     if (m_pending) {
-        commitStaged();
+        // A document approved or deleted meanwhile keeps the picker open with its rows.
+        if (!commitStaged())
+            return;
     } else if (DocEntry* e = entry()) {
         m_staging.commit(*e);
         if (DocWindow* w = DocWindow::of(m_kind.tag)) {
@@ -1602,7 +1604,7 @@ void DocPicker::closeEvent(QCloseEvent* e)
         if (m_closingByOk || !m_staging.hasRows())
             return;
         switch (prompt().questionYesNoCancel(kCaptionRemind, QStringLiteral("当前单据还未保存，是否保存？"))) {
-        case Answer::Yes: commitStaged(); break;
+        case Answer::Yes: may = commitStaged(); break;
         case Answer::No: m_staging.deleteAll(); break;
         default: may = false;
         }
@@ -1861,6 +1863,8 @@ void DocLineEditor::FormActivate()
     setSlFooter(historyGrid, hk.col("sl"));
     historyGrid->setColumnVisible(hk.col("dj"), cost);
     historyGrid->setColumnVisible(hk.col("zje"), cost);
+    if (historyGrid->autoColumnWidth())
+        historyGrid->fitColumns();
     setRowVisible(tgpjjj, cost);
     setRowVisible(tzje, cost);
     const bool tax = checkPriceRight(gCsHs, m_kind.priceRight);
@@ -1886,6 +1890,9 @@ void DocLineEditor::FormActivate()
             setSlColumn(quotesGrid, q.quantityField);
             setSlFooter(quotesGrid, q.quantityField);
         }
+        // The formats came after the rows: widths fitted to the raw numbers would clip the formatted ones.
+        if (quotesGrid->autoColumnWidth())
+            quotesGrid->fitColumns();
         const int at = tabs->indexOf(quotesGrid);
         tabs->setTabVisible(at, q.alwaysShown || !m_quotes.isEmpty());
         tabs->setCurrentIndex(q.alwaysShown || m_quotes.isEmpty() ? 0 : at);
@@ -1935,6 +1942,8 @@ void DocLineEditor::takeHistoryRow(int r)
     comDw->setCurrentIndex(qMax(0, comDw->findText(m_ed.baseUnit)));
     m_guard = false;
     m_ed.setUnit(m_ed.baseUnit);
+    if (m_kind.historyPick == HistoryPick::PriceAndQuantityUntaxed)
+        m_ed.setTax(0);
     m_ed.setPrice(price);
     m_ed.setQuantity(qty);
     showValues();

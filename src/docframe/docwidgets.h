@@ -203,8 +203,9 @@ protected:
 private:
     // The document the picker serves: the entry of the document window.
     DocEntry* entry() const;
-    // OK's write: into the document being entered, or the pending one.
-    void commitStaged();
+    // OK's write: into the document being entered, or the pending one;
+    // false when that one is pending no more (the refusal was shown).
+    bool commitStaged();
     const DocKind& m_kind;
     DocForms m_forms;
     Staging m_staging;

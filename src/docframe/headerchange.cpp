@@ -678,8 +678,7 @@ void refreshHeaderChangeOpener(const DocKind& kind)
     // may now stand on the changed document.
     if (DocWindow* w = DocWindow::of(kind.tag)) {
         DocEntry& e = w->entry();
-        e.number().ensureFreeForSave(e.header.date.isEmpty() ? today().toString(QStringLiteral("yyyy-MM-dd"))
-                                                              : e.header.date);
+        e.number().ensureFree(e.header.date.isEmpty() ? today().toString(QStringLiteral("yyyy-MM-dd")) : e.header.date);
         w->openGridViewData();
         w->updateBottomJe();
     }
@@ -772,7 +771,9 @@ QString rewritePendingDate(const DocKind& kind, const QString& oldDjh, const QSt
         return {};
     }
     QString n = newDjh;
+    // Any line under the new number is somebody's, the operator's own unsaved entry's too.
     if (n != oldDjh && (hasFieldValue(kind.headTable, QStringLiteral("gl_djh"), n) ||
+                        hasFieldValue(kind.lineTable, QStringLiteral("gl_djh"), n) ||
                         isDjhUsed(kind.lineTable, QStringLiteral("gl_djh"), n)))
         n = TentativeNumber(kind).nextFree(date);
     const QString when = date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"));

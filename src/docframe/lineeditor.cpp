@@ -242,7 +242,12 @@ QString LineEditor::ok(DocEntry* entry)
             set += QStringLiteral(",%1=?").arg(m_kind.receivedCol());
             pr << received;
         }
-        // A pending line keeps its operator: it belongs to the saved document.
+        // A pending line takes the operator who changed it, as the log does; it
+        // stays the document's all the same.
+        if (m_mode == EditorMode::ModiPending) {
+            set += QStringLiteral(",a_name=?");
+            pr << gOperatorName;
+        }
         for (const auto& [c, x] : extra(m_kind.lineExtra)) {
             set += QLatin1Char(',') + c + QStringLiteral("=?");
             pr << x;

@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "docframe/doclists.h"
 #include "platform/prompt.h"
 
 namespace velko::doc {
@@ -265,7 +266,7 @@ void Staging::deleteAll()
     reload();
 }
 
-int Staging::insertLines(const QString& djh, const QString& owner)
+int Staging::insertLines(const QString& djh)
 {
     const QString& table = m_kind.staging.table;
     execSql(QStringLiteral("delete from %1 where (g_sn='' or g_sn is null) and a_name=?").arg(table), {gOperatorName});
@@ -296,7 +297,7 @@ int Staging::insertLines(const QString& djh, const QString& owner)
                 add(c, e);
     }
     QString where = QStringLiteral("a_name=?");
-    SqlParams p{djh, owner, gOperatorName};
+    SqlParams p{djh, gOperatorName, gOperatorName};
     // One line per goods: a goods another road put on the document meanwhile stays off.
     if (m_kind.pickerRefusesDuplicate) {
         where += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=?)").arg(m_kind.lineTable);
@@ -313,7 +314,7 @@ int Staging::commit(DocEntry& entry)
 {
     Transaction tx;
     entry.number().ensureFree(entry.header.date);
-    const int n = insertLines(entry.djh(), gOperatorName);
+    const int n = insertLines(entry.djh());
     tx.commit();
     reload();
     entry.openGridViewData();
@@ -321,10 +322,14 @@ int Staging::commit(DocEntry& entry)
     return n;
 }
 
-int Staging::commitTo(const QString& djh, const QString& owner)
+int Staging::commitTo(const QString& djh)
 {
     Transaction tx;
-    const int n = insertLines(djh, owner);
+    if (pendingMakers(m_kind, djh).isEmpty()) {
+        prompt().information(kCaptionSystem, notPendingRefusal(djh));
+        return -1;
+    }
+    const int n = insertLines(djh);
     tx.commit();
     reload();
     return n;

@@ -93,12 +93,14 @@ public:
     // the staged set is emptied. The number of lines written.
     int commit(DocEntry& entry);
     // OK for a pending document `djh` (no renumbering): the lines are
-    // written under `owner`, the operator who saved it, so that they stay the
-    // document's lines and are never taken for somebody's unsaved entry.
-    int commitTo(const QString& djh, const QString& owner);
+    // written under the operator who adds them, as the log says. They stay
+    // the document's whoever wrote them, since no entry stands on a number
+    // that has a head. A document approved or deleted meanwhile takes none:
+    // the refusal is shown, the staged rows stay and the result is -1.
+    int commitTo(const QString& djh);
 
 private:
-    int insertLines(const QString& djh, const QString& owner);
+    int insertLines(const QString& djh);
     HeadRow tradeRow(const QString& gSn, double qty, const DataSet& goods) const;
     const DocKind& m_kind;
     DataSet m_rows;

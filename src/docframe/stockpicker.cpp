@@ -442,15 +442,8 @@ bool StockPicker::commit()
     }
     if (m_target.djh.isEmpty())
         return true;
-    // Lines added to a pending document are written under its maker; one
-    // approved or deleted meanwhile by another PC takes none.
-    const QStringList makers = pendingMakers(m_kind, m_target.djh);
-    if (makers.isEmpty()) {
-        prompt().information(kCaptionSystem, notPendingRefusal(m_target.djh));
-        return false;
-    }
-    m_staging.commitTo(m_target.djh, makers.first());
-    return true;
+    // One approved or deleted meanwhile by another PC takes none.
+    return m_staging.commitTo(m_target.djh) >= 0;
 }
 
 void StockPicker::btnOKClick()

@@ -203,6 +203,7 @@ doc::DocKind makeKind()
     k.stageCheck = cgthStageCheck;
     k.lineCheck = cgthLineCheck;
     k.historyKind = &cgjhKind();
+    k.historyPick = doc::HistoryPick::PriceAndQuantityUntaxed;
     // The return's money comes in.
     k.texts = {{QStringLiteral("due"), QStringLiteral("应收金额：")},
                {QStringLiteral("paid"), QStringLiteral("实收金额：")},

@@ -126,7 +126,7 @@ TEST_F(KcdbTest, PendingTransferTakesStagedLinesUnderItsNumber)
     st.header = &h;
     st.beginAdd();
     ASSERT_TRUE(st.addGoods("G2", 4));
-    EXPECT_EQ(st.commitTo(djh, gOperatorName), 1);
+    EXPECT_EQ(st.commitTo(djh), 1);
     const DataSet lines = openQuerySelect("select g_sn,db_sl,db_dj,db_zje from jxc_dbsp where gl_djh=? order by id", {djh});
     ASSERT_EQ(lines.rowCount(), 2);
     EXPECT_EQ(lines.textAt(1, "g_sn"), QStringLiteral("G2"));

@@ -8,6 +8,8 @@
 #include "platform/modal.h"
 #include "docframe/docprint.h"
 #include "docframe/doclists.h"
+#include "docframe/lineeditor.h"
+#include "docframe/staging.h"
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
 
@@ -128,18 +130,48 @@ TEST_F(ReceiptListsTest, PendingLineEditsKeepTheTotalsAndTheLastLineTakesTheHead
     EXPECT_TRUE(open(pendingListSql(cgjhKind(), {})).isEmpty());
 }
 
-TEST_F(ReceiptListsTest, DeletingAPendingReceiptKeepsWhatIsNotItsOwn)
+TEST_F(ReceiptListsTest, DeletingAPendingReceiptTakesEveryLineOfItsNumberButAnApprovedTwins)
 {
-    // Plain case: head and lines go, the log says so.
+    // Lines other operators add or change on the pending tab are written
+    // under their names and are the document's all the same.
     const QString a = savedReceipt(day(0), "200001", "甲供货商", {{"G1", 1, 10}, {"G2", 1, 5}}, false);
-    // Another operator's unsaved lines under the same number stay.
-    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_dj,jh_zje,a_name) values (?,'G3',1,2.5,2.5,'李四')", {a});
+    const qint64 g2 = qint64(num("select id from jxc_jhsp where gl_djh=? and g_sn='G2'", {a}));
+    loginAs("李四");
+    Staging st(cgjhKind());
+    st.open();
+    st.setDocNumber(a);
+    st.beginAdd();
+    ASSERT_TRUE(st.addGoods("G3", 2));
+    EXPECT_EQ(st.commitTo(a), 1);
+    loginAs("王五");
+    const DocHeader h = savedHeader(cgjhKind(), a);
+    LineEditor ed(cgjhKind());
+    ed.header = &h;
+    ed.load(EditorMode::ModiPending, "G2", g2);
+    ed.setQuantity(3);
+    ASSERT_EQ(ed.ok(nullptr), QString());
+    updateCheckShdjYfje(cgjhKind(), a);
+    EXPECT_EQ(val("select a_name from jxc_jhsp where gl_djh=? and g_sn='G3'", {a}), "李四");
+    EXPECT_EQ(val("select a_name from jxc_jhsp where id=?", {g2}), "王五");
+    EXPECT_EQ(val("select a_name from jxc_jhsp where gl_djh=? and g_sn='G1'", {a}), "admin");
+    EXPECT_DOUBLE_EQ(headValue(cgjhKind(), a, "j_yfje").toDouble(), 10 + 3 * 5 + 2 * 2.5);
+
+    // Deleted: head and every line of the number go, the log says so.
     EXPECT_TRUE(deletePendingDoc(cgjhKind(), a));
     EXPECT_TRUE(headValue(cgjhKind(), a, "gl_djh").isEmpty());
-    EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {a}), 1);
-    EXPECT_EQ(val("select a_name from jxc_jhsp where gl_djh=?", {a}), "李四");
+    EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {a}), 0);
     EXPECT_EQ(count("select count(*) from jxc_log where log_note=?", {"删除采购进货单：" + a}), 1);
     EXPECT_FALSE(deletePendingDoc(cgjhKind(), a)); // nothing pending any more
+    // The picker of a pending tab that still shows it writes nothing under the number.
+    loginAs("李四");
+    st.beginAdd();
+    ASSERT_TRUE(st.addGoods("G1", 1));
+    m_prompt.clear();
+    EXPECT_EQ(st.commitTo(a), -1);
+    EXPECT_TRUE(m_prompt.saw(notPendingRefusal(a)));
+    EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {a}), 0);
+    EXPECT_EQ(count("select count(*) from jxc_tempspxf2 where a_name='李四'"), 1); // still staged
+    loginAs("admin");
 
     // An approved twin: the pending copy goes, the approved receipt keeps its lines.
     const QString b = savedReceipt(day(0), "200001", "甲供货商", {{"G1", 2, 10}}, true);
@@ -152,6 +184,34 @@ TEST_F(ReceiptListsTest, DeletingAPendingReceiptKeepsWhatIsNotItsOwn)
     EXPECT_EQ(headValue(cgjhKind(), b, "j_status"), "1");
     EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {b}), 1);
     EXPECT_EQ(count("select count(*) from jxc_goodslist where gl_djh=?", {b}), 1);
+}
+
+TEST_F(ReceiptListsTest, AnEntryOnASavedHeadsNumberMovesOffBeforeItsFirstLine)
+{
+    // An entry drew its number before another window of the same operator
+    // saved a receipt under it; that receipt's lines are all his own.
+    for (const bool approved : {false, true}) {
+        execSql("delete from jxc_jhsp");
+        execSql("delete from jxc_jhd");
+        auto stale = newEntry();
+        const QString n = stale->djh();
+        ASSERT_EQ(savedReceipt(day(0), "200001", "甲供货商", {{"G1", 2, 10}}, approved), n);
+        ASSERT_EQ(headValue(cgjhKind(), n, "j_status"), approved ? "1" : "0");
+
+        EXPECT_EQ(stale->addByBarcode("6901234567892", false), BarcodeResult::Added) << approved;
+        // Moved to the day's next serial before the line was written.
+        EXPECT_EQ(stale->djh(), n.left(n.size() - 5) + QString::number(n.right(5).toInt() + 1)) << approved;
+        EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {stale->djh()}), 1) << approved;
+        // The saved receipt keeps exactly its one line of 2 × 10; the entry shows only its own.
+        EXPECT_EQ(val("select g_sn from jxc_jhsp where gl_djh=?", {n}), "G1") << approved;
+        EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {n}), 1) << approved;
+        ASSERT_EQ(stale->lines().rowCount(), 1) << approved;
+        EXPECT_EQ(stale->lines().text("g_sn"), "G2") << approved;
+        EXPECT_DOUBLE_EQ(stale->header.due, 5) << approved;
+        // Closing it unsaved takes only its own line.
+        stale->discardLines();
+        EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {n}), 1) << approved;
+    }
 }
 
 TEST_F(ReceiptListsTest, ApproveAllNeverPostsTwice)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace velko;
@@ -44,7 +45,9 @@ protected:
         d.show();
         opened << d.objectName() + ":" + d.windowTitle();
         int r = QDialog::Accepted;
-        if (d.windowTitle() == "商品信息(采购退货)") {
+        if (d.windowTitle() == "商品信息(采购退货)" && editorStep) {
+            editorStep(d);
+        } else if (d.windowTitle() == "商品信息(采购退货)") {
             // The supplier's purchase history of the goods.
             auto* hist = d.findChildren<Grid*>().value(0);
             historyRows = hist ? hist->rowCount() : -1;
@@ -72,6 +75,7 @@ protected:
     int historyRows = -1;
     QString historyPrice; // the latest purchase price as the history shows it; empty when hidden
     std::function<void(QDialog&)> onHeaderChange;
+    std::function<void(QDialog&)> editorStep; // the line editor's own steps, in place of the default ones
 };
 
 } // namespace
@@ -136,6 +140,70 @@ TEST_F(ReturnWindowTest, HeaderChangeDialogMovesAnApprovedReceipt)
     EXPECT_TRUE(val("select gl_kdrq from jxc_goodslist where gl_djh=?", {n}).startsWith(d));
     EXPECT_DOUBLE_EQ(stock("G1"), 5);
     gModiDateDjh.clear();
+}
+
+// A double-click on a purchase of the editor's history takes its price and
+// quantity in the base unit at tax rate 0, so the tax price is the price;
+// without the cost right the history's prices are not there to take.
+TEST_F(ReturnWindowTest, EditorTakesAPurchaseFromItsHistoryUntaxed)
+{
+    execSql("update jxc_xtcs set cs_hs=1");
+    loadXtcs();
+    receipt("CJ" + velko::today().toString("yyMMdd") + "10001", {{"G1", 4, 7.5}});
+    for (const bool cost : {true, false}) {
+        gCanSeeCbj = cost;
+        TF_Cgth w;
+        w.show();
+        w.comCk->setCurrentIndex(w.comCk->findText("二号仓"));
+        {
+            // The line as typed: 1 at 9 with tax 13 %.
+            doc::LineEditor ed(cgthKind());
+            ed.ckSn = "300001";
+            ed.load(doc::EditorMode::New, "G1");
+            ed.setTax(13);
+            ed.setPrice(9);
+            ASSERT_EQ(ed.ok(&w.entry()), QString());
+            w.openGridViewData();
+        }
+        ASSERT_EQ(w.cxGridView->rowCount(), 1);
+        bool ran = false;
+        editorStep = [&](QDialog& d) {
+            ran = true;
+            auto* hist = d.findChildren<Grid*>().value(0);
+            ASSERT_NE(hist, nullptr);
+            ASSERT_EQ(hist->rowCount(), 1);
+            auto text = [&d](const char* name) { return d.findChild<QLineEdit*>(name)->text(); };
+            EXPECT_EQ(text("ttax"), "13");
+            QTableView* v = hist->view();
+            const QPoint at = v->visualRect(v->model()->index(0, 0)).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(text("tsl"), cost ? "4" : "1") << cost;
+            EXPECT_EQ(textNum(text("tgpjjj")), cost ? 7.5 : 9) << cost;
+            EXPECT_EQ(text("ttax"), cost ? "0" : "13") << cost;
+            EXPECT_EQ(textNum(text("ttaxdj")), cost ? 7.5 : 10.17) << cost;
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        };
+        w.cxGridView->setCurrentRow(0);
+        m_prompt.clear();
+        QTest::mouseClick(w.btnModi, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        editorStep = nullptr;
+        EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.lastText().toStdString();
+        // Written as taken: 4 × 7.5 = 30 without tax; else the line as it was, 9 × 1.13.
+        const DataSet line = openQuerySelect("select th_dj,th_sl,th_tax,th_taxdj,th_taxje,th_zje from jxc_thsp where gl_djh=?",
+                                             {w.entry().djh()});
+        ASSERT_EQ(line.rowCount(), 1);
+        EXPECT_DOUBLE_EQ(line.number("th_dj"), cost ? 7.5 : 9) << cost;
+        EXPECT_DOUBLE_EQ(line.number("th_sl"), cost ? 4 : 1) << cost;
+        EXPECT_DOUBLE_EQ(line.number("th_tax"), cost ? 0 : 13) << cost;
+        EXPECT_DOUBLE_EQ(line.number("th_taxdj"), cost ? 7.5 : 10.17) << cost;
+        EXPECT_NEAR(line.number("th_taxje"), cost ? 0 : 1.17, 1e-9) << cost;
+        EXPECT_NEAR(line.number("th_zje"), cost ? 30 : 10.17, 1e-9) << cost;
+        w.entry().discardLines();
+        w.hide();
+    }
+    gCanSeeCbj = true;
 }
 
 // Pending tab: the return listed with its money coming in, 修改 opens the

@@ -20,7 +20,6 @@
 #include "posting/vouchers.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QHash>
 #include <QVector>
 #include <cmath>
@@ -77,42 +76,31 @@ struct LedgerRow {
     double bookSl = 0, bookZsl = 0; // stocktake: book quantities recorded on the line
 };
 
-QVector<LedgerRow> readRows(const QString& sql, const QString& djh, const QString& qField = {})
+// The document's ledger rows in id order (the pseudo goods left out with
+// skipPseudo), each moving its own quantity. Only the columns a reversal
+// uses: a document of thousands of rows is read in one pass of the library.
+QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
 {
-    QSqlQuery qr = prepareSql(sql);
-    qr.setForwardOnly(true);
-    execPrepared(qr, {djh});
-    // Columns by position, looked up once: a lookup by name builds the
-    // whole record again on every call, row after row.
-    const QSqlRecord rec = qr.record();
-    const auto at = [&](const char* f) { return rec.indexOf(QLatin1String(f)); };
-    const int id = at("id"), gSn = at("g_sn"), ckSn = at("ck_sn"), sl = at("gl_sl"), dj = at("gl_dj"),
-              zje = at("gl_zje"), kdrq = at("gl_kdrq"), fdmc = at("gl_fdmc"), id2 = at("id2"),
-              q = qField.isEmpty() ? -1 : rec.indexOf(qField);
+    FastStmt q(QStringLiteral("select id,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_kdrq,gl_fdmc,id2 from jxc_goodslist "
+                              "where gl_djh=?")
+               + (skipPseudo ? QStringLiteral(" and g_sn<>'00000000'") : QString()) + QStringLiteral(" order by id"));
+    q.exec({djh});
     QVector<LedgerRow> rows;
-    while (qr.next()) {
+    while (q.next()) {
         LedgerRow r;
-        r.id = qr.value(id).toLongLong();
-        r.gSn = qr.value(gSn).toString();
-        r.ckSn = qr.value(ckSn).toString();
-        r.sl = qr.value(sl).toDouble();
-        if (dj >= 0) r.dj = qr.value(dj).toDouble();
-        if (zje >= 0) r.zje = qr.value(zje).toDouble();
-        if (kdrq >= 0) r.kdrq = qr.value(kdrq).toString();
-        if (fdmc >= 0) r.fdmc = qr.value(fdmc).toString();
-        if (id2 >= 0) r.id2 = qr.value(id2).toLongLong();
-        r.q = q < 0 ? r.sl : qr.value(q).toDouble();
+        r.id = q.int64(0);
+        r.gSn = q.text(1);
+        r.ckSn = q.text(2);
+        r.sl = q.num(3);
+        r.dj = q.num(4);
+        r.zje = q.num(5);
+        r.kdrq = q.text(6);
+        r.fdmc = q.text(7);
+        r.id2 = q.int64(8);
+        r.q = r.sl;
         rows.append(r);
     }
     return rows;
-}
-
-QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
-{
-    return readRows(QStringLiteral("select * from jxc_goodslist where gl_djh=?")
-                        + (skipPseudo ? QStringLiteral(" and g_sn<>'00000000'") : QString())
-                        + QStringLiteral(" order by id"),
-                    djh);
 }
 
 // The document's ledger rows (the pseudo goods left out) that have their

@@ -221,6 +221,16 @@ const TableDef& schemaTable(const QString& name)
     return *it;
 }
 
+namespace {
+// Tables whose rows postings rewrite in place, running balances above all (a
+// back-dated entry moves every later row of its goods, cash account or
+// party). On a server a rewritten row that finds room in its own page is
+// written without touching the table's indexes; full pages send it
+// elsewhere and every index gets a new entry.
+const char* const kRewrittenTables[] = {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_xjyh", "jxc_ysyfk"};
+constexpr int kRewrittenFillFactor = 80;
+} // namespace
+
 QString renderCreateTable(const TableDef& t, SqlDialect d)
 {
     QStringList parts;
@@ -228,7 +238,12 @@ QString renderCreateTable(const TableDef& t, SqlDialect d)
                                       : QStringLiteral("id SERIAL CONSTRAINT %1_StatePrimary PRIMARY KEY").arg(t.name));
     for (const ColumnDef& c : t.columns)
         parts << c.name + QLatin1Char(' ') + columnType(c, d) + (c.notNull ? QStringLiteral(" NOT NULL") : QString());
-    return QStringLiteral("create table %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("create table %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
+    if (d == SqlDialect::PostgreSQL
+        && std::any_of(std::begin(kRewrittenTables), std::end(kRewrittenTables),
+                       [&](const char* n) { return t.name == QLatin1String(n); }))
+        sql += QStringLiteral(" with (fillfactor=%1)").arg(kRewrittenFillFactor);
+    return sql;
 }
 
 QVector<IndexSpec> schemaIndexes(const TableDef& t)

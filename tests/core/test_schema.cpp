@@ -323,6 +323,13 @@ TEST(SchemaRender, SqliteAndPostgresTypes)
     EXPECT_TRUE(pg.contains("id SERIAL"));
     EXPECT_TRUE(pg.contains("g_kc DOUBLE PRECISION"));
     EXPECT_FALSE(pg.contains("COLLATE NOCASE"));
+    // Rows rewritten in place by the postings leave room in their pages on a server; SQLite knows no such thing.
+    for (const char* name : {"jxc_goodslist", "jxc_kcsp", "jxc_goods", "jxc_xjyh", "jxc_ysyfk"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(renderCreateTable(schemaTable(name), SqlDialect::PostgreSQL).endsWith(" with (fillfactor=80)"));
+        EXPECT_FALSE(renderCreateTable(schemaTable(name), SqlDialect::SQLite).contains("fillfactor"));
+    }
+    EXPECT_FALSE(renderCreateTable(schemaTable("jxc_lsfdxx"), SqlDialect::PostgreSQL).contains("fillfactor"));
     EXPECT_THROW(schemaTable("jxc_nothing"), DbError);
 }
 

@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/datamodule.h"
 #include "core/datasetmodel.h"
+#include "core/formats.h"
 #include "core/globals.h"
 #include "core/gridlayout.h"
 #include "core/listwindow.h"
@@ -128,6 +129,16 @@ QPushButton* addCashButton(QBoxLayout* row, QWidget* owner, const char* name, co
     return b;
 }
 
+void amountFooters(Grid* g, const QString& countField, const QStringList& amounts)
+{
+    g->setFooterCount(countField, QStringLiteral("记录数："));
+    for (const QString& f : amounts) {
+        setJeColumn(g, f);
+        g->setFooterSum(f);
+        setJeFooter(g, f);
+    }
+}
+
 void printCashList(const QString& file, const QString& dataset, const Grid& grid, const QDate& from, const QDate& to,
                    QWidget* parent)
 {
@@ -244,6 +255,23 @@ void CashTwoPageWindow::exportGrid(BoundGrid& g, const QString& title)
 {
     if (g.hasRows())
         g.grid->exportToExcel(title);
+}
+
+void CashTwoPageWindow::printPendingList(const QString& base)
+{
+    if (!pending->hasRows())
+        return;
+    const QString name = base + QStringLiteral("dsh");
+    printCashList(name + QStringLiteral(".fr3"), name, *pending->grid, range1.from->date(), range1.to->date(), this);
+}
+
+void CashTwoPageWindow::printStatistics(const QString& base)
+{
+    BoundGrid& g = shownStatistics();
+    if (!g.hasRows())
+        return;
+    const QString name = base + (rMxb->isChecked() ? QStringLiteral("mxb") : QStringLiteral("hzb"));
+    printCashList(name + QStringLiteral(".fr3"), name, *g.grid, range2.from->date(), range2.to->date(), this);
 }
 
 void CashTwoPageWindow::showEvent(QShowEvent* e)

@@ -67,6 +67,8 @@ void printCashList(const QString& file, const QString& dataset, const Grid& grid
                    QWidget* parent);
 // Prints a voucher template with `vars` and the company variables.
 void printCashVoucher(const QString& file, const QMap<QString, QString>& vars, QWidget* parent);
+// The record count under `countField` and each of `amounts` as an amount, summed in the footer.
+void amountFooters(Grid* g, const QString& countField, const QStringList& amounts);
 
 // The shape of the cash book and of income and expense: a page of pending
 // entries and a page of approved ones shown in detail ("明细表") or summed
@@ -105,6 +107,11 @@ protected:
     void showStatistics();
     // Exports the pending list or the view shown under `title`.
     void exportGrid(BoundGrid& g, const QString& title);
+    // The list prints of the window's templates `base`: the pending list
+    // (<base>dsh) over the first page's period, the view shown (<base>mxb,
+    // <base>hzb) over the second's; nothing without rows.
+    void printPendingList(const QString& base);
+    void printStatistics(const QString& base);
 
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

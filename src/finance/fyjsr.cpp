@@ -50,14 +50,6 @@ QComboBox* filterCombo(QWidget* parent, const char* name)
     return c;
 }
 
-void amountFooter(Grid* g, const QString& countField, const QString& amount)
-{
-    g->setFooterCount(countField, QStringLiteral("记录数："));
-    setJeColumn(g, amount);
-    g->setFooterSum(amount);
-    setJeFooter(g, amount);
-}
-
 QString comboCode(QComboBox* c) { return c->currentIndex() < 0 ? QStringLiteral("-1") : c->currentData().toString(); }
 
 // "项目类型：" and "部门名称：" with their combos on a search row.
@@ -105,7 +97,7 @@ QWidget* TF_Fyjsr::buildPending()
     lay->addLayout(search);
 
     pending = std::make_unique<BoundGrid>(Q_Fysr2, kPendingCols, page, "cxGrid2");
-    amountFooter(pending->grid, QStringLiteral("gl_djh"), QStringLiteral("fy_je"));
+    amountFooters(pending->grid, QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
     pending->setPopup(this, {{QStringLiteral("审核(&Z)"), [this] { btnRChkClick(); }}});
     connect(pending->grid, &Grid::rowDoubleClicked, this, [this](int) { guarded([this] { btn_ModiClick(); }); });
     lay->addWidget(pending->grid, 1);
@@ -150,10 +142,10 @@ QWidget* TF_Fyjsr::buildStatistics()
     lay->addLayout(search);
 
     detail = std::make_unique<BoundGrid>(Q_Fysr1, kDetailCols, page, "cxGrid1");
-    amountFooter(detail->grid, QStringLiteral("gl_djh"), QStringLiteral("fy_je"));
+    amountFooters(detail->grid, QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
     detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), [this] { btn_UnChkClick(); }}});
     summary = std::make_unique<BoundGrid>(Q_DhxsHZ, kSummaryCols, page, "cxGrid3");
-    amountFooter(summary->grid, QStringLiteral("de_name"), QStringLiteral("fyje"));
+    amountFooters(summary->grid, QStringLiteral("de_name"), {QStringLiteral("fyje")});
     lay->addWidget(statisticsStack(page), 1);
     return page;
 }
@@ -304,24 +296,8 @@ void TF_Fyjsr::btn_ChaKan2Click()
                          this);
 }
 
-void TF_Fyjsr::btn_PrinClick()
-{
-    if (pending->hasRows())
-        printCashList(QStringLiteral("fyjsrdsh.fr3"), QStringLiteral("fyjsrdsh"), *pending->grid, range1.from->date(),
-                      range1.to->date(), this);
-}
-
-void TF_Fyjsr::btn_Prin2Click()
-{
-    BoundGrid& g = shownStatistics();
-    if (!g.hasRows())
-        return;
-    const bool mx = rMxb->isChecked();
-    printCashList(mx ? QStringLiteral("fyjsrmxb.fr3") : QStringLiteral("fyjsrhzb.fr3"),
-                  mx ? QStringLiteral("fyjsrmxb") : QStringLiteral("fyjsrhzb"), *g.grid, range2.from->date(),
-                  range2.to->date(), this);
-}
-
+void TF_Fyjsr::btn_PrinClick() { printPendingList(QStringLiteral("fyjsr")); }
+void TF_Fyjsr::btn_Prin2Click() { printStatistics(QStringLiteral("fyjsr")); }
 void TF_Fyjsr::btn_Export0Click() { exportGrid(*pending, QStringLiteral("费用及收入")); }
 void TF_Fyjsr::btn_ExportClick() { exportGrid(shownStatistics(), QStringLiteral("费用及收入统计")); }
 

@@ -64,16 +64,6 @@ QComboBox* accountCombo(QWidget* parent, const char* name)
     return c;
 }
 
-void amountFooters(Grid* g, const QString& countField, const QStringList& amounts)
-{
-    g->setFooterCount(countField, QStringLiteral("记录数："));
-    for (const QString& f : amounts) {
-        setJeColumn(g, f);
-        g->setFooterSum(f);
-        setJeFooter(g, f);
-    }
-}
-
 } // namespace
 
 TF_Xjyh::TF_Xjyh(QWidget* parent) : CashTwoPageWindow("TF_Xjyh", QStringLiteral("现金银行"), parent)
@@ -303,25 +293,8 @@ void TF_Xjyh::btn_ChaKanClick()
                      this);
 }
 
-void TF_Xjyh::btn_PrinClick()
-{
-    if (!pending->hasRows())
-        return;
-    printCashList(QStringLiteral("xjyhdsh.fr3"), QStringLiteral("xjyhdsh"), *pending->grid, range1.from->date(),
-                  range1.to->date(), this);
-}
-
-void TF_Xjyh::btn_Prin2Click()
-{
-    BoundGrid& g = shownStatistics();
-    if (!g.hasRows())
-        return;
-    const bool mx = rMxb->isChecked();
-    printCashList(mx ? QStringLiteral("xjyhmxb.fr3") : QStringLiteral("xjyhhzb.fr3"),
-                  mx ? QStringLiteral("xjyhmxb") : QStringLiteral("xjyhhzb"), *g.grid, range2.from->date(),
-                  range2.to->date(), this);
-}
-
+void TF_Xjyh::btn_PrinClick() { printPendingList(QStringLiteral("xjyh")); }
+void TF_Xjyh::btn_Prin2Click() { printStatistics(QStringLiteral("xjyh")); }
 void TF_Xjyh::btn_Export0Click() { exportGrid(*pending, QStringLiteral("现金银行")); }
 void TF_Xjyh::btn_ExportClick() { exportGrid(shownStatistics(), QStringLiteral("现金银行统计")); }
 

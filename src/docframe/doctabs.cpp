@@ -544,8 +544,13 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
         prompt().information(kCaptionSystem, notPendingRefusal(currentDjh()));
         return false;
     }
+    // The edited line takes the operator who changed it, as the line editor's
+    // edit of a pending line does.
+    Transaction tx;
     if (!editKindCell(m_kind, m_kind.lineTable, id, f, text))
         return false;
+    execSql(QStringLiteral("update %1 set a_name=? where id=?").arg(m_kind.lineTable), {gOperatorName, id});
+    tx.commit();
     linesChanged(id);
     return true;
 }

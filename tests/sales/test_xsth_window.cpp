@@ -213,8 +213,11 @@ TEST_F(SalesReturnWindowTest, QuantityTypedOnThePendingTabRecostsTheReturn)
         if (p.lines().textAt(i, "g_sn") == "G1")
             row = i;
     ASSERT_GE(row, 0);
+    // A line another operator wrote takes the name of the one who types into it.
+    execSql("update jxc_xsthsp set a_name='李四' where gl_djh=? and g_sn='G1'", {xt});
     QAbstractItemModel* m = g->model();
     ASSERT_TRUE(m->setData(m->index(row, g->sourceColumn("th_sl")), "2"));
+    EXPECT_EQ(val("select a_name from jxc_xsthsp where gl_djh=? and g_sn='G1'", {xt}), gOperatorName);
     EXPECT_DOUBLE_EQ(num("select th_zje from jxc_xsthsp where gl_djh=? and g_sn='G1'", {xt}), 18);
     EXPECT_DOUBLE_EQ(num("select th_zcb from jxc_xsthsp where gl_djh=? and g_sn='G1'", {xt}), 12);
 

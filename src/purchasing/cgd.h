@@ -1,22 +1,14 @@
 #pragma once
-// The purchase order window: the document frame's window for the order
-// kind, whose barcode panel reads the part of a code before a full-width
-// comma.
-#include "docframe/docwidgets.h"
+// The purchase order window: the order window of the document frame on the
+// purchase order kind.
+#include "docframe/orderwindow.h"
 
 namespace velko {
 
-class TF_Cgd : public doc::DocWindow {
+class TF_Cgd : public doc::OrderWindow {
     Q_OBJECT
 public:
     explicit TF_Cgd(QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void adjust();
 };
 
 // The names under which the order's windows are registered.

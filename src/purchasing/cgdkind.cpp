@@ -11,6 +11,7 @@
 #include "docframe/doclists.h"
 #include "docframe/docorder.h"
 #include "docframe/lineimport.h"
+#include "docframe/tradekind.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/postdoc.h"
@@ -23,12 +24,8 @@ namespace {
 
 void cgdHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
 {
-    // Settled at the amount paid without a balancing line, the paid amount is what is due.
-    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
-    row << qMakePair(QStringLiteral("j_yfje"), QVariant(paidIsDue ? h.paid : h.due))
-        << qMakePair(QStringLiteral("j_sfje"), QVariant(h.paid))
-        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
-        << qMakePair(QStringLiteral("j_yhje"), QVariant(0)) << qMakePair(QStringLiteral("j_hkje"), QVariant(0))
+    doc::tradeHeadRow(row, h, QStringLiteral("j_"));
+    row << qMakePair(QStringLiteral("j_yhje"), QVariant(0)) << qMakePair(QStringLiteral("j_hkje"), QVariant(0))
         << qMakePair(QStringLiteral("j_th"), QVariant(0)) << qMakePair(QStringLiteral("j_qk"), QVariant(0))
         << qMakePair(QStringLiteral("j_kmmc"), QVariant(h.kmmc));
 }
@@ -46,14 +43,7 @@ doc::DocKind makeKind()
     k.headTable = QStringLiteral("jxc_cgd");
     k.lineTable = QStringLiteral("jxc_cgsp");
     k.lp = QStringLiteral("jh_");
-    k.hDate = QStringLiteral("j_jhrq");
-    k.hDue = QStringLiteral("j_yfje");
-    k.hPaid = QStringLiteral("j_sfje");
-    k.hStatus = QStringLiteral("j_status");
-    k.hChecker = QStringLiteral("j_checker");
-    k.hChkrq = QStringLiteral("j_chkrq");
-    k.hJsfs = QStringLiteral("j_jsfs");
-    k.hNote = QStringLiteral("j_note");
+    doc::setTradeColumns(k, QStringLiteral("j_"), QStringLiteral("j_jhrq"));
     // Lines carry the received quantity; approval sets it to 0 for the receipts to fill.
     k.receivedQty = true;
     k.pickerTag = QStringLiteral("cgd");
@@ -78,8 +68,6 @@ doc::DocKind makeKind()
 
     // Pending and approved tabs: an order has no ledger rows; its lines
     // show what was received. Deleting and voiding ask for no right.
-    k.hPayback = QStringLiteral("j_hkje");
-    k.hKmmc = QStringLiteral("j_kmmc");
     k.typeName = QStringLiteral("采购订单");
     k.logDelete = QStringLiteral("删除采购订单：");
     k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除采购订单：");
@@ -94,21 +82,7 @@ doc::DocKind makeKind()
     k.hVoid = QStringLiteral("j_qk");
     k.voidDoc = voidCgd;
     // The supplier's quotes for the goods, beside the order history.
-    k.quotes.caption = QStringLiteral("报价记录");
-    k.quotes.query = [](const QString& gSn, const QString& ghsSn, QString& sql, SqlParams& p) {
-        sql = QStringLiteral("select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a,jxc_ghsbj b,"
-                             "jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? "
-                             "order by b.id limit 10");
-        p = {gSn, ghsSn};
-    };
-    k.quotes.columns = {{QStringLiteral("gb_bjrq"), QStringLiteral("报价日期")},
-                        {QStringLiteral("gb_bj"), QStringLiteral("报价")},
-                        {QStringLiteral("g_jj"), QStringLiteral("预设进价")},
-                        {QStringLiteral("g_sj"), QStringLiteral("预设售价")},
-                        {QStringLiteral("u_name"), QStringLiteral("报价人")},
-                        {QStringLiteral("gb_note"), QStringLiteral("备注")}};
-    k.quotes.priceColumns = {QStringLiteral("gb_bj"), QStringLiteral("g_jj"), QStringLiteral("g_sj")};
-    k.quotes.priceField = QStringLiteral("gb_bj");
+    k.quotes = doc::partyQuotes(QStringLiteral("jxc_ghsbj"), QStringLiteral("gb_"), QStringLiteral("ghs_sn"), false, true);
     return k;
 }
 

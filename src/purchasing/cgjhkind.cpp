@@ -8,6 +8,7 @@
 #include "docframe/doclists.h"
 #include "docframe/lineimport.h"
 #include "docframe/dockind.h"
+#include "docframe/tradekind.h"
 #include "posting/balance.h"
 #include "posting/postdoc.h"
 #include "posting/uncheck.h"
@@ -20,25 +21,10 @@ namespace {
 // Head columns of the receipt that the frame does not write itself.
 void cgjhHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
 {
-    // Settled at the amount paid without a balancing line, the paid amount is what is due.
-    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
-    const bool fees = h.yf > 0 || h.bzf > 0;
-    row << qMakePair(QStringLiteral("j_yfje"), QVariant(paidIsDue ? h.paid : h.due))
-        << qMakePair(QStringLiteral("j_sfje"), QVariant(h.paid))
-        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
-        << qMakePair(QStringLiteral("j_yhje"), QVariant(0))
-        << qMakePair(QStringLiteral("j_fpno"), QVariant(h.fpno.trimmed()))
-        << qMakePair(QStringLiteral("j_fpje"), QVariant(h.fpje))
-        << qMakePair(QStringLiteral("j_yf"), QVariant(h.yf))
-        << qMakePair(QStringLiteral("j_bzf"), QVariant(h.bzf))
-        << qMakePair(QStringLiteral("j_kmmc"), QVariant(h.kmmc))
-        << qMakePair(QStringLiteral("j_hkje"), QVariant(0))
-        << qMakePair(QStringLiteral("j_th"), QVariant(0))
-        << qMakePair(QStringLiteral("j_crk"), QVariant(1))
-        << qMakePair(QStringLiteral("j_qk"), QVariant(1))
-        // The payer check box is always ticked: we pay the freight.
-        << qMakePair(QStringLiteral("j_yffs"), QVariant(fees ? QStringLiteral("我方付运费") : QString()))
-        << qMakePair(QStringLiteral("ht_sn"), QVariant(h.fileSn));
+    doc::tradeHeadRow(row, h, QStringLiteral("j_"));
+    doc::feeHeadRow(row, h, QStringLiteral("j_"));
+    row << qMakePair(QStringLiteral("j_yhje"), QVariant(0)) << qMakePair(QStringLiteral("j_kmmc"), QVariant(h.kmmc))
+        << qMakePair(QStringLiteral("j_hkje"), QVariant(0)) << qMakePair(QStringLiteral("j_th"), QVariant(0));
 }
 
 doc::DocKind makeKind()
@@ -54,15 +40,8 @@ doc::DocKind makeKind()
     k.headTable = QStringLiteral("jxc_jhd");
     k.lineTable = QStringLiteral("jxc_jhsp");
     k.lp = QStringLiteral("jh_");
-    k.hDate = QStringLiteral("j_jhrq");
-    k.hDue = QStringLiteral("j_yfje");
-    k.hPaid = QStringLiteral("j_sfje");
-    k.hStatus = QStringLiteral("j_status");
-    k.hChecker = QStringLiteral("j_checker");
-    k.hChkrq = QStringLiteral("j_chkrq");
+    doc::setTradeColumns(k, QStringLiteral("j_"), QStringLiteral("j_jhrq"));
     k.hDiscount = QStringLiteral("j_yhje");
-    k.hJsfs = QStringLiteral("j_jsfs");
-    k.hNote = QStringLiteral("j_note");
     k.receivedQty = true;
     k.orderImportOn = [] { return isParaOn(gCsCs007); };
     k.pickerTag = QStringLiteral("jh");
@@ -87,12 +66,7 @@ doc::DocKind makeKind()
     k.printStyleType = QStringLiteral("cgjh");
 
     // Pending and approved tabs.
-    k.hPayback = QStringLiteral("j_hkje");
-    k.hKmmc = QStringLiteral("j_kmmc");
-    k.hFreight = QStringLiteral("j_yf");
-    k.hPacking = QStringLiteral("j_bzf");
-    k.hPayMode = QStringLiteral("j_yffs");
-    k.hReturned = QStringLiteral("j_th");
+    doc::setFeeColumns(k, QStringLiteral("j_"));
     k.ledgerFlag = QStringLiteral("cj");
     k.typeName = QStringLiteral("采购进货");
     k.rightLineAdd = 15;

@@ -2,6 +2,7 @@
 
 #include "core/params.h"
 #include "docframe/dockind.h"
+#include "docframe/tradekind.h"
 #include "posting/balance.h"
 #include "posting/postdoc.h"
 #include "posting/stockcheck.h"
@@ -14,27 +15,18 @@ namespace velko {
 
 namespace {
 
-void purchaseCaptions(doc::HeaderChangeKind& s)
+const doc::HeaderChangeCaptions& captions()
 {
-    s.partyLabel = QStringLiteral("供货商名称：");
-    s.warehouseLabel = QStringLiteral("进货仓库：");
-    s.accountLabel = QStringLiteral("付款账户：");
-    s.dueLabel = QStringLiteral("应付金额：");
-    s.paidLabel = QStringLiteral("实付金额：");
+    static const doc::HeaderChangeCaptions c{QStringLiteral("供货商名称："), QStringLiteral("进货仓库："),
+                                             QStringLiteral("付款账户："), QStringLiteral("应付金额："),
+                                             QStringLiteral("实付金额：")};
+    return c;
 }
 
 doc::HeaderChangeKind receipt()
 {
-    doc::HeaderChangeKind s;
-    s.prefix = QStringLiteral("CJ");
-    s.kind = cgjhKind;
-    s.fpno = QStringLiteral("j_fpno");
-    s.fpje = QStringLiteral("j_fpje");
-    s.yf = QStringLiteral("j_yf");
-    s.bzf = QStringLiteral("j_bzf");
-    s.yffs = QStringLiteral("j_yffs");
-    s.ref = QStringLiteral("gl_djh2");
-    s.contract = QStringLiteral("ht_sn");
+    doc::HeaderChangeKind s = doc::headerChangeKind(QStringLiteral("CJ"), cgjhKind, captions());
+    doc::setFeeHead(s, QStringLiteral("j_"));
     s.unCheck = unCheckCgjh;
     s.post = postCgjh;
     s.balance = balanceCgjhJe;
@@ -43,34 +35,23 @@ doc::HeaderChangeKind receipt()
         return checkKcSl(n0, ck0, QStringLiteral("CJ"));
     };
     s.shortagePendingToo = false;
-    purchaseCaptions(s);
     return s;
 }
 
 doc::HeaderChangeKind purchaseReturn()
 {
-    doc::HeaderChangeKind s;
-    s.prefix = QStringLiteral("CT");
-    s.kind = cgthKind;
-    s.negative = true;
-    s.fpno = QStringLiteral("th_fpno");
-    s.fpje = QStringLiteral("th_fpje");
-    s.settlement = false;
+    doc::HeaderChangeKind s = doc::headerChangeKind(QStringLiteral("CT"), cgthKind, captions());
+    doc::setReturnHead(s);
     s.unCheck = unCheckCgth;
     s.post = postCgth;
     s.stockOk = returnStockOk;
-    purchaseCaptions(s);
     return s;
 }
 
 doc::HeaderChangeKind order()
 {
-    doc::HeaderChangeKind s;
-    s.prefix = QStringLiteral("CD");
-    s.kind = cgdKind;
-    s.pendingOnlyRefusal = QStringLiteral("只能修改“待审核”的采购订单！");
-    s.ref = QStringLiteral("gl_djh2");
-    purchaseCaptions(s);
+    doc::HeaderChangeKind s = doc::headerChangeKind(QStringLiteral("CD"), cgdKind, captions());
+    doc::setOrderHead(s, QStringLiteral("只能修改“待审核”的采购订单！"));
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db.h"
 #include "docframe/dockind.h"
+#include "docframe/tradekind.h"
 #include "posting/balance.h"
 #include "posting/postdoc.h"
 #include "posting/stockcheck.h"
@@ -15,27 +16,18 @@ namespace velko {
 
 namespace {
 
-void salesCaptions(doc::HeaderChangeKind& s)
+const doc::HeaderChangeCaptions& captions()
 {
-    s.partyLabel = QStringLiteral("客户名称：");
-    s.warehouseLabel = QStringLiteral("出货仓库：");
-    s.accountLabel = QStringLiteral("收款账户：");
-    s.dueLabel = QStringLiteral("应收金额：");
-    s.paidLabel = QStringLiteral("实收金额：");
+    static const doc::HeaderChangeCaptions c{QStringLiteral("客户名称："), QStringLiteral("出货仓库："),
+                                             QStringLiteral("收款账户："), QStringLiteral("应收金额："),
+                                             QStringLiteral("实收金额：")};
+    return c;
 }
 
 doc::HeaderChangeKind sale()
 {
-    doc::HeaderChangeKind s;
-    s.prefix = QStringLiteral("XS");
-    s.kind = spxsKind;
-    s.fpno = QStringLiteral("ls_fpno");
-    s.fpje = QStringLiteral("ls_fpje");
-    s.yf = QStringLiteral("ls_yf");
-    s.bzf = QStringLiteral("ls_bzf");
-    s.yffs = QStringLiteral("ls_yffs");
-    s.ref = QStringLiteral("gl_djh2");
-    s.contract = QStringLiteral("ht_sn");
+    doc::HeaderChangeKind s = doc::headerChangeKind(QStringLiteral("XS"), spxsKind, captions());
+    doc::setFeeHead(s, QStringLiteral("ls_"));
     s.unCheck = unCheckSpxs;
     s.post = postSpxs;
     s.balance = balanceSpxsJe;
@@ -47,32 +39,22 @@ doc::HeaderChangeKind sale()
     s.shortageAfterReversal = true;
     // Moved to another date or warehouse, the lines cost what they would have cost there.
     s.afterMove = [](const QString& n, const doc::ModiDateHead& h) { recostSaleLines(n, h.ckSn, h.date); };
-    salesCaptions(s);
     return s;
 }
 
 doc::HeaderChangeKind salesReturn()
 {
-    doc::HeaderChangeKind s;
-    s.prefix = QStringLiteral("XT");
-    s.kind = xsthKind;
-    s.negative = true;
-    s.fpno = QStringLiteral("th_fpno");
-    s.fpje = QStringLiteral("th_fpje");
-    s.settlement = false;
+    doc::HeaderChangeKind s = doc::headerChangeKind(QStringLiteral("XT"), xsthKind, captions());
+    doc::setReturnHead(s);
     s.unCheck = unCheckXsth;
     s.post = postXsth;
-    salesCaptions(s);
     return s;
 }
 
 doc::HeaderChangeKind order()
 {
-    doc::HeaderChangeKind s;
-    s.prefix = QStringLiteral("XD");
-    s.kind = spddKind;
-    s.pendingOnlyRefusal = QStringLiteral("只能修改“待审核”的销售订单！");
-    s.ref = QStringLiteral("gl_djh2");
+    doc::HeaderChangeKind s = doc::headerChangeKind(QStringLiteral("XD"), spddKind, captions());
+    doc::setOrderHead(s, QStringLiteral("只能修改“待审核”的销售订单！"));
     // Every goods of the order must have a stock row in the chosen warehouse.
     s.warehouseRefusal = [](const QString& n0, const QString& ck) {
         const QString g = getSqlValue(QStringLiteral("select g_sn from jxc_xssp where g_sn<>'00000000' and gl_djh=? and "
@@ -82,7 +64,6 @@ doc::HeaderChangeKind order()
         return g.isEmpty() ? QString()
                            : QStringLiteral("当前仓库中不存在商品：“") + g + QStringLiteral("”，不能更换仓库！");
     };
-    salesCaptions(s);
     return s;
 }
 

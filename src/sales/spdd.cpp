@@ -6,9 +6,7 @@
 #include "sales/spddkind.h"
 #include "sales/spxs.h"
 
-#include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,39 +20,15 @@ const doc::DocForms& spddForms()
     return f;
 }
 
-TF_Spdd::TF_Spdd(QWidget* parent) : doc::DocWindow(spddKind(), spddForms(), parent)
+TF_Spdd::TF_Spdd(QWidget* parent) : doc::OrderWindow(spddKind(), spddForms(), parent)
 {
     tghs->setObjectName(QStringLiteral("tkh"));
     jsn->setObjectName(QStringLiteral("gldjh"));
     tsfje->setObjectName(QStringLiteral("tssje"));
     RzPanelGhs->setObjectName(QStringLiteral("RzPanelKh"));
-    tSptm->installEventFilter(this);
     followSalesmen(*this);
-    adjust();
-}
-
-void TF_Spdd::adjust()
-{
-    // Orders take no new goods and import no orders themselves.
-    btnAddNew->hide();
-    btnCgdImport->hide();
-}
-
-void TF_Spdd::showEvent(QShowEvent* e)
-{
-    doc::DocWindow::showEvent(e);
-    if (!e->spontaneous())
-        adjust();
-}
-
-bool TF_Spdd::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == tSptm && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter)
-            tSptm->setText(doc::cutBarcode(tSptm->text()));
-    }
-    return doc::DocWindow::eventFilter(o, e);
+    // Orders take no new goods.
+    keepHidden(btnAddNew);
 }
 
 TF_Spdd_Add::TF_Spdd_Add(QWidget* parent) : doc::DocPicker(spddKind(), spddForms(), parent)

@@ -1,23 +1,15 @@
 #pragma once
-// The sales order window: the document frame's window for the sales order
-// kind, named as the sale's (customer box tkh, number gldjh), without the
-// new-goods command; its barcode panel reads the part of a code before a
-// full-width comma.
-#include "docframe/docwidgets.h"
+// The sales order window: the order window of the document frame on the
+// sales order kind, named as the sale's (customer box tkh, number gldjh),
+// without the new-goods command.
+#include "docframe/orderwindow.h"
 
 namespace velko {
 
-class TF_Spdd : public doc::DocWindow {
+class TF_Spdd : public doc::OrderWindow {
     Q_OBJECT
 public:
     explicit TF_Spdd(QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void adjust();
 };
 
 // The names under which the sales order's windows are registered.

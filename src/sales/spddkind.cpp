@@ -8,6 +8,7 @@
 #include "docframe/docorder.h"
 #include "docframe/lineeditor.h"
 #include "docframe/lineimport.h"
+#include "docframe/tradekind.h"
 #include "platform/prompt.h"
 #include "core/helpers.h"
 #include "posting/ledger.h"
@@ -20,12 +21,8 @@ namespace {
 
 void spddHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
 {
-    // Settled at the amount received without a balancing line, what is received is what is due.
-    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
-    row << qMakePair(QStringLiteral("ls_yfje"), QVariant(paidIsDue ? h.paid : h.due))
-        << qMakePair(QStringLiteral("ls_sfje"), QVariant(h.paid))
-        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
-        << qMakePair(QStringLiteral("ls_th"), QVariant(0)) << qMakePair(QStringLiteral("ls_dhbz"), QVariant(0))
+    doc::tradeHeadRow(row, h, QStringLiteral("ls_"));
+    row << qMakePair(QStringLiteral("ls_th"), QVariant(0)) << qMakePair(QStringLiteral("ls_dhbz"), QVariant(0))
         << qMakePair(QStringLiteral("ls_qk"), QVariant(0)) << qMakePair(QStringLiteral("ls_kmmc"), QVariant(h.kmmc));
 }
 
@@ -193,24 +190,10 @@ doc::DocKind makeKind()
     k.editorLoaded = nullptr;
     k.editorCheck = spddEditorCheck;
 
-    // The customer's quotations beside the order history, in the place of the sale's purchases.
-    k.quotes = {};
     k.dateTimeShown = nullptr; // cs_cs014 is the sale's
-    k.quotes.caption = QStringLiteral("报价记录");
-    k.quotes.query = [](const QString& gSn, const QString& khSn, QString& sql, SqlParams& p) {
-        sql = QStringLiteral("select a.g_jj,a.g_sj,b.kb_bjrq,b.kb_bj,b.kb_note,c.u_name from jxc_goods a,jxc_khbj b,"
-                             "jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.kh_sn=? "
-                             "order by b.id desc limit 10");
-        p = {gSn, khSn};
-    };
-    k.quotes.columns = {{QStringLiteral("kb_bjrq"), QStringLiteral("报价日期")},
-                        {QStringLiteral("kb_bj"), QStringLiteral("报价")},
-                        {QStringLiteral("g_jj"), QStringLiteral("预设进价")},
-                        {QStringLiteral("g_sj"), QStringLiteral("预设售价")},
-                        {QStringLiteral("u_name"), QStringLiteral("报价人")},
-                        {QStringLiteral("kb_note"), QStringLiteral("备注")}};
-    k.quotes.priceColumns = {QStringLiteral("kb_bj"), QStringLiteral("g_sj")};
-    k.quotes.priceField = QStringLiteral("kb_bj");
+    // The customer's quotations beside the order history, in the place of the sale's purchases.
+    // The preset purchase price is never shown on a sales order.
+    k.quotes = doc::partyQuotes(QStringLiteral("jxc_khbj"), QStringLiteral("kb_"), QStringLiteral("kh_sn"), true, false);
     return k;
 }
 

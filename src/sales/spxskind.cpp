@@ -15,6 +15,7 @@
 #include "docframe/lineeditor.h"
 #include "docframe/lineimport.h"
 #include "docframe/staging.h"
+#include "docframe/tradekind.h"
 #include "platform/clock.h"
 #include "platform/formatfloat.h"
 #include "platform/numtext.h"
@@ -63,26 +64,11 @@ bool askPrepayment(const QString& khSn, double rest)
 // Head columns of the sale that the frame does not write itself.
 void spxsHeadRow(HeadRow& row, const DocHeader& h)
 {
-    // Settled at the amount received without a balancing line, what is received is what is due.
-    const bool paidIsDue = h.jsfs == 0 && gCsXsjgts == QLatin1String("0");
-    const bool fees = h.yf > 0 || h.bzf > 0;
-    row << qMakePair(QStringLiteral("ls_yfje"), QVariant(paidIsDue ? h.paid : h.due))
-        << qMakePair(QStringLiteral("ls_sfje"), QVariant(h.paid))
-        << qMakePair(QStringLiteral("gl_djh2"), QVariant(h.ref.trimmed()))
-        << qMakePair(QStringLiteral("ls_yhje"), QVariant(0))
-        << qMakePair(QStringLiteral("ls_fpno"), QVariant(h.fpno.trimmed()))
-        << qMakePair(QStringLiteral("ls_fpje"), QVariant(h.fpje))
-        << qMakePair(QStringLiteral("ls_yf"), QVariant(h.yf))
-        << qMakePair(QStringLiteral("ls_bzf"), QVariant(h.bzf))
-        << qMakePair(QStringLiteral("ls_crk"), QVariant(1))
-        << qMakePair(QStringLiteral("ls_kmmc"), QVariant(h.kmmc))
-        << qMakePair(QStringLiteral("ls_th"), QVariant(0))
-        << qMakePair(QStringLiteral("ls_hkje"), QVariant(0))
+    doc::tradeHeadRow(row, h, QStringLiteral("ls_"));
+    doc::feeHeadRow(row, h, QStringLiteral("ls_"));
+    row << qMakePair(QStringLiteral("ls_yhje"), QVariant(0)) << qMakePair(QStringLiteral("ls_kmmc"), QVariant(h.kmmc))
+        << qMakePair(QStringLiteral("ls_th"), QVariant(0)) << qMakePair(QStringLiteral("ls_hkje"), QVariant(0))
         << qMakePair(QStringLiteral("ls_dhbz"), QVariant(0))
-        << qMakePair(QStringLiteral("ls_qk"), QVariant(1))
-        // The payer box is always ticked: we pay the freight.
-        << qMakePair(QStringLiteral("ls_yffs"), QVariant(fees ? QStringLiteral("我方付运费") : QString()))
-        << qMakePair(QStringLiteral("ht_sn"), QVariant(h.fileSn))
         << qMakePair(QStringLiteral("ls_dzl"), QVariant(h.dzl > 0 ? h.dzl : 1.0));
 }
 
@@ -571,15 +557,8 @@ doc::DocKind makeKind()
     k.headTable = QStringLiteral("jxc_lsxsd");
     k.lineTable = QStringLiteral("jxc_lsxssp");
     k.lp = QStringLiteral("ls_");
-    k.hDate = QStringLiteral("ls_xsrq");
-    k.hDue = QStringLiteral("ls_yfje");
-    k.hPaid = QStringLiteral("ls_sfje");
-    k.hStatus = QStringLiteral("ls_status");
-    k.hChecker = QStringLiteral("ls_checker");
-    k.hChkrq = QStringLiteral("ls_chkrq");
+    doc::setTradeColumns(k, QStringLiteral("ls_"), QStringLiteral("ls_xsrq"));
     k.hDiscount = QStringLiteral("ls_yhje");
-    k.hJsfs = QStringLiteral("ls_jsfs");
-    k.hNote = QStringLiteral("ls_note");
     k.partyCol = QStringLiteral("kh_sn");
     k.partyTable = QStringLiteral("jxc_khxx");
     k.partyNameCol = QStringLiteral("kh_name");
@@ -627,12 +606,7 @@ doc::DocKind makeKind()
     k.partyJmCol = QStringLiteral("kh_jm");
     k.partyAllText = QStringLiteral("全部客户");
     k.partyCurrentText = QStringLiteral("当前客户");
-    k.hPayback = QStringLiteral("ls_hkje");
-    k.hKmmc = QStringLiteral("ls_kmmc");
-    k.hFreight = QStringLiteral("ls_yf");
-    k.hPacking = QStringLiteral("ls_bzf");
-    k.hPayMode = QStringLiteral("ls_yffs");
-    k.hReturned = QStringLiteral("ls_th");
+    doc::setFeeColumns(k, QStringLiteral("ls_"));
     k.ledgerFlag = QStringLiteral("xs");
     k.typeName = QStringLiteral("商品销售");
     k.rightLineAdd = 16;

@@ -257,3 +257,35 @@ TEST_F(OrderWindowTest, EditorShowsTheSuppliersQuotesAndTakesOne)
     EXPECT_EQ(seen.rows, 0);
     w.hide();
 }
+
+// A supplier with more agreements than the tab holds: the tab shows the ten
+// newest, in the order they were agreed, so the current price is there.
+TEST_F(OrderWindowTest, EditorQuotesAreTheSuppliersTenNewest)
+{
+    execSql("update jxc_goods set g_sptm='6900000000011' where g_sn='G1'");
+    TF_Cgd w;
+    w.show();
+    const QString ours = w.entry().header.partySn;
+    for (int i = 1; i <= 12; ++i)
+        execSql("insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn,a_name,gb_note) values ('G1',?,?,?,"
+                "'400001','admin',?)",
+                {double(i), ours, today(), QString("第%1次").arg(i)});
+    w.tSptm->setText("6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+
+    QStringList notes;
+    onEditor = [&](doc::DocLineEditor& ed) {
+        ASSERT_NE(ed.quotesGrid, nullptr);
+        for (int r = 0; r < ed.quotesGrid->rowCount(); ++r)
+            notes << ed.quotesGrid->cellText(r, "gb_note");
+        QTest::mouseClick(ed.btnOK, Qt::LeftButton);
+    };
+    w.cxGridView->setCurrentRow(0);
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    QStringList newest;
+    for (int i = 3; i <= 12; ++i)
+        newest << QString("第%1次").arg(i);
+    EXPECT_EQ(notes, newest);
+    w.hide();
+}

@@ -5,7 +5,10 @@
 #include "orderfixture.h"
 
 #include "core/navigation.h"
+#include "core/params.h"
 #include "docframe/doctabs.h"
+#include "docframe/docwidgets.h"
+#include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "posting/uncheck.h"
@@ -224,4 +227,48 @@ TEST_F(SpddWindowTest, QueryTabFiltersByTheReceivingWarehouse)
         EXPECT_EQ(numbers(doc::QueryTab::View::Djb, "djh"), djb) << c.warehouse;
         EXPECT_EQ(numbers(doc::QueryTab::View::Mxb, "gl_djh"), mxb) << c.warehouse;
     }
+}
+
+// The order's line editor shows the customer's agreed prices for the goods,
+// newest first, the price and the preset sale price to an operator who sees
+// prices, the preset purchase price to no one; a double-click takes the price.
+TEST_F(SpddWindowTest, EditorShowsTheCustomersQuotesWithoutThePurchasePrice)
+{
+    execSql("update jxc_khxx set kh_default=case when kh_sn='200001' then 1 else 0 end");
+    const bool sj = gCanSeeSj, cbj = gCanSeeCbj;
+    gCanSeeSj = gCanSeeCbj = true;
+    TF_Spdd w;
+    w.show();
+    for (const auto& [price, note] : {std::pair{8.5, "旧价"}, std::pair{9.5, "新价"}})
+        execSql("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,u_sn,a_name,kb_note) values ('G1',?,'200001',?,"
+                "'400001','admin',?)",
+                {price, today(), note});
+    w.comCk->setCurrentIndex(w.comCk->findText("二号仓"));
+    w.tSptm->setText("6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+
+    QStringList notes, shown;
+    QString price;
+    onModal = [&](QDialog& d) {
+        auto* ed = qobject_cast<doc::DocLineEditor*>(&d);
+        if (!ed)
+            return;
+        ASSERT_NE(ed->quotesGrid, nullptr);
+        for (int r = 0; r < ed->quotesGrid->rowCount(); ++r)
+            notes << ed->quotesGrid->cellText(r, "kb_note");
+        shown = ed->quotesGrid->visibleFields();
+        emit ed->quotesGrid->rowDoubleClicked(ed->quotesGrid->sourceRow(0));
+        price = ed->tgpjjj->text();
+    };
+    w.cxGridView->setCurrentRow(0);
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    gCanSeeSj = sj;
+    gCanSeeCbj = cbj;
+    EXPECT_EQ(notes, QStringList({"新价", "旧价"}));
+    for (const char* f : {"kb_bjrq", "kb_bj", "g_sj", "u_name", "kb_note"})
+        EXPECT_TRUE(shown.contains(f, Qt::CaseInsensitive)) << f;
+    EXPECT_FALSE(shown.contains("g_jj", Qt::CaseInsensitive));
+    EXPECT_EQ(price, "9.5");
+    w.hide();
 }

@@ -26,6 +26,7 @@ namespace velko {
 
 TF_Backup::TF_Backup(QWidget* parent) : ToolDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("F_Backup"));
     setWindowTitle(QStringLiteral("备份/恢复数据库"));
     auto* root = new QVBoxLayout(this);
@@ -130,13 +131,6 @@ TF_Backup::TF_Backup(QWidget* parent) : ToolDialog(parent)
             tPath1->clear();
         }
     });
-}
-
-void TF_Backup::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
 }
 
 void TF_Backup::FormActivate()

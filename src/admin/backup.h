@@ -43,7 +43,6 @@ public:
 protected:
     void okKey() override { btnOKClick(); }
     void escKey() override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void backupPage();

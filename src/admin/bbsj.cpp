@@ -34,8 +34,9 @@ int bbglKindOfFilterItem(int itemIndex)
     }
 }
 
-TF_Bbsj::TF_Bbsj(QWidget* parent) : QDialog(parent)
+TF_Bbsj::TF_Bbsj(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("F_Bbsj"));
     setWindowTitle(QStringLiteral("报表设计"));
     resize(820, 560);
@@ -75,13 +76,6 @@ TF_Bbsj::~TF_Bbsj()
     delete cxGrid1View;
     cxGrid1View = nullptr;
     Q_GoodsPrice.close();
-}
-
-void TF_Bbsj::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
 }
 
 void TF_Bbsj::FormActivate()
@@ -135,15 +129,6 @@ void TF_Bbsj::btnReadClick()
         tx.commit();
     }
     setBbList();
-}
-
-void TF_Bbsj::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace velko

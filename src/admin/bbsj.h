@@ -1,8 +1,7 @@
 #pragma once
 // "报表设计": the report templates of jxc_bbgl by kind, opened in the designer.
+#include "admin/toolforms.h"
 #include "core/dataset.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QPushButton;
@@ -16,7 +15,7 @@ class Grid;
 // 2 stock, 4 statistics, 6 settings.
 int bbglKindOfFilterItem(int itemIndex);
 
-class TF_Bbsj : public QDialog {
+class TF_Bbsj : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_Bbsj(QWidget* parent = nullptr);
@@ -34,10 +33,6 @@ public:
     QPushButton* btnRead = nullptr;
     QPushButton* btnExit = nullptr;
     Grid* cxGrid1View = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     DataSet Q_GoodsPrice;

@@ -37,8 +37,10 @@ const QList<QPair<QString, QColor>>& noteColors()
 
 } // namespace
 
-TF_Bqjl::TF_Bqjl(QWidget* parent) : QDialog(parent)
+TF_Bqjl::TF_Bqjl(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
+    bindKey(Qt::Key_F5, [this] { btnFindClick(); });
     setObjectName(QStringLiteral("TF_Bqjl"));
     setWindowTitle(QStringLiteral("便签记录"));
     auto* lay = new QVBoxLayout(this);
@@ -138,13 +140,6 @@ void TF_Bqjl::applyFormat(const std::function<void(QTextCharFormat&)>& change)
     bqNote->mergeCurrentCharFormat(f);
 }
 
-void TF_Bqjl::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
 void TF_Bqjl::FormActivate()
 {
     const QString note = loadNote();
@@ -206,20 +201,6 @@ void TF_Bqjl::done(int r)
     if (!guarded([this] { FormClose(); }))
         return;
     QDialog::done(r);
-}
-
-void TF_Bqjl::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F5:
-        btnFindClick();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }
 
 } // namespace velko

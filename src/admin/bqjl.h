@@ -1,7 +1,7 @@
 #pragma once
 // "便签记录": the account set's one rich-text note with simple formatting, a
 // time stamp and find. Kept for the run; the note is stored when it closes.
-#include <QDialog>
+#include "admin/toolforms.h"
 #include <functional>
 
 class QComboBox;
@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace velko {
 
-class TF_Bqjl : public QDialog {
+class TF_Bqjl : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_Bqjl(QWidget* parent = nullptr);
@@ -35,10 +35,6 @@ public:
     QToolButton *btnBold = nullptr, *btnItalic = nullptr, *btnUnderline = nullptr;
 
     void done(int r) override;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void applyFormat(const std::function<void(QTextCharFormat&)>& change);

@@ -16,8 +16,9 @@
 
 namespace velko {
 
-TF_Mryt::TF_Mryt(QWidget* parent) : QDialog(parent)
+TF_Mryt::TF_Mryt(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("TF_Mryt"));
     setWindowTitle(QStringLiteral("每日一贴"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -60,13 +61,6 @@ TF_Mryt* TF_Mryt::create(QWidget* parent)
     return new TF_Mryt(parent);
 }
 
-void TF_Mryt::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
 bool TF_Mryt::FormActivate()
 {
     setFormFont(this);
@@ -105,15 +99,6 @@ void TF_Mryt::reject()
 {
     guarded([this] { storeTipShowAtStart(chkShow->isChecked()); });
     QDialog::reject();
-}
-
-void TF_Mryt::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace velko

@@ -1,6 +1,6 @@
 #pragma once
 // "每日一贴": one usage tip with paging and the start-up box.
-#include <QDialog>
+#include "admin/toolforms.h"
 
 class QCheckBox;
 class QLabel;
@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace velko {
 
-class TF_Mryt : public QDialog {
+class TF_Mryt : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_Mryt(QWidget* parent = nullptr);
@@ -28,8 +28,6 @@ public:
     QPushButton *btnPrior = nullptr, *btnNext = nullptr, *btnExit = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
 
 private:

@@ -23,8 +23,9 @@
 
 namespace velko {
 
-TF_Nzjs::TF_Nzjs(QWidget* parent) : QDialog(parent)
+TF_Nzjs::TF_Nzjs(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("F_Nzjs"));
     setWindowTitle(QStringLiteral("数据结算"));
     resize(900, 560);
@@ -78,13 +79,6 @@ TF_Nzjs::~TF_Nzjs()
     delete cxGrid1View;
     cxGrid1View = nullptr;
     Q_Nzjs.close();
-}
-
-void TF_Nzjs::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
 }
 
 void TF_Nzjs::FormActivate()
@@ -168,15 +162,6 @@ void TF_Nzjs::btn_DeleClick()
         return;
     deleteNjRow(Q_Nzjs.textAt(row, QStringLiteral("id")).toLongLong());
     openGrid();
-}
-
-void TF_Nzjs::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace velko

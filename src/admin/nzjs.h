@@ -1,8 +1,7 @@
 #pragma once
 // "数据结算": the year-end closing window with its statistics grid.
+#include "admin/toolforms.h"
 #include "core/dataset.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QDateEdit;
@@ -14,7 +13,7 @@ namespace velko {
 class DataSetModel;
 class Grid;
 
-class TF_Nzjs : public QDialog {
+class TF_Nzjs : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_Nzjs(QWidget* parent = nullptr);
@@ -34,10 +33,6 @@ public:
     QPushButton* btn_Dele = nullptr;
     QPushButton* btn_Exit = nullptr;
     Grid* cxGrid1View = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void openGrid();

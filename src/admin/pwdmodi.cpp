@@ -56,8 +56,9 @@ QString pwdChangeMessage(PwdChange r)
 
 // ---- Window --------------------------------------------------------------------
 
-TF_PwdModi::TF_PwdModi(QWidget* parent) : QDialog(parent)
+TF_PwdModi::TF_PwdModi(QWidget* parent) : ToolDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("F_PwdModi"));
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -119,13 +120,6 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_PwdModi::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormActivate();
-}
-
 void TF_PwdModi::FormActivate()
 {
     setFormFont(this);
@@ -153,29 +147,6 @@ void TF_PwdModi::btnOKClick()
         tOldPwd->clear();
         tOldPwd->setFocus();
         break;
-    }
-}
-
-void TF_PwdModi::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter moves on, as on every entry window of the program; on a button it presses it.
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
-            b->click();
-            return;
-        }
-        focusNextChild();
-        return;
-    case Qt::Key_F5:
-        btnOKClick();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
     }
 }
 

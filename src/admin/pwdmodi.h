@@ -1,7 +1,8 @@
 #pragma once
 // The password change of the operator logged in: the check of the current
 // password and the new hash as a widget-free service, and its window.
-#include <QDialog>
+#include "admin/toolforms.h"
+
 #include <QString>
 
 class QLabel;
@@ -29,7 +30,7 @@ PwdChange changeOwnPassword(const QString& operatorName, const QString& current,
 QString pwdChangeMessage(PwdChange r);
 
 // "修改密码": kept after its first opening, emptied at each activation.
-class TF_PwdModi : public QDialog {
+class TF_PwdModi : public ToolDialog {
     Q_OBJECT
 public:
     explicit TF_PwdModi(QWidget* parent = nullptr);
@@ -45,8 +46,8 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    // F5 saves; Enter moves on, as on every entry window of the program, and presses a focused button.
+    void okKey() override { btnOKClick(); }
 };
 
 } // namespace velko

@@ -20,6 +20,7 @@ namespace velko {
 
 TF_Sjql::TF_Sjql(QWidget* parent) : ToolDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("F_Sjql"));
     setWindowTitle(QStringLiteral("软件数据清理(系统初始化)"));
     auto* root = new QVBoxLayout(this);
@@ -49,13 +50,6 @@ TF_Sjql::TF_Sjql(QWidget* parent) : ToolDialog(parent)
     root->addLayout(buttons);
     connect(btnOK2, &QPushButton::clicked, this, guardedSlot([this] { btnOK2Click(); }));
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Sjql::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormActivate();
 }
 
 void TF_Sjql::FormActivate()

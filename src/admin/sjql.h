@@ -21,7 +21,6 @@ public:
 
 protected:
     void okKey() override { btnOK2Click(); }
-    void showEvent(QShowEvent* e) override;
 };
 
 } // namespace velko

@@ -25,8 +25,12 @@
 
 namespace velko {
 
-TF_Sjtx::TF_Sjtx(QWidget* parent) : QDialog(parent)
+TF_Sjtx::TF_Sjtx(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
+    bindKey(Qt::Key_F2, [this] { btnSearch3Click(); });
+    bindKey(Qt::Key_Return);
+    bindKey(Qt::Key_Enter);
     setObjectName(QStringLiteral("TF_Sjtx"));
     setWindowTitle(QStringLiteral("今日事件提醒"));
     auto* lay = new QVBoxLayout(this);
@@ -37,17 +41,11 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : QDialog(parent)
     auto* pl = new QVBoxLayout(page);
 
     auto* tools = new QHBoxLayout;
-    btnExit = new QPushButton(QStringLiteral("退出"), page);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnPrin = new QPushButton(QStringLiteral("打印"), page);
-    btnPrin->setObjectName(QStringLiteral("btnPrin"));
-    btnExport = new QPushButton(QStringLiteral("导出"), page);
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    for (QPushButton* b : {btnExit, btnPrin, btnExport}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
+    btnExit = toolButton(page, QStringLiteral("退出"), "btnExit", 80);
+    btnPrin = toolButton(page, QStringLiteral("打印"), "btnPrin", 80);
+    btnExport = toolButton(page, QStringLiteral("导出"), "btnExport", 80);
+    for (QPushButton* b : {btnExit, btnPrin, btnExport})
         tools->addWidget(b);
-    }
     tools->addSpacing(20);
     tools->addWidget(new QLabel(QStringLiteral("输入商品相关信息进行查询："), page));
     tkey = new QLineEdit(page);
@@ -98,13 +96,6 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : QDialog(parent)
 }
 
 TF_Sjtx::~TF_Sjtx() { m_grid->setModel(nullptr); }
-
-void TF_Sjtx::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
 
 void TF_Sjtx::FormActivate()
 {
@@ -160,23 +151,6 @@ QString TF_Sjtx::btnExportClick()
     if (m_rows.isEmpty())
         return {};
     return m_grid->exportToExcel();
-}
-
-void TF_Sjtx::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F2:
-        guarded([this] { btnSearch3Click(); });
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }
 
 } // namespace velko

@@ -1,9 +1,8 @@
 #pragma once
 // "今日事件提醒": the goods below their minimum stock, for all warehouses or
 // one, with search, print and export.
+#include "admin/toolforms.h"
 #include "core/dataset.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -16,7 +15,7 @@ namespace velko {
 class DataSetModel;
 class Grid;
 
-class TF_Sjtx : public QDialog {
+class TF_Sjtx : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_Sjtx(QWidget* parent = nullptr);
@@ -35,10 +34,6 @@ public:
     QPushButton *btnSearch3 = nullptr, *btnPrin = nullptr, *btnExport = nullptr, *btnExit = nullptr;
     QLabel* lCount = nullptr;
     QMenu* popup = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     DataSet m_rows;

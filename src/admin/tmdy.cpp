@@ -172,6 +172,7 @@ void TF_Tmdy_Modi::btnSaveClick()
 
 TF_Tmdy::TF_Tmdy(QWidget* parent) : ToolDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("F_Tmdy"));
     setWindowTitle(QStringLiteral("条码打印"));
     resize(980, 620);
@@ -267,13 +268,6 @@ TF_Tmdy::~TF_Tmdy()
     delete cxGrid1View;
     delete cxGrid2View;
     cxGrid1View = cxGrid2View = nullptr;
-}
-
-void TF_Tmdy::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
 }
 
 void TF_Tmdy::FormActivate()

@@ -92,7 +92,6 @@ public:
     QPushButton* btnExit2 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

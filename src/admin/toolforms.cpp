@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace velko {
 
@@ -62,6 +63,30 @@ bool restoreShown(const QString& dbName, const QString& file, QProgressBar* bar,
     return true;
 }
 
+void FormDialog::bindKey(int key, std::function<void()> command) { m_keys.insert(key, std::move(command)); }
+
+void FormDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous() && m_setUp)
+        guarded(m_setUp);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* e)
+{
+    const auto bound = m_keys.constFind(e->key());
+    if (bound != m_keys.constEnd()) {
+        if (*bound)
+            guarded(*bound);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void ToolDialog::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
@@ -80,7 +105,7 @@ void ToolDialog::keyPressEvent(QKeyEvent* e)
         focusNextChild();
         return;
     default:
-        QDialog::keyPressEvent(e);
+        FormDialog::keyPressEvent(e);
     }
 }
 

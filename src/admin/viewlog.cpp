@@ -21,21 +21,21 @@
 
 namespace velko {
 
-TF_ViewLog::TF_ViewLog(QWidget* parent) : QDialog(parent)
+TF_ViewLog::TF_ViewLog(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
+    bindKey(Qt::Key_F2, [this] { btnSearch1Click(); });
+    // Enter in the search box does nothing of its own.
+    bindKey(Qt::Key_Return);
+    bindKey(Qt::Key_Enter);
     setObjectName(QStringLiteral("TF_ViewLog"));
     setWindowTitle(QStringLiteral("查看日志"));
     auto* lay = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    btn_Dele = new QPushButton(QStringLiteral("清空"), this);
-    btn_Dele->setObjectName(QStringLiteral("btn_Dele"));
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton* b : {btn_Dele, btnExit}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        tools->addWidget(b);
-    }
+    btn_Dele = toolButton(this, QStringLiteral("清空"), "btn_Dele", 80);
+    btnExit = toolButton(this, QStringLiteral("退出"), "btnExit", 80);
+    tools->addWidget(btn_Dele);
+    tools->addWidget(btnExit);
     tools->addStretch();
     lay->addLayout(tools);
 
@@ -76,13 +76,6 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : QDialog(parent)
 
 TF_ViewLog::~TF_ViewLog() { m_grid->setModel(nullptr); }
 
-void TF_ViewLog::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
 void TF_ViewLog::FormActivate()
 {
     setFormFont(this);
@@ -113,24 +106,6 @@ void TF_ViewLog::btn_DeleClick()
         return;
     clearLog();
     m_log.requery();
-}
-
-void TF_ViewLog::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F2:
-        guarded([this] { btnSearch1Click(); });
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter in the search box does nothing of its own.
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }
 
 } // namespace velko

@@ -1,10 +1,9 @@
 #pragma once
 // "查看日志": the operation log of a period and a search text, cleared whole
 // by an operator with the right.
+#include "admin/toolforms.h"
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
-
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +14,7 @@ namespace velko {
 class DataSetModel;
 class Grid;
 
-class TF_ViewLog : public QDialog {
+class TF_ViewLog : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_ViewLog(QWidget* parent = nullptr);
@@ -30,10 +29,6 @@ public:
     DateRangeBar period;
     QLineEdit* tname = nullptr;
     QPushButton *btnSearch1 = nullptr, *btn_Dele = nullptr, *btnExit = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     DataSet m_log;

@@ -33,8 +33,11 @@ bool rowsWithGate(const XtcsField& f)
 
 } // namespace
 
-TF_Xtcs::TF_Xtcs(QWidget* parent) : QDialog(parent)
+TF_Xtcs::TF_Xtcs(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
+    // Saves without the reload; the main window reloads when it is active again.
+    bindKey(Qt::Key_F5, [this] { saveValue(); });
     setObjectName(QStringLiteral("TF_Xtcs"));
     setWindowTitle(QStringLiteral("系统设置"));
     auto* lay = new QVBoxLayout(this);
@@ -248,13 +251,6 @@ QVariant TF_Xtcs::controlValue(const XtcsField& f) const
     return {};
 }
 
-void TF_Xtcs::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
 void TF_Xtcs::FormActivate()
 {
     m_loading = true;
@@ -311,21 +307,6 @@ void TF_Xtcs::btnDefaultClick()
     tabs->setCurrentIndex(1);
     loadXtcs();
     prompt().information(kCaptionSystem, QStringLiteral("默认系统设置已恢复！"));
-}
-
-void TF_Xtcs::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F5:
-        // Saves without the reload; the main window reloads when it is active again.
-        guarded([this] { saveValue(); });
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }
 
 } // namespace velko

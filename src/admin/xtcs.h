@@ -1,8 +1,8 @@
 #pragma once
 // "系统设置": the company letterhead and the parameters of the account set.
+#include "admin/toolforms.h"
 #include "admin/xtcs_service.h"
 
-#include <QDialog>
 #include <QMap>
 
 class QCheckBox;
@@ -13,7 +13,7 @@ class QTextEdit;
 
 namespace velko {
 
-class TF_Xtcs : public QDialog {
+class TF_Xtcs : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_Xtcs(QWidget* parent = nullptr);
@@ -33,10 +33,6 @@ public:
     QLineEdit *tname = nullptr, *tjc = nullptr, *ttele = nullptr, *tlxr = nullptr, *taddress = nullptr;
     QTextEdit* tnote = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr, *btnDefault = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QWidget* buildCompanyTab();

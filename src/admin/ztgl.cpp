@@ -23,8 +23,9 @@
 
 namespace velko {
 
-TF_Ztgl::TF_Ztgl(QWidget* parent) : QDialog(parent)
+TF_Ztgl::TF_Ztgl(QWidget* parent) : FormDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(QStringLiteral("F_Ztgl"));
     setWindowTitle(QStringLiteral("帐套管理"));
     resize(760, 460);
@@ -77,13 +78,6 @@ TF_Ztgl::~TF_Ztgl()
     delete cxGrid_XtztView;
     cxGrid_XtztView = nullptr;
     QueryXtzt.close();
-}
-
-void TF_Ztgl::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
 }
 
 void TF_Ztgl::FormActivate()
@@ -181,15 +175,6 @@ void TF_Ztgl::btnRestoreClick()
     TF_Ztgl_Restore dlg(this);
     dlg.setRow(r);
     runModal(dlg);
-}
-
-void TF_Ztgl::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace velko

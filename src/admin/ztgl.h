@@ -1,9 +1,9 @@
 #pragma once
 // "帐套管理": the account-set catalogue with add, edit, delete, backup and restore.
+#include "admin/toolforms.h"
 #include "core/accountsets.h"
 #include "core/dataset.h"
 
-#include <QDialog>
 #include <memory>
 
 class QPushButton;
@@ -15,7 +15,7 @@ namespace velko {
 class DataSetModel;
 class Grid;
 
-class TF_Ztgl : public QDialog {
+class TF_Ztgl : public FormDialog {
     Q_OBJECT
 public:
     explicit TF_Ztgl(QWidget* parent = nullptr);
@@ -40,10 +40,6 @@ public:
     QAction* btnBackUp = nullptr;
     QAction* btnRestore = nullptr;
     QPushButton* btn_Exit = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     std::unique_ptr<CatalogueSession> m_zt;

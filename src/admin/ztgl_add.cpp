@@ -22,6 +22,7 @@ TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent) : TF_Ztgl_Add(parent, false) {}
 
 TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent, bool modi) : ToolDialog(parent)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(modi ? QStringLiteral("F_Ztgl_Modi") : QStringLiteral("F_Ztgl_Add"));
     setWindowTitle(modi ? QStringLiteral("修改帐套") : QStringLiteral("建立新帐套"));
     auto* root = new QVBoxLayout(this);
@@ -61,13 +62,6 @@ TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent, bool modi) : ToolDialog(parent)
     root->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { saveValue(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Ztgl_Add::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormActivate();
 }
 
 void TF_Ztgl_Add::FormActivate()

@@ -31,7 +31,6 @@ public:
 protected:
     TF_Ztgl_Add(QWidget* parent, bool modi);
     void okKey() override { saveValue(); }
-    void showEvent(QShowEvent* e) override;
     virtual void load();
     virtual void write();
     ZtRow m_row;

@@ -23,6 +23,7 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent) : TF_Ztgl_BackUp(parent, false) 
 
 TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent, bool restore) : ToolDialog(parent), m_restore(restore)
 {
+    onShow([this] { FormActivate(); });
     setObjectName(restore ? QStringLiteral("F_Ztgl_Restore") : QStringLiteral("F_Ztgl_BackUp"));
     setWindowTitle(restore ? QStringLiteral("从备份文件恢复帐套数据") : QStringLiteral("帐套数据备份到文件"));
     auto* root = new QVBoxLayout(this);
@@ -64,13 +65,6 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent, bool restore) : ToolDialog(paren
     connect(btnBack, &QPushButton::clicked, this, guardedSlot([this] { btnBackClick(); }));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_Ztgl_BackUp::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormActivate();
 }
 
 void TF_Ztgl_BackUp::FormActivate()

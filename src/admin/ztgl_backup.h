@@ -30,7 +30,6 @@ public:
 protected:
     TF_Ztgl_BackUp(QWidget* parent, bool restore);
     void okKey() override { btnOKClick(); }
-    void showEvent(QShowEvent* e) override;
     ZtRow m_row;
     bool m_restore = false;
 };

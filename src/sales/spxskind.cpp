@@ -1,6 +1,7 @@
 #include "sales/spxskind.h"
 
 #include "sales/spxs_add2.h"
+#include "sales/salesparty.h"
 
 #include "core/datamodule.h"
 #include "core/db.h"
@@ -559,21 +560,10 @@ doc::DocKind makeKind()
     k.lp = QStringLiteral("ls_");
     doc::setTradeColumns(k, QStringLiteral("ls_"), QStringLiteral("ls_xsrq"));
     k.hDiscount = QStringLiteral("ls_yhje");
-    k.partyCol = QStringLiteral("kh_sn");
-    k.partyTable = QStringLiteral("jxc_khxx");
-    k.partyNameCol = QStringLiteral("kh_name");
-    k.partyForbidCol = QStringLiteral("kh_forbid");
-    k.partyLabel = QStringLiteral("客户名称：");
-    k.partyRefusal = QStringLiteral("请选择客户！");
-    k.partyGlobal = &gKhSn;
-    k.defaultPartySn = [] { return getDefaultKhSn(); };
-    k.defaultPartyName = [] { return getDefaultKhName(); };
-    k.userFlag = QStringLiteral("u_xs");
-    k.jsfsKind = QStringLiteral("xs");
+    setSalesParty(k);
     k.pickerTag = QStringLiteral("xs");
     k.warehouseLabel = QStringLiteral("出货仓库：");
     k.dateLabel = QStringLiteral("出货日期：");
-    k.rightGroup = QStringLiteral("xsgl");
     k.rightEntry = 1;
     k.rightCheck = 2;
     k.rightUncheck = 3;
@@ -596,16 +586,12 @@ doc::DocKind makeKind()
     k.queryMargins = true;
     k.hProfit = QStringLiteral("ls_lr");
     k.warehouseLockedByLines = true;
-    k.partyRight = 3;
     k.lineEditorForm = giftLineEditor;
     k.headerChangeForm = QStringLiteral("TF_ModiDateXs");
     k.printStyleOn = [] { return isParaOn(gCsCs010); };
     k.printStyleType = QStringLiteral("spxs");
 
     // Pending and approved tabs.
-    k.partyJmCol = QStringLiteral("kh_jm");
-    k.partyAllText = QStringLiteral("全部客户");
-    k.partyCurrentText = QStringLiteral("当前客户");
     doc::setFeeColumns(k, QStringLiteral("ls_"));
     k.ledgerFlag = QStringLiteral("xs");
     k.typeName = QStringLiteral("商品销售");
@@ -683,22 +669,6 @@ doc::DocKind makeKind()
                {QStringLiteral("historyDate"), QStringLiteral("销售日期")},
                {QStringLiteral("historyPrice"), QStringLiteral("销售单价")},
                {QStringLiteral("history"), QStringLiteral("客户消费该商品记录")}};
-    k.partyList = [](const QString& sort) {
-        openKhList(sort);
-        return Q_Khxx.sql();
-    };
-    k.partyColumns = {{QStringLiteral("kh_sn"), QStringLiteral("编号")},
-                      {QStringLiteral("kh_name"), QStringLiteral("客户名称")},
-                      {QStringLiteral("kh_lxr"), QStringLiteral("联系人")},
-                      {QStringLiteral("kh_tele"), QStringLiteral("联系电话")},
-                      {QStringLiteral("kh_address"), QStringLiteral("联系地址")},
-                      {QStringLiteral("ktname"), QStringLiteral("客户类型")},
-                      {QStringLiteral("z_name"), QStringLiteral("所属地区")}};
-    k.partySearch = {QStringLiteral("kh_name"), QStringLiteral("kh_jm"),  QStringLiteral("kh_sn"),
-                     QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")};
-    k.partyAddForm = QStringLiteral("TF_Khgl_Add");
-    k.partyModiForm = QStringLiteral("TF_Khgl_Modi");
-    k.partyLocate = [](const QString& sn) { Q_Khxx.locate(QStringLiteral("kh_sn"), sn); };
     k.goodsList = spxsGoodsList;
     k.goodsPriceCol = QStringLiteral("g_sj");
     k.ownLinesTotal = true;

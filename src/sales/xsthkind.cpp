@@ -14,6 +14,7 @@
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
 #include "posting/uncheck.h"
+#include "sales/salesparty.h"
 #include "sales/spxskind.h"
 
 namespace velko {
@@ -247,36 +248,16 @@ doc::DocKind makeKind()
     k.hDate = QStringLiteral("th_xsrq");
 
     // The customer, as on the sale.
-    k.partyCol = sale.partyCol;
-    k.partyTable = sale.partyTable;
-    k.partyNameCol = sale.partyNameCol;
-    k.partyForbidCol = sale.partyForbidCol;
-    k.partyLabel = sale.partyLabel;
-    k.partyRefusal = sale.partyRefusal;
-    k.partyGlobal = sale.partyGlobal;
-    k.defaultPartySn = sale.defaultPartySn;
-    k.defaultPartyName = sale.defaultPartyName;
-    k.partyJmCol = sale.partyJmCol;
-    k.partyAllText = sale.partyAllText;
-    k.partyCurrentText = sale.partyCurrentText;
-    k.partyList = sale.partyList;
-    k.partyColumns = sale.partyColumns;
-    k.partySearch = sale.partySearch;
-    k.partyAddForm = sale.partyAddForm;
-    k.partyModiForm = sale.partyModiForm;
-    k.partyRight = sale.partyRight;
+    setSalesParty(k);
     k.partyAddable = false;
     k.orderParam = sale.orderParam;
     // Lines are costed for the customer and warehouse they were entered for.
     k.warehouseLockedByLines = true;
     k.partyLockedByLines = true;
 
-    k.userFlag = QStringLiteral("u_xs");
-    k.jsfsKind = QStringLiteral("xs");
     k.pickerTag = QStringLiteral("xsth");
     k.warehouseLabel = QStringLiteral("收货仓库：");
     k.dateLabel = QStringLiteral("收货日期：");
-    k.rightGroup = QStringLiteral("xsgl");
     k.rightEntry = 4;
     k.rightCheck = 5;
     k.rightUncheck = 6;

@@ -9,6 +9,7 @@
 #include "docframe/doctabs.h"
 #include "docframe/lineeditor.h"
 #include "core/datamodule.h"
+#include "core/lookups.h"
 #include "docframe/docprint.h"
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
@@ -103,6 +104,33 @@ TEST_F(SalesWindowRulesTest, CustomerPanelButtonsFollowTheCustomerRight)
             EXPECT_EQ(add->isVisibleTo(w->RzPanelGhs), r.customers && k.adds) << k.name << r.customers;
             EXPECT_EQ(modi->isVisibleTo(w->RzPanelGhs), r.customers) << k.name << r.customers;
         }
+}
+
+// On every sales window the customer panel's 修改 edits the customer
+// selected in the panel, not the shared list's current one.
+TEST_F(SalesWindowRulesTest, ModifyingACustomerEditsTheOneSelectedInThePanel)
+{
+    addCustomer("200002", "乙客户");
+    QString edited;
+    registerForm("TF_Khgl_Modi", [&](QWidget* p) {
+        edited = Q_Khxx.text("kh_sn");
+        return new QDialog(p);
+    }, false);
+    for (const Kind& k : kinds()) {
+        std::unique_ptr<doc::DocWindow> w(k.make());
+        w->show();
+        openKhList(QStringLiteral("0"));
+        ASSERT_TRUE(Q_Khxx.locate("kh_sn", "200001")) << k.name;
+        auto* tkh = w->findChild<QLineEdit*>("tkh");
+        tkh->clear();
+        QTest::keyClicks(tkh, "200002");
+        auto* kh = w->findChild<Grid*>("cxGridGhsView");
+        ASSERT_EQ(kh->rowCount(), 1) << k.name;
+        kh->setCurrentRow(0);
+        edited.clear();
+        w->findChild<QPushButton*>("btnGhsModi")->click();
+        EXPECT_EQ(edited, "200002") << k.name;
+    }
 }
 
 TEST_F(SalesWindowRulesTest, WarehouseHeldWhileTheEntryHasLines)

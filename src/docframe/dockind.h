@@ -65,6 +65,7 @@ struct GoodsListFilter;
 struct GoodsListSql;
 enum class BarcodeResult;
 enum class LineField;
+struct SummaryQueries;
 
 // A whole-document hand-off of the approved tab (整单退货, 整单领用, 整单销售).
 struct HandOff {
@@ -255,6 +256,10 @@ struct DocKind {
     // kind's ledger rows, so lines in different units add in the base unit.
     bool summaryByParty = false;
     QString partyTableCaption;
+    // Kinds whose ledger rows are not the figures these tables show (signs,
+    // scrap reports without rows) give their own statements (doclists.h);
+    // null: the frame's over the ledger.
+    const SummaryQueries* summary = nullptr;
     // Kinds without ledger rows (ledgerFlag empty): see the top of this file.
     QString receivedCaption; // "采购数量"
     // The lines' field of that quantity: received (lp + "rksl") or shipped ("cksl").

@@ -15,16 +15,6 @@ namespace {
 
 QString like(const QString& key) { return QLatin1Char('%') + key + QLatin1Char('%'); }
 
-// The warehouse binding: operators who are not the administrator see only
-// the warehouses whose ck_asn names them.
-bool warehouseBound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"); }
-void bindWarehouse(QString& sql, SqlParams& p, const QString& alias)
-{
-    if (!warehouseBound())
-        return;
-    sql += QStringLiteral(" and %1.ck_asn like ?").arg(alias);
-    p << like(gOperatorSn);
-}
 
 // A typed key as searched: trimmed and made safe.
 QString searchKey(const QString& typed) { return getSafeStr(typed.trimmed()); }
@@ -81,6 +71,14 @@ QString kindFilter(const DocKind& k, const QString& alias)
 double roundedTotal(double v) { return isParaOn(gCsZjews) ? roundRule(v, gCsJews.toInt()) : v; }
 
 } // namespace
+
+void bindWarehouse(QString& sql, SqlParams& p, const QString& alias)
+{
+    if (gCsCgyh != QLatin1String("1") || gRoleSn == QLatin1String("100001"))
+        return;
+    sql += QStringLiteral(" and %1.ck_asn like ?").arg(alias);
+    p << like(gOperatorSn);
+}
 
 // ---- Pending documents -------------------------------------------------------------
 
@@ -376,6 +374,8 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
 
 BoundSql summarySql(const DocKind& k, const QuerySearch& s)
 {
+    if (k.summary && k.summary->goods)
+        return k.summary->goods(k, s);
     BoundSql b;
     QString inner = QStringLiteral("select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,sum(c.gl_je) as je,"
                                    "sum(c.gl_taxje) as taxje from jxc_goodslist c,%1 d,jxc_ckxx e where c.ghs_sn=d.%2 "
@@ -506,6 +506,8 @@ BoundSql lineTableSql(const DocKind& k, const QuerySearch& s)
 
 BoundSql partyTotalsSql(const DocKind& k, const QuerySearch& s)
 {
+    if (k.summary && k.summary->parties)
+        return k.summary->parties(k, s);
     BoundSql b;
     QString inner = QStringLiteral("select c.ghs_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje from jxc_goodslist c,"
                                    "jxc_ckxx e where c.ck_sn=e.ck_sn and c.gl_flag=? and c.gl_kdrq>=? and c.gl_kdrq<=?");
@@ -523,6 +525,8 @@ BoundSql partyTotalsSql(const DocKind& k, const QuerySearch& s)
 
 BoundSql summaryDetailSql(const DocKind& k, const QuerySearch& s, const QString& gSn, const QString& partySn)
 {
+    if (k.summary && k.summary->lines)
+        return k.summary->lines(k, s, gSn, partySn);
     BoundSql b;
     b.sql = QStringLiteral("select a.* from jxc_goodslist a,%1 b,jxc_ckxx c where a.ghs_sn=b.%2 and a.ck_sn=c.ck_sn "
                            "and a.gl_flag=?")

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace velko::doc {
 
@@ -126,6 +127,22 @@ BoundSql summaryDetailSql(const DocKind& kind, const QuerySearch& s, const QStri
 // Per party (summaryByParty kinds' fourth table): the party's name under
 // its own column, the code as ghs_sn, base quantity `sl` and `zje`.
 BoundSql partyTotalsSql(const DocKind& kind, const QuerySearch& s);
+
+// A kind's own 汇总表, lines behind one of its rows and 部门表
+// (DocKind::summary). Each statement gives the columns of the frame's one
+// it replaces (summarySql, summaryDetailSql, partyTotalsSql); a null one
+// leaves the frame's. The column lists (field, caption) are what the
+// approved tab shows of the summary and of the lines; empty: the frame's.
+struct SummaryQueries {
+    std::function<BoundSql(const DocKind&, const QuerySearch&)> goods;
+    std::function<BoundSql(const DocKind&, const QuerySearch&, const QString& gSn, const QString& partySn)> lines;
+    std::function<BoundSql(const DocKind&, const QuerySearch&)> parties;
+    QList<QPair<QString, QString>> goodsColumns, lineColumns;
+};
+
+// The warehouse binding of the lists on the warehouse table aliased `alias`:
+// an operator who is not the administrator sees the warehouses naming him.
+void bindWarehouse(QString& sql, SqlParams& params, const QString& alias);
 
 // The refusal of handing approved `djh` on through `h`, empty when it may go.
 QString handOffRefusal(const HandOff& h, const QString& djh);

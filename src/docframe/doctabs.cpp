@@ -1073,20 +1073,23 @@ void QueryTab::btnSearch3Click()
     case View::Hzb: {
         const BoundSql b = summarySql(m_kind, s);
         m_hzb.open(b.sql, b.params);
-        showColumns(cxGrid21View, {{m_kind.summaryByParty ? m_kind.partyNameCol : QString(),
-                                    m_kind.text("summaryParty", partyNoun(m_kind) + QStringLiteral("名称"))},
-                                   {"g_sn", "商品编号"},
-                                   {"g_name", "商品名称"},
-                                   {"dw_name", "单位"},
-                                   {"sl", "数量"},
-                                   {"je", "金额"},
-                                   {"taxje", "税额"},
-                                   {"zje", "总金额"},
-                                   {"g_kc", "库存数量"},
-                                   {"gg_name", "规格型号"},
-                                   {"color_name", "颜色"},
-                                   {"gc_name", "商品类别"},
-                                   {"g_bz", "备注"}});
+        if (m_kind.summary && !m_kind.summary->goodsColumns.isEmpty())
+            showColumns(cxGrid21View, m_kind.summary->goodsColumns);
+        else
+            showColumns(cxGrid21View, {{m_kind.summaryByParty ? m_kind.partyNameCol : QString(),
+                                        m_kind.text("summaryParty", partyNoun(m_kind) + QStringLiteral("名称"))},
+                                       {"g_sn", "商品编号"},
+                                       {"g_name", "商品名称"},
+                                       {"dw_name", "单位"},
+                                       {"sl", "数量"},
+                                       {"je", "金额"},
+                                       {"taxje", "税额"},
+                                       {"zje", "总金额"},
+                                       {"g_kc", "库存数量"},
+                                       {"gg_name", "规格型号"},
+                                       {"color_name", "颜色"},
+                                       {"gc_name", "商品类别"},
+                                       {"g_bz", "备注"}});
         applyPriceRules(cxGrid21View, m_kind);
         cxGrid21View->setFooterCount(m_kind.summaryByParty ? m_kind.partyNameCol : QStringLiteral("g_sn"),
                                      QStringLiteral("记录数："));
@@ -1237,13 +1240,17 @@ void QueryTab::setGoodsList()
     const BoundSql b = summaryDetailSql(m_kind, search(), m_hzb.text(QStringLiteral("g_sn")),
                                         m_kind.summaryByParty ? m_hzb.text(QStringLiteral("ghs_sn")) : QString());
     m_hzbLines.open(b.sql, b.params);
-    showColumns(cxGrid22View, ledgerCaptions({"ghs_name", "gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl",
-                                              "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name",
-                                              "gg_name", "color_name", "ck_name", "gl_checker", "gl_chkrq",
-                                              "u_name"}));
+    if (m_kind.summary && !m_kind.summary->lineColumns.isEmpty()) {
+        showColumns(cxGrid22View, m_kind.summary->lineColumns);
+    } else {
+        showColumns(cxGrid22View, ledgerCaptions({"ghs_name", "gl_kdrq", "gl_djh", "g_sn", "g_name", "gl_dj", "gl_sl",
+                                                  "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "dw_name",
+                                                  "gg_name", "color_name", "ck_name", "gl_checker", "gl_chkrq",
+                                                  "u_name"}));
+        // The ledger's party column holds the kind's party: a customer on sales.
+        cxGrid22View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
+    }
     applyPriceRules(cxGrid22View, m_kind);
-    // The ledger's party column holds the kind's party: a customer on sales.
-    cxGrid22View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
     ledgerFooters(cxGrid22View, QStringLiteral("ghs_name"));
     if (!m_hzbLines.isEmpty())
         cxGrid22View->setCurrentRow(0);

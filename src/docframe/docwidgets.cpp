@@ -1649,16 +1649,26 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     info->addWidget(ggname, 1, 1);
     info->addWidget(label(this, QStringLiteral("单位：")), 1, 2);
     info->addWidget(dwname, 1, 3);
-    info->addWidget(label(this, QStringLiteral("当前库存：")), 2, 0);
-    info->addWidget(gkc, 2, 1);
+    gsccs = mk("gsccs");
+    colorname = mk("colorname");
+    gbz = mk("gbz");
+    lcolor = label(this, QStringLiteral("颜色："));
+    info->addWidget(label(this, QStringLiteral("生产厂商：")), 2, 0);
+    info->addWidget(gsccs, 2, 1);
+    info->addWidget(lcolor, 2, 2);
+    info->addWidget(colorname, 2, 3);
+    info->addWidget(label(this, QStringLiteral("当前库存：")), 3, 0);
+    info->addWidget(gkc, 3, 1);
     // The latest purchase price: purchase kinds show it; a kind that names no caption shows none.
     const QString lastPrice = m_kind.text("lastPrice", QStringLiteral("上次进价："));
     if (!lastPrice.isEmpty()) {
-        info->addWidget(label(this, lastPrice), 2, 2);
-        info->addWidget(gscjj, 2, 3);
+        info->addWidget(label(this, lastPrice), 3, 2);
+        info->addWidget(gscjj, 3, 3);
     } else {
         gscjj->hide();
     }
+    info->addWidget(label(this, QStringLiteral("备注：")), 4, 0);
+    info->addWidget(gbz, 4, 1, 1, 3);
     v->addLayout(info);
 
     auto* form = new QGridLayout;
@@ -1723,6 +1733,8 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
                                  {hk.col("zje"), "总金额"}});
     historyGrid->setModel(m_historyModel);
     tabs->addTab(historyGrid, m_kind.text("history", QStringLiteral("该商品进货记录")));
+    // A kind that names no history has none.
+    tabs->setTabVisible(0, !m_kind.text("history", QStringLiteral("该商品进货记录")).isEmpty());
     if (!kind.quotes.isEmpty()) {
         quotesGrid = new Grid(tabs);
         quotesGrid->setObjectName(QStringLiteral("quotesGrid"));
@@ -1842,6 +1854,11 @@ void DocLineEditor::FormActivate()
     gsn->setText(gPickedSn);
     gname->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("g_name")));
     ggname->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("gg_name")));
+    gsccs->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("g_sccs")));
+    colorname->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("color_name")));
+    gbz->setText(g.isEmpty() ? QString() : g.text(QStringLiteral("g_bz")));
+    colorname->setVisible(isParaOn(gCsCs026));
+    lcolor->setVisible(isParaOn(gCsCs026));
     dwname->setText(m_ed.unit);
     gkc->setText(getKcSl(ckSn, gPickedSn));
     // A goods never bought has no latest price: shown as 0.
@@ -1867,10 +1884,11 @@ void DocLineEditor::FormActivate()
         historyGrid->fitColumns();
     setRowVisible(tgpjjj, cost);
     setRowVisible(tzje, cost);
-    const bool tax = checkPriceRight(gCsHs, m_kind.priceRight);
+    // Kinds whose lines carry no tax or discount never show them.
+    const bool tax = m_kind.hasLineField("tax") && checkPriceRight(gCsHs, m_kind.priceRight);
     setRowVisible(ttax, tax);
     setRowVisible(ttaxdj, tax);
-    setRowVisible(tdzl, checkPriceRight(gCsJhzk, m_kind.priceRight));
+    setRowVisible(tdzl, m_kind.hasLineField("dzl") && checkPriceRight(gCsJhzk, m_kind.priceRight));
     if (quotesGrid) {
         QString sql;
         SqlParams params;
@@ -1900,7 +1918,7 @@ void DocLineEditor::FormActivate()
     if (tlsj)
         setRowVisible(tlsj, isParaOn(gCsLsj));
     if (lzhj)
-        setRowVisible(lzhj, checkPriceRight(gCsJhzk, m_kind.priceRight));
+        setRowVisible(lzhj, m_kind.hasLineField("dzl") && checkPriceRight(gCsJhzk, m_kind.priceRight));
     comDw->setEnabled(isParaOn(gCsFzdw));
     showValues();
     tsl->setFocus();

@@ -230,6 +230,8 @@ public:
     LineEditor& editor() { return m_ed; }
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gkc = nullptr, *gscjj = nullptr;
+    // The goods' maker, colour (with cs_cs026) and note, and the colour's caption.
+    QLabel *gsccs = nullptr, *colorname = nullptr, *lcolor = nullptr, *gbz = nullptr;
     QComboBox* comDw = nullptr;
     QLineEdit *tgpjjj = nullptr, *ttax = nullptr, *ttaxdj = nullptr, *tdzl = nullptr, *tsl = nullptr, *tzje = nullptr,
               *tnote = nullptr;

@@ -137,6 +137,7 @@ doc::DocKind makeKind()
     spec.lineQty = QStringLiteral("领用数量");
     spec.partyAdd = QStringLiteral("部门管理");
     spec.summaryParty = QStringLiteral("领用单位");
+    spec.summaryDate = QStringLiteral("领用日期");
     spec.logDelete = QStringLiteral("删除部门领用单：");
     spec.rightEntry = 7;
     spec.printTemplate = QStringLiteral("bmlyd");

@@ -42,6 +42,7 @@ doc::DocKind makeKind()
     spec.lineQty = QStringLiteral("退回数量");
     spec.partyAdd = QStringLiteral("添加(F8)");
     spec.summaryParty = QStringLiteral("退回单位");
+    spec.summaryDate = QStringLiteral("退回日期");
     spec.logDelete = QStringLiteral("删除部门退回单：");
     spec.rightEntry = 10;
     spec.printTemplate = QStringLiteral("bmthd");

@@ -7,7 +7,118 @@
 #include "docframe/docentry.h"
 #include "posting/postdept.h"
 
+#include "core/listwindow.h"
+#include "docframe/doclists.h"
+
+#include <map>
+
 namespace velko {
+
+namespace {
+
+// The base quantity of a department line (alias `a`).
+QString baseQty(const QString& a) { return QStringLiteral("coalesce(%1.ly_zsl,%1.ly_sl)").arg(a); }
+
+// The department key of the approved tab over the department table aliased `c`.
+void departmentKey(const doc::DocKind& k, const QString& c, const QString& typed, QString& sql, SqlParams& p)
+{
+    const QString key = getSafeStr(typed.trimmed());
+    if (!key.isEmpty())
+        sql += QStringLiteral(" and ") +
+               likeAnyOf({c + QLatin1Char('.') + k.partyCol, c + QLatin1Char('.') + k.partyNameCol}, key, p);
+}
+
+// Per department of the kind's approved documents of the period over their
+// lines (aliases m, n, p), grouped by `group`.
+QString approvedLinesOfPeriod(const doc::DocKind& k, const doc::QuerySearch& s, const QString& group, SqlParams& p)
+{
+    QString sql = QStringLiteral("select %1n.de_sn as ghs_sn,sum(%2) as sl,sum(m.ly_zje) as zje from jxc_bmlysp m "
+                                 "inner join jxc_bmlyd n on m.gl_djh=n.gl_djh inner join jxc_ckxx p on "
+                                 "n.ck_sn=p.ck_sn where n.%3 and n.ly_status=1 and n.ly_rq>=? and n.ly_rq<=?")
+                      .arg(group.isEmpty() ? QString() : group + QLatin1Char(','), baseQty(QStringLiteral("m")),
+                           k.headFilter);
+    p << doc::periodFrom(s.from) << doc::periodTo(s.to);
+    doc::bindWarehouse(sql, p, QStringLiteral("p"));
+    sql += QStringLiteral(" group by %1n.de_sn").arg(group.isEmpty() ? QString() : group + QLatin1Char(','));
+    return sql;
+}
+
+// 汇总表 and 部门表 over the documents' own lines, positive, in base
+// quantities (a box of 12 and 5 pieces are 17), scrap reports among the
+// returns; a row's lines are those of its department, pending ones too.
+doc::SummaryQueries lineSummary(const DeptKindSpec& spec)
+{
+    doc::SummaryQueries q;
+    q.goods = [](const doc::DocKind& k, const doc::QuerySearch& s) {
+        doc::BoundSql b;
+        b.sql = QStringLiteral("select c.de_name,b.ghs_sn,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,"
+                               "a.g_bz,b.sl,b.zje from jxc_goods a inner join (") +
+                approvedLinesOfPeriod(k, s, QStringLiteral("m.g_sn"), b.params) +
+                QStringLiteral(") b on a.g_sn=b.g_sn inner join jxc_dept c on b.ghs_sn=c.de_sn where 1=1");
+        departmentKey(k, QStringLiteral("c"), s.partyKey, b.sql, b.params);
+        const QString key = getSafeStr(s.key.trimmed());
+        if (!key.isEmpty())
+            b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"),
+                                                        QStringLiteral("a.g_jm"), QStringLiteral("a.gg_name")},
+                                                       key, b.params);
+        b.sql += QStringLiteral(" order by b.ghs_sn,a.g_sn");
+        return b;
+    };
+    q.parties = [](const doc::DocKind& k, const doc::QuerySearch& s) {
+        doc::BoundSql b;
+        b.sql = QStringLiteral("select c.de_name,b.ghs_sn,b.sl,b.zje from (") +
+                approvedLinesOfPeriod(k, s, QString(), b.params) +
+                QStringLiteral(") b inner join jxc_dept c on b.ghs_sn=c.de_sn where 1=1");
+        departmentKey(k, QStringLiteral("c"), s.partyKey, b.sql, b.params);
+        b.sql += QStringLiteral(" order by b.ghs_sn");
+        return b;
+    };
+    // Under the ledger's names, so that the frame's footers and 查看单据 serve them.
+    q.lines = [](const doc::DocKind& k, const doc::QuerySearch& s, const QString& gSn, const QString& deSn) {
+        doc::BoundSql b;
+        b.sql = QStringLiteral("select a.id,a.gl_djh,b.ly_rq as gl_kdrq,a.g_sn,g.g_name,g.dw_name,e.de_name as ghs_name,"
+                               "(a.ly_dj*1.0)/%1 as gl_dj,%2 as gl_sl,a.ly_zje as gl_zje,c.ck_name,d.u_name,a.a_name,"
+                               "b.ly_checker as gl_checker,b.ly_chkrq as gl_chkrq,a.t_ph as gl_bz from jxc_bmlysp a "
+                               "inner join jxc_bmlyd b on a.gl_djh=b.gl_djh inner join jxc_ckxx c on b.ck_sn=c.ck_sn "
+                               "inner join jxc_user d on b.u_sn=d.u_sn inner join jxc_dept e on b.de_sn=e.de_sn "
+                               "left join jxc_goods g on a.g_sn=g.g_sn where b.%3 and a.g_sn=?")
+                    .arg(deptFactorSql(QStringLiteral("a")), baseQty(QStringLiteral("a")), k.headFilter);
+        b.params << gSn;
+        doc::bindWarehouse(b.sql, b.params, QStringLiteral("c"));
+        b.sql += QStringLiteral(" and b.ly_rq>=? and b.ly_rq<=?");
+        b.params << doc::periodFrom(s.from) << doc::periodTo(s.to);
+        if (!deSn.isEmpty()) {
+            b.sql += QStringLiteral(" and b.de_sn=?");
+            b.params << deSn;
+        }
+        b.sql += QStringLiteral(" order by a.id");
+        return b;
+    };
+    q.goodsColumns = {{QStringLiteral("de_name"), spec.summaryParty},
+                      {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                      {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                      {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                      {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                      {QStringLiteral("sl"), QStringLiteral("总数量")},
+                      {QStringLiteral("zje"), QStringLiteral("总成本")}};
+    q.lineColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                     {QStringLiteral("gl_kdrq"), spec.summaryDate},
+                     {QStringLiteral("ghs_name"), spec.partyLabel.chopped(1)},
+                     {QStringLiteral("gl_dj"), QStringLiteral("单价")},
+                     {QStringLiteral("gl_sl"), spec.lineQty},
+                     {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                     {QStringLiteral("gl_zje"), QStringLiteral("总成本")},
+                     {QStringLiteral("ck_name"), QStringLiteral("仓库")},
+                     {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                     {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                     {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
+                     {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
+                     {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
+    return q;
+}
+
+} // namespace
 
 doc::DocKind departmentKind(const DeptKindSpec& s)
 {
@@ -44,7 +155,11 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
                {QStringLiteral("partyAdd"), s.partyAdd},
                {QStringLiteral("btnDate"), QStringLiteral("更改")},
                {QStringLiteral("pendingQty"), QStringLiteral("数量")},
-               {QStringLiteral("summaryParty"), s.summaryParty}};
+               {QStringLiteral("summaryParty"), s.summaryParty},
+               // The line editor's cost, without a purchase price or a history.
+               {QStringLiteral("editorPrice"), QStringLiteral("成本价：")},
+               {QStringLiteral("lastPrice"), QString()},
+               {QStringLiteral("history"), QString()}};
     k.entryPrintVars = [](const doc::DocEntry& e) {
         return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
                                        {QStringLiteral("checker"), QString()},
@@ -104,6 +219,8 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
     k.warehouseLockedByLines = true;
     // 汇总表 per department and goods, its lines narrowed to the department.
     k.summaryByParty = true;
+    static std::map<QString, doc::SummaryQueries> summaries; // one per kind, as long as the kinds live
+    k.summary = &(summaries[s.prefix] = lineSummary(s));
     return k;
 }
 

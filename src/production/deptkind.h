@@ -23,6 +23,7 @@ struct DeptKindSpec {
     QString lineQty;        // caption of the lines' quantity
     QString partyAdd;       // the department panel's add button
     QString summaryParty;   // 汇总表's department column: "领用单位"
+    QString summaryDate;    // the date of the lines behind a summary row: "领用日期"
     QString logDelete;      // "删除部门领用单："
     int rightEntry = 0;     // xsgl: enter, approve, un-approve
     QString printTemplate;  // the document's template without its extension: "bmlyd" (the "2" one hides the cost)

@@ -65,6 +65,47 @@ TEST_F(BmlyListsTest, SummaryAndDepartmentTableAddBaseQuantities)
     EXPECT_EQ(queryRows(QStringLiteral("select de_name from (%1) x").arg(one.sql), one.params), "一车间");
 }
 
+TEST_F(BmlyListsTest, SummaryRowShowsPendingLinesOfItsDepartmentTooButSumsTheApprovedOnes)
+{
+    const QString ly = approved("D02", "二车间", {{"G1", 1, 12}});
+    // A pending requisition of 2 more of G1 for 二车间 and one of 一车间.
+    execSql("update jxc_xtcs set cs_shdj='0'");
+    loadXtcs();
+    QStringList pending;
+    for (const auto& [de, deName] : {std::pair{"D02", "二车间"}, std::pair{"D01", "一车间"}}) {
+        auto e = newEntry();
+        e->header.partySn = de;
+        e->header.partyName = deName;
+        doc::LineValues v;
+        v.gSn = "G1";
+        v.sl = 2;
+        v.zsl = 2;
+        v.dj = 10;
+        v.zje = 20;
+        e->insertLine(v);
+        e->openGridViewData();
+        e->updateBottomJe();
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+        pending << e->savedNumber();
+    }
+    doc::QuerySearch s;
+    s.from = velko::today();
+    s.to = velko::today();
+    const doc::BoundSql hzb = doc::summarySql(bmlyKind(), s);
+    EXPECT_EQ(queryRows(QStringLiteral("select de_name,g_sn,sl,zje from (%1) x").arg(hzb.sql), hzb.params),
+              "二车间|G1|12.000000|120.000000");
+    const doc::BoundSql lines = doc::summaryDetailSql(bmlyKind(), s, "G1", "D02");
+    EXPECT_EQ(queryRows(QStringLiteral("select gl_djh,gl_dj,gl_sl,gl_zje,gl_checker from (%1) x").arg(lines.sql),
+                        lines.params)
+                  .toStdString(),
+              (ly + "|10.000000|12.000000|120.000000|admin\n" + pending[0] + "|10.000000|2.000000|20.000000|").toStdString());
+    // Outside the period nothing.
+    s.from = s.to = velko::today().addDays(1);
+    const doc::BoundSql later = doc::summaryDetailSql(bmlyKind(), s, "G1", "D02");
+    EXPECT_EQ(queryRows(QStringLiteral("select gl_djh from (%1) x").arg(later.sql), later.params), "");
+}
+
 TEST_F(BmlyListsTest, LinesOfApprovedRequisitionsWithReturnedAndConsumedQuantities)
 {
     const QString ly1 = approved("D01", "一车间", {{"G1", 2, 12}});

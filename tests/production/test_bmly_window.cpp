@@ -60,6 +60,19 @@ protected:
             QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
         } else if (cls == "TF_Bmly_Sele") {
             EXPECT_EQ(d.windowTitle(), "领用商品设置");
+            // A requisition's cost, no purchase price, tax or history; the goods' maker and note.
+            QStringList shown;
+            for (QLabel* l : d.findChildren<QLabel*>())
+                if (l->isVisible())
+                    shown << l->text();
+            EXPECT_TRUE(shown.contains("成本价：")) << shown.join(' ').toStdString();
+            for (const char* gone : {"参考进价：", "上次进价：", "税率：", "含税单价：", "打折率："})
+                EXPECT_FALSE(shown.contains(QString::fromUtf8(gone))) << gone;
+            EXPECT_EQ(d.findChild<QLabel*>("gsccs")->text(),
+                      getSqlValue("select g_sccs from jxc_goods where g_sn=?", {gPickedSn}));
+            EXPECT_EQ(d.findChild<QLabel*>("gbz")->text(),
+                      getSqlValue("select g_bz from jxc_goods where g_sn=?", {gPickedSn}));
+            EXPECT_FALSE(d.findChild<QTabWidget*>("tabs")->isTabVisible(0));
             auto* sl = d.findChild<QLineEdit*>("tsl");
             sl->selectAll();
             QTest::keyClicks(sl, "2");
@@ -102,7 +115,9 @@ protected:
 
 TEST_F(BmlyWindowTest, DrawnByBarcodeAndPickerApprovedFoundInTheTablesAndUnApproved)
 {
-    execSql("update jxc_xtcs set cs_shdj='1'");
+    // Tax and discount on for the trade kinds: a requisition's editor still shows neither.
+    execSql("update jxc_xtcs set cs_shdj='1',cs_hs='1',cs_jhzk='1'");
+    execSql("update jxc_goods set g_sccs='华东厂',g_bz='镀锌' where g_sn='G2'");
     loadXtcs();
     TF_Bmly w;
     w.show();

@@ -218,9 +218,95 @@ TEST_F(BmthTest, PendingListCountsEachReturnAndTheSummaryGoesPerDepartmentAndGoo
     qs.from = QDate(2000, 1, 1);
     qs.to = QDate(2100, 1, 1);
     const doc::BoundSql s = doc::summarySql(bmthKind(), qs);
-    // Base quantities as the ledger holds them: the box is 12 pieces.
+    // Base quantities, as the lines hold them: the box is 12 pieces.
     EXPECT_EQ(rowsOf("select de_name,g_sn,sl from (" + s.sql + ") t", s.params),
-              "一车间|G1|-3.000000\n一车间|G2|-1.000000\n二车间|G1|-12.000000");
+              "一车间|G1|3.000000\n一车间|G2|1.000000\n二车间|G1|12.000000");
+}
+
+TEST_F(BmthTest, SummaryAddsReturnsAndScrapReportsOfThePeriodFromTheirOwnLines)
+{
+    // 一车间 drew 10 of G1 and 3 boxes of 6 of G2, 二车间 5 of G1.
+    const QVector<qint64> a = requisition(kReq, {{"G1", 10, 10}, {"G2", 3, 60, 6, 0, 0, "箱"}});
+    const QVector<qint64> b = requisition("LY26061510002", {{"G1", 5, 10}}, "D02");
+    auto saveReturn = [this](const QString& de, const QString& deName, const std::vector<std::pair<qint64, double>>& lines,
+                             double dj) {
+        auto e = returnEntry();
+        e->header.partySn = de;
+        e->header.partyName = deName;
+        for (const auto& [id, q] : lines)
+            bmthStage(id, q, dj, {}, false);
+        bmthCommitStaged(e->djh());
+        e->openGridViewData();
+        m_prompt.answerYes();
+        EXPECT_TRUE(e->save());
+        return e->savedNumber();
+    };
+    // 4 pieces of G1 at 10 and a box of G2 at 60 (6 pieces) back from 一车间, 1 of G1 from 二车间.
+    const QString lt1 = saveReturn("D01", "一车间", {{a[0], 4}}, 10);
+    const QString lt1Box = saveReturn("D01", "一车间", {{a[1], 1}}, 60);
+    const QString lt2 = saveReturn("D02", "二车间", {{b[0], 1}}, 10);
+    // Left pending: 3 more of G1.
+    const QString pendingLt = saveReturn("D01", "一车间", {{a[0], 3}}, 10);
+    // 一车间's scrap reports: 2 of G1 at 10 today, 7 before the period.
+    auto scrap = [](const QString& djh, const QString& date, double sl) {
+        execSql("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_note,ly_status,ly_checker,"
+                "ly_chkrq,ly_flag) values (?,?,'D01','400001',?,?,?,'报废',0,'','',-1)",
+                {djh, kMainCk, gOperatorName, date, -10 * sl});
+        execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_zsl,g_zhxs,ly_flag,a_name,t_ph,dw_name) "
+                "values (?,'G1',?,10,?,?,1,-1,?,'坏',?)",
+                {djh, sl, 10 * sl, sl, gOperatorName, QStringLiteral("个")});
+        return djh;
+    };
+    const QString lf = scrap("LF" + velko::today().toString("yyMMdd") + "10001", today() + " 10:00", 2);
+    const QString oldLf = scrap("LF26060110001", "2026-06-01 08:00", 7);
+    auto e = returnEntry();
+    for (const QString& djh : {lt1, lt1Box, lt2, lf, oldLf})
+        ASSERT_TRUE(e->checkDj(djh)) << djh.toStdString();
+
+    doc::QuerySearch qs;
+    qs.from = velko::today();
+    qs.to = velko::today();
+    auto summary = [&](const QString& partyKey, const QString& key) {
+        doc::QuerySearch k = qs;
+        k.partyKey = partyKey;
+        k.key = key;
+        const doc::BoundSql s = doc::summarySql(bmthKind(), k);
+        return rowsOf("select de_name,ghs_sn,g_sn,dw_name,sl,zje from (" + s.sql + ") t", s.params);
+    };
+    const struct {
+        const char* what;
+        QString partyKey, key, want;
+    } cases[] = {
+        // G1 of 一车间: 4 returned and 2 scrapped; G2: the box is 6 pieces; the pending return and the
+        // earlier scrap report are not summed.
+        {"all", "", "",
+         "一车间|D01|G1|个|6.000000|60.000000\n一车间|D01|G2|个|6.000000|60.000000\n"
+         "二车间|D02|G1|个|1.000000|10.000000"},
+        {"department", "二", "", "二车间|D02|G1|个|1.000000|10.000000"},
+        {"goods", "", "成品乙", "一车间|D01|G2|个|6.000000|60.000000"},
+        {"quote", "'", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(summary(c.partyKey, c.key).toStdString(), c.want.toStdString());
+    }
+    // The lines behind 一车间's G1: the approved return and scrap report and the pending return.
+    const doc::BoundSql d = doc::summaryDetailSql(bmthKind(), qs, "G1", "D01");
+    EXPECT_EQ(rowsOf("select gl_djh,ghs_name,gl_dj,gl_sl,gl_zje,gl_checker from (" + d.sql + ") t order by gl_djh",
+                     d.params)
+                  .toStdString(),
+              (lf + "|一车间|10.000000|2.000000|20.000000|admin\n" + lt1 + "|一车间|10.000000|4.000000|40.000000|admin\n" +
+               pendingLt + "|一车间|10.000000|3.000000|30.000000|")
+                  .toStdString());
+    // The box's line at its price per piece.
+    const doc::BoundSql box = doc::summaryDetailSql(bmthKind(), qs, "G2", "D01");
+    EXPECT_EQ(rowsOf("select gl_djh,gl_dj,gl_sl,gl_zje from (" + box.sql + ") t", box.params),
+              lt1Box + "|10.000000|6.000000|60.000000");
+    // The ledger detail keeps the ledger's sign and has no rows of scrap reports.
+    const doc::BoundSql mx = doc::lineDetailSql(bmthKind(), qs);
+    EXPECT_EQ(rowsOf("select gl_djh,g_sn,gl_sl,gl_zje from (" + mx.sql + ") t", mx.params),
+              lt1 + "|G1|-4.000000|-40.000000\n" + lt1Box + "|G2|-6.000000|-60.000000\n" + lt2 +
+                  "|G1|-1.000000|-10.000000");
 }
 
 } // namespace

@@ -186,6 +186,44 @@ void updateByArrays(const QString& table, const QStringList& columns, const std:
 
 } // namespace
 
+BoundRows boundRows(const std::vector<std::vector<QVariant>>& rows, size_t start, size_t end)
+{
+    BoundRows b;
+    if (start >= end)
+        return b;
+    const std::vector<QVariant>& first = rows[start];
+    if (arrays()) {
+        QString names;
+        const QString from = unnestOf(first, &names);
+        b.sql = QStringLiteral("(select %1 from %2)").arg(names, from);
+        for (int c = 0; c < int(first.size()); ++c)
+            b.params << arrayLiteral(rows, start, end, c);
+        return b;
+    }
+    QString cols, row;
+    for (size_t i = 0; i < first.size(); ++i) {
+        cols += QStringLiteral("%1column%2 as c%2").arg(i ? QStringLiteral(",") : QString()).arg(i + 1);
+        row += i ? QStringLiteral(",?") : QStringLiteral("(?");
+    }
+    row += QLatin1Char(')');
+    QString values;
+    values.reserve(int((end - start) * size_t(row.size() + 1)));
+    for (size_t i = start; i < end; ++i) {
+        if (i > start)
+            values += QLatin1Char(',');
+        values += row;
+        for (const QVariant& v : rows[i])
+            b.params << v;
+    }
+    b.sql = QStringLiteral("(select %1 from (values %2))").arg(cols, values);
+    return b;
+}
+
+size_t boundRowsPerStatement(int columns)
+{
+    return arrays() ? kArrayRows : size_t(std::max(1, kValuesPerStatement / std::max(1, columns)));
+}
+
 QString serverArrayText(const QVariantList& values)
 {
     QString s = QStringLiteral("{");

@@ -25,6 +25,18 @@ void updateRowsById(const QString& table, const QStringList& columns, const std:
 // per statement, in the order given (ids follow it).
 void insertRows(const QString& table, const QStringList& columns, const std::vector<std::vector<QVariant>>& rows);
 
+// Rows bound as a table of a statement's FROM clause: `sql` is a
+// parenthesised select of columns c1..cN (typed after the first row's
+// values; no NULL) for the caller to name, `params` its values in order. On
+// a server one array per column; on SQLite a VALUES list, at most
+// boundRowsPerStatement(N) rows to a statement.
+struct BoundRows {
+    QString sql;
+    QVariantList params;
+};
+BoundRows boundRows(const std::vector<std::vector<QVariant>>& rows, size_t start, size_t end);
+size_t boundRowsPerStatement(int columns);
+
 // The server's array literal of `values` ({1,2} or {"a","b\"c"}; texts
 // always quoted), for a statement that binds a whole list as one value,
 // e.g. `id=any(cast(? as bigint[]))`.

@@ -273,8 +273,40 @@ void postMoney(const DocDef& d, const Head& h)
     }
 }
 
-// Step 7: one stock-ledger row per document line, lines in id order.
-void insertLedgerRows(const DocDef& d, const Head& h)
+// Splits a select list at its top-level commas (none inside parentheses or quotes).
+QStringList selectList(const QString& sel)
+{
+    QStringList out;
+    int depth = 0, from = 0;
+    bool quoted = false;
+    for (int i = 0; i < sel.size(); ++i) {
+        const QChar c = sel.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        else if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            out << sel.mid(from, i - from);
+            from = i + 1;
+        }
+    }
+    out << sel.mid(from);
+    return out;
+}
+
+// Step 7's rows: per ledger column the expression it takes, over the lines
+// joined with their head, goods, employee, warehouse and party. The
+// expressions of gl_checker and gl_chkrq are bound values (the operator, today).
+struct LedgerSource {
+    QStringList cols, exprs;
+    QString from, where; // where binds the number
+
+    QString expr(const char* col) const { return exprs.at(cols.indexOf(QLatin1String(col))); }
+};
+
+LedgerSource ledgerSource(const DocDef& d)
 {
     const QString cols = QStringLiteral(
         "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_zje,gl_lr,gl_dzl,"
@@ -326,11 +358,82 @@ void insertLedgerRows(const DocDef& d, const Head& h)
                   .arg(zhxs);
         break;
     }
-    const QString sql = QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 b,%4 c,jxc_goods d,"
-                                       "jxc_user e,jxc_ckxx f,%5 g where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and "
-                                       "c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and c.%6=g.%6 and b.gl_djh=? order by b.id")
-                            .arg(cols, sel, S(d.lineTable), S(d.headTable), S(d.partyTable), S(d.partySn));
-    execSql(sql, {gOperatorName, todayText(), h.djh});
+    LedgerSource src;
+    src.cols = cols.split(QLatin1Char(','));
+    src.exprs = selectList(sel);
+    if (src.cols.size() != src.exprs.size())
+        throw DbError(QStringLiteral("库存账的列与取值不符（%1）").arg(S(d.lineTable)));
+    src.from = QStringLiteral("%1 b,%2 c,jxc_goods d,jxc_user e,jxc_ckxx f,%3 g")
+                   .arg(S(d.lineTable), S(d.headTable), S(d.partyTable));
+    src.where = QStringLiteral("b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and "
+                               "c.%1=g.%1 and b.gl_djh=?")
+                    .arg(S(d.partySn));
+    return src;
+}
+
+// The running values a walk gives a ledger row, in the order of their columns.
+const char* const kRunningCols[] = {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"};
+
+void insertedLedgerRows(const DocDef& d, const QString& djh)
+{
+    if (d.kind == DocKind::Spxs)
+        execSql(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn='00000000' and gl_djh=?"), {djh});
+}
+
+// Step 7: one stock-ledger row per document line, lines in id order.
+void insertLedgerRows(const DocDef& d, const Head& h)
+{
+    const LedgerSource src = ledgerSource(d);
+    execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 where %4 order by b.id")
+                .arg(src.cols.join(QLatin1Char(',')), src.exprs.join(QLatin1Char(',')), src.from, src.where),
+            {gOperatorName, todayText(), h.djh});
+    insertedLedgerRows(d, h.djh);
+}
+
+// Step 7 with the running values walked before the rows exist: `lines` are
+// the document's line ids in order, `walked` the values by line id (lines
+// missing keep what the row is inserted with). Each line gives one row.
+void insertWalkedLedgerRows(const DocDef& d, const Head& h, const std::vector<qint64>& lines,
+                            const QHash<qint64, WalkRow>& walked)
+{
+    const LedgerSource src = ledgerSource(d);
+    QStringList withWalk = src.exprs;
+    for (int k = 0; k < 5; ++k) {
+        const int i = int(src.cols.indexOf(QLatin1String(kRunningCols[k])));
+        withWalk[i] = QStringLiteral("coalesce(w.c%1,%2)").arg(k + 2).arg(src.exprs.at(i));
+    }
+    const size_t perStatement = boundRowsPerStatement(6);
+    for (size_t start = 0; start < lines.size();) {
+        // Consecutive lines holding at most perStatement walked ones.
+        std::vector<std::vector<QVariant>> values;
+        size_t end = start;
+        while (end < lines.size()) {
+            const auto it = walked.constFind(lines[end]);
+            if (it != walked.constEnd()) {
+                if (values.size() == perStatement)
+                    break;
+                values.push_back({lines[end], it->sqsl, it->sqje, it->p, it->q, it->v});
+            }
+            ++end;
+        }
+        const SqlParams range{lines[start], lines[end - 1]};
+        if (values.empty()) {
+            execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 where %4 and b.id between ? and ? "
+                                   "order by b.id")
+                        .arg(src.cols.join(QLatin1Char(',')), src.exprs.join(QLatin1Char(',')), src.from, src.where),
+                    SqlParams{gOperatorName, todayText(), h.djh} + range);
+        } else {
+            const BoundRows w = boundRows(values, 0, values.size());
+            execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 left join %4 w on w.c1=b.id,%5 "
+                                   "where %6 and b.id between ? and ? order by b.id")
+                        .arg(src.cols.join(QLatin1Char(',')), withWalk.join(QLatin1Char(',')),
+                             src.from.section(QLatin1Char(','), 0, 0), w.sql,
+                             src.from.section(QLatin1Char(','), 1), src.where),
+                    SqlParams{gOperatorName, todayText()} + w.params + SqlParams{h.djh} + range);
+        }
+        start = end;
+    }
+    insertedLedgerRows(d, h.djh);
 }
 
 struct StockRow {
@@ -339,31 +442,53 @@ struct StockRow {
     double sl, dj, cbj, moved;
 };
 
-// The document's ledger rows that move stock, in id order (the pseudo
-// goods is never among them).
+// Which of the document's ledger rows move stock on hand, and by how much:
+// a receipt's or sale's line moves none when none of it was received or
+// shipped. The pseudo goods holds no stock: its balancing line of a return
+// moves nothing, as its un-approval does not either.
+class StockMoves {
+public:
+    StockMoves(const DocDef& d, const Head& h)
+        : m_linked(d.kind == DocKind::Cgjh || d.kind == DocKind::Spxs)
+    {
+        if (d.kind == DocKind::Cgjh)
+            m_lines = linesById(QStringLiteral("jxc_jhsp"), h.djh, QStringLiteral("case when jh_rksl=0 then 0 else jh_zsl end"));
+        else if (d.kind == DocKind::Spxs)
+            m_lines = linesById(QStringLiteral("jxc_lsxssp"), h.djh, QStringLiteral("case when ls_cksl=0 then 0 else ls_zsl end"));
+    }
+    // The quantity a row of goods gSn, line id2 and quantity sl moves; false when it moves none.
+    bool moves(const QString& gSn, qint64 id2, double sl, double* moved) const
+    {
+        if (gSn == QLatin1String("00000000"))
+            return false;
+        *moved = sl;
+        if (!m_linked)
+            return true;
+        const auto line = m_lines.constFind(id2);
+        if (line == m_lines.constEnd() || line->gKey != codeKey(gSn))
+            return false;
+        *moved = line->q;
+        return true;
+    }
+
+private:
+    bool m_linked;
+    QHash<qint64, LineQty> m_lines;
+};
+
+// The document's ledger rows that move stock, in id order.
 std::vector<StockRow> stockRows(const DocDef& d, const Head& h)
 {
-    // A receipt's or sale's line moves no stock on hand when none of it was received or shipped.
-    const bool linked = d.kind == DocKind::Cgjh || d.kind == DocKind::Spxs;
-    const QHash<qint64, LineQty> lines = !linked ? QHash<qint64, LineQty>()
-        : d.kind == DocKind::Cgjh ? linesById(QStringLiteral("jxc_jhsp"), h.djh, QStringLiteral("case when jh_rksl=0 then 0 else jh_zsl end"))
-                                  : linesById(QStringLiteral("jxc_lsxssp"), h.djh, QStringLiteral("case when ls_cksl=0 then 0 else ls_zsl end"));
-    // The pseudo goods holds no stock: its balancing line of a return moves
-    // nothing, as its un-approval does not either.
+    const StockMoves moves(d, h);
     FastStmt q(QStringLiteral("select id,g_sn,gl_sl,gl_dj,gl_cbj,id2,gl_kdrq from jxc_goodslist where gl_djh=? and "
                               "gl_flag='%1' and g_sn<>'00000000' order by id")
                    .arg(S(d.flag)));
     q.exec({h.djh});
     std::vector<StockRow> rows;
     while (q.next()) {
-        double moved = q.num(2);
-        if (linked) {
-            const auto line = lines.constFind(q.int64(5));
-            if (line == lines.constEnd() || line->gKey != codeKey(q.text(1)))
-                continue;
-            moved = line->q;
-        }
-        rows.push_back({q.int64(0), q.text(1), q.text(6), q.num(2), q.num(3), q.num(4), moved});
+        double moved = 0;
+        if (moves.moves(q.text(1), q.int64(5), q.num(2), &moved))
+            rows.push_back({q.int64(0), q.text(1), q.text(6), q.num(2), q.num(3), q.num(4), moved});
     }
     return rows;
 }
@@ -450,15 +575,8 @@ PostingWay gPostingWay = PostingWay::ByEngine;
 
 // Step 8 batched: the document's stock side in a StockBook, line by line
 // exactly as postStockPerLine does against the tables.
-int postStockBatched(const DocDef& d, const Head& h, const std::vector<StockRow>& rows)
+void replayStock(StockBook& book, const DocDef& d, const Head& h, const std::vector<StockRow>& rows)
 {
-    if (rows.empty())
-        return 0;
-    StockBook book;
-    for (const StockRow& r : rows)
-        book.needWalk(r.gSn, h.ckSn, r.date);
-    book.load();
-
     using G = StockBook::Goods;
     for (const StockRow& r : rows) {
         switch (d.kind) {
@@ -504,16 +622,69 @@ int postStockBatched(const DocDef& d, const Head& h, const std::vector<StockRow>
         }
         }
     }
-    book.write();
-    return static_cast<int>(rows.size());
 }
 
-// Step 8: stock rows, running values and goods totals; returns the number
-// of ledger rows handled.
-int postStock(const DocDef& d, const Head& h)
+// Steps 7 and 8 batched. The ledger rows are read from the lines before they
+// are inserted and walked in the book with the rows already there (a new
+// row comes after every row of its date: it gets the highest id), so they
+// are inserted with their running values instead of rewritten after. A
+// line joined to two goods, employee or party rows of one code (a book
+// that holds such doubles) gives two rows the walk cannot tell apart: then
+// the rows are inserted first and walked as they lie.
+int postStockBatched(const DocDef& d, const Head& h)
 {
-    const std::vector<StockRow> rows = stockRows(d, h);
-    return postingsBatched() ? postStockBatched(d, h, rows) : postStockPerLine(d, h, rows);
+    const LedgerSource src = ledgerSource(d);
+    const StockMoves moves(d, h); // read first: a server streams the rows of the select below
+    FastStmt q(QStringLiteral("select b.id,%1,%2,%3,%4,%5,%6,%7,%8,%9 from %10 where %11 order by b.id")
+                   .arg(src.expr("g_sn"), src.expr("gl_flag"), src.expr("gl_sl"), src.expr("gl_je"),
+                        src.expr("gl_dj"), src.expr("gl_zcb"), src.expr("gl_cbj"), src.expr("id2"),
+                        src.expr("gl_kdrq"))
+                   .arg(src.from, src.where));
+    q.exec({h.djh});
+    std::vector<qint64> lines;
+    std::vector<StockBook::NewRow> fresh;
+    std::vector<StockRow> rows;
+    QSet<qint64> seen;
+    bool doubled = false;
+    while (q.next()) {
+        const qint64 line = q.int64(0);
+        doubled = doubled || seen.contains(line);
+        seen.insert(line);
+        lines.push_back(line);
+        StockBook::NewRow n;
+        n.key = line;
+        n.gSn = q.text(1);
+        n.ckSn = h.ckSn;
+        n.date = q.text(9);
+        n.djh = h.djh;
+        n.w.flag = q.text(2);
+        n.w.qty = q.num(3);
+        n.w.je = q.num(4);
+        n.w.dj = q.num(5);
+        n.w.zcb = q.num(6);
+        double moved = 0;
+        if (moves.moves(n.gSn, q.int64(8), n.w.qty, &moved))
+            rows.push_back({-line, n.gSn, n.date, n.w.qty, n.w.dj, q.num(7), moved});
+        if (n.gSn != QLatin1String("00000000"))
+            fresh.push_back(std::move(n));
+    }
+    if (doubled) {
+        insertLedgerRows(d, h);
+        rows = stockRows(d, h);
+        fresh.clear();
+    }
+    StockBook book;
+    for (const StockRow& r : rows)
+        book.needWalk(r.gSn, h.ckSn, r.date);
+    if (!rows.empty())
+        book.load();
+    for (const StockBook::NewRow& n : fresh)
+        book.addNewRow(n);
+    replayStock(book, d, h, rows);
+    if (!doubled)
+        insertWalkedLedgerRows(d, h, lines, book.newRowValues());
+    book.write();
+    return static_cast<int>(rows.size());
 }
 
 // Step 11: received or shipped quantities of the source orders.
@@ -604,11 +775,13 @@ void postDocumentOnce(DocKind kind, const QString& djh)
         execSql(QStringLiteral("update jxc_xsthd set th_lr=? where gl_djh=?"), {lr, djh});
     }
 
-    insertLedgerRows(d, h);
-    if (kind == DocKind::Spxs)
-        execSql(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn='00000000' and gl_djh=?"), {djh});
-
-    int n = postStock(d, h);
+    int n = 0;
+    if (postingsBatched()) {
+        n = postStockBatched(d, h);
+    } else {
+        insertLedgerRows(d, h);
+        n = postStockPerLine(d, h, stockRows(d, h));
+    }
     // A return's log counts every ledger row it wrote.
     if (kind == DocKind::Cgth || kind == DocKind::Xsth)
         n = int(getSqlNumber(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {djh}));

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace velko {
 
@@ -153,27 +154,40 @@ void StockBook::load()
     }
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const QString ckSn = groupCk.value(it.key()), from = it.key().second;
-        // Each goods' last row by the ledger's index first, then those rows
-        // by id: a join of the two lets a server hash the whole ledger.
-        QHash<qint64, QString> startOf;
-        selectByList(QStringLiteral("select g.g_sn,(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and "
-                                    "y.ck_sn=? and y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) "
-                                    "from jxc_goods g where %1"),
-                     QStringLiteral("g.g_sn"), ListOf::Codes, {ckSn, from}, it.value(), [&](FastStmt& q) {
-                         if (!q.isNull(1))
-                             startOf.insert(q.int64(1), q.text(0));
-                     });
-        QVariantList startIds;
-        for (auto s = startOf.cbegin(); s != startOf.cend(); ++s)
-            startIds << s.key();
-        selectByList(QStringLiteral("select id,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where %1"),
-                     QStringLiteral("id"), ListOf::Ids, {}, startIds, [&](FastStmt& q) {
-                         Pair& p = m_pairs[pairKey(startOf.value(q.int64(0)), ckSn)];
-                         p.hasStart = true;
-                         p.q = q.num(1);
-                         p.p = q.num(2);
-                         p.v = q.num(3);
-                     });
+        const auto start = [&](const QString& gSn, const FastStmt& q, int col) {
+            Pair& p = m_pairs[pairKey(gSn, ckSn)];
+            p.hasStart = true;
+            p.q = q.num(col);
+            p.p = q.num(col + 1);
+            p.v = q.num(col + 2);
+        };
+        if (currentDialect() == SqlDialect::PostgreSQL) {
+            // Each goods' last row by the ledger's index, in one statement:
+            // a join of the goods with the ledger lets a server hash the
+            // whole ledger, a lateral one walks the index once per goods.
+            FastStmt q(QStringLiteral("select k.g,y.gl_kc,y.gl_pjjj,y.gl_kczje from unnest(cast(? as citext[])) "
+                                      "as k(g) cross join lateral (select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist y "
+                                      "where y.g_sn=k.g and y.ck_sn=? and y.gl_kdrq<? order by y.gl_kdrq desc,"
+                                      "y.id desc limit 1) y"));
+            q.exec({serverArrayText(it.value()), ckSn, from});
+            while (q.next())
+                start(q.text(0), q, 1);
+        } else {
+            QHash<qint64, QString> startOf;
+            selectByList(QStringLiteral("select g.g_sn,(select y.id from jxc_goodslist y where y.g_sn=g.g_sn and "
+                                        "y.ck_sn=? and y.gl_kdrq<? order by y.gl_kdrq desc,y.id desc limit 1) "
+                                        "from jxc_goods g where %1"),
+                         QStringLiteral("g.g_sn"), ListOf::Codes, {ckSn, from}, it.value(), [&](FastStmt& q) {
+                             if (!q.isNull(1))
+                                 startOf.insert(q.int64(1), q.text(0));
+                         });
+            QVariantList startIds;
+            for (auto s = startOf.cbegin(); s != startOf.cend(); ++s)
+                startIds << s.key();
+            selectByList(QStringLiteral("select id,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where %1"),
+                         QStringLiteral("id"), ListOf::Ids, {}, startIds,
+                         [&](FastStmt& q) { start(startOf.value(q.int64(0)), q, 1); });
+        }
         selectByList(QStringLiteral("select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,"
                                     "gl_kczje,g_sn,gl_kdrq from jxc_goodslist where ck_sn=? and gl_kdrq>=? and "
                                     "%1 order by gl_kdrq,id"),
@@ -185,6 +199,35 @@ void StockBook::load()
                          m_pairs[pairKey(q.text(12), ckSn)].rows.push_back(std::move(r));
                      });
     }
+}
+
+void StockBook::addNewRow(const NewRow& n)
+{
+    const auto it = m_pairs.find(pairKey(n.gSn, n.ckSn));
+    if (it == m_pairs.end())
+        return;
+    std::vector<Row>& rows = it->rows;
+    auto at = rows.end();
+    while (at != rows.begin() && std::prev(at)->date > n.date)
+        --at;
+    Row r;
+    r.w = n.w;
+    r.w.id = -n.key;
+    r.w.anyNull = true; // nothing stored yet: the walk gives every value
+    r.djh = n.djh;
+    r.date = n.date;
+    r.fresh = true;
+    rows.insert(at, std::move(r));
+}
+
+QHash<qint64, WalkRow> StockBook::newRowValues() const
+{
+    QHash<qint64, WalkRow> out;
+    for (const Pair& p : std::as_const(m_pairs))
+        for (const Row& r : p.rows)
+            if (r.fresh && r.changed)
+                out.insert(-r.w.id, r.w);
+    return out;
 }
 
 void StockBook::indexStock(size_t i)
@@ -340,7 +383,7 @@ void StockBook::write()
         std::vector<std::vector<QVariant>> out;
         for (const Pair& p : std::as_const(m_pairs))
             for (const Row& r : p.rows)
-                if (r.changed)
+                if (r.changed && !r.fresh)
                     out.push_back({r.w.sqsl, r.w.sqje, r.w.p, r.w.q, r.w.v, r.w.id});
         // Ids in order: two transactions writing the same rows meet them in the same order.
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {

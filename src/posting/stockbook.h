@@ -80,6 +80,21 @@ public:
     // Reads everything asked for. Called once, before any step below.
     void load();
 
+    // A ledger row the posting is about to insert, walked with the others
+    // before it is written: it comes after the rows of its date already in
+    // the ledger (a new row gets the highest id), after the new rows of its
+    // pair added before it. Rows of a pair no walk was asked for are left
+    // out. Call after load().
+    struct NewRow {
+        qint64 key = 0; // the caller's, e.g. its document line (> 0)
+        QString gSn, ckSn, date, djh;
+        WalkRow w;      // what moved; the running values are the walk's
+    };
+    void addNewRow(const NewRow& r);
+    // The running values the walks gave the new rows, by key; a row no walk
+    // reached is missing.
+    QHash<qint64, WalkRow> newRowValues() const;
+
     // update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+dSl,kc_zsl=coalesce(kc_zsl,0)+dZsl
     // (and kc_xssl by dXssl when given) where g_sn and ck_sn: every stock row
     // of the pair; false (and nothing) when there is none.
@@ -118,6 +133,7 @@ private:
         WalkRow w;
         QString djh, date;
         bool changed = false;
+        bool fresh = false; // added by addNewRow, id -key: not in the ledger yet
     };
     struct Pair {
         QString gSn, ckSn;

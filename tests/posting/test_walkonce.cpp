@@ -275,5 +275,55 @@ TEST_F(WalkOnceTest, StocktakesAmongTheOtherKindsSameResultAsTheWalkPerLine)
     EXPECT_EQ(unApproved.size(), 11) << QStringList(unApproved.values()).join(QLatin1Char(',')).toStdString();
 }
 
+// A receipt and a back-dated sale of more lines than one statement carries
+// on SQLite, and the same documents where one goods code is held by two
+// goods rows (each line then gives two ledger rows): batched they leave the
+// ledger, stock and goods rows of the walk per line.
+TEST_F(WalkOnceTest, LargeDocumentsAndDoubledGoodsSameResultAsTheWalkPerLine)
+{
+    struct Case {
+        const char* name;
+        int lines;
+        bool doubled;
+    };
+    const Case cases[] = {{"1,100 lines", 1100, false}, {"a goods code held twice", 9, true}};
+    const QStringList goods = {"G1", "G2", "G3", "G4", "G5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto play = [&](PostingWay way) {
+            Transaction tx; // rolled back
+            setPostingWay(way);
+            if (c.doubled)
+                addGoods(QStringLiteral("G2"), 6.5);
+            for (int i = 0; i < 30; ++i)
+                addLedgerRow(i % 3 ? "cj" : "xs", QStringLiteral("OLD%1").arg(i),
+                             QStringLiteral("2026-11-%1 09:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                             goods[i % goods.size()], QStringLiteral("100001"), 2 + i % 5, (2 + i % 5) * (4.5 + i % 3),
+                             4.5 + i % 3, i % 3 ? 0 : (2 + i % 5) * 5);
+            for (const QString& g : goods)
+                updateGlistPjjj(getSqlValue("select min(id) from jxc_goodslist where g_sn=?", {g}).toLongLong());
+            execSql("update jxc_kcsp set kc_sl=100000,kc_zsl=100000 where g_sn like 'G%'");
+            std::vector<Line> lines;
+            for (int i = 0; i < c.lines; ++i) {
+                Line l{goods[i % goods.size()], double(1 + i % 4), 4 + (i % 13) / 4.0, 3 + (i % 7) / 2.0};
+                l.moved = i % 11 != 0; // some never received or shipped
+                lines.push_back(l);
+            }
+            writeCgjh({QStringLiteral("CJ261100001"), QStringLiteral("2026-11-28 09:00")}, lines);
+            postCgjh(QStringLiteral("CJ261100001"));
+            writeSpxs({QStringLiteral("XS261100002"), QStringLiteral("2026-11-12 09:00")}, lines);
+            postSpxs(QStringLiteral("XS261100002"));
+            const QSet<QString> ids{QStringLiteral("id"), QStringLiteral("id2"), QStringLiteral("idck")};
+            return rows("jxc_goodslist", ids, true) + rows("jxc_kcsp", ids, true) + rows("jxc_goods", ids, true);
+        };
+        const QStringList perLine = play(PostingWay::PerLine);
+        const QStringList batched = play(PostingWay::Batched);
+        EXPECT_GT(perLine.size(), c.doubled ? 50 : 2 * c.lines);
+        ASSERT_EQ(perLine.size(), batched.size());
+        for (int i = 0; i < perLine.size(); ++i)
+            EXPECT_EQ(perLine[i].toStdString(), batched[i].toStdString());
+    }
+}
+
 } // namespace
 } // namespace velko::test

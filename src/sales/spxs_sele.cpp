@@ -18,49 +18,21 @@
 
 namespace velko {
 
-namespace {
-
-// The grid of the editor's fields and the row of `w` in it.
-QGridLayout* gridOf(QWidget* dialog, QWidget* w, int& row, int& col)
-{
-    for (QGridLayout* g : dialog->findChildren<QGridLayout*>()) {
-        const int i = g->indexOf(w);
-        if (i < 0)
-            continue;
-        int rs = 0, cs = 0;
-        g->getItemPosition(i, &row, &col, &rs, &cs);
-        return g;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : doc::DocLineEditor(spxsKind(), parent)
+TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SalesPriceEditor(spxsKind(), QStringLiteral("spxs"), parent)
 {
     setObjectName(QStringLiteral("TF_Spxs_Sele"));
-    // The price chooser writes into the edit of this name.
-    tgsj = tgpjjj;
-    tgsj->setObjectName(QStringLiteral("tgsj"));
-    btnSpsj = new QPushButton(QStringLiteral("…"), this);
-    btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
-    btnSpsj->setFixedWidth(32);
-    btnSpsj->setToolTip(QStringLiteral("商品售价选择"));
     int r = 0, c = 0;
-    if (QGridLayout* g = gridOf(this, tgsj, r, c))
-        g->addWidget(btnSpsj, r, c + 1);
     tcbj = new QLineEdit(this);
     tcbj->setObjectName(QStringLiteral("tcbj"));
     tcbj->setMaxLength(12);
     setJeEdit(tcbj);
     lcbj = new QLabel(QStringLiteral("基本单位成本价："), this);
     lcbj->setObjectName(QStringLiteral("lcbj"));
-    if (QGridLayout* g = gridOf(this, tzje, r, c)) {
+    if (QGridLayout* g = fieldGrid(tzje, r, c)) {
         const int last = g->rowCount();
         g->addWidget(lcbj, last, c - 1, Qt::AlignRight);
         g->addWidget(tcbj, last, c);
     }
-    connect(btnSpsj, &QPushButton::clicked, this, guardedSlot([this] { btnSpsjClick(); }));
     connect(tcbj, &QLineEdit::textEdited, this, [this] { editor().cost = textNum(tcbj->text()); });
 }
 
@@ -72,10 +44,7 @@ void TF_Spxs_Sele::showEvent(QShowEvent* e)
     guarded([this] {
         loadCost();
         // Without "销售时允许修改销售单价" the price shows but is neither typed nor chosen, nor is the total.
-        const bool typed = isParaOn(gCsXgdj);
-        btnSpsj->setVisible(tgsj->isVisibleTo(this));
-        tgsj->setEnabled(typed);
-        btnSpsj->setEnabled(typed);
+        const bool typed = applyPriceRule();
         ttaxdj->setEnabled(typed);
         if (!typed)
             setRowVisible(tzje, false);
@@ -113,17 +82,6 @@ void TF_Spxs_Sele::loadCost()
     }
     ed.cost = cost;
     tcbj->setText(numText(cost));
-}
-
-void TF_Spxs_Sele::btnSpsjClick()
-{
-    tgsj->setFocus();
-    const QString before = tgsj->text();
-    gDlgResult = QStringLiteral("spxs");
-    openForm(QStringLiteral("TF_Price"), this, QStringLiteral("商品售价选择"));
-    gDlgResult.clear();
-    if (tgsj->text() != before)
-        emit tgsj->textEdited(tgsj->text());
 }
 
 } // namespace velko

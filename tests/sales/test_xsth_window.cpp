@@ -65,6 +65,10 @@ protected:
             q->listGrid()->setCurrentRow(r);
             QTest::mouseClick(q->button("btn_Zdth"), Qt::LeftButton);
             result = d.result();
+        } else if (d.objectName() == "TF_Xsth_Sele" && editorStep) {
+            editorStep(d);
+        } else if (d.objectName() == "TF_Price") {
+            QTest::mouseClick(d.findChild<QPushButton*>("btnSpsj1"), Qt::LeftButton);
         } else if (d.objectName() == "TF_Xsth_Sele") {
             EXPECT_EQ(d.windowTitle(), "商品信息(销售退货)");
             EXPECT_EQ(d.findChild<QLineEdit*>("tgsj")->text(), "9");
@@ -87,6 +91,7 @@ protected:
 
     ModalHandler m_old;
     QStringList opened;
+    std::function<void(QDialog&)> editorStep;
     QString m_sale;
     std::unique_ptr<TF_Xsth> m_window;
 };
@@ -227,4 +232,41 @@ TEST_F(SalesReturnWindowTest, QuantityTypedOnThePendingTabRecostsTheReturn)
     // Cost back less the money back: (12 - 18) for G1 and (6 - 8) for G2.
     EXPECT_DOUBLE_EQ(num("select th_lr from jxc_xsthd where gl_djh=?", {xt}), -8);
     EXPECT_DOUBLE_EQ(stock("G1"), 17);
+}
+
+// The return's line editor has the price chooser beside the return price:
+// with "销售时允许修改销售单价" both are typed and the chosen sales price
+// (its first wholesale level here) becomes the line's; without it neither is, while the tax price stays open.
+TEST_F(SalesReturnWindowTest, EditorsPriceChooserFollowsThePriceRule)
+{
+    // The chooser's first wholesale level.
+    execSql("update jxc_goods set g_sj1=11 where g_sn='G1'");
+    for (const bool typed : {true, false}) {
+        setXtcs("cs_xgdj", typed ? 1 : 0);
+        TF_Xsth& w = window();
+        QTest::keyClick(&w, Qt::Key_F7);
+        ASSERT_EQ(w.cxGridView->rowCount(), 2) << typed;
+        ASSERT_TRUE(w.entry().lines().locate("g_sn", "G1"));
+        w.cxGridView->setCurrentRow(w.entry().lines().recNo());
+        editorStep = [&](QDialog& d) {
+            auto* tgsj = d.findChild<QLineEdit*>("tgsj");
+            auto* btn = d.findChild<QPushButton*>("btnSpsj");
+            ASSERT_NE(btn, nullptr);
+            EXPECT_TRUE(btn->isVisible()) << typed;
+            EXPECT_EQ(tgsj->isEnabled(), typed);
+            EXPECT_EQ(btn->isEnabled(), typed);
+            EXPECT_TRUE(d.findChild<QLineEdit*>("ttaxdj")->isEnabled()) << typed;
+            if (typed)
+                QTest::mouseClick(btn, Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        };
+        QTest::mouseClick(w.btnModi, Qt::LeftButton);
+        editorStep = nullptr;
+        EXPECT_DOUBLE_EQ(num("select th_dj from jxc_xsthsp where g_sn='G1' and gl_djh=?",
+                             {w.findChild<QLabel*>("gldjh")->text()}),
+                         typed ? 11 : 9);
+        w.hide();
+        m_prompt.answerYes();
+        w.entry().discardLines();
+    }
 }

@@ -3,6 +3,8 @@
 # Unix socket in that folder only (no TCP), run as an unprivileged user when
 # called as root; exports PGHOST, PGPORT and PGUSER for libpq and stops the
 # server and removes the folder when the calling shell exits, whatever the outcome.
+# Its arguments go to the server after the suite's own settings, e.g.
+# `pg_cluster_start -c max_locks_per_transaction=16` for a small lock table.
 
 pg_cluster_start() {
   local bindir
@@ -29,7 +31,7 @@ pg_cluster_start() {
   # Durability is of no use to a cluster thrown away after the run.
   (cd / && "${PG_CLUSTER_AS[@]}" "$bindir/pg_ctl" -D "$PG_CLUSTER_DIR/data" -l "$PG_CLUSTER_DIR/server.log" -w \
       -o "-c listen_addresses='' -k $PG_CLUSTER_DIR -p 5432 -c fsync=off -c synchronous_commit=off \
-          -c full_page_writes=off -c max_connections=200" start >/dev/null) || {
+          -c full_page_writes=off -c max_connections=200 $*" start >/dev/null) || {
     cat "$PG_CLUSTER_DIR/server.log" >&2; return 1; }
   export PGHOST="$PG_CLUSTER_DIR" PGPORT=5432 PGUSER=velko
   unset PGPASSWORD PGDATABASE PGSERVICE

@@ -265,6 +265,12 @@ QSqlQuery& cachedQuery(QSqlDatabase db, const QString& sql)
 {
     auto& perDb = statementCache()[db.connectionName()];
     auto it = perDb.find(sql);
+    // A connection closed and opened again under its name has a new driver:
+    // the statements prepared on the old one are gone with it.
+    if (it != perDb.end() && it->driver() != db.driver()) {
+        perDb.clear();
+        it = perDb.end();
+    }
     if (it == perDb.end()) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -439,6 +445,20 @@ qint64 lastInsertId()
 
 QString codeKey(const QString& code) { return asciiLower(code); }
 
+namespace {
+
+// A key (two hashes of lower-case text) belongs to one of kLockBuckets
+// buckets, each a one-number lock above the range of hashtext(), so no other
+// lock of the program shares its number. The key's hashes k1, k2 are the
+// columns of the query it is used in.
+const QString kBucketOfKey =
+    QStringLiteral("1099511627776+mod(mod(k1::bigint*31+k2,%1)+%1,%1)").arg(kLockBuckets);
+const QString kKeysOfLists = QStringLiteral(
+    "select distinct hashtext(lower(a)) as k1,hashtext(lower(b)) as k2 from "
+    "unnest(string_to_array(?,chr(31)),string_to_array(?,chr(31))) as t(a,b)");
+
+} // namespace
+
 void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db)
 {
     if (dialectOf(db) != SqlDialect::PostgreSQL)
@@ -449,9 +469,11 @@ void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db
         if (st->held.contains(heldKey(gSn, ckSn)))
             return;
     }
-    // Codes compare without letter case, so the key is made of the lower-case text.
-    const QString sql =
-        QStringLiteral("select pg_advisory_xact_lock(hashtext(lower(?)),hashtext(lower(?)))");
+    // Codes compare without letter case, so the key is made of the lower-case
+    // text. The bucket comes first, as in lockKeys; a select list runs in its order.
+    const QString sql = QStringLiteral("select pg_advisory_xact_lock_shared(%1),pg_advisory_xact_lock(k1,k2) from "
+                                       "(select hashtext(lower(?)) as k1,hashtext(lower(?)) as k2) k")
+                            .arg(kBucketOfKey);
     QSqlQuery& q = cachedQuery(db, sql);
     countSqlStatement();
     bindAll(q, {gSn, ckSn});
@@ -470,27 +492,36 @@ void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db)
         throw DbError(QStringLiteral("lockKeys: no operation is open"));
     TxState& st = txStates()[db.connectionName()];
     QStringList as, bs;
-    QVector<QString> taken;
+    QSet<QString> taken;
     const QChar sep(0x1f);
     for (const auto& [a, b] : keys) {
         // Separators cannot be in codes; a key holding one is refused rather than split.
         if (a.contains(sep) || b.contains(sep))
             throw DbError(QStringLiteral("锁定的编号无效：%1").arg(a + QLatin1Char(' ') + b));
         const QString k = heldKey(a, b);
-        if (st.held.contains(k))
+        if (st.held.contains(k) || taken.contains(k))
             continue;
         as << a;
         bs << b;
-        taken << k;
+        taken.insert(k);
     }
     if (as.isEmpty())
         return;
-    // The order is that of the lock keys themselves, computed by the server:
-    // the same for every PC whatever order the document lists its rows in.
-    const QString sql = QStringLiteral(
-        "select count(pg_advisory_xact_lock(k1,k2)) from (select distinct hashtext(lower(a)) as k1,"
-        "hashtext(lower(b)) as k2 from unnest(string_to_array(?,chr(31)),string_to_array(?,chr(31))) as t(a,b) "
-        "order by 1,2) s");
+    // The order is that of the locks themselves, computed by the server: the
+    // same for every PC whatever order the document lists its rows in. Buckets
+    // come before keys, ascending each. Few keys: each key's bucket shared,
+    // then the keys. Many: only their buckets, exclusive, which also stands
+    // for every key in them (held from here on), so the lock table of a
+    // server keeps room for a document of any size.
+    const bool buckets = taken.size() > kKeysBeforeBuckets;
+    const QString sql =
+        buckets ? QStringLiteral("with k as (%1) select count(pg_advisory_xact_lock(b)) from "
+                                 "(select distinct %2 as b from k order by 1) s")
+                      .arg(kKeysOfLists, kBucketOfKey)
+                : QStringLiteral("with k as (%1) select count(case when lvl=0 then pg_advisory_xact_lock_shared(b) "
+                                 "else pg_advisory_xact_lock(k1,k2) end) from (select distinct 0 as lvl,%2 as b,"
+                                 "0 as k1,0 as k2 from k union all select 1,0,k1,k2 from k order by 1,2,3,4) s")
+                      .arg(kKeysOfLists, kBucketOfKey);
     const SqlParams params{as.join(sep), bs.join(sep)};
     QSqlQuery& q = cachedQuery(db, sql);
     countSqlStatement();
@@ -498,8 +529,7 @@ void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db)
     if (!q.exec())
         throwQuery(q, sql, params);
     q.finish();
-    for (const QString& k : taken)
-        st.held.insert(k);
+    st.held.unite(taken);
 }
 
 void runTransaction(const std::function<void()>& work, const QString& failedText, QSqlDatabase db)

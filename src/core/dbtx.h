@@ -34,6 +34,16 @@ QString codeKey(const QString& code);
 // then costs no statement); other kinds of rows put a name of their kind
 // first ("velko employee", u_sn). Postings use lockDocumentGoods
 // (posting/postlocks.h), which names their keys.
+//
+// Every key falls in one of kLockBuckets buckets. Up to kKeysBeforeBuckets
+// new keys take their buckets shared and then the keys themselves, so
+// operations of other goods pass each other; more take only their buckets,
+// exclusive, at most kLockBuckets locks whatever the document's size (a
+// server's lock table holds max_locks_per_transaction per connection, 6,400
+// locks by default, and a document of thousands of goods took two each). The
+// order stays one for all: buckets ascending, then keys ascending.
+inline constexpr int kLockBuckets = 1024;
+inline constexpr int kKeysBeforeBuckets = 256;
 void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db = mainDb());
 
 // Runs `work` as one business operation (a Transaction around it) and, when

@@ -11,6 +11,8 @@
 //   - the goods-total rows of those goods (jxc_goods),
 //   - the party's ledger and invoice rows, the employee's row, the cash
 //     accounts, members and source orders it touches.
+// A document of many goods locks buckets of keys instead, a fixed number
+// whatever its size (lockKeys, core/dbtx.h), in the same one order.
 // Two operations that lock this way wait for each other and never deadlock;
 // a deadlock with a program that does not (a conflict) is retried whole by
 // runTransaction (core/db.h), which every posting runs in.

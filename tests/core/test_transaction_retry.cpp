@@ -10,6 +10,7 @@
 
 using namespace velko;
 using velko::test::BooksTest;
+using velko::test::OtherPc;
 using velko::test::queryRows;
 
 namespace {
@@ -175,4 +176,115 @@ TEST_F(BooksTest, DocumentLocksUseTheWalksKeysAndHoldUntilTheOperationEnds)
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("retry_other"));
+}
+
+namespace {
+
+// The lock keys of `n` goods from G<from> in one warehouse, as a posting
+// names them: the goods and warehouse, and the goods' total row.
+QVector<QPair<QString, QString>> goodsKeys(int from, int n)
+{
+    QVector<QPair<QString, QString>> keys;
+    for (int i = from; i < from + n; ++i) {
+        const QString g = QStringLiteral("G%1").arg(i);
+        keys.append({g, QStringLiteral("CK1")});
+        keys.append({QStringLiteral("velko goods"), g});
+    }
+    return keys;
+}
+
+int advisoryLocksOf(const QString& pid)
+{
+    return int(getSqlNumber("select count(*) from pg_locks where locktype='advisory' and pid=cast(? as integer)",
+                            {pid}));
+}
+
+struct LockCase {
+    const char* name;
+    int heldFrom, heldCount;   // goods locked by this PC
+    int otherFrom, otherCount; // goods the other PC then locks
+    bool waits; // the other PC's first goods is among the held ones
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+// Locks between PCs on a server; on SQLite the write transaction locks the whole file.
+class ServerLocksTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        if (currentDialect() != SqlDialect::PostgreSQL)
+            GTEST_SKIP() << "the write transaction locks the whole file";
+        m_pid = getSqlValue("select pg_backend_pid()");
+    }
+    QString m_pid; // this PC's server process
+};
+
+class LockOfManyGoods : public ServerLocksTest, public ::testing::WithParamInterface<LockCase> {};
+
+} // namespace
+
+// Few and many keys lock in two ways (each key, or buckets of keys); any two
+// operations that share a key still wait for each other, whichever way each took it.
+TEST_P(LockOfManyGoods, SharedKeysWaitWhateverTheDocumentsSize)
+{
+    const LockCase& c = GetParam();
+    OtherPc other;
+    Transaction tx;
+    lockKeys(goodsKeys(c.heldFrom, c.heldCount));
+    EXPECT_EQ(other.waits([&](QSqlDatabase db) { lockKeys(goodsKeys(c.otherFrom, c.otherCount), db); }), c.waits);
+    // The walk's own lock of one goods and warehouse is the same lock.
+    const QString g = QStringLiteral("g%1").arg(c.otherFrom);
+    EXPECT_EQ(other.waits([&](QSqlDatabase db) { lockGoodsWarehouse(g, QStringLiteral("ck1"), db); }), c.waits);
+    tx.commit();
+    EXPECT_FALSE(other.waits([&](QSqlDatabase db) { lockKeys(goodsKeys(c.otherFrom, c.otherCount), db); }))
+        << "the locks end with the operation";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LockOfManyGoods,
+    ::testing::Values(LockCase{"FewHeldFewAsked", 1, 5, 5, 3, true},
+                      LockCase{"ManyHeldFewAsked", 1, 600, 300, 2, true},
+                      LockCase{"FewHeldManyAsked", 400, 2, 400, 600, true},
+                      LockCase{"ManyHeldManyAsked", 1, 600, 600, 600, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerLocksTest, ADocumentOfThousandsOfGoodsTakesAFixedNumberOfLocks)
+{
+    OtherPc other;
+    {
+        Transaction tx;
+        lockKeys(goodsKeys(1, 10000));
+        const int taken = advisoryLocksOf(m_pid);
+        EXPECT_GT(taken, 0);
+        EXPECT_LE(taken, kLockBuckets);
+        // Its goods are held: the walk's lock of one costs nothing more.
+        lockGoodsWarehouse(QStringLiteral("G777"), QStringLiteral("ck1"));
+        lockKeys(goodsKeys(5000, 10));
+        EXPECT_EQ(advisoryLocksOf(m_pid), taken);
+        EXPECT_TRUE(other.waits([](QSqlDatabase db) { lockGoodsWarehouse("G9999", "CK1", db); }));
+        tx.commit();
+    }
+    EXPECT_EQ(advisoryLocksOf(m_pid), 0);
+}
+
+TEST_F(ServerLocksTest, DocumentsOfOtherGoodsPassEachOtherWithKeysInOneBucket)
+{
+    OtherPc other;
+    Transaction tx;
+    lockKeys(goodsKeys(1, 120));
+    Transaction otx(other.db());
+    execSqlOn(other.db(), QStringLiteral("set local lock_timeout='200ms'"));
+    EXPECT_NO_THROW(lockKeys(goodsKeys(121, 120), other.db()));
+    EXPECT_NO_THROW(lockGoodsWarehouse(QStringLiteral("G500"), QStringLiteral("CK1"), other.db()));
+    // Buckets both operations hold at once (shared): the keys in them differ.
+    EXPECT_GT(getSqlValueOn(other.db(),
+                            "select count(*) from pg_locks a join pg_locks b on a.classid=b.classid and "
+                            "a.objid=b.objid and a.objsubid=b.objsubid where a.locktype='advisory' and "
+                            "b.locktype='advisory' and a.objsubid=1 and a.pid=pg_backend_pid() and "
+                            "b.pid=cast(? as integer)",
+                            {m_pid})
+                  .toInt(),
+              0);
 }

@@ -2,7 +2,9 @@
 // stock, ledger and goods total move by the difference against the stock
 // at approval, the cost difference is booked; the later-business test and
 // the un-approval of everything after the last stocktake.
+#include "core/dbtx.h"
 #include "core/oplog.h"
+#include "core/rowupdate.h"
 #include "posting/postcommon.h"
 #include "posting/postkcpd.h"
 #include "posting/uncheck.h"
@@ -270,6 +272,73 @@ TEST_F(PostKcpdTest, UnApprovesTheDocumentsAfterTheLastStocktake)
     EXPECT_EQ(getSqlValue(QStringLiteral("select j_status from jxc_jhd where gl_djh='CJ26121610001'")), QStringLiteral("0"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select pd_status from jxc_kcpd where gl_djh=?"), {kPd}), QStringLiteral("1"));
     expectConsistent(QStringLiteral("G001"), kCk);
+}
+
+// A stocktake of ten thousand goods approves and is taken back on both
+// engines. On a server it holds a fixed number of locks, far inside the lock
+// table a default server has, and another PC's posting of one of its goods
+// still waits until it ends.
+TEST_F(PostKcpdTest, AStocktakeOfTenThousandGoodsHoldsAFixedNumberOfLocks)
+{
+    const int n = 10000;
+    std::vector<std::vector<QVariant>> goods, lines;
+    double counted = 0;
+    int differing = 0;
+    for (int i = 0; i < n; ++i) {
+        const QString g = QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+        goods.push_back({g, QStringLiteral("商品") + g, QStringLiteral("SP"), 0, 0, 1, 0, 2.0, 0, 0, 0,
+                         QStringLiteral("个"), QString(), QString(), QStringLiteral("100001"), 2});
+        const int c = i % 7;
+        counted += c;
+        differing += c != 0;
+        lines.push_back({kPd, g, c, 0, 0, 2.0, 2.0 * c, gOperatorName});
+    }
+    insertRows(QStringLiteral("jxc_goods"),
+               {"g_sn", "g_name", "g_jm", "g_jj", "g_kc", "g_zhxs", "g_gdcbj", "g_pjjj", "g_cgpl", "g_xspl", "g_jy",
+                "dw_name", "gg_name", "color_name", "ghs_sn", "gc_cid"},
+               goods);
+    insertRows(QStringLiteral("jxc_kcpdsp"), {"gl_djh", "g_sn", "pd_sl", "kc_sl", "kc_zsl", "pd_dj", "pd_zje", "a_name"},
+               lines);
+    execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_sl,kc_sl,pd_rq,pd_note,pd_status,pd_checker,pd_chkrq,"
+                           "ck_sn,u_sn,a_name) values (?,?,0,?,'盘点',0,'','',?,'100001',?)"),
+            {kPd, counted, kPdRq, kCk, gOperatorName});
+
+    const bool server = testOnServer();
+    const QString pid = server ? getSqlValue(QStringLiteral("select pg_backend_pid()")) : QString();
+    const auto heldLocks = [&pid] {
+        return int(num("select count(*) from pg_locks where locktype='advisory' and pid=cast(? as integer)", {pid}));
+    };
+    OtherPc other;
+    const auto lockedForOthers = [&] {
+        if (!server)
+            return;
+        EXPECT_LE(heldLocks(), kLockBuckets + 8);
+        EXPECT_TRUE(other.waits([](QSqlDatabase db) { lockGoodsWarehouse("B04242", kCk, db); }));
+    };
+    {
+        Transaction tx;
+        postKcpd(kPd);
+        lockedForOthers();
+        tx.commit();
+    }
+    const QString ours = QStringLiteral("g_sn like 'B%'");
+    EXPECT_DOUBLE_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {kPd}), differing);
+    EXPECT_DOUBLE_EQ(num("select sum(kc_sl) from jxc_kcsp where ck_sn=? and " + ours, {kCk}), counted);
+    EXPECT_DOUBLE_EQ(num("select sum(g_kc) from jxc_goods where " + ours), counted);
+    expectConsistent(QStringLiteral("B04243"), kCk);
+
+    {
+        Transaction tx;
+        gDlgResult = QStringLiteral("kcpd");
+        unCheckKcpd(kPd);
+        EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
+        lockedForOthers();
+        tx.commit();
+    }
+    clearHandOff();
+    EXPECT_DOUBLE_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {kPd}), 0);
+    EXPECT_DOUBLE_EQ(num("select coalesce(sum(abs(kc_sl)),0) from jxc_kcsp where " + ours), 0);
+    EXPECT_DOUBLE_EQ(num("select sum(abs(g_kc)) from jxc_goods where " + ours), 0);
 }
 
 } // namespace

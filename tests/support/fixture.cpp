@@ -3,6 +3,7 @@
 #include "core/backup.h"
 #include "core/db.h"
 #include "core/dbserver.h"
+#include "core/dbtx.h"
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/schema.h"
@@ -304,6 +305,31 @@ UnreadableTable::~UnreadableTable()
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
     }
+}
+
+OtherPc::OtherPc() : m_db(QSqlDatabase::cloneDatabase(mainDb(), QStringLiteral("velko_other_pc")))
+{
+    if (!m_db.open())
+        ADD_FAILURE() << "the other PC's connection did not open";
+}
+
+OtherPc::~OtherPc()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("velko_other_pc"));
+}
+
+bool OtherPc::waits(const std::function<void(QSqlDatabase)>& lock)
+{
+    Transaction tx(m_db);
+    execSqlOn(m_db, QStringLiteral("set local lock_timeout='200ms'"));
+    try {
+        lock(m_db);
+    } catch (const DbConflict&) {
+        return true;
+    }
+    return false;
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #include "scriptedprompt.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <memory>
@@ -89,6 +91,22 @@ public:
 private:
     QString m_table;
     QString m_holder;
+};
+
+// Another PC on the same server, a connection of its own in the same
+// process, that waits at most a moment for a lock another operation holds.
+class OtherPc {
+public:
+    OtherPc();
+    ~OtherPc();
+    OtherPc(const OtherPc&) = delete;
+    OtherPc& operator=(const OtherPc&) = delete;
+    QSqlDatabase db() const { return m_db; }
+    // Whether `lock`, run in an operation of this PC, had to wait for another one.
+    bool waits(const std::function<void(QSqlDatabase)>& lock);
+
+private:
+    QSqlDatabase m_db;
 };
 
 // Another PC: a task that a test runs in a second process of the same test

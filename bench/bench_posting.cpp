@@ -253,15 +253,29 @@ void openBook(const QString& cacheDir)
 
 int gDoc = 0;
 
+// Pages SQLite wrote out (to the write-ahead log, at the commits) so far:
+// what a commit costs grows with them.
+long long pagesWritten()
+{
+    int now = 0, high = 0;
+    if (gServer || sqlite3_db_status(sqliteHandle(mainDb()), SQLITE_DBSTATUS_CACHE_WRITE, &now, &high, 0) != SQLITE_OK)
+        return 0;
+    return now;
+}
+
 // --trace sums what the timed parts run: the set-up between them is left out.
 bool gTraceOn = true;
+long long gPagesWritten = 0;
+long long gPagesAtResume = 0;
 void pause(benchmark::State& state)
 {
     state.PauseTiming();
     gTraceOn = false;
+    gPagesWritten += pagesWritten() - gPagesAtResume;
 }
 void resume(benchmark::State& state)
 {
+    gPagesAtResume = pagesWritten();
     gTraceOn = true;
     state.ResumeTiming();
 }
@@ -499,37 +513,45 @@ void BM_BareLoopHot(benchmark::State& state)
 }
 BENCHMARK(BM_BareLoopHot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The storage floor of the back-dated approval: the rows from mid-book on of
-// 1,000 goods of the main warehouse (the goods such a receipt holds), read
-// and rewritten by id in one transaction, commit included, no arithmetic.
-// What the approval costs beyond this is the posting's own work.
+// The rows from mid-book on of 1,000 goods of the main warehouse (the goods
+// such a receipt holds), read and rewritten by id with prepared statements,
+// no arithmetic; gives the rows.
+size_t rewriteMidBookRows(const QString& from, double bump)
+{
+    const int offset = (++gDoc * 7) % kGoods;
+    FastStmt sel(QStringLiteral(
+        "select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from "
+        "jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq,id"));
+    FastStmt upd(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_pjjj=?,gl_kc=?,gl_kczje=? where id=?"));
+    struct R {
+        qint64 id;
+        double a, b, c, d, e;
+    };
+    std::vector<R> rows;
+    size_t n = 0;
+    for (int i = 0; i < 1000; ++i) {
+        rows.clear();
+        sel.exec({goodsSn((offset + i * 5) % kGoods), kWarehouses[0], from});
+        while (sel.next())
+            rows.push_back({sel.int64(0), sel.num(7), sel.num(8), sel.num(9), sel.num(10), sel.num(11)});
+        for (const R& r : rows)
+            upd.exec({r.a + bump, r.b, r.c, r.d, r.e, r.id});
+        n += rows.size();
+    }
+    return n;
+}
+
+// The storage floor of the back-dated approval: those rows in one
+// transaction, commit included. What the approval costs beyond this is the
+// posting's own work.
 void BM_BareLoopMidBook1000(benchmark::State& state)
 {
     const QString from = midBook();
     double bump = 0;
     for (auto _ : state) {
         bump += 1;
-        const int offset = (++gDoc * 7) % kGoods;
         Transaction tx;
-        FastStmt sel(QStringLiteral(
-            "select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from "
-            "jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? order by gl_kdrq,id"));
-        FastStmt upd(QStringLiteral("update jxc_goodslist set gl_sqsl=?,gl_sqje=?,gl_pjjj=?,gl_kc=?,gl_kczje=? where id=?"));
-        struct R {
-            qint64 id;
-            double a, b, c, d, e;
-        };
-        std::vector<R> rows;
-        size_t n = 0;
-        for (int i = 0; i < 1000; ++i) {
-            rows.clear();
-            sel.exec({goodsSn((offset + i * 5) % kGoods), kWarehouses[0], from});
-            while (sel.next())
-                rows.push_back({sel.int64(0), sel.num(7), sel.num(8), sel.num(9), sel.num(10), sel.num(11)});
-            for (const R& r : rows)
-                upd.exec({r.a + bump, r.b, r.c, r.d, r.e, r.id});
-            n += rows.size();
-        }
+        const size_t n = rewriteMidBookRows(from, bump);
         tx.commit();
         pause(state);
         state.counters["rows"] = double(n);
@@ -538,6 +560,82 @@ void BM_BareLoopMidBook1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareLoopMidBook1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A second floor: the same, and every later row of the cash account and of
+// the supplier's ledger rewritten in place, one statement each (the rows whose
+// running balance a paid receipt dated mid-book moves), no arithmetic beyond
+// a sign. The approval's own work beyond this is the walk, the new rows and
+// the stock.
+void BM_BareLoopMoneyMidBook1000(benchmark::State& state)
+{
+    const QString from = midBook();
+    const auto flipMoney = [&from] {
+        execSql(QStringLiteral("update jxc_xjyh set xj_ljje=-xj_ljje where xj_chk='1' and xj_kmmc='现金' and xj_rq>=?"),
+                {from});
+        execSql(QStringLiteral("update jxc_ysyfk set k_ljje=-k_ljje where k_type='ghs' and k_ghskh='100001' and "
+                               "k_rq>=?"),
+                {from});
+    };
+    double bump = 0;
+    for (auto _ : state) {
+        bump += 1;
+        Transaction tx;
+        const size_t n = rewriteMidBookRows(from, bump);
+        flipMoney();
+        tx.commit();
+        pause(state);
+        state.counters["rows"] = double(n);
+        idle();
+        resume(state);
+    }
+    // The balances as they were, for the benchmarks after this one.
+    if (state.iterations() % 2 == 1) {
+        Transaction tx;
+        flipMoney();
+        tx.commit();
+        idle();
+    }
+}
+BENCHMARK(BM_BareLoopMoneyMidBook1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The money side of a back-dated paid receipt alone: a cash row and a
+// supplier ledger row dated mid-book, and the re-chains of the cash book and
+// the party ledger after them, commit included.
+void BM_RechainMidBook(benchmark::State& state)
+{
+    const QString from = midBook();
+    for (auto _ : state) {
+        pause(state);
+        const QString djh = QStringLiteral("CJR%1").arg(++gDoc, 6, 10, QLatin1Char('0'));
+        execSql(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc,xj_note,xj_chk,xj_ljje,a_name) "
+                               "values (?,?,'采购进货',-100,'现金','测试','1',0,'admin')"),
+                {from, djh});
+        execSql(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
+                               "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh,gl_djh2) values ('100001','admin',"
+                               "'100001','现金',100,0,0,0,2000,'ghs','CJ','','测试',1,?,?,'')"),
+                {from, djh});
+        idle();
+        resume(state);
+        {
+            Transaction tx;
+            updateXjLjje(QStringLiteral("现金"), from);
+            updateLjje(QStringLiteral("100001"), QStringLiteral("ghs"), from);
+            tx.commit();
+        }
+        pause(state);
+        {
+            Transaction tx;
+            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {djh});
+            execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {djh});
+            updateXjLjje(QStringLiteral("现金"), from);
+            updateLjje(QStringLiteral("100001"), QStringLiteral("ghs"), from);
+            tx.commit();
+        }
+        idle();
+        resume(state);
+    }
+}
+BENCHMARK(BM_RechainMidBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Statement text -> (runs, nanoseconds), from SQLite's profile callback.
 std::map<std::string, std::pair<long, long long>> gTrace;
@@ -575,6 +673,9 @@ void printTrace()
         runs += t.second.first;
     }
     std::fprintf(stderr, "%10.1f %10ld  (all statements of the timed parts)\n", total / 1e6, runs);
+    if (!gServer)
+        std::fprintf(stderr, "%10lld pages written by the timed parts that end in a pause\n",
+                     gPagesWritten);
     std::fprintf(stderr, "%10s %10s  statement\n", "ms", "runs");
     for (size_t i = 0; i < all.size() && i < 40; ++i)
         std::fprintf(stderr, "%10.1f %10ld  %.160s\n", all[i].second.second / 1e6, all[i].second.first,
@@ -633,6 +734,7 @@ int main(int argc, char** argv)
         execSql(QStringLiteral("set auto_explain.log_min_duration=%1").arg(qEnvironmentVariableIntValue("VELKO_BENCH_EXPLAIN")));
         execSql(QStringLiteral("set auto_explain.log_analyze=on"));
     }
+    gPagesAtResume = pagesWritten();
     if (trace && gServer)
         setSqlTraceHook(traceServerStatement);
     else if (trace)

@@ -1,5 +1,5 @@
 #include "core/lookups.h"
-#include "core/rowupdate.h"
+#include "core/runningsum.h"
 
 #include "core/db.h"
 #include "core/formats.h"
@@ -189,24 +189,14 @@ QString getLjjeAt(const QString& code, const QString& kind, const QString& befor
 void updateLjje(const QString& code, const QString& kind, const QString& fromDate)
 {
     Transaction tx;
-    double b = getSqlNumber(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? "
-                                           "order by k_rq desc,id desc limit 1"),
-                            {kind, code, fromDate});
-    QSqlQuery rows = prepareSql(QStringLiteral("select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type=? "
-                                               "and k_ghskh=? and k_rq>=? order by k_rq,id"));
-    execPrepared(rows, {kind, code, fromDate});
-    // Summed here, row by row in date order, and written back in a few
-    // statements: a back-dated entry moves every later row of the party.
-    // Rows whose stored balance already holds are left alone.
-    std::vector<std::pair<qint64, double>> balances;
-    while (rows.next()) {
-        b += rows.value(1).toDouble() + rows.value(2).toDouble() - rows.value(3).toDouble();
-        const QVariant stored = rows.value(4);
-        if (stored.isNull() || stored.toDouble() != b)
-            balances.emplace_back(rows.value(0).toLongLong(), b);
-    }
-    rows.finish();
-    updateNumbersById(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), balances);
+    const double start = getSqlNumber(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and "
+                                                     "k_rq<? order by k_rq desc,id desc limit 1"),
+                                      {kind, code, fromDate});
+    // A back-dated entry moves every later row of the party.
+    const double b = rechainBalances({QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), QStringLiteral("k_rq"),
+                                      {QStringLiteral("k_qcje"), QStringLiteral("k_yfje"), QStringLiteral("-k_sfje")},
+                                      QStringLiteral("k_type=? and k_ghskh=?"), {kind, code}},
+                                     fromDate, start);
     if (kind == QLatin1String("kh"))
         execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {b, code});
     else if (kind == QLatin1String("ghs"))

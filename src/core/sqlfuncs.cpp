@@ -4,6 +4,7 @@
 // On PostgreSQL the same functions are made in the database with the schema,
 // with the same results (tests run the same calls on both engines).
 #include "core/db.h"
+#include "core/runningsum.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -280,6 +281,7 @@ void registerSqlFunctions(QSqlDatabase db)
         if (rc != SQLITE_OK)
             throw DbError(QStringLiteral("无法注册 SQL 函数 %1").arg(QString::fromLatin1(f.name)));
     }
+    registerRunningSumFunctions(handle);
 }
 
 } // namespace velko

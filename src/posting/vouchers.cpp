@@ -1,6 +1,6 @@
 #include "posting/vouchers.h"
 
-#include "core/rowupdate.h"
+#include "core/runningsum.h"
 #include "core/db.h"
 #include "core/dbtx.h"
 #include "core/globals.h"
@@ -9,7 +9,6 @@
 #include "core/oplog.h"
 #include "core/params.h"
 #include "platform/clock.h"
-#include "posting/faststmt.h"
 #include "posting/postcommon.h"
 #include "posting/postdoc.h"
 #include "posting/postlocks.h"
@@ -18,7 +17,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
-#include <vector>
 
 namespace velko {
 
@@ -172,29 +170,18 @@ double getXjLjje(const QString& account)
 }
 
 // The running balances below are rewritten after a back-dated entry: on a
-// large book that is every later row of the account. They are summed here in
-// date order, read on the engine's own interface, and written back a few
-// hundred rows per statement. A row whose stored balance already holds is
-// left alone: an entry that moves nothing (a purchase on credit writes a cash
-// row of 0) rewrites none of the rows after it.
+// large book that is every later row of the account. A row whose stored
+// balance already holds is left alone: an entry that moves nothing (a
+// purchase on credit writes a cash row of 0) rewrites none of the rows after it.
 void updateXjLjje(const QString& account, const QString& date)
 {
     Transaction tx;
-    double s = getSqlNumber(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and xj_rq<? "
-                                           "order by xj_rq desc,id desc limit 1"),
-                            {account, date});
-    std::vector<std::pair<qint64, double>> rows;
-    {
-        FastStmt q(QStringLiteral("select id,xj_je,xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
-                                  "xj_rq>=? order by xj_rq,id"));
-        q.exec({account, date});
-        while (q.next()) {
-            s += q.num(1);
-            if (q.isNull(2) || q.num(2) != s)
-                rows.emplace_back(q.int64(0), s);
-        }
-    }
-    updateNumbersById(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), rows);
+    const double start = getSqlNumber(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
+                                                     "xj_rq<? order by xj_rq desc,id desc limit 1"),
+                                      {account, date});
+    rechainBalances({QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"),
+                     {QStringLiteral("xj_je")}, QStringLiteral("xj_chk='1' and xj_kmmc=?"), {account}},
+                    date, start);
     tx.commit();
 }
 
@@ -213,22 +200,13 @@ double getFpLjje(const QString& party, const QString& type, const QString& id, c
 void updateFpLjje(const QString& party, const QString& type, const QString& date)
 {
     Transaction tx;
-    double s = getSqlNumber(QStringLiteral("select fp_ljje from jxc_fpdjb where fp_check<>0 and fp_type=? and "
-                                           "fp_ghskh=? and fp_rq<? order by fp_rq desc,id desc limit 1"),
-                            {type, party, date});
-    std::vector<std::pair<qint64, double>> rows;
-    {
-        FastStmt q(QStringLiteral(
-            "select id,coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0),fp_ljje from jxc_fpdjb where "
-            "fp_check<>0 and fp_type=? and fp_ghskh=? and fp_rq>=? order by fp_rq,id"));
-        q.exec({type, party, date});
-        while (q.next()) {
-            s += q.num(1);
-            if (q.isNull(2) || q.num(2) != s)
-                rows.emplace_back(q.int64(0), s);
-        }
-    }
-    updateNumbersById(QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_ljje"), rows);
+    const double start = getSqlNumber(QStringLiteral("select fp_ljje from jxc_fpdjb where fp_check<>0 and fp_type=? and "
+                                                     "fp_ghskh=? and fp_rq<? order by fp_rq desc,id desc limit 1"),
+                                      {type, party, date});
+    rechainBalances({QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_ljje"), QStringLiteral("fp_rq"),
+                     {QStringLiteral("fp_qcje"), QStringLiteral("fp_yfje"), QStringLiteral("-fp_kpje")},
+                     QStringLiteral("fp_check<>0 and fp_type=? and fp_ghskh=?"), {type, party}},
+                    date, start);
     tx.commit();
 }
 

@@ -5,6 +5,7 @@
 #include "core/params.h"
 #include "fixture.h"
 #include "core/lookups.h"
+#include "core/sqlcount.h"
 #include "posting/vouchers.h"
 
 #include <QDate>
@@ -218,6 +219,9 @@ struct ChainCase {
     // chain, its change of the balance, its stored balance.
     const char* rows;
     void (*rechain)(const QString& from);
+    const char* table;
+    // The index the account's rows are found by, in date and id order.
+    const char* dateIndex;
 };
 
 QVariant randomAmount(std::mt19937& rng) { return int(rng() % 2000001) / 1000.0 - 1000.0; }
@@ -231,7 +235,19 @@ const ChainCase kChains[] = {
      },
      "select id,xj_rq,case when xj_chk='1' and xj_kmmc='现金' then 1 else 0 end,xj_je,xj_ljje from jxc_xjyh "
      "order by xj_rq,id",
-     [](const QString& from) { updateXjLjje(QStringLiteral("现金"), from); }},
+     [](const QString& from) { updateXjLjje(QStringLiteral("现金"), from); }, "jxc_xjyh", "ix_jxc_xjyh_xj_kmmc_xj_rq_id"},
+    {"PartyLedger",
+     [](std::mt19937& rng, const QString& rq) {
+         const auto maybe = [&rng] { return rng() % 6 ? randomAmount(rng) : QVariant(); };
+         execSql("insert into jxc_ysyfk (k_ghskh,k_type,k_rq,k_qcje,k_yfje,k_sfje,k_ljje,gl_djh) "
+                 "values (?,?,?,?,?,?,?,'X')",
+                 {rng() % 4 ? "300001" : "300002", rng() % 4 ? "kh" : "ghs", rq, maybe(), maybe(), maybe(),
+                  rng() % 7 ? randomAmount(rng) : QVariant()});
+     },
+     "select id,k_rq,case when k_type='kh' and k_ghskh='300001' then 1 else 0 end,"
+     "coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0),k_ljje from jxc_ysyfk order by k_rq,id",
+     [](const QString& from) { updateLjje(QStringLiteral("300001"), QStringLiteral("kh"), from); },
+     "jxc_ysyfk", "ix_jxc_ysyfk_k_ghskh_k_rq_id"},
     {"InvoiceRegister",
      [](std::mt19937& rng, const QString& rq) {
          const auto maybe = [&rng] { return rng() % 6 ? randomAmount(rng) : QVariant(); };
@@ -242,8 +258,11 @@ const ChainCase kChains[] = {
      },
      "select id,fp_rq,case when fp_check<>0 and fp_type='kh' and fp_ghskh='300001' then 1 else 0 end,"
      "coalesce(fp_qcje,0)+coalesce(fp_yfje,0)-coalesce(fp_kpje,0),fp_ljje from jxc_fpdjb order by fp_rq,id",
-     [](const QString& from) { updateFpLjje(QStringLiteral("300001"), QStringLiteral("kh"), from); }},
+     [](const QString& from) { updateFpLjje(QStringLiteral("300001"), QStringLiteral("kh"), from); },
+     "jxc_fpdjb", "ix_jxc_fpdjb_fp_ghskh_fp_rq_id"},
 };
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class ChainTest : public VoucherTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -265,48 +284,86 @@ std::vector<ChainRow> chainRows(const char* sql)
     return out;
 }
 
+// A randomised book of `rows` rows in random date order, re-chained from a
+// random moment: every later row of the chain holds the balance before the
+// date plus its rows up to it, summed one row after the other in date and id
+// order (exactly, as doubles); rows before the date and rows of other chains
+// keep their values. Gives the statements the re-chain ran.
+qint64 checkRechain(const ChainCase& c, std::mt19937& rng, int rows)
+{
+    execSql("delete from jxc_xjyh");
+    execSql("delete from jxc_fpdjb");
+    execSql("delete from jxc_ysyfk");
+    const auto moment = [&rng] {
+        return QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(rng() % 60) * 3600 * 5)
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    {
+        Transaction tx;
+        for (int i = 0; i < rows; ++i)
+            c.add(rng, moment());
+        tx.commit();
+    }
+    const QString from = moment();
+    std::vector<ChainRow> want = chainRows(c.rows);
+    double b = 0;
+    for (ChainRow& r : want) {
+        if (!r.ours)
+            continue;
+        if (r.rq < from)
+            b = r.lj;
+        else
+            r.lj = b += r.delta;
+    }
+    const qint64 before = sqlStatementCount();
+    c.rechain(from);
+    const qint64 statements = sqlStatementCount() - before;
+    const std::vector<ChainRow> got = chainRows(c.rows);
+    EXPECT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
+        EXPECT_EQ(got[i].id, want[i].id);
+        EXPECT_EQ(got[i].lj, want[i].lj) << "row " << got[i].id << " at " << got[i].rq.toStdString();
+    }
+    return statements;
+}
+
 } // namespace
 
-// On randomised books every later row of the chain holds the balance before
-// the date plus its rows up to it, summed one row after the other in date and
-// id order; rows before the date and rows of other chains keep their values.
-// Enough rows to need several write statements.
+// Enough rows to need several write statements when the rows are written
+// back in chunks.
 TEST_P(ChainTest, RechainMatchesARowByRowSum)
 {
-    const ChainCase& c = GetParam();
     std::mt19937 rng(1215);
     for (const int rows : {1, 500, 1001, 1700}) {
         SCOPED_TRACE(rows);
-        execSql("delete from jxc_xjyh");
-        execSql("delete from jxc_fpdjb");
-        const auto moment = [&rng] {
-            return QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(rng() % 60) * 3600 * 5)
-                .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        };
-        {
-            Transaction tx;
-            for (int i = 0; i < rows; ++i)
-                c.add(rng, moment());
-            tx.commit();
-        }
-        const QString from = moment();
-        std::vector<ChainRow> want = chainRows(c.rows);
-        double b = 0;
-        for (ChainRow& r : want) {
-            if (!r.ours)
-                continue;
-            if (r.rq < from)
-                b = r.lj;
-            else
-                r.lj = b += r.delta;
-        }
-        c.rechain(from);
-        const std::vector<ChainRow> got = chainRows(c.rows);
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            ASSERT_EQ(got[i].id, want[i].id);
-            EXPECT_EQ(got[i].lj, want[i].lj) << "row " << got[i].id << " at " << got[i].rq.toStdString();
-        }
+        checkRechain(GetParam(), rng, rows);
+    }
+}
+
+// With the index an SQLite book is re-chained in the same few statements
+// however many rows follow the date. A trigger on the table makes the engine
+// find the rows first and write them after; without the index it finds them
+// by another path, out of date order (ids are in insertion order, dates at
+// random): the sums still are the row-by-row sums in date and id order.
+TEST_P(ChainTest, RechainHoldsWhateverOrderTheEngineScansIn)
+{
+    const QString table = QString::fromLatin1(GetParam().table);
+    std::mt19937 rng(1216);
+    const qint64 few = checkRechain(GetParam(), rng, 3);
+    const qint64 many = checkRechain(GetParam(), rng, 1700);
+    if (!testOnServer())
+        EXPECT_EQ(many, few);
+    addFailingTrigger(QStringLiteral("t_never"), table, QStringLiteral("1=0"), QStringLiteral("never"),
+                      QStringLiteral("update"));
+    {
+        SCOPED_TRACE("trigger");
+        checkRechain(GetParam(), rng, 1700);
+    }
+    dropFailingTrigger(QStringLiteral("t_never"), table);
+    execSql(QStringLiteral("drop index %1").arg(QString::fromLatin1(GetParam().dateIndex)));
+    for (const int rows : {2, 1700}) {
+        SCOPED_TRACE(rows);
+        checkRechain(GetParam(), rng, rows);
     }
 }
 

@@ -97,6 +97,11 @@ void StockBook::needWalk(const QString& gSn, const QString& ckSn, const QString&
 
 void StockBook::needWalkOf(qint64 id) { m_walkIds.push_back(id); }
 
+void StockBook::needWalkOf(qint64 id, const QString& gSn, const QString& ckSn, const QString& date, const QString& djh)
+{
+    m_walkOf.insert(id, {gSn, ckSn, date, djh});
+}
+
 void StockBook::load()
 {
     m_loaded = true;
@@ -104,7 +109,8 @@ void StockBook::load()
     {
         QVariantList ids;
         for (qint64 id : m_walkIds)
-            ids << id;
+            if (!m_walkOf.contains(id))
+                ids << id;
         selectByList(QStringLiteral("select id,g_sn,ck_sn,gl_kdrq,gl_djh from jxc_goodslist where %1"), QStringLiteral("id"),
                      ListOf::Ids, {}, ids,
                      [&](FastStmt& q) {
@@ -459,6 +465,14 @@ void StockSteps::keep(const QString& gSn, qint64 walkId, std::function<void(Stoc
         m_book.needGoods(gSn);
     if (walkId)
         m_book.needWalkOf(walkId);
+    m_steps.push_back(std::move(step));
+}
+
+void StockSteps::keepWalkOf(qint64 walkId, const QString& gSn, const QString& ckSn, const QString& date,
+                            const QString& djh, std::function<void(StockBook&)> step)
+{
+    m_book.needGoods(gSn);
+    m_book.needWalkOf(walkId, gSn, ckSn, date, djh);
     m_steps.push_back(std::move(step));
 }
 

@@ -77,6 +77,8 @@ public:
     void needWalk(const QString& gSn, const QString& ckSn, const QString& date);
     // The walk from ledger row `id` (its goods, warehouse and date are read).
     void needWalkOf(qint64 id);
+    // The same for a row whose goods, warehouse, date and document the caller read already.
+    void needWalkOf(qint64 id, const QString& gSn, const QString& ckSn, const QString& date, const QString& djh);
     // Reads everything asked for. Called once, before any step below.
     void load();
 
@@ -173,6 +175,9 @@ class StockSteps {
 public:
     // A step of goods `gSn` (and the walk from ledger row `walkId`, when not 0).
     void keep(const QString& gSn, qint64 walkId, std::function<void(StockBook&)> step);
+    // The same with the walk's ledger row as the caller read it (StockBook::needWalkOf).
+    void keepWalkOf(qint64 walkId, const QString& gSn, const QString& ckSn, const QString& date, const QString& djh,
+                    std::function<void(StockBook&)> step);
     // A step of goods `gSn` with walks from `date` in warehouse `ckSn`.
     void keepWalk(const QString& gSn, const QString& ckSn, const QString& date, std::function<void(StockBook&)> step);
     void flush();

@@ -69,7 +69,7 @@ const Kind kLt{"部门退回单", "取消审核部门退回单", "jxc_bmlyd", "l
 // One stock-ledger row of the document, with the quantity its reversal moves.
 struct LedgerRow {
     qint64 id = 0;
-    QString gSn, ckSn, kdrq, fdmc;
+    QString gSn, ckSn, kdrq, fdmc, djh;
     double sl = 0, dj = 0, zje = 0;
     qint64 id2 = 0;
     double q = 0;                 // quantity on hand moved (received / shipped quantity)
@@ -81,7 +81,7 @@ struct LedgerRow {
 // uses: a document of thousands of rows is read in one pass of the library.
 QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
 {
-    FastStmt q(QStringLiteral("select id,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_kdrq,gl_fdmc,id2 from jxc_goodslist "
+    FastStmt q(QStringLiteral("select id,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_kdrq,gl_fdmc,id2,gl_djh from jxc_goodslist "
                               "where gl_djh=?")
                + (skipPseudo ? QStringLiteral(" and g_sn<>'00000000'") : QString()) + QStringLiteral(" order by id"));
     q.exec({djh});
@@ -97,6 +97,7 @@ QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
         r.kdrq = q.text(6);
         r.fdmc = q.text(7);
         r.id2 = q.int64(8);
+        r.djh = q.text(9);
         r.q = r.sl;
         rows.append(r);
     }
@@ -261,7 +262,11 @@ private:
         }
     };
 
-    void keep(const LedgerRow& r, std::function<void(StockBook&)> step) { m_steps.keep(r.gSn, r.id, std::move(step)); }
+    // The walk's ledger row is the row itself, as read: the book need not read it again.
+    void keep(const LedgerRow& r, std::function<void(StockBook&)> step)
+    {
+        m_steps.keepWalkOf(r.id, r.gSn, r.ckSn, r.kdrq, r.djh, std::move(step));
+    }
 
     std::unique_ptr<PerLine> m_line;
     StockSteps m_steps;

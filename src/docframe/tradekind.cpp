@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "docframe/docentry.h"
+#include "posting/stockcheck.h"
 
 namespace velko::doc {
 
@@ -112,6 +113,12 @@ void setOrderHead(HeaderChangeKind& s, const QString& refusal)
 {
     s.pendingOnlyRefusal = refusal;
     s.ref = QStringLiteral("gl_djh2");
+}
+
+void setTakenBackShortage(HeaderChangeKind& s, const QString& prefix)
+{
+    s.shortage = [prefix](const QString& n0, const QString& ck0, const QString&) { return checkKcSl(n0, ck0, prefix); };
+    s.shortagePendingToo = false;
 }
 
 } // namespace velko::doc

@@ -48,5 +48,9 @@ void setFeeHead(HeaderChangeKind& s, const QString& hp);
 void setReturnHead(HeaderChangeKind& s);
 // An order's: changed while pending only (`refusal` otherwise), with its outside number.
 void setOrderHead(HeaderChangeKind& s, const QString& refusal);
+// A document that brought goods into its warehouse (receipt, sales return):
+// taking an approved one back may leave too little there, which is asked
+// (or refused) before the rewrite's transaction, not inside it.
+void setTakenBackShortage(HeaderChangeKind& s, const QString& prefix);
 
 } // namespace velko::doc

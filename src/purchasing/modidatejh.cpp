@@ -5,7 +5,6 @@
 #include "docframe/tradekind.h"
 #include "posting/balance.h"
 #include "posting/postdoc.h"
-#include "posting/stockcheck.h"
 #include "posting/uncheck.h"
 #include "purchasing/cgdkind.h"
 #include "purchasing/cgjhkind.h"
@@ -30,11 +29,7 @@ doc::HeaderChangeKind receipt()
     s.unCheck = unCheckCgjh;
     s.post = postCgjh;
     s.balance = balanceCgjhJe;
-    // Taking an approved receipt back may leave too little stock in its warehouse.
-    s.shortage = [](const QString& n0, const QString& ck0, const QString&) {
-        return checkKcSl(n0, ck0, QStringLiteral("CJ"));
-    };
-    s.shortagePendingToo = false;
+    doc::setTakenBackShortage(s, QStringLiteral("CJ"));
     return s;
 }
 

@@ -48,6 +48,7 @@ doc::HeaderChangeKind salesReturn()
     doc::setReturnHead(s);
     s.unCheck = unCheckXsth;
     s.post = postXsth;
+    doc::setTakenBackShortage(s, QStringLiteral("XT"));
     return s;
 }
 

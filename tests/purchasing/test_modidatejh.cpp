@@ -4,6 +4,7 @@
 #include "returnfixture.h"
 
 #include "purchasing/modidatejh.h"
+#include "txwatch.h"
 
 #include <QRegularExpression>
 
@@ -230,31 +231,6 @@ TEST_F(ReturnTest, DeclinedUnapprovalChangesNothing)
     EXPECT_EQ(books(), before);
     EXPECT_NE(val("select j_note from jxc_jhd where gl_djh=?", {cj}), "不改");
 }
-
-namespace {
-
-// Notes for every question whether a transaction was open when it was asked.
-class TxWatch : public Prompt {
-public:
-    explicit TxWatch(Prompt& next) : m_next(next) { m_old = setPrompt(this); }
-    ~TxWatch() override { setPrompt(m_old); }
-    void information(const QString& c, const QString& t) override { m_next.information(c, t); }
-    void warning(const QString& c, const QString& t) override { m_next.warning(c, t); }
-    void error(const QString& c, const QString& t) override { m_next.error(c, t); }
-    bool question(const QString& c, const QString& t) override
-    {
-        asked << (inTransaction() ? "in:" : "out:") + t;
-        return m_next.question(c, t);
-    }
-    Answer questionYesNoCancel(const QString& c, const QString& t) override { return m_next.questionYesNoCancel(c, t); }
-    QStringList asked;
-
-private:
-    Prompt& m_next;
-    Prompt* m_old = nullptr;
-};
-
-} // namespace
 
 // Moving an approved receipt of which units were returned since: taking it
 // back leaves too little stock. With negative stock allowed the shortage is

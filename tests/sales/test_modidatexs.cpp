@@ -6,6 +6,7 @@
 
 #include "posting/uncheck.h"
 #include "sales/modidatexs.h"
+#include "txwatch.h"
 
 using namespace velko;
 using namespace velko::test;
@@ -180,4 +181,56 @@ TEST_F(ModiDateXsTest, PendingSaleReturnAndOrder)
     m_prompt.clear();
     EXPECT_FALSE(o.save());
     EXPECT_EQ(m_prompt.lastText(), "只能修改“待审核”的销售订单！");
+}
+
+// An approved return of 5 G1 into 300002 (8 there, 13 after it), of which a
+// sale took 10 since: 3 are left, so moving the return to 300001 takes
+// 5 out where 3 are and leaves 300002 at -2. Without negative stock it is
+// refused and nothing changes; with it the shortage is asked once, before
+// the transaction, and Yes moves the return: 300002 -2, 300001 20 + 5 = 25.
+TEST_F(ModiDateXsTest, ApprovedReturnMovedAwayChecksItsOldWarehouseFirst)
+{
+    const QString xt = "XT" + velko::today().toString("yyMMdd") + "10001";
+    Head r{xt, today() + " 09:00"};
+    r.party = "200001";
+    r.ckSn = "300002";
+    r.uSn = "400001";
+    writeXsth(r, {{"G1", 5, 10, 7}});
+    postXsth(xt);
+    Head h{"XS" + velko::today().toString("yyMMdd") + "10001", today() + " 10:00"};
+    h.party = "200001";
+    h.ckSn = "300002";
+    h.uSn = "400001";
+    writeSpxs(h, {{"G1", 10, 10, 7}});
+    postSpxs(h.djh);
+    ASSERT_DOUBLE_EQ(stockIn("G1", "300002"), 3);
+    ASSERT_DOUBLE_EQ(stockIn("G1", "300001"), 20);
+    const QString before = books();
+
+    struct Case { bool negativeAllowed; bool yes; bool saved; };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "cs_kc " << c.negativeAllowed << " answer " << c.yes);
+        setXtcs("cs_kc", c.negativeAllowed ? 1 : 0);
+        m_prompt.clear();
+        ModiDateXs m;
+        ASSERT_TRUE(m.load(xt, "jthcx"));
+        m.head.ckSn = "300001";
+        m.head.note = "改仓库";
+        m_prompt.answerYes(); // the un-approval
+        if (c.negativeAllowed)
+            (c.yes ? m_prompt.answerYes() : m_prompt.answerNo());
+        TxWatch watch(m_prompt);
+        EXPECT_EQ(m.save(), c.saved) << m_prompt.lastText().toStdString();
+        for (const QString& q : watch.asked)
+            EXPECT_TRUE(q.startsWith("out:")) << q.toStdString();
+        EXPECT_EQ(watch.asked.size(), c.negativeAllowed ? 2 : 1) << watch.asked.join("\n").toStdString();
+        if (!c.saved) {
+            EXPECT_FALSE(m_prompt.lastText().isEmpty());
+            EXPECT_EQ(books(), before);
+            EXPECT_EQ(rows("select th_status,ck_sn from jxc_xsthd where gl_djh=?", {xt}), "1|300002");
+        }
+    }
+    EXPECT_EQ(rows("select th_status,ck_sn,th_note from jxc_xsthd where gl_djh=?", {xt}), "1|300001|改仓库");
+    EXPECT_DOUBLE_EQ(stockIn("G1", "300002"), -2);
+    EXPECT_DOUBLE_EQ(stockIn("G1", "300001"), 25);
 }

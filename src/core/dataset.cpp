@@ -6,6 +6,18 @@
 
 namespace velko {
 
+namespace {
+// Two texts that are one value: a NULL, a null and an empty text compare equal as strings, so each must match too.
+bool sameText(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType().id() != QMetaType::QString || b.metaType().id() != QMetaType::QString || a.isNull() != b.isNull())
+        return false;
+    const QString& x = *static_cast<const QString*>(a.constData());
+    const QString& y = *static_cast<const QString*>(b.constData());
+    return x.isNull() == y.isNull() && x == y;
+}
+} // namespace
+
 void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
 {
     QSqlQuery q = runSql(db, sql, params);
@@ -22,10 +34,21 @@ void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
         m_bit << velko::isBitField(rec.field(i));
     }
     const int n = rec.count();
+    // A text equal to the one above it in its column shares that one's copy:
+    // long lists repeat their heads' texts on every line, and holding one copy
+    // instead of thousands reads a large list faster and keeps it smaller.
+    Row above(n);
     while (q.next()) {
         Row r(n);
-        for (int i = 0; i < n; ++i)
-            r[i] = q.value(i);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (sameText(v, above[i])) {
+                r[i] = above[i];
+            } else {
+                r[i] = v;
+                above[i] = std::move(v);
+            }
+        }
         m_rows.push_back(std::move(r));
     }
     m_open = true;

@@ -132,12 +132,13 @@ BoundSql partyTotalsSql(const DocKind& kind, const QuerySearch& s);
 // (DocKind::summary). Each statement gives the columns of the frame's one
 // it replaces (summarySql, summaryDetailSql, partyTotalsSql); a null one
 // leaves the frame's. The column lists (field, caption) are what the
-// approved tab shows of the summary and of the lines; empty: the frame's.
+// approved tab shows of the summary, of the lines behind a row and of the
+// ledger rows (明细表, lineDetailSql); empty: the frame's.
 struct SummaryQueries {
     std::function<BoundSql(const DocKind&, const QuerySearch&)> goods;
     std::function<BoundSql(const DocKind&, const QuerySearch&, const QString& gSn, const QString& partySn)> lines;
     std::function<BoundSql(const DocKind&, const QuerySearch&)> parties;
-    QList<QPair<QString, QString>> goodsColumns, lineColumns;
+    QList<QPair<QString, QString>> goodsColumns, lineColumns, ledgerColumns;
 };
 
 // The warehouse binding of the lists on the warehouse table aliased `alias`:

@@ -499,7 +499,7 @@ void PendingTab::setShspList()
                               {c("zje"), "总金额"},
                               {"a_name", "操作员"},
                               {"gl_djh2", "订单编号"},
-                              {c("bz"), "备注"}});
+                              {m_kind.text("lineNoteField", c("bz")), "备注"}});
     applyPriceRules(cxGrid3View, m_kind);
     setEditableCells(cxGrid3View, m_kind, m_kind.lp);
     cxGrid3View->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
@@ -1137,7 +1137,10 @@ void QueryTab::btnSearch3Click()
         }
         const BoundSql b = lineDetailSql(m_kind, s);
         m_mxb.open(b.sql, b.params);
-        if (m_kind.queryMargins) {
+        const bool own = m_kind.summary && !m_kind.summary->ledgerColumns.isEmpty();
+        if (own) {
+            showColumns(cxGrid35View, m_kind.summary->ledgerColumns);
+        } else if (m_kind.queryMargins) {
             const QString pp = m_kind.partyCol.left(m_kind.partyCol.indexOf(QLatin1Char('_')) + 1);
             Captions c = ledgerCaptions({"gl_kdrq", "gl_djh", "g_sn", "g_name", "ghs_name", "gl_cbj", "gl_lsj",
                                          "gl_dj", "gl_sl", "gl_zcb", "gl_je", "gl_tax", "gl_taxdj", "gl_taxje",
@@ -1155,10 +1158,12 @@ void QueryTab::btnSearch3Click()
                                                       "gl_chkrq", "u_name", "ghs_name", "gl_bz", "gl_note"}));
         }
         applyPriceRules(cxGrid35View, m_kind);
-        cxGrid35View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
-        cxGrid35View->setCaption(QStringLiteral("ck_name"), QStringLiteral("仓库"));
-        cxGrid35View->setCaption(QStringLiteral("gl_bz"), QStringLiteral("商品备注"));
-        ledgerFooters(cxGrid35View, QStringLiteral("gl_kdrq"));
+        if (!own) {
+            cxGrid35View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
+            cxGrid35View->setCaption(QStringLiteral("ck_name"), QStringLiteral("仓库"));
+            cxGrid35View->setCaption(QStringLiteral("gl_bz"), QStringLiteral("商品备注"));
+        }
+        ledgerFooters(cxGrid35View, own ? m_kind.summary->ledgerColumns.first().first : QStringLiteral("gl_kdrq"));
         break;
     }
     case View::Bmb: {
@@ -1251,7 +1256,9 @@ void QueryTab::setGoodsList()
         cxGrid22View->setCaption(QStringLiteral("ghs_name"), partyNoun(m_kind) + QStringLiteral("名称"));
     }
     applyPriceRules(cxGrid22View, m_kind);
-    ledgerFooters(cxGrid22View, QStringLiteral("ghs_name"));
+    ledgerFooters(cxGrid22View, m_kind.summary && !m_kind.summary->lineColumns.isEmpty()
+                                    ? m_kind.summary->lineColumns.first().first
+                                    : QStringLiteral("ghs_name"));
     if (!m_hzbLines.isEmpty())
         cxGrid22View->setCurrentRow(0);
 }

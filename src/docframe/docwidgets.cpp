@@ -104,7 +104,7 @@ void setLineColumns(Grid* g, const DocKind& k)
         {k.col("dzl"), "折扣"},    {"dj", "折后价"},            {k.col("je"), "金额"},
         {k.col("taxje"), "税额"},  {k.col("zje"), k.text("lineZje", QStringLiteral("总金额"))},
         {"gl_djh2", k.text("lineRef", QStringLiteral("订单编号"))},
-        {k.col("bz"), "备注"}};
+        {k.text("lineNoteField", k.col("bz")), "备注"}};
     QStringList order;
     for (const auto& [f, c] : caps) {
         g->setCaption(f, c);
@@ -132,7 +132,7 @@ void setLineColumns(Grid* g, const DocKind& k)
     const bool tax = checkPriceRight(gCsHs, k.priceRight);
     for (const char* f : {"je", "tax", "taxdj", "taxje"})
         g->setColumnVisible(k.col(f), tax);
-    const bool disc = isParaOn(gCsJhzk) && seesPrices(k);
+    const bool disc = k.hasLineField("dzl") && isParaOn(gCsJhzk) && seesPrices(k);
     g->setColumnVisible(k.col("dzl"), disc);
     g->setColumnVisible(QStringLiteral("dj"), disc);
     g->setColumnVisible(k.col("dj"), seesPrices(k));
@@ -1752,6 +1752,12 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     }
     connect(historyGrid, &Grid::rowDoubleClicked, this, guardedSlot([this](int r) { takeHistoryRow(r); }));
     v->addWidget(tabs, 1);
+    // Without a history or quotes the editor is the fields alone.
+    const bool noTabs = m_kind.text("history", QStringLiteral("该商品进货记录")).isEmpty() && !quotesGrid;
+    if (noTabs) {
+        tabs->hide();
+        v->addStretch();
+    }
 
     auto* bh = new QHBoxLayout;
     btnPic = button(this, "btnPic", QStringLiteral("查看图片(F4)"));
@@ -1762,6 +1768,8 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
     bh->addWidget(btnOK);
     bh->addWidget(btnCancel);
     v->addLayout(bh);
+    if (noTabs)
+        resize(760, sizeHint().height());
 
     for (QLineEdit* e : {tgpjjj, ttaxdj, tzje, tlsj})
         if (e)

@@ -51,7 +51,9 @@ doc::BoundSql bmlyLinesSql(const QDate& from, const QDate& to, const QString& ke
         b.sql += QStringLiteral(" and c.de_name like ?");
         b.params << QLatin1Char('%') + d + QLatin1Char('%');
     }
-    b.sql += QStringLiteral(" order by a.ly_rq desc,b.gl_djh desc,b.id");
+    // The head's number and id break the ties of the date, so the heads come in the order of their date index
+    // and each head's lines in their own: no sort of the year's lines.
+    b.sql += QStringLiteral(" order by a.ly_rq desc,a.gl_djh desc,a.id desc,b.id");
     return b;
 }
 

@@ -666,10 +666,17 @@ TF_Bmth_Sele::TF_Bmth_Sele(QWidget* parent) : QDialog(parent)
     thhsl = label("thhsl");
     tkysl = label("tkysl");
     tgldjh = label("tgldjh");
+    gsccs = label("gsccs");
+    colorname = label("colorname");
+    gbz = label("gbz");
+    m_form = form;
     form->addRow(QStringLiteral("商品编号："), gsn);
     form->addRow(QStringLiteral("商品名称："), gname);
     form->addRow(QStringLiteral("规格型号："), ggname);
     form->addRow(QStringLiteral("单位："), dwname);
+    form->addRow(QStringLiteral("生产厂商："), gsccs);
+    form->addRow(QStringLiteral("颜色："), colorname);
+    form->addRow(QStringLiteral("备注："), gbz);
     form->addRow(QStringLiteral("当前库存："), gkc);
     form->addRow(QStringLiteral("领用数量："), tlysl);
     form->addRow(QStringLiteral("已退回数："), thhsl);
@@ -732,12 +739,16 @@ void TF_Bmth_Sele::FormActivate()
         note = l.text(QStringLiteral("t_ph"));
     }
     const DataSet r = openQuerySelect(
-        QStringLiteral("select a.g_name,a.gg_name,b.* from jxc_goods a,jxc_bmlysp b where a.g_jy=0 and a.g_sn<>'00000000' "
-                       "and a.g_sn=b.g_sn and b.id=?"),
+        QStringLiteral("select a.g_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.* from jxc_goods a,jxc_bmlysp b where "
+                       "a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=b.g_sn and b.id=?"),
         {m_reqId});
     gsn->setText(r.text(QStringLiteral("g_sn")));
     gname->setText(r.text(QStringLiteral("g_name")));
     ggname->setText(r.text(QStringLiteral("gg_name")));
+    gsccs->setText(r.text(QStringLiteral("g_sccs")));
+    colorname->setText(r.text(QStringLiteral("color_name")));
+    gbz->setText(r.text(QStringLiteral("g_bz")));
+    m_form->setRowVisible(colorname, isParaOn(gCsCs026));
     dwname->setText(r.text(QStringLiteral("dw_name")));
     tlysl->setText(numText(r.number(QStringLiteral("ly_sl"))));
     // Returned base quantity shown in the line's unit.
@@ -752,7 +763,8 @@ void TF_Bmth_Sele::FormActivate()
     }
     tsl->setText(numText(sl));
     tgpjjj->setText(numText(dj));
-    tgpjjj->setEnabled(gCanSeeCbj);
+    // Without the cost right the cost is not shown at all.
+    m_form->setRowVisible(tgpjjj, gCanSeeCbj);
     tnote->setText(note);
     const bool scrap = t.djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive);
     setWindowTitle(scrap ? QStringLiteral("报废商品设置") : QStringLiteral("退回商品设置"));

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -112,7 +113,7 @@ public:
     void btnOKClick();
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gkc = nullptr, *tlysl = nullptr,
-           *thhsl = nullptr, *tkysl = nullptr, *tgldjh = nullptr;
+           *thhsl = nullptr, *tkysl = nullptr, *tgldjh = nullptr, *gsccs = nullptr, *colorname = nullptr, *gbz = nullptr;
     QLineEdit *tgpjjj = nullptr, *tsl = nullptr, *tnote = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
 
@@ -121,6 +122,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QFormLayout* m_form = nullptr;
     qint64 m_reqId = 0, m_rowId = 0;
     QString m_mode;
 };

@@ -115,6 +115,27 @@ doc::SummaryQueries lineSummary(const DeptKindSpec& spec)
                      {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
                      {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
                      {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
+    // A return's lines name the quantity before the price.
+    if (spec.flag < 0)
+        q.lineColumns.move(3, 5);
+    // The ledger rows (明细表) as the lines are named, without the trade columns.
+    q.ledgerColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                       {QStringLiteral("gl_kdrq"), spec.summaryDate},
+                       {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                       {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                       {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                       {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                       {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                       {QStringLiteral("gl_dj"), QStringLiteral("单价")},
+                       {QStringLiteral("gl_sl"), QStringLiteral("数量")},
+                       {QStringLiteral("gl_zje"), QStringLiteral("总成本")},
+                       {QStringLiteral("ghs_name"), spec.partyLabel.chopped(1)},
+                       {QStringLiteral("ck_name"), QStringLiteral("仓库")},
+                       {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                       {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                       {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
+                       {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
+                       {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
     return q;
 }
 
@@ -159,7 +180,9 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
                // The line editor's cost, without a purchase price or a history.
                {QStringLiteral("editorPrice"), QStringLiteral("成本价：")},
                {QStringLiteral("lastPrice"), QString()},
-               {QStringLiteral("history"), QString()}};
+               {QStringLiteral("history"), QString()},
+               // Not a caption: the lines' note column the grids show under 备注.
+               {QStringLiteral("lineNoteField"), QStringLiteral("t_ph")}};
     k.entryPrintVars = [](const doc::DocEntry& e) {
         return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
                                        {QStringLiteral("checker"), QString()},

@@ -215,6 +215,25 @@ TEST_F(BooksTest, DataSetCursorFilterLocate)
     EXPECT_EQ(empty.text("ck_name"), "");
 }
 
+TEST_F(BooksTest, DataSetKeepsEachRowsTextNullOrEmptyWhenRowsRepeatTheirNeighbours)
+{
+    // The same text on consecutive rows, a NULL after it, an empty text after the NULL, and a NULL after that.
+    const char* notes[] = {"甲", "甲", nullptr, "", "", nullptr, "乙"};
+    int i = 0;
+    for (const char* n : notes) {
+        execSql("insert into jxc_ckxx (ck_sn, ck_name, ck_note) values (?,?,?)",
+                {QString::number(200000 + i), QStringLiteral("仓") + QString::number(i),
+                 n ? QVariant(QString::fromUtf8(n)) : QVariant(QMetaType::fromType<QString>())});
+        ++i;
+    }
+    DataSet ds = openQuerySelect("select ck_note from jxc_ckxx where ck_sn>='200000' order by ck_sn");
+    ASSERT_EQ(ds.rowCount(), 7);
+    QStringList seen;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        seen << (ds.valueAt(r, ds.fieldIndex("ck_note")).isNull() ? QStringLiteral("NULL") : "'" + ds.textAt(r, "ck_note") + "'");
+    EXPECT_EQ(seen.join(' ').toStdString(), "'甲' '甲' NULL '' '' NULL '乙'");
+}
+
 TEST_F(ProgramDirTest, OpeningAMissingOrForeignFileNamesIt)
 {
     try {

@@ -72,7 +72,7 @@ protected:
                       getSqlValue("select g_sccs from jxc_goods where g_sn=?", {gPickedSn}));
             EXPECT_EQ(d.findChild<QLabel*>("gbz")->text(),
                       getSqlValue("select g_bz from jxc_goods where g_sn=?", {gPickedSn}));
-            EXPECT_FALSE(d.findChild<QTabWidget*>("tabs")->isTabVisible(0));
+            EXPECT_FALSE(d.findChild<QTabWidget*>("tabs")->isVisible());
             auto* sl = d.findChild<QLineEdit*>("tsl");
             sl->selectAll();
             QTest::keyClicks(sl, "2");

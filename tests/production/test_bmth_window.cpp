@@ -95,6 +95,35 @@ protected:
     int stagedRows = -1;
 };
 
+TEST_F(BmthWindowTest, EditorShowsTheGoodsMakerAndNoteAndHidesTheCostWithoutTheCostRight)
+{
+    const QVector<qint64> r = requisition(kReq, {{"G1", 3, 10}});
+    execSql("update jxc_goods set g_sccs='华东厂',g_bz='镀锌' where g_sn='G1'");
+    TF_Bmth w;
+    w.show();
+    for (bool cost : {true, false}) {
+        SCOPED_TRACE(cost);
+        gCanSeeCbj = cost;
+        gOpenMode = "bmly_add";
+        gPickedSn = QString::number(r[0]);
+        TF_Bmth_Sele d;
+        d.show();
+        EXPECT_EQ(d.gsccs->text(), "华东厂");
+        EXPECT_EQ(d.gbz->text(), "镀锌");
+        EXPECT_EQ(d.tgpjjj->isVisible(), cost);
+        // Its caption goes with it.
+        QStringList shown;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->isVisible())
+                shown << l->text();
+        EXPECT_EQ(shown.contains("成本价："), cost);
+        d.hide();
+    }
+    gCanSeeCbj = true;
+    gOpenMode.clear();
+    gPickedSn.clear();
+}
+
 TEST_F(BmthWindowTest, ReturnInABoxUnitApprovedMovedAndTheRestWrittenOff)
 {
     // 3 boxes of 12 drawn, 6 pieces back already: two and a half boxes out.

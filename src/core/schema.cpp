@@ -366,6 +366,17 @@ void addMissingIndexes()
     }
 }
 
+// A server book made before its rewritten tables left room in their pages
+// gets the setting; it holds for the pages written from now on.
+void leaveRoomInRewrittenTables()
+{
+    if (currentDialect() != SqlDialect::PostgreSQL)
+        return;
+    for (const char* name : kRewrittenTables)
+        if (tableExists(QLatin1String(name)))
+            execSql(QStringLiteral("alter table %1 set (fillfactor=%2)").arg(QLatin1String(name)).arg(kRewrittenFillFactor));
+}
+
 struct UpgradeStep {
     QString level;
     std::function<void()> change;
@@ -401,6 +412,7 @@ QStringList upgradeDatabase()
         {kUpgradeLevels[3], addMissingIndexes},
         // The same for the ledger's goods-by-warehouse index.
         {kUpgradeLevels[4], addMissingIndexes},
+        {kUpgradeLevels[5], leaveRoomInRewrittenTables},
     };
     QStringList failed;
     for (const UpgradeStep& step : steps) {

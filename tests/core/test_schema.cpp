@@ -301,6 +301,28 @@ TEST_F(BooksTest, UpgradeAddsTheLedgerWarehouseIndexToABookOfTheLevelBefore)
     EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix));
 }
 
+// A server book made before the tables that postings rewrite in place left
+// room in their pages gets the setting at its next login; on SQLite the step
+// only stores its level.
+TEST_F(BooksTest, UpgradeLeavesRoomInThePagesOfTheRewrittenTablesOfAServerBook)
+{
+    const QString rewritten = QStringLiteral("jxc_goods\njxc_goodslist\njxc_kcsp\njxc_xjyh\njxc_ysyfk");
+    const auto withRoom = [] {
+        return test::queryRows("select relname from pg_class where relkind='r' and 'fillfactor=80'=any(reloptions) "
+                         "order by relname");
+    };
+    if (test::testOnServer()) {
+        for (const QString& t : rewritten.split(QLatin1Char('\n')))
+            execSql(QStringLiteral("alter table %1 reset (fillfactor)").arg(t));
+        ASSERT_EQ(withRoom(), QString());
+    }
+    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[4]});
+    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+    if (test::testOnServer())
+        EXPECT_EQ(withRoom(), rewritten);
+}
+
 TEST_F(BooksTest, UpgradeWithoutParameterRowRunsEveryTime)
 {
     execSql("delete from jxc_xtcs");

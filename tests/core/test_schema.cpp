@@ -301,6 +301,33 @@ TEST_F(BooksTest, UpgradeAddsTheLedgerWarehouseIndexToABookOfTheLevelBefore)
     EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix));
 }
 
+// A test's books are the schema as it renders now, on a server too, where
+// they are copies of a template kept between runs: every index, no other,
+// and the tables' options.
+TEST_F(BooksTest, BooksOfATestHaveEveryIndexAndTableOptionTheSchemaRenders)
+{
+    QStringList want, optioned;
+    for (const QString& name : schemaTableOrder()) {
+        const TableDef& t = schemaTable(name);
+        for (const IndexSpec& ix : schemaIndexes(t))
+            want << ix.name.toLower();
+        if (renderCreateTable(t, SqlDialect::PostgreSQL).contains(" with ("))
+            optioned << name;
+    }
+    want.sort();
+    optioned.sort();
+    const bool server = test::testOnServer();
+    EXPECT_EQ(test::queryRows(server ? "select lower(indexname) from pg_indexes where schemaname='public' and "
+                                       "indexname like 'ix\\_%' order by 1"
+                                     : "select lower(name) from sqlite_master where type='index' and name like "
+                                       "'ix\\_%' escape '\\' order by 1"),
+              want.join('\n'));
+    if (server)
+        EXPECT_EQ(test::queryRows("select relname from pg_class where relkind='r' and reloptions is not null "
+                                  "order by relname"),
+                  optioned.join('\n'));
+}
+
 // A server book made before the tables that postings rewrite in place left
 // room in their pages gets the setting at its next login; on SQLite the step
 // only stores its level.

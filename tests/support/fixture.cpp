@@ -125,7 +125,9 @@ private:
 };
 
 // The template account set and catalogue on the server, named after what
-// they are built from, so that a changed schema builds a new pair.
+// they are built from (the tables' definitions and the statements rendered
+// from them, indexes and table options included, and the server functions),
+// so that any change to the schema builds a new pair.
 QString serverTemplatePrefix()
 {
     static QString prefix;
@@ -136,6 +138,11 @@ QString serverTemplatePrefix()
     if (schema.open(QIODevice::ReadOnly))
         h.addData(schema.readAll());
     h.addData(serverFunctionSql().join(QLatin1Char('\n')).toUtf8());
+    for (const QString& name : schemaTableOrder()) {
+        const TableDef& t = schemaTable(name);
+        h.addData(renderCreateTable(t, SqlDialect::PostgreSQL).toUtf8());
+        h.addData(renderIndexes(t, SqlDialect::PostgreSQL).join(QLatin1Char('\n')).toUtf8());
+    }
     const QString p = QStringLiteral("vtpl_") + QString::fromLatin1(h.result().toHex().left(12)) + QLatin1Char('_');
     const QString books = p + QStringLiteral("jxc");
     const QString catalogue = p + QStringLiteral("codeinfo");

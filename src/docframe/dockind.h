@@ -98,10 +98,14 @@ struct LineImportSpec {
     // Tests one sheet row (trimmed texts, padded to the sheet's width) and
     // writes its staging row for gOperatorName; returns the status.
     std::function<int(const QStringList& cells, const ImportContext& ctx)> stageRow;
+    // In place of stageRow: tests every row of the sheet at once (what the
+    // rows need read in a few statements) and writes their staging rows in
+    // sheet order; returns how many were refused (status 2).
+    std::function<int(const QVector<QStringList>& rows, const ImportContext& ctx)> stageRows;
     // Copies the operator's importable staging rows (status 0 or 1) into
     // the line table under ctx.djh in staging order; the number of lines.
     std::function<int(const ImportContext& ctx)> insertLines;
-    bool isEmpty() const { return !stageRow || !insertLines; }
+    bool isEmpty() const { return (!stageRow && !stageRows) || !insertLines; }
 };
 
 // A second tab of the line editor beside the history: an order's party

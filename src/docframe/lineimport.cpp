@@ -32,15 +32,23 @@ bool LineImport::read(const QString& path, const ImportContext& ctx, QString* er
         return false;
     }
     const int width = int(sheet.header.size());
-    Transaction tx;
+    QVector<QStringList> rows;
+    rows.reserve(sheet.rows.size());
     for (QStringList cells : sheet.rows) {
         for (QString& c : cells)
             c = c.trimmed();
         while (cells.size() < qMax(width, 6))
             cells << QString();
-        ++m_total;
-        if (m_kind.lineImport.stageRow(cells, ctx) == 2)
-            ++m_failures;
+        rows << cells;
+    }
+    Transaction tx;
+    m_total = int(rows.size());
+    if (m_kind.lineImport.stageRows) {
+        m_failures = m_kind.lineImport.stageRows(rows, ctx);
+    } else {
+        for (const QStringList& cells : std::as_const(rows))
+            if (m_kind.lineImport.stageRow(cells, ctx) == 2)
+                ++m_failures;
     }
     tx.commit();
     return true;

@@ -2,14 +2,17 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
 #include "core/params.h"
+#include "core/rowupdate.h"
 #include "core/safestr.h"
 #include "core/formats.h"
 #include "docframe/docentry.h"
 #include "docframe/lineimport.h"
 #include "platform/prompt.h"
+#include "posting/faststmt.h"
 #include "posting/postkcpd.h"
 #include "posting/stockquery.h"
 #include "posting/uncheck.h"
@@ -80,44 +83,80 @@ doc::BarcodeResult kcpdBarcode(doc::DocEntry& e, const QString& text, bool, qint
 
 // The count sheet: counted quantity in the first column, goods code in the
 // second. Every row is staged with its verdict (ghs_sn "0" or "2"); one
-// line per goods, also against the lines already on the stocktake.
-int stageCountRow(const QStringList& cells, const doc::ImportContext& ctx)
+// line per goods, also against the lines already on the stocktake. What the
+// rows need is read in a few statements whatever the sheet's length: the
+// goods, the codes staged or listed already, the warehouse's stock rows.
+int stageCountRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx)
 {
-    const QString qtyText = cells.value(0), code = cells.value(1);
-    int status = 0;
-    QString note = QStringLiteral("可顺利导入");
-    auto refuse = [&](const char* why) {
-        status = 2;
-        note = QString::fromUtf8(why);
+    QVariantList codes;
+    QSet<QString> listed;
+    for (const QStringList& r : rows)
+        if (const QString code = r.value(1); !listed.contains(codeKey(code))) {
+            listed.insert(codeKey(code));
+            codes << code;
+        }
+    QSet<QString> known, taken;
+    selectByList(QStringLiteral("select g_sn from jxc_goods where %1"), QStringLiteral("g_sn"), ListOf::Codes, {},
+                 codes, [&](FastStmt& q) { known.insert(codeKey(q.text(0))); });
+    const auto take = [&](FastStmt& q) { taken.insert(codeKey(q.text(0))); };
+    selectByList(QStringLiteral("select g_sn from jxc_tempspxf2 where a_name=? and %1"), QStringLiteral("g_sn"),
+                 ListOf::Codes, {gOperatorName}, codes, take);
+    selectByList(QStringLiteral("select g_sn from jxc_kcpdsp where gl_djh=? and %1"), QStringLiteral("g_sn"),
+                 ListOf::Codes, {ctx.djh}, codes, take);
+    struct Book {
+        double sl, cbj, zsl;
+        bool slNull;
     };
-    double qty = 0;
-    const bool number = doc::importNumber(qtyText, qty);
-    if (qtyText.isEmpty())
-        refuse("数量不能为空");
-    else if (!number)
-        refuse("数量不是有效的数字");
-    else if (qty < 0)
-        refuse("数量不能为负数");
-    const bool known =
-        !code.isEmpty() && !getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {code}).isEmpty();
-    if (!known)
-        refuse("商品编号不正确");
-    // A code no goods has stays reported as such.
-    if (known && (!getSqlValue(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=?"), {code, gOperatorName})
-             .isEmpty() ||
-        !getSqlValue(QStringLiteral("select g_sn from jxc_kcpdsp where g_sn=? and gl_djh=?"), {code, ctx.djh}).isEmpty()))
-        refuse("商品不能重复盘点");
-    const DataSet kc = openQuerySelect(
-        QStringLiteral("select kc_sl,kc_cbj,kc_zsl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
-        {code, ctx.ckSn});
-    if (known && (kc.isEmpty() || kc.value(QStringLiteral("kc_sl")).isNull()))
-        refuse("当前仓库中不存在该商品");
-    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_je) "
-                           "values (?,?,?,?,1,?,?,?,?)"),
-            {code, kc.number(QStringLiteral("kc_cbj")), qtyText.isEmpty() || !number ? QVariant() : QVariant(qty),
-             kc.number(QStringLiteral("kc_sl")), note, QString::number(status), gOperatorName,
-             kc.number(QStringLiteral("kc_zsl"))});
-    return status;
+    QHash<QString, Book> book; // the first stock row of each goods in the warehouse
+    selectByList(QStringLiteral("select g_sn,kc_sl,kc_cbj,kc_zsl from jxc_kcsp where ck_sn=? and %1 order by id"),
+                 QStringLiteral("g_sn"), ListOf::Codes, {ctx.ckSn}, codes, [&](FastStmt& q) {
+                     const QString k = codeKey(q.text(0));
+                     if (!book.contains(k))
+                         book.insert(k, {q.num(1), q.num(2), q.num(3), q.isNull(1)});
+                 });
+
+    int refused = 0;
+    std::vector<std::vector<QVariant>> staged;
+    staged.reserve(size_t(rows.size()));
+    for (const QStringList& r : rows) {
+        const QString qtyText = r.value(0), code = r.value(1), key = codeKey(code);
+        int status = 0;
+        QString note = QStringLiteral("可顺利导入");
+        auto refuse = [&](const char* why) {
+            status = 2;
+            note = QString::fromUtf8(why);
+        };
+        double qty = 0;
+        const bool number = doc::importNumber(qtyText, qty);
+        if (qtyText.isEmpty())
+            refuse("数量不能为空");
+        else if (!number)
+            refuse("数量不是有效的数字");
+        else if (qty < 0)
+            refuse("数量不能为负数");
+        const bool isKnown = !code.isEmpty() && known.contains(key);
+        if (!isKnown)
+            refuse("商品编号不正确");
+        // A code no goods has stays reported as such.
+        if (isKnown && taken.contains(key))
+            refuse("商品不能重复盘点");
+        const auto kc = book.constFind(key);
+        const bool stocked = kc != book.cend();
+        if (isKnown && (!stocked || kc->slNull))
+            refuse("当前仓库中不存在该商品");
+        taken.insert(key);
+        refused += status == 2;
+        staged.push_back({code, stocked ? kc->cbj : 0.0,
+                          qtyText.isEmpty() || !number ? QVariant(QMetaType::fromType<double>()) : QVariant(qty),
+                          stocked ? kc->sl : 0.0, 1, note, QString::number(status), gOperatorName,
+                          stocked ? kc->zsl : 0.0});
+    }
+    insertRows(QStringLiteral("jxc_tempspxf2"),
+               {QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
+                QStringLiteral("ts_dzl"), QStringLiteral("ts_note"), QStringLiteral("ghs_sn"), QStringLiteral("a_name"),
+                QStringLiteral("ts_je")},
+               staged);
+    return refused;
 }
 
 int insertCountLines(const doc::ImportContext& ctx)
@@ -225,7 +264,7 @@ doc::DocKind makeKind()
     k.lineImport.templateHeadings = {QStringLiteral("盘点数量"), QStringLiteral("商品编号")};
     k.lineImport.templateSample = {10, QStringLiteral("00000001")};
     k.lineImport.statusColumn = QStringLiteral("ghs_sn");
-    k.lineImport.stageRow = stageCountRow;
+    k.lineImport.stageRows = stageCountRows;
     k.lineImport.insertLines = insertCountLines;
     // Business of a listed goods after the stocktake refuses its approval.
     k.approveCheck = [](const QString& djh) {

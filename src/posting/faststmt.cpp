@@ -1,11 +1,14 @@
 #include "posting/faststmt.h"
 
 #include "core/db.h"
+#include "core/rowupdate.h"
 #include "core/sqlcount.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace velko {
 
@@ -150,6 +153,44 @@ void FastStmt::finish()
     m_pendingRow = false;
     m_started = false;
     sqlite3_reset(m_stmt);
+}
+
+namespace {
+
+// A list of codes or ids goes to SQLite this many at a time.
+constexpr int kListChunk = 400;
+
+QString marks(qsizetype n)
+{
+    QString s;
+    s.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
+}
+
+} // namespace
+
+void selectByList(const QString& sql, const QString& column, ListOf kind, const QVariantList& before,
+                  const QVariantList& values, const std::function<void(FastStmt&)>& row)
+{
+    if (values.isEmpty())
+        return;
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        FastStmt q(sql.arg(QStringLiteral("%1=any(cast(? as %2[]))")
+                               .arg(column, kind == ListOf::Ids ? QStringLiteral("bigint") : QStringLiteral("citext"))));
+        q.exec(before + QVariantList{serverArrayText(values)});
+        while (q.next())
+            row(q);
+        return;
+    }
+    for (qsizetype start = 0; start < values.size(); start += kListChunk) {
+        const qsizetype n = std::min<qsizetype>(kListChunk, values.size() - start);
+        FastStmt q(sql.arg(QStringLiteral("%1 in (%2)").arg(column, marks(n))));
+        q.exec(before + values.mid(start, n));
+        while (q.next())
+            row(q);
+    }
 }
 
 } // namespace velko

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -45,5 +46,16 @@ private:
     bool m_started = false;
     std::unique_ptr<QSqlQuery> m_q; // fallback
 };
+
+// What a list of codes or ids is compared as.
+enum class ListOf { Codes, Ids };
+
+// Runs `sql` (holding "%1" for "column is one of `values`"), `before` bound
+// ahead of the list, handing every row to `row`. On SQLite the list goes a
+// few hundred marks at a time (order clauses hold within each part); on a
+// server it is one bound array: a statement of hundreds of marks costs more
+// to parse and plan there than to run.
+void selectByList(const QString& sql, const QString& column, ListOf kind, const QVariantList& before,
+                  const QVariantList& values, const std::function<void(FastStmt&)>& row);
 
 } // namespace velko

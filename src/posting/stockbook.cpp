@@ -18,47 +18,6 @@ namespace velko {
 
 namespace {
 
-// Statements over a list of codes or ids take them this many at a time.
-constexpr int kListChunk = 400;
-
-QString marks(qsizetype n)
-{
-    QString s;
-    s.reserve(2 * n);
-    for (qsizetype i = 0; i < n; ++i)
-        s += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return s;
-}
-
-// What a list of codes or ids is compared as.
-enum class ListOf { Codes, Ids };
-
-// Runs `sql` (holding "%1" for "column in (list)") for each chunk of
-// `values`, `before` bound ahead of them, handing every row to `row`. On a
-// server the whole list is one bound array: a statement of hundreds of marks
-// costs more to parse and plan there than to run.
-void selectByList(const QString& sql, const QString& column, ListOf kind, const QVariantList& before,
-                  const QVariantList& values, const std::function<void(FastStmt&)>& row)
-{
-    if (values.isEmpty())
-        return;
-    if (currentDialect() == SqlDialect::PostgreSQL) {
-        FastStmt q(sql.arg(QStringLiteral("%1=any(cast(? as %2[]))")
-                               .arg(column, kind == ListOf::Ids ? QStringLiteral("bigint") : QStringLiteral("citext"))));
-        q.exec(before + QVariantList{serverArrayText(values)});
-        while (q.next())
-            row(q);
-        return;
-    }
-    for (qsizetype start = 0; start < values.size(); start += kListChunk) {
-        const qsizetype n = std::min<qsizetype>(kListChunk, values.size() - start);
-        FastStmt q(sql.arg(QStringLiteral("%1 in (%2)").arg(column, marks(n))));
-        q.exec(before + values.mid(start, n));
-        while (q.next())
-            row(q);
-    }
-}
-
 const char* const kStockCols[] = {"kc_sl", "kc_zsl", "kc_xssl", "kc_cbj", "kc_zcb"};
 const char* const kGoodsCols[] = {"g_kc", "g_pjjj", "g_cgpl", "g_xspl", "g_scjj"};
 

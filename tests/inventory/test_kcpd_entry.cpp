@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/params.h"
+#include "core/rowupdate.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/lineimport.h"
@@ -341,6 +342,63 @@ TEST_F(KcpdTest, CountSheetStagesEveryRowWithItsVerdictAndImportsTheGoodOnes)
               "G1|50.000000|50.000000|10.000000|0.000000\nG2|4.000000|6.000000|2.500000|-5.000000");
     EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
     EXPECT_EQ(imp.import(*e), doc::kImportNoData);
+}
+
+// A sheet longer than a statement's list: every row staged with the book of
+// its goods (the first stock row in the warehouse), a repeat refused in any
+// letter case and wherever it stands, and the verdicts as for a short sheet.
+TEST_F(KcpdTest, LongCountSheetStagesEachRowWithItsGoodsBookAndRefusesRepeatsInAnyLetterCase)
+{
+    const int n = 900;
+    const auto code = [](int i) { return QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')); };
+    std::vector<std::vector<QVariant>> goods, stock;
+    for (int i = 0; i < n; ++i) {
+        goods.push_back({code(i), QStringLiteral("商品") + code(i), QStringLiteral("SP"), 1, QStringLiteral("个")});
+        stock.push_back({code(i), kCk, double(i), 2.0 * i, i / 8.0});
+    }
+    insertRows("jxc_goods", {"g_sn", "g_name", "g_jm", "g_zhxs", "dw_name"}, goods);
+    insertRows("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj"}, stock);
+    // A later stock row of C005 is not its book; C030 has a row without a quantity.
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) values ('C005',?,99,99,99)", {kCk});
+    execSql("update jxc_kcsp set kc_sl=null where g_sn='C030'");
+    auto e = newEntry();
+    e->addByBarcode("C020", true); // already on the stocktake
+
+    QList<QVariantList> sheet;
+    for (int i = 0; i < n; ++i)
+        sheet << QVariantList{i % 3 == 2 ? QVariant(QString()) : QVariant(i % 5), i == 700 ? QStringLiteral("c700") : code(i)};
+    sheet << QVariantList{1, QStringLiteral("c010")} << QVariantList{2, QStringLiteral("C700")}
+          << QVariantList{3, QStringLiteral("C999")};
+    const QString file = path("long.xlsx");
+    ASSERT_TRUE(writeWorkbook(file, {"盘点数量", "商品编号"}, sheet));
+    doc::LineImport imp(kcpdKind());
+    ASSERT_TRUE(imp.read(file, {e->djh(), e->header.date, kCk, {}}));
+
+    DataSet staged;
+    imp.openPreview(staged);
+    ASSERT_EQ(staged.rowCount(), n + 3);
+    int refused = 0;
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const QString note = i == 20    ? QStringLiteral("商品不能重复盘点")
+                             : i == 30  ? QStringLiteral("当前仓库中不存在该商品")
+                             : i % 3 == 2 ? QStringLiteral("数量不能为空")
+                                        : QStringLiteral("可顺利导入");
+        refused += note != QStringLiteral("可顺利导入");
+        EXPECT_EQ(staged.textAt(i, "ts_note"), note);
+        EXPECT_EQ(staged.textAt(i, "ghs_sn"), note == QStringLiteral("可顺利导入") ? "0" : "2");
+        EXPECT_EQ(staged.valueAt(i, staged.fieldIndex("ts_sl")).isNull(), i % 3 == 2);
+        if (i % 3 != 2)
+            EXPECT_DOUBLE_EQ(staged.numberAt(i, "ts_sl"), i % 5);
+        EXPECT_DOUBLE_EQ(staged.numberAt(i, "ts_zje"), i == 30 ? 0 : i);
+        EXPECT_DOUBLE_EQ(staged.numberAt(i, "ts_je"), 2.0 * i);
+        EXPECT_DOUBLE_EQ(staged.numberAt(i, "ts_dj"), i / 8.0);
+    }
+    EXPECT_EQ(staged.textAt(n, "ts_note"), "商品不能重复盘点");
+    EXPECT_EQ(staged.textAt(n + 1, "ts_note"), "商品不能重复盘点");
+    EXPECT_EQ(staged.textAt(n + 2, "ts_note"), "商品编号不正确");
+    EXPECT_EQ(imp.total(), n + 3);
+    EXPECT_EQ(imp.failures(), refused + 3);
 }
 
 } // namespace

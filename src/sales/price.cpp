@@ -8,7 +8,9 @@
 #include "core/params.h"
 #include "platform/numtext.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +71,21 @@ TF_Price::TF_Price(QWidget* parent) : QDialog(parent)
 
 QWidget* TF_Price::caller() const
 {
-    // The line editor of the tag opened the chooser: the nearest parent with a price edit.
+    // The tag names the line editor that opened the chooser; without one,
+    // the nearest parent with a price edit.
+    static const QHash<QString, QString> forms{{QStringLiteral("spxs"), QStringLiteral("TF_Spxs_Sele")},
+                                               {QStringLiteral("xsth"), QStringLiteral("TF_Xsth_Sele")},
+                                               {QStringLiteral("spdd"), QStringLiteral("TF_Spdd_Sele")}};
+    const QString form = forms.value(gDlgResult);
+    if (!form.isEmpty()) {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (w->objectName() == form)
+                return w;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == form && w->isVisible())
+                return w;
+        return nullptr;
+    }
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (w->findChild<QLineEdit*>(QStringLiteral("tgsj")))
             return w;

@@ -43,10 +43,15 @@ QGridLayout* SalesPriceEditor::fieldGrid(QWidget* w, int& row, int& col)
 bool SalesPriceEditor::applyPriceRule()
 {
     const bool typed = isParaOn(gCsXgdj);
+    setPriceTyped(typed);
+    return typed;
+}
+
+void SalesPriceEditor::setPriceTyped(bool typed)
+{
     btnSpsj->setVisible(tgsj->isVisibleTo(this));
     tgsj->setEnabled(typed);
     btnSpsj->setEnabled(typed);
-    return typed;
 }
 
 void SalesPriceEditor::btnSpsjClick()

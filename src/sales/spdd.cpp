@@ -1,5 +1,6 @@
 #include "sales/spdd.h"
 
+#include "core/apperror.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "platform/grid.h"
@@ -36,7 +37,7 @@ TF_Spdd_Add::TF_Spdd_Add(QWidget* parent) : doc::DocPicker(spddKind(), spddForms
     setObjectName(QStringLiteral("TF_Spdd_Add"));
 }
 
-TF_Spdd_Sele::TF_Spdd_Sele(QWidget* parent) : doc::DocLineEditor(spddKind(), parent)
+TF_Spdd_Sele::TF_Spdd_Sele(QWidget* parent) : SalesPriceEditor(spddKind(), QStringLiteral("spdd"), parent)
 {
     setObjectName(QStringLiteral("TF_Spdd_Sele"));
     // No picture: an order shows the goods' quotes instead.
@@ -47,7 +48,7 @@ void TF_Spdd_Sele::showEvent(QShowEvent* e)
 {
     doc::DocLineEditor::showEvent(e);
     if (!e->spontaneous())
-        tgpjjj->setEnabled(!gCanSeeSj || isParaOn(gCsXgdj));
+        guarded([this] { setPriceTyped(!gCanSeeSj || isParaOn(gCsXgdj)); });
 }
 
 } // namespace velko

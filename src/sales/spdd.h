@@ -3,6 +3,7 @@
 // sales order kind, named as the sale's (customer box tkh, number gldjh),
 // without the new-goods command.
 #include "docframe/orderwindow.h"
+#include "sales/priceeditor.h"
 
 namespace velko {
 
@@ -21,13 +22,14 @@ public:
     explicit TF_Spdd_Add(QWidget* parent = nullptr);
 };
 
-class TF_Spdd_Sele : public doc::DocLineEditor {
+class TF_Spdd_Sele : public SalesPriceEditor {
     Q_OBJECT
 public:
     explicit TF_Spdd_Sele(QWidget* parent = nullptr);
 
 protected:
-    // The price is typed only with "销售时允许修改销售单价" (when it is shown at all).
+    // The price and its chooser are typed only with "销售时允许修改销售单价"
+    // (when the price is shown at all).
     void showEvent(QShowEvent* e) override;
 };
 

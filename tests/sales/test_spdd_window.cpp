@@ -272,3 +272,68 @@ TEST_F(SpddWindowTest, EditorShowsTheCustomersQuotesWithoutThePurchasePrice)
     EXPECT_EQ(price, "9.5");
     w.hide();
 }
+
+// The order's line editor has the sale price chooser beside the price: the
+// chooser, told it serves the order's editor, shows that editor's goods and
+// writes the chosen level into its price. Price and chooser are typed
+// unless the operator sees sale prices and may not change them; both are
+// hidden from an operator who does not see them.
+TEST_F(SpddWindowTest, EditorsPriceChooserWritesIntoTheOrdersPrice)
+{
+    execSql("update jxc_goods set g_sj3=7.25 where g_sn='G1'");
+    const bool sj = gCanSeeSj;
+    struct Case { bool seesPrices; bool mayChange; bool typed; };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "sees " << c.seesPrices << " may change " << c.mayChange);
+        // Reloading the parameters derives the rights again: the price right goes after.
+        setXtcs("cs_xgdj", c.mayChange ? 1 : 0);
+        gCanSeeSj = c.seesPrices;
+        TF_Spdd w;
+        w.show();
+        w.comCk->setCurrentIndex(w.comCk->findText("二号仓"));
+        w.tSptm->setText("6900000000011");
+        QTest::keyClick(w.tSptm, Qt::Key_Return);
+        ASSERT_EQ(w.cxGridView->rowCount(), 1);
+        QString chooserGoods, tag, price;
+        bool enabled = false, chooserEnabled = false, shown = false, chooserShown = false;
+        onModal = [&](QDialog& d) {
+            if (d.objectName() == "TF_Price") {
+                tag = gDlgResult;
+                chooserGoods = d.findChild<QLabel*>("gsn")->text();
+                QTest::mouseClick(d.findChild<QPushButton*>("btnSpsj3"), Qt::LeftButton);
+                return;
+            }
+            auto* tgsj = d.findChild<QLineEdit*>("tgsj");
+            auto* btn = d.findChild<QPushButton*>("btnSpsj");
+            ASSERT_NE(tgsj, nullptr);
+            ASSERT_NE(btn, nullptr);
+            enabled = tgsj->isEnabled();
+            chooserEnabled = btn->isEnabled();
+            shown = tgsj->isVisible();
+            chooserShown = btn->isVisible();
+            if (chooserEnabled && chooserShown)
+                QTest::mouseClick(btn, Qt::LeftButton);
+            price = tgsj->text();
+        };
+        w.cxGridView->setCurrentRow(0);
+        QTest::mouseClick(w.btnModi, Qt::LeftButton);
+        onModal = nullptr;
+        EXPECT_EQ(enabled, c.typed);
+        EXPECT_EQ(chooserEnabled, c.typed);
+        // The chooser goes with the price.
+        EXPECT_EQ(chooserShown, shown);
+        EXPECT_EQ(shown, c.seesPrices);
+        if (c.typed && c.seesPrices) {
+            EXPECT_EQ(tag, "spdd");
+            EXPECT_EQ(chooserGoods, "G1");
+            EXPECT_EQ(price, "7.25");
+        } else {
+            EXPECT_TRUE(tag.isEmpty());
+        }
+        EXPECT_TRUE(gDlgResult.isEmpty());
+        w.hide();
+        m_prompt.answerYes();
+        w.entry().discardLines();
+    }
+    gCanSeeSj = sj;
+}

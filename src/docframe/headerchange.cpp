@@ -16,6 +16,7 @@
 #include "docframe/dockind.h"
 #include "docframe/docui.h"
 #include "docframe/docwidgets.h"
+#include "docframe/notelimit.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -434,7 +435,7 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     form->addRow(QStringLiteral("结算方式："), comJsfs);
     tsn2 = edit(this, "tsn2", 32);
     form->addRow(QStringLiteral("原始单号："), tsn2);
-    tnote = new QPlainTextEdit(this);
+    tnote = new NoteEdit(200, this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaximumHeight(80);
     form->addRow(QStringLiteral("单据备注："), tnote);

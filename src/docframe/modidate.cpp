@@ -2,6 +2,7 @@
 
 #include "core/apperror.h"
 #include "docframe/docui.h"
+#include "docframe/notelimit.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -29,7 +30,7 @@ TF_ModiDate::TF_ModiDate(QWidget* parent) : QDialog(parent)
     dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateCg->setCalendarPopup(true);
     form->addRow(QStringLiteral("开单日期："), dateCg);
-    tnote = new QPlainTextEdit(this);
+    tnote = new NoteEdit(200, this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMinimumSize(360, 90);
     form->addRow(QStringLiteral("单据备注："), tnote);

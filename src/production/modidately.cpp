@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "docframe/docui.h"
+#include "docframe/notelimit.h"
 #include "posting/stockcheck.h"
 #include "production/bmlykind.h"
 #include "production/bmthkind.h"
@@ -98,7 +99,7 @@ TF_ModiDateLy::TF_ModiDateLy(QWidget* parent) : QDialog(parent), m_run(prodHeade
     dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateCg->setCalendarPopup(true);
     form->addRow(QStringLiteral("开单日期："), dateCg);
-    tnote = new QPlainTextEdit(this);
+    tnote = new doc::NoteEdit(100, this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaximumHeight(80);
     form->addRow(QStringLiteral("备         注："), tnote);
@@ -116,14 +117,6 @@ TF_ModiDateLy::TF_ModiDateLy(QWidget* parent) : QDialog(parent), m_run(prodHeade
                 if (!m_settingUp)
                     dateCgChange();
             }));
-    connect(tnote, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 100 characters, as the head's note.
-        const QString t = tnote->toPlainText();
-        if (t.size() > 100) {
-            tnote->setPlainText(t.left(100));
-            tnote->moveCursor(QTextCursor::End);
-        }
-    });
 }
 
 void TF_ModiDateLy::showEvent(QShowEvent* e)

@@ -7,11 +7,15 @@
 #include "core/globals.h"
 #include "production/modidately.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
 
 namespace velko::test {
 namespace {
@@ -212,6 +216,42 @@ TEST_F(ModiDateLyTest, RequisitionAsksForItsStockInTheChosenWarehouseAndMovesToA
     EXPECT_TRUE(m_prompt.records().empty());
     EXPECT_EQ(head("jxc_bmlyd", "ck_sn,ly_status,ly_flag", n1), kMainCk + "|0|1");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_bmlysp where gl_djh=?", {n1}), "1");
+}
+
+// The note takes at most 100 typed characters, as the operator sees while
+// typing or pasting; a stored note longer than that (the column holds 200)
+// is shown and saved whole, not cut unseen by opening the dialog.
+TEST_F(ModiDateLyTest, NoteTypingStopsAtItsLimitAndAStoredLongerNoteStaysWhole)
+{
+    const QString n0 = saved(scrkKind(), {{"G1", 2}});
+    const QString stored = QString(150, QChar(u'备'));
+    execSql("update jxc_scrkd set sc_note=? where gl_djh=?", {stored, n0});
+    auto d = open(n0);
+    EXPECT_EQ(d->tnote->toPlainText(), stored);
+    // Typing at its end adds nothing.
+    d->tnote->moveCursor(QTextCursor::End);
+    QTest::keyClicks(d->tnote, "xy");
+    EXPECT_EQ(d->tnote->toPlainText(), stored);
+    d->comUser->setCurrentIndex(d->comUser->count() - 1);
+    d->btnSave->click();
+    EXPECT_EQ(head("jxc_scrkd", "sc_note", n0), stored) << m_prompt.texts().join("\n").toStdString();
+
+    struct Case { const char* how; int length; };
+    for (const Case c : {Case{"typed", 120}, Case{"pasted", 250}, Case{"short", 30}}) {
+        SCOPED_TRACE(c.how);
+        d = open(n0);
+        d->tnote->clear();
+        // Keys are typed as ASCII; a paste brings any text.
+        const QString text(c.length, QByteArray(c.how) == "pasted" ? QChar(u'注') : QChar(u'n'));
+        if (QByteArray(c.how) == "pasted") {
+            QApplication::clipboard()->setText(text);
+            d->tnote->paste();
+        } else
+            QTest::keyClicks(d->tnote, text);
+        EXPECT_EQ(d->tnote->toPlainText(), text.left(100));
+        d->btnSave->click();
+        EXPECT_EQ(head("jxc_scrkd", "sc_note", n0), text.left(100));
+    }
 }
 
 } // namespace

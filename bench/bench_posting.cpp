@@ -162,6 +162,19 @@ void generateBook()
                                qty * price * 1.2, price * 1.2, qty * 10, 10.0});
     }
 
+    // The receipts' approved heads and lines, as a real book keeps them: a
+    // server's statistics then see documents of a few lines each.
+    execSql(QStringLiteral(
+        "insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_yhje,j_yf,j_bzf,j_yffs,"
+        "j_status,j_jsfs,j_kmmc,j_checker,j_chkrq) select gl_djh,'100001',min(ck_sn),min(gl_kdrq),sum(gl_zje),"
+        "sum(gl_zje),'100001','','admin',0,0,0,'',1,1,'现金','admin',substr(min(gl_kdrq),1,10) from jxc_goodslist "
+        "where gl_flag='cj' group by gl_djh"));
+    execSql(QStringLiteral(
+        "insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zje,jh_rksl,jh_qxsl,jh_zsl,"
+        "jh_dzl,a_name) select gl_djh,g_sn,gl_dj,gl_sl,gl_je,0,gl_dj,0,gl_zje,gl_sl,0,gl_sl,1,'admin' "
+        "from jxc_goodslist where gl_flag='cj' order by id"));
+    execSql(QStringLiteral("update jxc_jhsp set id2=id"));
+
     QSqlQuery stock = prepareSql(QStringLiteral(
         "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_xssl,kc_cbj,kc_zcb) values (?,?,0,0,0,10,0)"));
     for (int i = 0; i < kGoods; ++i)

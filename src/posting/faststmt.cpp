@@ -1,6 +1,7 @@
 #include "posting/faststmt.h"
 
 #include "core/db.h"
+#include "core/lentquery.h"
 #include "core/rowupdate.h"
 #include "core/sqlcount.h"
 
@@ -17,7 +18,8 @@ FastStmt::FastStmt(const QString& sql) : m_sql(sql)
     QSqlDatabase db = mainDb();
     m_db = sqliteHandle(db);
     if (!m_db) {
-        m_q = std::make_unique<QSqlQuery>(prepareSql(sql, db));
+        m_lent = std::make_unique<LentQuery>(sql, db);
+        m_q = &m_lent->query();
         return;
     }
     const QByteArray utf8 = sql.toUtf8();

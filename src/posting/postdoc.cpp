@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -168,6 +169,8 @@ QString fieldText(const QSqlRecord& r, const char* name) { return variantText(r.
 struct Head {
     QString djh, date, party, partyName, uSn, uName, ckSn, ckName, account, note, jsfs, fpno, yffs;
     double due = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
+    QSqlRecord joined; // the joined row as read
+    bool joinedOnce = false; // no second employee, party or warehouse row of its code
 };
 
 Head readHead(const DocDef& d, const QString& djh)
@@ -181,6 +184,8 @@ Head readHead(const DocDef& d, const QString& djh)
         throw DbError(QStringLiteral("单据 %1 不存在，或其经手人、往来单位、仓库已被删除！").arg(djh));
     const QSqlRecord r = q.record();
     Head h;
+    h.joined = r;
+    h.joinedOnce = !q.next();
     h.djh = djh;
     h.date = fieldText(r, d.date);
     h.party = fieldText(r, d.partySn);
@@ -301,9 +306,22 @@ QStringList selectList(const QString& sel)
 // expressions of gl_checker and gl_chkrq are bound values (the operator, today).
 struct LedgerSource {
     QStringList cols, exprs;
-    QString from, where; // where binds the number
+    QList<QVariantList> bound; // per expression, the values its marks bind
+    QString from, where;       // where binds the number
 
     QString expr(const char* col) const { return exprs.at(cols.indexOf(QLatin1String(col))); }
+    // What the expressions of `some` bind, in their order; all of them without.
+    SqlParams params(std::initializer_list<const char*> some = {}) const
+    {
+        SqlParams out;
+        if (some.size() == 0) {
+            for (const QVariantList& b : bound)
+                out += b;
+        }
+        for (const char* col : some)
+            out += bound.at(cols.indexOf(QLatin1String(col)));
+        return out;
+    }
 };
 
 LedgerSource ledgerSource(const DocDef& d)
@@ -363,12 +381,46 @@ LedgerSource ledgerSource(const DocDef& d)
     src.exprs = selectList(sel);
     if (src.cols.size() != src.exprs.size())
         throw DbError(QStringLiteral("库存账的列与取值不符（%1）").arg(S(d.lineTable)));
+    src.bound = QList<QVariantList>(src.exprs.size());
+    src.bound[src.cols.indexOf(QLatin1String("gl_checker"))] = {gOperatorName};
+    src.bound[src.cols.indexOf(QLatin1String("gl_chkrq"))] = {todayText()};
     src.from = QStringLiteral("%1 b,%2 c,jxc_goods d,jxc_user e,jxc_ckxx f,%3 g")
                    .arg(S(d.lineTable), S(d.headTable), S(d.partyTable));
     src.where = QStringLiteral("b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.u_sn=e.u_sn and c.ck_sn=f.ck_sn and "
                                "c.%1=g.%1 and b.gl_djh=?")
                     .arg(S(d.partySn));
     return src;
+}
+
+// The same rows over the lines and their goods alone, the head's values
+// bound as readHead read them, where the head joins one employee, party and
+// warehouse row: only the goods join then decides how many rows a line
+// gives, and a server does not read the head's tables again for each line.
+// Otherwise the joins as they are.
+LedgerSource batchedLedgerSource(const DocDef& d, const Head& h)
+{
+    LedgerSource src = ledgerSource(d);
+    if (!h.joinedOnce)
+        return src;
+    static const QRegularExpression headColumn(QStringLiteral("^([cefg])\\.(\\w+)$"));
+    LedgerSource narrow = src;
+    for (qsizetype i = 0; i < narrow.exprs.size(); ++i) {
+        const QRegularExpressionMatch m = headColumn.match(narrow.exprs.at(i).trimmed());
+        if (!m.hasMatch())
+            continue;
+        const QString table = m.captured(1), column = m.captured(2);
+        const QString field = table == QLatin1String("c")   ? column
+                              : table == QLatin1String("e") ? QStringLiteral("u_name")
+                              : table == QLatin1String("f") ? QStringLiteral("ck_name")
+                                                            : S(d.partyName);
+        if (field != column || !h.joined.contains(field))
+            return src; // a column readHead does not hold as the join would give it
+        narrow.exprs[i] = QStringLiteral("?");
+        narrow.bound[i] = {h.joined.value(field)};
+    }
+    narrow.from = QStringLiteral("%1 b,jxc_goods d").arg(S(d.lineTable));
+    narrow.where = QStringLiteral("b.g_sn=d.g_sn and b.gl_djh=?");
+    return narrow;
 }
 
 // The running values a walk gives a ledger row, in the order of their columns.
@@ -396,7 +448,7 @@ void insertLedgerRows(const DocDef& d, const Head& h)
 void insertWalkedLedgerRows(const DocDef& d, const Head& h, const std::vector<qint64>& lines,
                             const QHash<qint64, WalkRow>& walked)
 {
-    const LedgerSource src = ledgerSource(d);
+    const LedgerSource src = batchedLedgerSource(d, h);
     QStringList withWalk = src.exprs;
     for (int k = 0; k < 5; ++k) {
         const int i = int(src.cols.indexOf(QLatin1String(kRunningCols[k])));
@@ -421,7 +473,7 @@ void insertWalkedLedgerRows(const DocDef& d, const Head& h, const std::vector<qi
             execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 where %4 and b.id between ? and ? "
                                    "order by b.id")
                         .arg(src.cols.join(QLatin1Char(',')), src.exprs.join(QLatin1Char(',')), src.from, src.where),
-                    SqlParams{gOperatorName, todayText(), h.djh} + range);
+                    src.params() + SqlParams{h.djh} + range);
         } else {
             const BoundRows w = boundRows(values, 0, values.size());
             execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 left join %4 w on w.c1=b.id,%5 "
@@ -429,7 +481,7 @@ void insertWalkedLedgerRows(const DocDef& d, const Head& h, const std::vector<qi
                         .arg(src.cols.join(QLatin1Char(',')), withWalk.join(QLatin1Char(',')),
                              src.from.section(QLatin1Char(','), 0, 0), w.sql,
                              src.from.section(QLatin1Char(','), 1), src.where),
-                    SqlParams{gOperatorName, todayText()} + w.params + SqlParams{h.djh} + range);
+                    src.params() + w.params + SqlParams{h.djh} + range);
         }
         start = end;
     }
@@ -633,14 +685,15 @@ void replayStock(StockBook& book, const DocDef& d, const Head& h, const std::vec
 // the rows are inserted first and walked as they lie.
 int postStockBatched(const DocDef& d, const Head& h)
 {
-    const LedgerSource src = ledgerSource(d);
+    const LedgerSource src = batchedLedgerSource(d, h);
     const StockMoves moves(d, h); // read first: a server streams the rows of the select below
     FastStmt q(QStringLiteral("select b.id,%1,%2,%3,%4,%5,%6,%7,%8,%9 from %10 where %11 order by b.id")
                    .arg(src.expr("g_sn"), src.expr("gl_flag"), src.expr("gl_sl"), src.expr("gl_je"),
                         src.expr("gl_dj"), src.expr("gl_zcb"), src.expr("gl_cbj"), src.expr("id2"),
                         src.expr("gl_kdrq"))
                    .arg(src.from, src.where));
-    q.exec({h.djh});
+    q.exec(src.params({"g_sn", "gl_flag", "gl_sl", "gl_je", "gl_dj", "gl_zcb", "gl_cbj", "id2", "gl_kdrq"})
+           + SqlParams{h.djh});
     std::vector<qint64> lines;
     std::vector<StockBook::NewRow> fresh;
     std::vector<StockRow> rows;

@@ -13,6 +13,7 @@
 #include "posting/uncheck.h"
 #include "test_uncheck_fixture.h"
 
+#include <functional>
 #include <random>
 
 namespace velko::test {
@@ -284,17 +285,26 @@ TEST_F(WalkOnceTest, LargeDocumentsAndDoubledGoodsSameResultAsTheWalkPerLine)
     struct Case {
         const char* name;
         int lines;
-        bool doubled;
+        std::function<void()> doubling; // a code the book holds twice
     };
-    const Case cases[] = {{"1,100 lines", 1100, false}, {"a goods code held twice", 9, true}};
+    const Case cases[] = {
+        {"1,100 lines", 1100, {}},
+        {"a goods code held twice", 9, [] { addGoods(QStringLiteral("G2"), 6.5); }},
+        {"the employee's code held twice", 9,
+         [] { execSql("insert into jxc_user (u_sn,u_name) select u_sn,'另一个'||u_name from jxc_user"); }},
+        {"the supplier's and customer's codes held twice", 9, [] {
+             execSql("insert into jxc_ghsxx (ghs_sn,ghs_name) select ghs_sn,'另一家'||ghs_name from jxc_ghsxx");
+             execSql("insert into jxc_khxx (kh_sn,kh_name) select kh_sn,'另一家'||kh_name from jxc_khxx");
+         }},
+    };
     const QStringList goods = {"G1", "G2", "G3", "G4", "G5"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto play = [&](PostingWay way) {
             Transaction tx; // rolled back
             setPostingWay(way);
-            if (c.doubled)
-                addGoods(QStringLiteral("G2"), 6.5);
+            if (c.doubling)
+                c.doubling();
             for (int i = 0; i < 30; ++i)
                 addLedgerRow(i % 3 ? "cj" : "xs", QStringLiteral("OLD%1").arg(i),
                              QStringLiteral("2026-11-%1 09:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
@@ -318,7 +328,7 @@ TEST_F(WalkOnceTest, LargeDocumentsAndDoubledGoodsSameResultAsTheWalkPerLine)
         };
         const QStringList perLine = play(PostingWay::PerLine);
         const QStringList batched = play(PostingWay::Batched);
-        EXPECT_GT(perLine.size(), c.doubled ? 50 : 2 * c.lines);
+        EXPECT_GT(perLine.size(), c.doubling ? 50 : 2 * c.lines);
         ASSERT_EQ(perLine.size(), batched.size());
         for (int i = 0; i < perLine.size(); ++i)
             EXPECT_EQ(perLine[i].toStdString(), batched[i].toStdString());

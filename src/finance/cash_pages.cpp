@@ -15,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,6 +151,14 @@ void printCashList(const QString& file, const QString& dataset, const Grid& grid
     GridReportData data(grid);
     r.setDataSet(dataset, &data);
     r.preview(parent);
+}
+
+void refillKeepingChoice(QComboBox* box, const std::function<void()>& fill)
+{
+    const QVariant code = box->currentData();
+    fill();
+    const int at = code.isValid() ? box->findData(code) : -1;
+    box->setCurrentIndex(at >= 0 ? at : 0);
 }
 
 void printCashVoucher(const QString& file, const QMap<QString, QString>& vars, QWidget* parent)

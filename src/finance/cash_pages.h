@@ -13,6 +13,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QComboBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -65,6 +66,10 @@ QPushButton* addCashButton(QBoxLayout* row, QWidget* owner, const char* name, co
 // "date1" and "date2" (short dates) and shows the preview.
 void printCashList(const QString& file, const QString& dataset, const Grid& grid, const QDate& from, const QDate& to,
                    QWidget* parent);
+// Fills `box` again through `fill`, keeping the item of the same code chosen
+// (under its new text when it was renamed), else the first item: a window's
+// filters follow what a dialog opened from it added, renamed or removed.
+void refillKeepingChoice(QComboBox* box, const std::function<void()>& fill);
 // Prints a voucher template with `vars` and the company variables.
 void printCashVoucher(const QString& file, const QMap<QString, QString>& vars, QWidget* parent);
 // The record count under `countField` and each of `amounts` as an amount, summed in the footer.

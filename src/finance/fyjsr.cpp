@@ -154,14 +154,8 @@ void TF_Fyjsr::FormActivate()
 {
     resetPeriods();
     tkey->clear();
-    for (QComboBox* c : {comFylx, comFylx2}) {
-        fillComCode(c, QStringLiteral("jxc_fylx"), QStringLiteral("fy_lx"), QStringLiteral("id"), QStringLiteral("id"),
-                    QStringLiteral("全部项目"));
-        c->setCurrentIndex(0);
-    }
-    for (QComboBox* c : {comDept, comDept2}) {
-        fillComCode(c, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("de_sn"),
-                    QStringLiteral("id"), QStringLiteral("所有部门"));
+    for (QComboBox* c : {comFylx, comFylx2, comDept, comDept2}) {
+        fillFilter(c);
         c->setCurrentIndex(0);
     }
     const bool may = checkRight(QStringLiteral("wlzk"), 14);
@@ -171,6 +165,24 @@ void TF_Fyjsr::FormActivate()
         for (QAction* a : g->popup->actions())
             a->setEnabled(may);
     showStatistics();
+}
+
+void TF_Fyjsr::fillFilter(QComboBox* c)
+{
+    if (c == comFylx || c == comFylx2)
+        fillComCode(c, QStringLiteral("jxc_fylx"), QStringLiteral("fy_lx"), QStringLiteral("id"), QStringLiteral("id"),
+                    QStringLiteral("全部项目"));
+    else
+        fillComCode(c, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("de_sn"),
+                    QStringLiteral("id"), QStringLiteral("所有部门"));
+}
+
+// The entry dialog reaches the type and department lists: what they changed
+// shows in the filters, the choice kept.
+void TF_Fyjsr::refillFilters()
+{
+    for (QComboBox* c : {comFylx, comFylx2, comDept, comDept2})
+        refillKeepingChoice(c, [this, c] { fillFilter(c); });
 }
 
 void TF_Fyjsr::btnSearch1Click()
@@ -208,6 +220,7 @@ void TF_Fyjsr::addEntry(bool income)
     printAfterDialog();
     gPrinDjh.clear();
     gOpenMode.clear();
+    refillFilters();
     btnSearch1Click();
 }
 
@@ -226,6 +239,7 @@ void TF_Fyjsr::btn_ModiClick()
     printAfterDialog();
     gPrinDjh.clear();
     gOpenMode.clear();
+    refillFilters();
     btnSearch1Click();
 }
 

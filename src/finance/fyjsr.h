@@ -46,6 +46,8 @@ private:
     QWidget* buildPending();
     QWidget* buildStatistics();
     void addEntry(bool income);
+    void fillFilter(QComboBox* c);
+    void refillFilters();
     void printAfterDialog();
 };
 

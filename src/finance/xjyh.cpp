@@ -56,6 +56,12 @@ QLineEdit* keyEdit(QWidget* parent, const char* name)
     return e;
 }
 
+void fillAccountFilter(QComboBox* c)
+{
+    fillComCode(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"),
+                kAllAccounts);
+}
+
 QComboBox* accountCombo(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
@@ -155,8 +161,7 @@ void TF_Xjyh::FormActivate()
     tKey1->clear();
     tKey2->clear();
     for (QComboBox* c : {comYhzh, comYhzh2}) {
-        fillComCode(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
-                    QStringLiteral("id"), kAllAccounts);
+        fillAccountFilter(c);
         c->setCurrentIndex(0);
     }
     const bool may = checkRight(QStringLiteral("wlzk"), 15);
@@ -282,6 +287,8 @@ void TF_Xjyh::btn_YhzzClick()
 void TF_Xjyh::btn_QcjzClick()
 {
     openForm(QStringLiteral("TF_Yhzh"), this, QStringLiteral("期初建账"));
+    for (QComboBox* c : {comYhzh, comYhzh2})
+        refillKeepingChoice(c, [c] { fillAccountFilter(c); });
     btnSearch1Click();
 }
 

@@ -3,6 +3,7 @@
 #include "../posting/postfixture.h"
 #include "core/datamodule.h"
 #include "core/navigation.h"
+#include "finance/cash_service.h"
 #include "finance/dept.h"
 #include "finance/fyjsr.h"
 #include "finance/fyjsr_add.h"
@@ -10,6 +11,7 @@
 #include "finance/xjyh.h"
 #include "finance/xjyh_entry.h"
 #include "finance/yhzh.h"
+#include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/report_engine.h"
@@ -372,4 +374,50 @@ TEST_F(CashWindowTest, DepartmentListServesItsCallers)
         EXPECT_EQ(dl.dataSet().rowCount(), 1);
     });
     openForm("TF_Dept");
+}
+
+TEST_F(CashWindowTest, FiltersFollowWhatTheDialogsOpenedFromTheWindowChanged)
+{
+    // The cash book: 期初建账 renames the chosen account and adds another.
+    {
+        TF_Xjyh w;
+        w.show();
+        choose(w.comYhzh, "工行帐号");
+        choose(w.comYhzh2, "工行帐号");
+        then([](QDialog& d) {
+            const qint64 id = getSqlValue("select id from jxc_yhzh where yh_name='工行帐号'").toLongLong();
+            EXPECT_TRUE(modifyAccount(id, {"工行合计", "工行基本户", {}, 0, {}}, false));
+            EXPECT_NE(addAccount({"农行合计", "农行帐号", {}, 0, today()}), 0);
+            d.accept();
+        });
+        QTest::mouseClick(w.btn_Qcjz, Qt::LeftButton);
+        for (QComboBox* box : {w.comYhzh, w.comYhzh2}) {
+            EXPECT_EQ(box->currentText(), "工行基本户") << box->objectName().toStdString();
+            EXPECT_EQ(box->findText("工行帐号"), -1);
+            EXPECT_GE(box->findText("农行帐号"), 0);
+        }
+        w.cxPage->setCurrentIndex(1);
+        QTest::keyClick(&w, Qt::Key_F2);
+        ASSERT_TRUE(w.detail->hasRows());
+        EXPECT_EQ(w.detail->current("xj_kmmc"), "工行基本户");
+    }
+    // Income and expense: a type renamed and a department added from the entry dialog.
+    ASSERT_TRUE(saveFylx(0, "差旅费", {}, false));
+    TF_Fyjsr w;
+    w.show();
+    choose(w.comFylx2, "差旅费");
+    choose(w.comDept, "默认部门");
+    then([](QDialog& d) {
+        const qint64 id = getSqlValue("select id from jxc_fylx where fy_lx='差旅费'").toLongLong();
+        EXPECT_TRUE(saveFylx(id, "出差费", {}, false));
+        EXPECT_EQ(saveDept(0, "销售部"), "100002");
+        d.reject(); // the entry itself is not saved
+    });
+    QTest::mouseClick(w.btn_Zjfy, Qt::LeftButton);
+    EXPECT_EQ(w.comFylx2->currentText(), "出差费");
+    EXPECT_EQ(w.comDept->currentText(), "默认部门");
+    for (QComboBox* box : {w.comFylx, w.comFylx2})
+        EXPECT_EQ(box->findText("差旅费"), -1) << box->objectName().toStdString();
+    for (QComboBox* box : {w.comDept, w.comDept2})
+        EXPECT_GE(box->findText("销售部"), 0) << box->objectName().toStdString();
 }

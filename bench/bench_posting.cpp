@@ -11,7 +11,8 @@
 //                 parts and prints the costliest at the end (where the time goes;
 //                 on a server as the program waits for it, round trip included)
 //                 (VELKO_BENCH_EXPLAIN=ms: the server logs the plans of
-//                 statements that run longer)
+//                 statements that run longer; VELKO_BENCH_WARM: the server
+//                 book is read into the server's buffers first)
 //                 [--per-line | --batched] postings line by line or batched
 //                 per document on either engine (by default: batched on a
 //                 server, line by line on SQLite)
@@ -261,6 +262,26 @@ void openBook(const QString& cacheDir)
         execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QDir().mkpath(cacheDir);
         QFile::copy(programPath(QStringLiteral("data/jxc.mdb")), cached);
+    }
+}
+
+// VELKO_BENCH_WARM on a server: the book's tables and indexes are read into
+// the server's shared buffers first, as a server that has served the book
+// all day holds a small one. A database just copied from the cache holds
+// none of it there, so without it each timed operation also pays for
+// reading its pages through the kernel (the embedded engine maps its file).
+void warmServerBook()
+{
+    if (!gServer || !qEnvironmentVariableIsSet("VELKO_BENCH_WARM"))
+        return;
+    try {
+        execSql(QStringLiteral("create extension if not exists pg_prewarm"));
+        const QString pages = getSqlValue(QStringLiteral(
+            "select sum(pg_prewarm(c.oid)) from pg_class c where c.relnamespace=current_schema()::regnamespace "
+            "and c.relkind in ('r','i')"));
+        std::fprintf(stderr, "server book read into its buffers: %s pages\n", qPrintable(pages));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "server book left as copied (no pg_prewarm): %s\n", e.what());
     }
 }
 
@@ -740,6 +761,7 @@ int main(int argc, char** argv)
     YesPrompt yes;
     setPrompt(&yes);
     openBook(cacheDir);
+    warmServerBook();
     // VELKO_BENCH_EXPLAIN=ms: the server logs the plan of each statement
     // that runs longer, with its actual rows and times.
     if (gServer && qEnvironmentVariableIsSet("VELKO_BENCH_EXPLAIN")) {

@@ -17,6 +17,19 @@ const QString kGoodsCols =
 
 } // namespace
 
+QVector<QPair<QString, QString>> unitStagedCopy(const QString& lp, const QVector<QPair<QString, QString>>& extra)
+{
+    QVector<QPair<QString, QString>> c;
+    for (const char* f : {"sl", "dj", "zje", "zsl"})
+        c.append({lp + QLatin1String(f), QStringLiteral("ts_") + QLatin1String(f)});
+    c += extra;
+    c.append({QStringLiteral("dw_name"), QStringLiteral("dw_name")});
+    c.append({QStringLiteral("g_sptm"), QStringLiteral("g_sptm")});
+    c.append({QStringLiteral("gl_djh2"), QStringLiteral("coalesce(gl_djh2,'')")});
+    c.append({QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)")});
+    return c;
+}
+
 GoodsListSql goodsListSql(const DocKind& kind, const GoodsListFilter& f)
 {
     GoodsListSql s;

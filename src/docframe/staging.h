@@ -36,6 +36,12 @@ QString goodsSortExpr(const QString& mode, const QString& field, bool descending
 // g_name, g_jm, g_sn, g_sptm, gg_name or color_name; empty shows all.
 DataSet::RowFilter goodsSearchFilter(const QString& key);
 
+// The copy on OK (DocKind::staging.copy) of a kind whose staged rows are
+// lines in one unit: lp + sl, dj, zje and zsl from their ts_ columns, the
+// kind's `extra` pairs, then the unit, the barcode and the source
+// references (empty where the row has none).
+QVector<QPair<QString, QString>> unitStagedCopy(const QString& lp, const QVector<QPair<QString, QString>>& extra);
+
 // Most goods one add may stage.
 inline constexpr int kMaxBatchAdd = 300;
 

@@ -9,6 +9,7 @@
 #include "core/safestr.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
+#include "docframe/staging.h"
 #include "docframe/stockquestion.h"
 #include "core/helpers.h"
 #include "platform/prompt.h"
@@ -205,16 +206,8 @@ doc::DocKind makeKind()
     k.staging.listExtra.clear();
     k.staging.newestFirst = false;
     k.staging.defaults = kcdbStagedRow;
-    k.staging.copy = [] {
-        return QVector<QPair<QString, QString>>{{QStringLiteral("db_sl"), QStringLiteral("ts_sl")},
-                                                {QStringLiteral("db_dj"), QStringLiteral("ts_dj")},
-                                                {QStringLiteral("db_zje"), QStringLiteral("ts_zje")},
-                                                {QStringLiteral("db_sj"), QStringLiteral("ts_dzl")},
-                                                {QStringLiteral("db_zsl"), QStringLiteral("ts_zsl")},
-                                                {QStringLiteral("dw_name"), QStringLiteral("dw_name")},
-                                                {QStringLiteral("g_sptm"), QStringLiteral("g_sptm")},
-                                                {QStringLiteral("gl_djh2"), QStringLiteral("coalesce(gl_djh2,'')")},
-                                                {QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)")}};
+    k.staging.copy = [lp = k.lp] {
+        return doc::unitStagedCopy(lp, {{QStringLiteral("db_sj"), QStringLiteral("ts_dzl")}});
     };
     k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
                          {QStringLiteral("dw_name"), QStringLiteral("单位")},

@@ -181,18 +181,10 @@ doc::DocKind makeKind()
     k.staging.listWhere.clear();
     k.staging.listExtra.clear();
     k.staging.defaults = stagedRow;
-    k.staging.copy = [] {
-        return QVector<QPair<QString, QString>>{{QStringLiteral("ly_sl"), QStringLiteral("ts_sl")},
-                                                {QStringLiteral("ly_dj"), QStringLiteral("ts_dj")},
-                                                {QStringLiteral("ly_zje"), QStringLiteral("ts_zje")},
-                                                {QStringLiteral("g_zhxs"), QStringLiteral("coalesce(ts_zhdj,1)")},
-                                                {QStringLiteral("ly_zsl"), QStringLiteral("ts_zsl")},
-                                                {QStringLiteral("ly_flag"), QStringLiteral("1")},
-                                                {QStringLiteral("t_ph"), QStringLiteral("coalesce(t_ph,ts_note,'')")},
-                                                {QStringLiteral("dw_name"), QStringLiteral("dw_name")},
-                                                {QStringLiteral("g_sptm"), QStringLiteral("g_sptm")},
-                                                {QStringLiteral("gl_djh2"), QStringLiteral("coalesce(gl_djh2,'')")},
-                                                {QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)")}};
+    k.staging.copy = [lp = k.lp] {
+        return doc::unitStagedCopy(lp, {{QStringLiteral("g_zhxs"), QStringLiteral("coalesce(ts_zhdj,1)")},
+                                        {QStringLiteral("ly_flag"), QStringLiteral("1")},
+                                        {QStringLiteral("t_ph"), QStringLiteral("coalesce(t_ph,ts_note,'')")}});
     };
     k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
                          {QStringLiteral("dw_name"), QStringLiteral("单位")},

@@ -16,7 +16,7 @@
 #include "docframe/dockind.h"
 #include "docframe/docui.h"
 #include "docframe/docwidgets.h"
-#include "docframe/notelimit.h"
+#include "docframe/headdialog.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -395,11 +395,7 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     setMinimumWidth(470);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    lblDjh = new QLabel(this);
-    lblDjh->setObjectName(QStringLiteral("lblDjh"));
-    QFont bf = lblDjh->font();
-    bf.setBold(true);
-    lblDjh->setFont(bf);
+    lblDjh = numberLabel(this, "lblDjh");
     form->addRow(QStringLiteral("单号："), lblDjh);
     auto* ghs = new QHBoxLayout;
     tGhsName = edit(this, "tGhsName", 32);
@@ -416,10 +412,7 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     form->addRow(QStringLiteral("经办人："), comUser);
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = headDateEdit(this, m_settingUp, [this] { dateCgChange(); });
     form->addRow(QStringLiteral("开单日期："), dateCg);
     tyfje = edit(this, "tyfje", 0);
     tyfje->setReadOnly(true);
@@ -435,8 +428,7 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     form->addRow(QStringLiteral("结算方式："), comJsfs);
     tsn2 = edit(this, "tsn2", 32);
     form->addRow(QStringLiteral("原始单号："), tsn2);
-    tnote = new NoteEdit(200, this);
-    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote = headNoteEdit(this, 200);
     tnote->setMaximumHeight(80);
     form->addRow(QStringLiteral("单据备注："), tnote);
     tyf = edit(this, "tyf", 9);
@@ -474,21 +466,8 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     // Spare height goes below the form, not into its rows.
     v->addStretch();
 
-    auto* bh = new QHBoxLayout;
-    bh->addStretch();
-    btnSave = docButton(this, "btnSave", QStringLiteral("保存(F5)"));
-    btnExit = docButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    bh->addWidget(btnSave);
-    bh->addWidget(btnExit);
-    v->addLayout(bh);
+    v->addLayout(saveExitRow(this, btnSave, btnExit, [this] { btnSaveClick(); }));
 
-    auto slot = [this](auto f) { return [this, f] { guarded([&] { f(); }); }; };
-    connect(btnSave, &QPushButton::clicked, this, slot([this] { btnSaveClick(); }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dateCg, &QDateEdit::dateChanged, this, slot([this] {
-                if (!m_settingUp)
-                    dateCgChange();
-            }));
     connect(btnGhsSele, &QPushButton::clicked, this, [this] {
         m_ghs.clearFilter();
         RzPanelGhs->show();
@@ -511,8 +490,8 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
             return false;
         });
     });
-    connect(btnGhs1OK, &QPushButton::clicked, this, slot([this] { btnGhs1OKClick(); }));
-    connect(cxGrid2GhsView, &Grid::rowDoubleClicked, this, slot([this] { btnGhs1OKClick(); }));
+    connect(btnGhs1OK, &QPushButton::clicked, this, guardedSlot([this] { btnGhs1OKClick(); }));
+    connect(cxGrid2GhsView, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnGhs1OKClick(); }));
     connect(cxGrid2GhsView, &Grid::currentRowChanged, this, [this](int r) { m_ghs.moveTo(r); });
     connect(btnGhs1Exit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
 }

@@ -1,8 +1,7 @@
 #include "docframe/modidate.h"
 
 #include "core/apperror.h"
-#include "docframe/docui.h"
-#include "docframe/notelimit.h"
+#include "docframe/headdialog.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -21,33 +20,16 @@ TF_ModiDate::TF_ModiDate(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("修改开单日期"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    gldjh = new QLabel(this);
-    gldjh->setObjectName(QStringLiteral("gldjh"));
-    gldjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    gldjh = numberLabel(this, "gldjh");
+    gldjh->setStyleSheet(QStringLiteral("color: red;"));
     form->addRow(QStringLiteral("单号："), gldjh);
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = headDateEdit(this, m_settingUp, [this] { dateCgChange(); });
     form->addRow(QStringLiteral("开单日期："), dateCg);
-    tnote = new NoteEdit(200, this);
-    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote = headNoteEdit(this, 200);
     tnote->setMinimumSize(360, 90);
     form->addRow(QStringLiteral("单据备注："), tnote);
     v->addLayout(form);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnSave = docButton(this, "btnSave", QStringLiteral("保存(F5)"));
-    btnExit = docButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    h->addWidget(btnSave);
-    h->addWidget(btnExit);
-    v->addLayout(h);
-    connect(btnSave, &QPushButton::clicked, this, guardedSlot([this] { btnSaveClick(); }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dateCg, &QDateEdit::dateChanged, this, guardedSlot([this] {
-                if (!m_settingUp)
-                    dateCgChange();
-            }));
+    v->addLayout(saveExitRow(this, btnSave, btnExit, [this] { btnSaveClick(); }));
 }
 
 void TF_ModiDate::setDocument(const QString& djh, const QString& date, const QString& note)

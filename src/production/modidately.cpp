@@ -5,8 +5,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/params.h"
-#include "docframe/docui.h"
-#include "docframe/notelimit.h"
+#include "docframe/headdialog.h"
 #include "posting/stockcheck.h"
 #include "production/bmlykind.h"
 #include "production/bmthkind.h"
@@ -76,11 +75,7 @@ TF_ModiDateLy::TF_ModiDateLy(QWidget* parent) : QDialog(parent), m_run(prodHeade
     setMinimumWidth(420);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    gldjh = new QLabel(this);
-    gldjh->setObjectName(QStringLiteral("gldjh"));
-    QFont bf = gldjh->font();
-    bf.setBold(true);
-    gldjh->setFont(bf);
+    gldjh = doc::numberLabel(this, "gldjh");
     form->addRow(QStringLiteral("单号："), gldjh);
     auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
@@ -94,29 +89,13 @@ TF_ModiDateLy::TF_ModiDateLy(QWidget* parent) : QDialog(parent), m_run(prodHeade
     form->addRow(QStringLiteral("仓库名称："), comCk2);
     comUser = combo("comUser");
     form->addRow(QStringLiteral("经办人："), comUser);
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = doc::headDateEdit(this, m_settingUp, [this] { dateCgChange(); });
     form->addRow(QStringLiteral("开单日期："), dateCg);
-    tnote = new doc::NoteEdit(100, this);
-    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote = doc::headNoteEdit(this, 100);
     tnote->setMaximumHeight(80);
     form->addRow(QStringLiteral("备         注："), tnote);
     v->addLayout(form);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnSave = doc::docButton(this, "btnSave", QStringLiteral("保存(F5)"));
-    btnExit = doc::docButton(this, "btnExit", QStringLiteral("退出(Esc)"));
-    h->addWidget(btnSave);
-    h->addWidget(btnExit);
-    v->addLayout(h);
-    connect(btnSave, &QPushButton::clicked, this, guardedSlot([this] { btnSaveClick(); }));
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dateCg, &QDateEdit::dateChanged, this, guardedSlot([this] {
-                if (!m_settingUp)
-                    dateCgChange();
-            }));
+    v->addLayout(doc::saveExitRow(this, btnSave, btnExit, [this] { btnSaveClick(); }));
 }
 
 void TF_ModiDateLy::showEvent(QShowEvent* e)

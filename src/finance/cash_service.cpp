@@ -179,16 +179,40 @@ qint64 addAccount(const AccountInput& in)
     return id;
 }
 
+namespace {
+
+// Every column that holds an account by its name.
+const char* const kAccountColumns[][2] = {
+    {"jxc_xjyh", "xj_kmmc"},   {"jxc_ysyfk_dj", "k_fkfs"}, {"jxc_ysyfk", "k_fkfs"},  {"jxc_yyfy", "fy_kmmc"},
+    {"jxc_jhd", "j_kmmc"},     {"jxc_thd", "th_kmmc"},     {"jxc_lsxsd", "ls_kmmc"}, {"jxc_xsthd", "th_kmmc"},
+    {"jxc_xshhd", "ls_kmmc"},  {"jxc_cgd", "j_kmmc"},      {"jxc_xsd", "ls_kmmc"},   {"jxc_shdj", "sh_kmmc"},
+    {"jxc_khjhsp", "jh_kmmc"}, {"jxc_wfshd", "ws_kmmc"},   {"jxc_wxd", "wx_kmmc"},
+};
+
+// A pending voucher, entry or document that names the account would book
+// into it once approved: the account stays while anything names it.
+bool accountNamedBeyondItsOpening(const QString& name)
+{
+    if (accountHasMovements(name))
+        return true;
+    for (const auto& c : kAccountColumns) {
+        const QString table = QLatin1String(c[0]), col = QLatin1String(c[1]);
+        if (table == QLatin1String("jxc_xjyh"))
+            continue;
+        if (!getSqlValue(QStringLiteral("select ") + col + QStringLiteral(" from ") + table + QStringLiteral(" where ") +
+                             col + QStringLiteral("=? limit 1"),
+                         {name})
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void renameAccountEverywhere(const QString& oldName, const QString& newName)
 {
-    // Every column that holds an account by its name.
-    static const char* const columns[][2] = {
-        {"jxc_xjyh", "xj_kmmc"},   {"jxc_ysyfk_dj", "k_fkfs"}, {"jxc_ysyfk", "k_fkfs"},  {"jxc_yyfy", "fy_kmmc"},
-        {"jxc_jhd", "j_kmmc"},     {"jxc_thd", "th_kmmc"},     {"jxc_lsxsd", "ls_kmmc"}, {"jxc_xsthd", "th_kmmc"},
-        {"jxc_xshhd", "ls_kmmc"},  {"jxc_cgd", "j_kmmc"},      {"jxc_xsd", "ls_kmmc"},   {"jxc_shdj", "sh_kmmc"},
-        {"jxc_khjhsp", "jh_kmmc"}, {"jxc_wfshd", "ws_kmmc"},   {"jxc_wxd", "wx_kmmc"},
-    };
-    for (const auto& c : columns) {
+    for (const auto& c : kAccountColumns) {
         const QString table = QLatin1String(c[0]), col = QLatin1String(c[1]);
         execSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + col + QStringLiteral("=? where ") + col +
                     QStringLiteral("=?"),
@@ -272,12 +296,12 @@ bool deleteAccount(qint64 id)
     if (name == kCashAccount)
         return refuse(QStringLiteral("“现金”不能删除！"));
     const QString inUse = QStringLiteral("该账户已发生过业务，不能删除！");
-    if (accountHasMovements(name))
+    if (accountNamedBeyondItsOpening(name))
         return refuse(inUse);
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除该银行账户吗！")))
         return false;
     Transaction tx;
-    if (accountHasMovements(name)) // a movement saved on another PC while the question was open
+    if (accountNamedBeyondItsOpening(name)) // saved on another PC while the question was open
         return refuse(inUse);
     execSql(QStringLiteral("delete from jxc_xjyh where xj_kmmc=?"), {name});
     execSql(QStringLiteral("delete from jxc_yhzh where id=?"), {id});

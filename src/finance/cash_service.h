@@ -47,6 +47,8 @@ bool mayChangeOpening(const QString& name);
 // Sets the opening amount and re-chains the account from its opening date.
 bool setOpeningAmount(qint64 id, double amount);
 // Deletes an account without movements and its opening row; asks first.
+// Refused while a voucher, an income or expense entry or a document (pending
+// ones too) names the account: approved later, it would book into no account.
 bool deleteAccount(qint64 id);
 // Carries an account's new name to the cash book, the vouchers, the income
 // and expense entries and the documents' settlement accounts (inside the

@@ -6,6 +6,7 @@
 #include "posting/vouchers.h"
 
 #include <QThread>
+#include <functional>
 
 using namespace velko;
 using namespace velko::test;
@@ -279,6 +280,53 @@ TEST_F(CashTest, RenameCarriesTheAccountToEveryRowThatNamesIt)
     EXPECT_EQ(m_prompt.lastText(), "“现金”不能删除！");
     EXPECT_FALSE(deleteAccount(accountId(renamed)));
     EXPECT_EQ(m_prompt.lastText(), "该账户已发生过业务，不能删除！");
+}
+
+TEST_F(CashTest, AnAccountThatPendingWorkNamesIsNotDeleted)
+{
+    // Each row would book into the account once approved.
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> write;
+        const char* table;
+    } cases[] = {
+        {"pending expense entry", [](const QString& a) { ASSERT_FALSE(saveFyEntry(expense(10, a)).isEmpty()); },
+         "jxc_yyfy"},
+        {"pending receipt voucher",
+         [](const QString& a) {
+             execSql("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_fkfs,k_sfje,k_type,k_djlx,k_check,k_ghskh) "
+                     "values ('SK26030110001','2026-03-01 10:00',?,50,'kh','SK',0,'100001')",
+                     {a});
+         },
+         "jxc_ysyfk_dj"},
+        {"pending sale",
+         [](const QString& a) {
+             Head h;
+             h.djh = "XS26030110001";
+             h.date = "2026-03-01 10:00";
+             h.paid = 20;
+             h.kmmc = a;
+             writeSpxs(h, {});
+         },
+         "jxc_lsxsd"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("账户%1").arg(++n);
+        const qint64 id = addAccount({QStringLiteral("类型%1").arg(n), name, {}, 0, d(1, 1)});
+        ASSERT_NE(id, 0);
+        c.write(name);
+        EXPECT_FALSE(deleteAccount(id));
+        EXPECT_EQ(m_prompt.lastText(), "该账户已发生过业务，不能删除！");
+        EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_kmmc=?", {name}), "1");
+        EXPECT_EQ(getSqlValue("select count(*) from jxc_yhzh where id=?", {id}), "1");
+        // Without that row the account goes, its opening row with it.
+        execSql(QStringLiteral("delete from %1").arg(QLatin1String(c.table)));
+        m_prompt.answerYes();
+        EXPECT_TRUE(deleteAccount(id));
+        EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where xj_kmmc=?", {name}), "0");
+    }
 }
 
 TEST_F(CashTest, AccountWithoutOpeningRowKeepsTheCashBookAsItIs)

@@ -276,18 +276,7 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
     const QString w = e.header.ckSn;
     // The kind's line table: sales, and the sales orders that share this entry.
     const QString lt = e.kind().lineTable;
-    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
-    SqlParams p{c};
-    if (isParaOn(gCsFzdw)) {
-        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
-                                "where g_sptm=?");
-        p << c << c;
-    }
-    p << w;
-    const QString g = getSqlValue(QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?%2 "
-                                                 "order by a.g_sn")
-                                      .arg(inner, kcOn() ? QString() : QStringLiteral(" and b.kc_sl>0")),
-                                  p);
+    const QString g = doc::stockedGoodsOfBarcode(c, w);
     if (g.isEmpty()) {
         prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
         return BarcodeResult::NotFound;

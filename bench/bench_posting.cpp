@@ -7,6 +7,10 @@
 //
 //   bench_posting --book=50k   (also 250k, 1m, or a plain row count)
 //                 [--cache=DIR] keeps the generated book in DIR for later runs
+//                 [--as-cached] times a cached book as it was stored,
+//                 without what the program's login adds to an older book
+//                 (the indexes added since), e.g. to compare with a build
+//                 before such an index
 //                 [--trace] sums the time of each SQL statement over the timed
 //                 parts and prints the costliest at the end (where the time goes;
 //                 on a server as the program waits for it, round trip included)
@@ -31,6 +35,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "core/schema.h"
 #include "core/sqlcount.h"
 #include "platform/appdir.h"
 #include "platform/prompt.h"
@@ -204,6 +209,22 @@ void generateBook()
 }
 
 bool gServer = false;
+bool gAsCached = false;
+
+// A book cached by an earlier build gets what the program's login gives an
+// older book (indexes added since), so the bench times the layout of today.
+void bringCachedBookUp()
+{
+    if (gAsCached)
+        return;
+    QElapsedTimer t;
+    t.start();
+    if (!upgradeDatabase().isEmpty())
+        std::fprintf(stderr, "the cached book was not brought up to date\n");
+    if (!gServer)
+        execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    std::fprintf(stderr, "cached book brought up to date in %.1f s\n", t.elapsed() / 1000.0);
+}
 
 QString serverPrefix() { return QStringLiteral("bench%1_").arg(QCoreApplication::applicationPid()); }
 
@@ -230,6 +251,7 @@ void openBook(const QString& cacheDir)
         copyServerDatabase(serverCache, db);
         openDatabase(QStringLiteral("jxc.mdb"));
         login();
+        bringCachedBookUp();
         std::fprintf(stderr, "book of %d rows from the server's %s\n", gRows, qPrintable(serverCache));
         return;
     }
@@ -240,6 +262,7 @@ void openBook(const QString& cacheDir)
         QFile::copy(cached, programPath(QStringLiteral("data/jxc.mdb")));
         openDatabase(QStringLiteral("jxc.mdb"));
         login();
+        bringCachedBookUp();
         std::fprintf(stderr, "book of %d rows from %s\n", gRows, qPrintable(cached));
         return;
     }
@@ -741,6 +764,8 @@ int main(int argc, char** argv)
             gRows = parseBook(a.mid(7));
         else if (a.startsWith(QLatin1String("--cache=")))
             cacheDir = a.mid(8);
+        else if (a == QLatin1String("--as-cached"))
+            gAsCached = true;
         else if (a == QLatin1String("--trace"))
             trace = true;
         else if (a == QLatin1String("--engine=postgresql"))

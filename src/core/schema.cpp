@@ -148,6 +148,9 @@ const IndexDef kIndexes[] = {
     {"jxc_goods", "g_sptm"},
     {"jxc_kcsp", "g_sn,ck_sn"},
     {"jxc_ysyfk", "k_ghskh,k_rq,id"},
+    // A party is often supplier and customer at once: the re-chain of one
+    // kind's running balance passes over the party's rows of that kind only.
+    {"jxc_ysyfk", "k_ghskh,k_type,k_rq,id"},
     {"jxc_ysyfk", "gl_djh2"},
     {"jxc_ysyfk_dj", "gl_djh2"},
     {"jxc_cgsp", "id2"},
@@ -413,6 +416,8 @@ QStringList upgradeDatabase()
         // The same for the ledger's goods-by-warehouse index.
         {kUpgradeLevels[4], addMissingIndexes},
         {kUpgradeLevels[5], leaveRoomInRewrittenTables},
+        // The party ledger's index by party and kind.
+        {kUpgradeLevels[6], addMissingIndexes},
     };
     QStringList failed;
     for (const UpgradeStep& step : steps) {

@@ -70,7 +70,8 @@ QStringList upgradeDatabase();
 // The upgrade levels, oldest first.
 inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QStringLiteral("2023-07-25"),
                                            QStringLiteral("2023-10-01"), QStringLiteral("2026-12-15"),
-                                           QStringLiteral("2026-12-16"), QStringLiteral("2026-12-17")};
+                                           QStringLiteral("2026-12-16"), QStringLiteral("2026-12-17"),
+                                           QStringLiteral("2026-12-18")};
 
 // One routine per table: createTableSkin(), createTableGoods(), ... createTableYsyfkDj().
 #define VELKO_DECLARE_CREATE(fn, table) void createTable##fn();

@@ -290,15 +290,23 @@ TEST_F(BooksTest, UpgradeAddsTheIndexesABookLacks)
         EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix)) << ix.toStdString();
 }
 
-// A book upgraded before the ledger's goods-by-warehouse index gets it at its next login.
+// A book upgraded before an index came gets it at its next login: the
+// ledger's goods-by-warehouse index, the party ledger's by party and kind.
 TEST_F(BooksTest, UpgradeAddsTheLedgerWarehouseIndexToABookOfTheLevelBefore)
 {
-    const QString ix = QStringLiteral("ix_jxc_goodslist_ck_sn_g_sn_gl_djh");
-    execSql(QStringLiteral("drop index ") + ix);
-    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[3]});
-    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
-    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
-    EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix));
+    const struct {
+        const char* index;
+        int levelBefore;
+    } cases[] = {{"ix_jxc_goodslist_ck_sn_g_sn_gl_djh", 3}, {"ix_jxc_ysyfk_k_ghskh_k_type_k_rq_id", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const QString ix = QString::fromLatin1(c.index);
+        execSql(QStringLiteral("drop index ") + ix);
+        execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[c.levelBefore]});
+        EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+        EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix));
+    }
 }
 
 // A test's books are the schema as it renders now, on a server too, where

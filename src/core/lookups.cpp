@@ -48,9 +48,13 @@ QString ckDefault(const QString& col)
                    QStringLiteral("select ") + col + QStringLiteral(" from jxc_ckxx order by id limit 1"));
 }
 
-// Price-level column of a customer type: g_sj for "1000", g_sj1 .. g_sj5 for
-// "1001" .. "1005". A type outside the six levels prices at g_sj.
-QString levelColumn(const QString& type)
+QString roundedPrice(const QString& v) { return numText(roundRule(textNum(v), gCsXsws)); }
+
+QString direction(const QString& sort) { return sort == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc"); }
+
+} // namespace
+
+QString levelPriceColumn(const QString& type)
 {
     if (type.size() >= 4) {
         const QChar c = type.at(3);
@@ -59,12 +63,6 @@ QString levelColumn(const QString& type)
     }
     return QStringLiteral("g_sj");
 }
-
-QString roundedPrice(const QString& v) { return numText(roundRule(textNum(v), gCsXsws)); }
-
-QString direction(const QString& sort) { return sort == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc"); }
-
-} // namespace
 
 QString getDefaultUserSn() { return userDefault(QStringLiteral("u_sn")); }
 QString getDefaultUserName() { return userDefault(QStringLiteral("u_name")); }
@@ -96,7 +94,7 @@ QString getKhPrice(const QString& khSn, const QString& gSn)
     QString v = getSqlValue(
         QStringLiteral("select kb_bj from jxc_khbj where g_sn=? and kh_sn=? order by id desc limit 1"), {gSn, khSn});
     const auto levelPrice = [&] {
-        return getSqlValue(QStringLiteral("select ") + levelColumn(getKhType(khSn)) +
+        return getSqlValue(QStringLiteral("select ") + levelPriceColumn(getKhType(khSn)) +
                                QStringLiteral(" from jxc_goods where g_sn=?"),
                            {gSn});
     };
@@ -125,7 +123,7 @@ QString getKhPriceByDw(const QString& khSn, const QString& gSn, const QString& d
                                        "order by b.ls_xsrq desc,a.id desc limit 1"),
                         {dwName, khSn, gSn});
     if (v.isEmpty())
-        v = getSqlValue(QStringLiteral("select ") + levelColumn(getKhType(khSn)) +
+        v = getSqlValue(QStringLiteral("select ") + levelPriceColumn(getKhType(khSn)) +
                             QStringLiteral(" from jxc_goodsdw where g_sn=? and dw_name=?"),
                         {gSn, dwName});
     return roundedPrice(v);

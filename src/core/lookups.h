@@ -27,6 +27,9 @@ QString getKcSl(const QString& ckSn, const QString& gSn);
 QString getKhPrice(const QString& khSn, const QString& gSn);
 // The same for a unit of the goods (agreed prices take no part).
 QString getKhPriceByDw(const QString& khSn, const QString& gSn, const QString& dwName);
+// Price-level column of a customer type: g_sj for "1000", g_sj1 .. g_sj5 for
+// "1001" .. "1005". A type outside the six levels prices at g_sj.
+QString levelPriceColumn(const QString& khType);
 // The customer's type kt_sn when price levels (cs_cs013) are on and it has
 // one, else "1000".
 QString getKhType(const QString& khSn);

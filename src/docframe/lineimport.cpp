@@ -1,15 +1,21 @@
 #include "docframe/lineimport.h"
 
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "core/rowupdate.h"
 #include "docframe/docentry.h"
 #include "platform/appdir.h"
+#include "platform/clock.h"
+#include "platform/numtext.h"
 #include "platform/workbook.h"
+#include "posting/faststmt.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 
@@ -100,20 +106,6 @@ bool importNumber(const QString& text, double& out)
     return ok && std::isfinite(out);
 }
 
-DataSet importGoods(const QString& code, const QString& name, const QString& extraJoin, const QString& extraWhere,
-                    const SqlParams& extraParams)
-{
-    const QString base = QStringLiteral("select a.* from jxc_goods a") + extraJoin + QStringLiteral(" where ");
-    SqlParams p{code};
-    p += extraParams;
-    DataSet g = openQuerySelect(base + QStringLiteral("a.g_sn=?") + extraWhere + QStringLiteral(" order by a.id"), p);
-    if (!g.isEmpty() || name.isEmpty())
-        return g;
-    p = {name};
-    p += extraParams;
-    return openQuerySelect(base + QStringLiteral("a.g_name=?") + extraWhere + QStringLiteral(" order by a.id"), p);
-}
-
 void importQuantity(const QString& cell, double& qty, int& status, QString& note)
 {
     const bool ok = importNumber(cell, qty);
@@ -130,32 +122,188 @@ void importQuantity(const QString& cell, double& qty, int& status, QString& note
     }
 }
 
-int stagePurchaseRow(const QStringList& cells, const ImportContext&)
+namespace {
+
+// Distinct texts of `values` by codeKey, in first-seen order, for a list read.
+QVariantList distinctKeys(const QStringList& values)
 {
-    const DataSet g = importGoods(cells.value(0), cells.value(1));
-    int status = 0;
-    QString note = QStringLiteral("可顺利导入");
-    double price = 0, qty = 0;
-    const bool priceOk = importNumber(cells.value(2), price);
-    if (g.isEmpty()) {
-        status = 2;
-        note = QStringLiteral("商品不存在");
+    QVariantList out;
+    QSet<QString> seen;
+    for (const QString& v : values)
+        if (!seen.contains(codeKey(v))) {
+            seen.insert(codeKey(v));
+            out << v;
+        }
+    return out;
+}
+
+// A number read back as the row-by-row look-ups read it: through its text
+// (getSqlValue), NULL as empty.
+QString readText(FastStmt& q, int col) { return q.isNull(col) ? QString() : numText(q.num(col)); }
+
+} // namespace
+
+QVector<SheetGoods> importGoodsOfRows(const QVector<QStringList>& rows, const QString& stockedIn)
+{
+    const QString stocked = stockedIn.isEmpty()
+                                ? QString()
+                                : QStringLiteral("exists (select 1 from jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?) and ");
+    const QVariantList before = stockedIn.isEmpty() ? QVariantList{} : QVariantList{stockedIn};
+    // The first goods (lowest id) of each key; the warehouse is bound ahead of the list.
+    const auto read = [&](const QString& column, const QStringList& values) {
+        QHash<QString, SheetGoods> byKey;
+        selectByList(QStringLiteral("select a.%1,a.g_sn,a.dw_name,a.g_sptm,a.g_lsj from jxc_goods a where %2%3 order by a.id")
+                         .arg(column, stocked, QStringLiteral("%1")),
+                     QStringLiteral("a.") + column, ListOf::Codes, before, distinctKeys(values), [&](FastStmt& q) {
+                         const QString k = codeKey(q.text(0));
+                         if (!byKey.contains(k))
+                             byKey.insert(k, {true, q.text(1), q.text(2), q.text(3), q.num(4)});
+                     });
+        return byKey;
+    };
+    QStringList codes;
+    for (const QStringList& r : rows)
+        codes << r.value(0);
+    const QHash<QString, SheetGoods> byCode = read(QStringLiteral("g_sn"), codes);
+    QStringList names;
+    for (const QStringList& r : rows)
+        if (!byCode.contains(codeKey(r.value(0))) && !r.value(1).isEmpty())
+            names << r.value(1);
+    const QHash<QString, SheetGoods> byName = read(QStringLiteral("g_name"), names);
+    QVector<SheetGoods> out;
+    out.reserve(rows.size());
+    for (const QStringList& r : rows) {
+        auto g = byCode.constFind(codeKey(r.value(0)));
+        if (g == byCode.cend() && !r.value(1).isEmpty())
+            g = byName.constFind(codeKey(r.value(1)));
+        out << (g == byCode.cend() || g == byName.cend() ? SheetGoods{} : *g);
     }
-    if (!priceOk) {
-        status = 2;
-        note = QStringLiteral("单价不是有效的数字");
-        price = 0;
+    return out;
+}
+
+QHash<QString, double> importCosts(const QStringList& gSns, const QString& ckSn, const QString& dateIn)
+{
+    QString date = dateIn;
+    if (date.length() <= 10)
+        date += QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm:ss"));
+    // The ledger's latest average before the date, else the stock row's
+    // cost, else the goods' average; a fixed cost before all of them.
+    const QString ledger = isParaOn(gCsCs009)
+                               ? QStringLiteral("null")
+                               : QStringLiteral("(select l.gl_pjjj from jxc_goodslist l where l.g_sn=a.g_sn and "
+                                                "l.ck_sn=? and l.gl_kdrq<=? order by l.gl_kdrq desc,l.id desc limit 1)");
+    QVariantList before;
+    if (!isParaOn(gCsCs009))
+        before << ckSn << date;
+    before << ckSn;
+    QHash<QString, double> out;
+    selectByList(QStringLiteral("select a.g_sn,a.g_gdcbj,a.g_jj,%1,(select k.kc_cbj from jxc_kcsp k where "
+                                "k.g_sn=a.g_sn and k.ck_sn=? order by k.id limit 1),a.g_pjjj from jxc_goods a where "
+                                "%2 order by a.id")
+                     .arg(ledger, QStringLiteral("%1")),
+                 QStringLiteral("a.g_sn"), ListOf::Codes, before, distinctKeys(gSns), [&](FastStmt& q) {
+                     const QString k = codeKey(q.text(0));
+                     if (out.contains(k))
+                         return;
+                     if (isParaOn(variantText(q.text(1), true))) {
+                         out.insert(k, roundRule(q.num(2), gCsXsws));
+                         return;
+                     }
+                     QString v = readText(q, 3);
+                     if (v.isEmpty())
+                         v = readText(q, 4);
+                     if (v.isEmpty())
+                         v = readText(q, 5);
+                     out.insert(k, roundRule(textNum(v), gCsXsws));
+                 });
+    return out;
+}
+
+QHash<QString, double> importCustomerPrices(const QStringList& gSns, const QString& khSn)
+{
+    const QString type = getKhType(khSn);
+    // Columns: the agreed price, the last approved sale's in the base unit, the level price, g_sj.
+    const QString lastSale = gCsXsdj == QLatin1String("1")
+                                 ? QStringLiteral("(select s.ls_dj from jxc_lsxssp s,jxc_lsxsd h where s.gl_djh=h.gl_djh "
+                                                  "and s.dw_name=a.dw_name and h.ls_status=1 and h.kh_sn=? and "
+                                                  "s.g_sn=a.g_sn order by s.id desc limit 1)")
+                                 : QStringLiteral("null");
+    QVariantList before{khSn};
+    if (gCsXsdj == QLatin1String("1"))
+        before << khSn;
+    QHash<QString, double> out;
+    selectByList(QStringLiteral("select a.g_sn,(select p.kb_bj from jxc_khbj p where p.g_sn=a.g_sn and p.kh_sn=? order "
+                                "by p.id desc limit 1),%1,a.%2,a.g_sj from jxc_goods a where %3 order by a.id")
+                     .arg(lastSale, levelPriceColumn(type), QStringLiteral("%1")),
+                 QStringLiteral("a.g_sn"), ListOf::Codes, before, distinctKeys(gSns), [&](FastStmt& q) {
+                     const QString k = codeKey(q.text(0));
+                     if (out.contains(k))
+                         return;
+                     QString v = readText(q, 1);
+                     if (v.isEmpty() && gCsXsdj == QLatin1String("1")) {
+                         v = readText(q, 2);
+                         if (v.isEmpty())
+                             v = readText(q, 3);
+                     } else if (v.isEmpty() && gCsXsdj == QLatin1String("0")) {
+                         if (isParaOn(gCsCs013) && type != QLatin1String("1000"))
+                             v = readText(q, 3);
+                     }
+                     if (v.isEmpty())
+                         v = readText(q, 4);
+                     out.insert(k, textNum(numText(roundRule(textNum(v), gCsXsws)))); // as getKhPrice rounds its text
+                 });
+    return out;
+}
+
+QVariant importText(const QString& text) { return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text); }
+
+void insertStagingRows(const QStringList& columns, const std::vector<std::vector<QVariant>>& rows)
+{
+    insertRows(QStringLiteral("jxc_tempspxf2"), columns, rows);
+}
+
+int stagePurchaseRows(const QVector<QStringList>& rows, const ImportContext&)
+{
+    const QVector<SheetGoods> goods = importGoodsOfRows(rows);
+    int refused = 0;
+    std::vector<std::vector<QVariant>> staged;
+    staged.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList& cells = rows.at(i);
+        const SheetGoods& g = goods.at(i);
+        int status = 0;
+        QString note = QStringLiteral("可顺利导入");
+        double price = 0, qty = 0;
+        const bool priceOk = importNumber(cells.value(2), price);
+        if (!g.found) {
+            status = 2;
+            note = QStringLiteral("商品不存在");
+        }
+        if (!priceOk) {
+            status = 2;
+            note = QStringLiteral("单价不是有效的数字");
+            price = 0;
+        }
+        importQuantity(cells.value(3), qty, status, note);
+        double zje = qty * price;
+        if (isParaOn(gCsZjews))
+            zje = roundRule(zje, gCsJews.toInt());
+        refused += status == 2;
+        staged.push_back({importText(g.found ? g.gSn : QString()), price, qty, zje, status, note, gOperatorName,
+                          importText(g.found ? g.dwName : QString()), importText(g.found ? g.gSptm : QString()),
+                          importText(cells.value(4))});
     }
-    importQuantity(cells.value(3), qty, status, note);
-    double zje = qty * price;
-    if (isParaOn(gCsZjews))
-        zje = roundRule(zje, gCsJews.toInt());
-    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,dw_name,g_sptm,"
-                           "t_ph) values (?,?,?,?,?,?,?,?,?,?)"),
-            {g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn")), price, qty, zje, status, note, gOperatorName,
-             g.isEmpty() ? QString() : g.text(QStringLiteral("dw_name")),
-             g.isEmpty() ? QString() : g.text(QStringLiteral("g_sptm")), cells.value(4)});
-    return status;
+    insertStagingRows({QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
+                       QStringLiteral("ts_dzl"), QStringLiteral("ts_note"), QStringLiteral("a_name"),
+                       QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("t_ph")},
+                      staged);
+    return refused;
+}
+
+int stagePurchaseRow(const QStringList& cells, const ImportContext& ctx)
+{
+    // A row is refused (2) or importable (0).
+    return stagePurchaseRows({cells}, ctx) ? 2 : 0;
 }
 
 int insertPurchaseLines(const DocKind& k, const ImportContext& ctx)
@@ -187,7 +335,7 @@ void setPurchaseLineImport(LineImportSpec& s, const DocKind& (*kind)())
     s.templateHeadings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
                           QStringLiteral("数量"), QStringLiteral("备注")};
     s.templateSample = {QStringLiteral("10000001"), QStringLiteral("示例商品"), 12.5, 10, QString()};
-    s.stageRow = stagePurchaseRow;
+    s.stageRows = stagePurchaseRows;
     s.insertLines = [kind](const ImportContext& ctx) { return insertPurchaseLines(kind(), ctx); };
 }
 

@@ -10,8 +10,11 @@
 #include "core/dataset.h"
 #include "docframe/dockind.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <vector>
 
 namespace velko::doc {
 
@@ -54,18 +57,37 @@ inline const QString kImportNoData = QStringLiteral("模板中没有数据，不
 // is no finite number.
 bool importNumber(const QString& text, double& out);
 
-// The goods of a row: by code, else the first goods (lowest id) of that
-// name; `extraWhere` narrows both (for example to goods with stock in a
-// warehouse) with its bound values. An empty set when none.
-DataSet importGoods(const QString& code, const QString& name, const QString& extraJoin = {},
-                    const QString& extraWhere = {}, const SqlParams& extraParams = {});
+// ---- Whole-sheet reads: what every row of a sheet needs in a few statements --------
+
+// The goods a sheet row names.
+struct SheetGoods {
+    bool found = false;
+    QString gSn, dwName, gSptm;
+    double lsj = 0; // g_lsj
+};
+// For each row (code in cells 0, name in cells 1) its goods: by code, else
+// the first goods (lowest id) of that name; with `stockedIn`, only goods with a stock row in that
+// warehouse. Codes and names compare as both engines do (codeKey).
+QVector<SheetGoods> importGoodsOfRows(const QVector<QStringList>& rows, const QString& stockedIn = {});
+// The cost getCkCbj gives each of `gSns` (goods that exist) in warehouse
+// `ckSn` at `date`, by codeKey.
+QHash<QString, double> importCosts(const QStringList& gSns, const QString& ckSn, const QString& date);
+// The price getKhPrice gives customer `khSn` for each of `gSns`, by codeKey.
+QHash<QString, double> importCustomerPrices(const QStringList& gSns, const QString& khSn);
+// A text bound as the row-by-row statements bound it: a null text is NULL.
+QVariant importText(const QString& text);
+// Writes `rows` (the values of `columns` in order) as the operator's
+// staging rows in one go, in the order given.
+void insertStagingRows(const QStringList& columns, const std::vector<std::vector<QVariant>>& rows);
 
 // The quantity cell of a row: empty, no number, 0 or less each refuse the
 // row (status 2) with its reason in `note`; a quantity that is no number reads 0.
 void importQuantity(const QString& cell, double& qty, int& status, QString& note);
 
 // Purchase kinds (receipt, purchase order): code, name, price, quantity,
-// remark; the status in ts_dzl.
+// remark; the status in ts_dzl. stagePurchaseRows tests and stages a whole
+// sheet (the number refused), stagePurchaseRow one row (its status).
+int stagePurchaseRows(const QVector<QStringList>& rows, const ImportContext& ctx);
 int stagePurchaseRow(const QStringList& cells, const ImportContext& ctx);
 // One statement copying the operator's importable rows into `kind`'s line
 // table: price, quantity, total, amount = total, no tax or discount, base

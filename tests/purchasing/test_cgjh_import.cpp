@@ -4,7 +4,9 @@
 
 #include "docframe/lineimport.h"
 #include "core/navigation.h"
+#include "core/rowupdate.h"
 #include "platform/grid.h"
+#include "platform/workbook.h"
 #include "purchasing/cgdkind.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_import.h"
@@ -184,4 +186,91 @@ TEST_F(ReceiptTest, ImportDialogShowsTheRowsAndFillsTheWindow)
         w.entry().discardLines();
     }
     clearFormRegistry();
+}
+
+// A sheet longer than a statement's list: every row staged in sheet order
+// with its goods, unit, price and verdict (the last refusal's text), codes
+// in any letter case, a repeated code read like its first row, names for
+// unknown codes, empty cells; the importable rows become lines in order.
+TEST_F(ReceiptTest, LongSheetStagesEveryRowInOrderWithItsGoodsUnitPriceAndVerdict)
+{
+    const int fillers = 450;
+    const auto filler = [](int i) { return QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')); };
+    std::vector<std::vector<QVariant>> goods;
+    for (int i = 0; i < fillers; ++i)
+        goods.push_back({filler(i), "货品" + filler(i), "", 1, "箱", "TM" + filler(i), 0});
+    insertRows("jxc_goods", {"g_sn", "g_name", "g_jm", "g_zhxs", "dw_name", "g_sptm", "g_jy"}, goods);
+    execSql("update jxc_goods set dw_name='盒' where g_sn='G3'");
+
+    struct Case {
+        QStringList cells; // code, name, price, quantity, remark
+        const char *gSn, *dw, *note;
+        int status;
+        double price, qty;
+    };
+    const char* ok = "可顺利导入";
+    const Case cases[] = {
+        {{"G1", "", "12.5", "3", "第一行"}, "G1", "个", ok, 0, 12.5, 3},
+        {{"g3", "", "1", "2", ""}, "G3", "盒", ok, 0, 1, 2},
+        {{"", "螺母", "2", "1", ""}, "G2", "个", ok, 0, 2, 1},
+        {{"X1", "螺丝", "", "4", ""}, "G1", "个", ok, 0, 0, 4},
+        {{"X1", "", "1", "1", ""}, "", "", "商品不存在", 2, 1, 1},
+        {{"G3", "", "abc", "1", ""}, "G3", "盒", "单价不是有效的数字", 2, 0, 1},
+        {{"G3", "", "1", "", ""}, "G3", "盒", "数量不能为空", 2, 1, 0},
+        {{"G3", "", "1", "0", ""}, "G3", "盒", "数量不能为零或负数", 2, 1, 0},
+        {{"G3", "", "1", "两个", ""}, "G3", "盒", "数量不是有效的数字", 2, 1, 0},
+        {{"X1", "", "abc", "", ""}, "", "", "数量不能为空", 2, 0, 0},
+        {{"", "", "", "", ""}, "", "", "数量不能为空", 2, 0, 0},
+        {{"G1", "", "12.5", "3", ""}, "G1", "个", ok, 0, 12.5, 3},
+    };
+    QList<QVariantList> sheet;
+    for (const Case& c : cases) {
+        QVariantList r;
+        for (const QString& cell : c.cells)
+            r << cell;
+        sheet << r;
+    }
+    for (int i = 0; i < fillers; ++i)
+        sheet << QVariantList{i % 7 == 3 ? filler(i).toLower() : filler(i), QString(), 0.5 * i, 1 + i % 4, QString()};
+    const QString file = path("long.xlsx");
+    ASSERT_TRUE(writeWorkbook(file, {"商品编号", "商品名称", "单价", "数量", "备注"}, sheet));
+
+    auto e = newEntry();
+    LineImport im(cgjhKind());
+    ASSERT_TRUE(im.read(file, {e->djh(), e->header.date, e->header.ckSn, e->header.partySn}));
+    DataSet pv;
+    im.openPreview(pv);
+    ASSERT_EQ(pv.rowCount(), int(std::size(cases)) + fillers);
+    int refused = 0;
+    QStringList wantLines;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pv.textAt(i, "g_sn"), c.gSn);
+        EXPECT_EQ(pv.textAt(i, "dw_name"), c.dw);
+        EXPECT_EQ(pv.textAt(i, "ts_note"), QString::fromUtf8(c.note));
+        EXPECT_EQ(int(pv.numberAt(i, "ztv")), c.status);
+        EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_dj"), c.price);
+        EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_sl"), c.qty);
+        EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_zje"), c.price * c.qty);
+        EXPECT_EQ(pv.textAt(i, "t_ph"), c.cells[4]);
+        refused += c.status == 2;
+        if (c.status == 0)
+            wantLines << QString(c.gSn);
+    }
+    for (int i = 0; i < fillers; ++i) {
+        const int row = int(std::size(cases)) + i;
+        SCOPED_TRACE(filler(i).toStdString());
+        EXPECT_EQ(pv.textAt(row, "g_sn"), filler(i));
+        EXPECT_EQ(pv.textAt(row, "dw_name"), "箱");
+        EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + filler(i));
+        EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_dj"), 0.5 * i);
+        EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_sl"), 1 + i % 4);
+        EXPECT_EQ(int(pv.numberAt(row, "ztv")), 0);
+        wantLines << filler(i);
+    }
+    EXPECT_EQ(im.total(), int(std::size(cases)) + fillers);
+    EXPECT_EQ(im.failures(), refused);
+    im.import(*e);
+    EXPECT_EQ(queryRows("select g_sn from jxc_jhsp where gl_djh=? order by id", {e->djh()}), wantLines.join('\n'));
 }

@@ -1,6 +1,7 @@
 #include "sales/spddkind.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "docframe/docentry.h"
@@ -55,43 +56,59 @@ bool spddEditorCheck(doc::LineEditor& ed, doc::DocEntry* e)
     return true;
 }
 
-// One sheet row of the order's Excel import: goods with a stock row in the
-// warehouse, a price of the sheet's own (an order takes no customer price
-// in its place), no tax; the cost of an importable row; the status in ghs_sn.
-int spddStageImportRow(const QStringList& cells, const doc::ImportContext& ctx)
+// The order's Excel import: goods with a stock row in the warehouse, a
+// price of the sheet's own (an order takes no customer price in its place),
+// no tax; the cost of an importable row; the status in ghs_sn.
+int spddStageImportRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx)
 {
-    const DataSet g = stockedImportGoods(cells, ctx.ckSn);
-    const QString gSn = g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn"));
-    int status = 0;
-    QString note = QStringLiteral("可顺利导入");
-    double price = 0, dzl = 1, qty = 0;
-    if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
-        dzl = 1;
-    if (g.isEmpty()) {
-        status = 2;
-        note = QStringLiteral("商品不存在");
+    const QVector<doc::SheetGoods> goods = doc::importGoodsOfRows(rows, ctx.ckSn);
+    QStringList found;
+    for (const doc::SheetGoods& g : goods)
+        if (g.found)
+            found << g.gSn;
+    const QHash<QString, double> costs = doc::importCosts(found, ctx.ckSn, ctx.date);
+    int refused = 0;
+    std::vector<std::vector<QVariant>> staged;
+    staged.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList& cells = rows.at(i);
+        const doc::SheetGoods& g = goods.at(i);
+        int status = 0;
+        QString note = QStringLiteral("可顺利导入");
+        double price = 0, dzl = 1, qty = 0;
+        if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
+            dzl = 1;
+        if (!g.found) {
+            status = 2;
+            note = QStringLiteral("商品不存在");
+        }
+        doc::importQuantity(cells.value(4), qty, status, note);
+        const QString priceCell = cells.value(2).trimmed();
+        if (priceCell.isEmpty()) {
+            status = 2;
+            note = QStringLiteral("单价不能为空");
+        } else if (!doc::importNumber(priceCell, price)) {
+            status = 2;
+            note = QStringLiteral("单价不是有效的数字");
+            price = 0;
+        } else if (price <= 0) {
+            status = 2;
+            note = QStringLiteral("单价不能为零或负数");
+        }
+        const double c = status == 0 ? costs.value(codeKey(g.gSn)) : 0.0;
+        refused += status == 2;
+        staged.push_back({doc::importText(g.found ? g.gSn : QString()), price, qty,
+                          doc::storedAmount(qty * price * dzl), dzl, note, QString::number(status), gOperatorName,
+                          doc::importText(g.found ? g.dwName : QString()), doc::importText(g.found ? g.gSptm : QString()),
+                          g.lsj, c, doc::importText(cells.value(5))});
     }
-    doc::importQuantity(cells.value(4), qty, status, note);
-    const QString priceCell = cells.value(2).trimmed();
-    if (priceCell.isEmpty()) {
-        status = 2;
-        note = QStringLiteral("单价不能为空");
-    } else if (!doc::importNumber(priceCell, price)) {
-        status = 2;
-        note = QStringLiteral("单价不是有效的数字");
-        price = 0;
-    } else if (price <= 0) {
-        status = 2;
-        note = QStringLiteral("单价不能为零或负数");
-    }
-    const double c = status == 0 ? getCkCbj(gSn, ctx.ckSn, ctx.date) : 0.0;
-    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,dw_name,"
-                           "g_sptm,ts_lsj,ts_cbj,t_ph) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {gSn, price, qty, doc::storedAmount(qty * price * dzl), dzl, note, QString::number(status), gOperatorName,
-             g.isEmpty() ? QString() : g.text(QStringLiteral("dw_name")),
-             g.isEmpty() ? QString() : g.text(QStringLiteral("g_sptm")),
-             g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj")), c, cells.value(5)});
-    return status;
+    doc::insertStagingRows({QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"),
+                            QStringLiteral("ts_zje"), QStringLiteral("ts_dzl"), QStringLiteral("ts_note"),
+                            QStringLiteral("ghs_sn"), QStringLiteral("a_name"), QStringLiteral("dw_name"),
+                            QStringLiteral("g_sptm"), QStringLiteral("ts_lsj"), QStringLiteral("ts_cbj"),
+                            QStringLiteral("t_ph")},
+                           staged);
+    return refused;
 }
 
 int spddInsertImportLines(const doc::ImportContext& ctx)
@@ -172,7 +189,7 @@ doc::DocKind makeKind()
     k.paidStaysOnAccount = [] { return isParaOn(gCsXsje); };
     // The sale's sheet and template, the order's own rows and lines.
     k.lineImport.caption = QStringLiteral("销售订单数据导入");
-    k.lineImport.stageRow = spddStageImportRow;
+    k.lineImport.stageRows = spddStageImportRows;
     k.lineImport.insertLines = spddInsertImportLines;
 
     // The order lines have no batch references.

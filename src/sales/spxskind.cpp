@@ -5,6 +5,7 @@
 
 #include "core/datamodule.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/dxje.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -183,12 +184,6 @@ bool spxsStageCheck(const QString& gSn, double, const QString& ckSn, QString& an
 bool belowLowestDiscount(double d)
 {
     return !gCsZdzk.trimmed().isEmpty() && d < textNum(gCsZdzk);
-}
-
-DataSet stockedImportGoods(const QStringList& cells, const QString& ckSn)
-{
-    return doc::importGoods(cells.value(0), cells.value(1), QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn"),
-                            QStringLiteral(" and b.ck_sn=?"), {ckSn});
 }
 
 QString lowestDiscountText()
@@ -479,47 +474,71 @@ QHash<QString, QString> spxsEntryPrintVars(const DocEntry& e)
     return v;
 }
 
-// One sheet row of the sale's Excel import: goods with a stock row in the
-// warehouse, the customer's price where the sheet has none, the default tax,
-// the warehouse's cost; the status in ghs_sn (ts_dzl holds the discount).
-int spxsStageImportRow(const QStringList& cells, const doc::ImportContext& ctx)
+// The sale's Excel import: goods with a stock row in the warehouse, the
+// customer's price where the sheet has none, the default tax, the
+// warehouse's cost; the status in ghs_sn (ts_dzl holds the discount).
+int spxsStageImportRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx)
 {
-    const DataSet g = stockedImportGoods(cells, ctx.ckSn);
-    const QString gSn = g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn"));
-    int status = 0;
-    QString note = QStringLiteral("可顺利导入");
-    double price = 0, dzl = 1, qty = 0;
-    const bool priceOk = doc::importNumber(cells.value(2), price);
-    // An empty, zero or unreadable discount is no discount.
-    if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
-        dzl = 1;
-    if (g.isEmpty()) {
-        status = 2;
-        note = QStringLiteral("商品不存在");
+    const QVector<doc::SheetGoods> goods = doc::importGoodsOfRows(rows, ctx.ckSn);
+    QStringList found, unpriced;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!goods.at(i).found)
+            continue;
+        found << goods.at(i).gSn;
+        double price = 0;
+        if (doc::importNumber(rows.at(i).value(2), price) && price == 0)
+            unpriced << goods.at(i).gSn;
     }
-    doc::importQuantity(cells.value(4), qty, status, note);
-    if (!priceOk) {
-        status = 2;
-        note = QStringLiteral("单价不是有效的数字");
-        price = 0;
-    } else if (price < 0) {
-        status = 2;
-        note = QStringLiteral("单价不能为负数");
-    } else if (price == 0 && !gSn.isEmpty()) {
-        price = textNum(getKhPrice(ctx.partySn, gSn));
-    }
+    const QHash<QString, double> costs = doc::importCosts(found, ctx.ckSn, ctx.date);
+    const QHash<QString, double> prices = doc::importCustomerPrices(unpriced, ctx.partySn);
     const double t = textNum(gCsTax) / 100.0;
-    const double c = gSn.isEmpty() ? 0.0 : getCkCbj(gSn, ctx.ckSn, ctx.date);
-    const double lsj = g.isEmpty() ? 0.0 : g.number(QStringLiteral("g_lsj"));
-    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_zp,ts_je,ts_tax,ts_taxdj,"
-                           "ts_taxje,ts_lsj,ts_zsl,dw_name,g_sptm,ts_cbj,ts_cbj2,ts_zcb,ts_zhdj,t_ph,ts_note,ghs_sn,"
-                           "gl_djh2,idck) values (?,?,?,?,?,?,'',?,?,?,?,?,?,?,?,?,?,?,1,?,?,?,'',0)"),
-            {gSn, price, qty, doc::storedAmount(qty * price * (1 + t) * dzl), dzl, gOperatorName,
-             doc::storedAmount(dzl * price * qty), t * 100, price * (1 + t), doc::storedAmount(dzl * qty * price * t),
-             lsj, qty, g.isEmpty() ? QString() : g.text(QStringLiteral("dw_name")),
-             g.isEmpty() ? QString() : g.text(QStringLiteral("g_sptm")), c, c, doc::storedAmount(qty * c),
-             cells.value(5), note, QString::number(status)});
-    return status;
+    int refused = 0;
+    std::vector<std::vector<QVariant>> staged;
+    staged.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList& cells = rows.at(i);
+        const doc::SheetGoods& g = goods.at(i);
+        int status = 0;
+        QString note = QStringLiteral("可顺利导入");
+        double price = 0, dzl = 1, qty = 0;
+        const bool priceOk = doc::importNumber(cells.value(2), price);
+        // An empty, zero or unreadable discount is no discount.
+        if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
+            dzl = 1;
+        if (!g.found) {
+            status = 2;
+            note = QStringLiteral("商品不存在");
+        }
+        doc::importQuantity(cells.value(4), qty, status, note);
+        if (!priceOk) {
+            status = 2;
+            note = QStringLiteral("单价不是有效的数字");
+            price = 0;
+        } else if (price < 0) {
+            status = 2;
+            note = QStringLiteral("单价不能为负数");
+        } else if (price == 0 && g.found) {
+            price = prices.value(codeKey(g.gSn));
+        }
+        const double c = g.found ? costs.value(codeKey(g.gSn)) : 0.0;
+        refused += status == 2;
+        staged.push_back({doc::importText(g.found ? g.gSn : QString()), price, qty,
+                          doc::storedAmount(qty * price * (1 + t) * dzl), dzl, gOperatorName, QStringLiteral(""),
+                          doc::storedAmount(dzl * price * qty), t * 100, price * (1 + t),
+                          doc::storedAmount(dzl * qty * price * t), g.lsj, qty,
+                          doc::importText(g.found ? g.dwName : QString()), doc::importText(g.found ? g.gSptm : QString()),
+                          c, c, doc::storedAmount(qty * c), 1, doc::importText(cells.value(5)), note,
+                          QString::number(status), QStringLiteral(""), 0});
+    }
+    doc::insertStagingRows(
+        {QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
+         QStringLiteral("ts_dzl"), QStringLiteral("a_name"), QStringLiteral("t_zp"), QStringLiteral("ts_je"),
+         QStringLiteral("ts_tax"), QStringLiteral("ts_taxdj"), QStringLiteral("ts_taxje"), QStringLiteral("ts_lsj"),
+         QStringLiteral("ts_zsl"), QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("ts_cbj"),
+         QStringLiteral("ts_cbj2"), QStringLiteral("ts_zcb"), QStringLiteral("ts_zhdj"), QStringLiteral("t_ph"),
+         QStringLiteral("ts_note"), QStringLiteral("ghs_sn"), QStringLiteral("gl_djh2"), QStringLiteral("idck")},
+        staged);
+    return refused;
 }
 
 int spxsInsertImportLines(const doc::ImportContext& ctx)
@@ -632,7 +651,7 @@ doc::DocKind makeKind()
     k.lineImport.templateHeadings = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
                                      QStringLiteral("折扣"),     QStringLiteral("数量"),     QStringLiteral("备注")};
     k.lineImport.templateSample = {QStringLiteral("10000001"), QStringLiteral("示例商品"), 12.5, 1, 10, QString()};
-    k.lineImport.stageRow = spxsStageImportRow;
+    k.lineImport.stageRows = spxsStageImportRows;
     k.lineImport.insertLines = spxsInsertImportLines;
 
     k.priceRight = QStringLiteral("xs");

@@ -39,9 +39,6 @@ bool copyWholeSale(doc::DocEntry& e, const QString& srcDjh);
 // The lowest discount cs_zdzk: a discount below it, and the refusal's text.
 bool belowLowestDiscount(double d);
 QString lowestDiscountText();
-// The goods of an imported sheet row (code, else name) that have a stock
-// row in warehouse `ckSn`; empty when none.
-DataSet stockedImportGoods(const QStringList& cells, const QString& ckSn);
 
 // The stock question or refusal of sale `djh` from warehouse ckSn; true when
 // it may go on (no shortage, or the operator said Yes with negative stock on).

@@ -3,9 +3,13 @@
 // price where the sheet has none, tax, cost and the lines written.
 #include "salefixture.h"
 
+#include "core/lookups.h"
 #include "core/navigation.h"
+#include "core/rowupdate.h"
 #include "docframe/lineimport.h"
 #include "platform/modal.h"
+#include "platform/workbook.h"
+#include "posting/ledger.h"
 #include "sales/register.h"
 #include "sales/spdd.h"
 #include "sales/spddkind.h"
@@ -203,4 +207,111 @@ TEST_F(SaleImportTest, TheOrderWindowsMenuOpensTheOrderImport)
     setModalHandler(old);
     clearFormRegistry();
     EXPECT_EQ(shown, "TF_Spdd_Import:销售订单数据导入");
+}
+
+// A sheet longer than a statement's list, through the sale and the sales
+// order: every row staged in sheet order with its goods (stocked in the
+// warehouse; by code in any letter case, else by name), price (the sale's
+// the customer's where the sheet has none), discount, cost, unit and the
+// verdict of its kind; a repeat is read like its first row; the importable
+// rows become lines in order.
+TEST_F(SaleImportTest, LongSheetStagesEveryRowInOrderWithTheVerdictsOfTheSaleAndTheOrder)
+{
+    const int fillers = 450;
+    const auto filler = [](int i) { return QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')); };
+    std::vector<std::vector<QVariant>> goods, stock;
+    for (int i = 0; i < fillers; ++i) {
+        goods.push_back({filler(i), "货品" + filler(i), "", 1, "箱", "TM" + filler(i), 0, 2.0});
+        stock.push_back({filler(i), "300001", 50.0, 50.0, 0.25 * i});
+    }
+    insertRows("jxc_goods", {"g_sn", "g_name", "g_jm", "g_zhxs", "dw_name", "g_sptm", "g_jy", "g_lsj"}, goods);
+    insertRows("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj"}, stock);
+
+    struct Case {
+        QStringList cells; // code, name, price, discount, quantity, remark
+        const char* gSn;
+        double price, dzl;
+        bool customerPrice; // the sale takes the customer's price
+        const char *sale, *order;
+    };
+    const char* ok = "可顺利导入";
+    const Case cases[] = {
+        {{"G1", "", "", "0.9", "2", "第一行"}, "G1", 0, 0.9, true, ok, "单价不能为空"},
+        {{"g2", "", "5", "", "3", ""}, "G2", 5, 1, false, ok, ok},
+        {{"", "螺母", "5", "1", "1", ""}, "G2", 5, 1, false, ok, ok},
+        {{"G4", "", "5", "1", "1", ""}, "", 5, 1, false, "商品不存在", "商品不存在"}, // not stocked
+        {{"G4", "垫片", "5", "1", "1", ""}, "G3", 5, 1, false, ok, ok},
+        {{"G1", "", "-1", "1", "1", ""}, "G1", -1, 1, false, "单价不能为负数", "单价不能为零或负数"},
+        {{"G1", "", "abc", "1", "1", ""}, "G1", 0, 1, false, "单价不是有效的数字", "单价不是有效的数字"},
+        {{"G1", "", "1", "1", "", ""}, "G1", 1, 1, false, "数量不能为空", "数量不能为空"},
+        {{"G1", "", "1", "1", "0", ""}, "G1", 1, 1, false, "数量不能为零或负数", "数量不能为零或负数"},
+        {{"X", "", "abc", "1", "", ""}, "", 0, 1, false, "单价不是有效的数字", "单价不是有效的数字"},
+        {{"", "", "", "", "", ""}, "", 0, 1, false, "数量不能为空", "单价不能为空"},
+        {{"G1", "", "0", "0", "2", ""}, "G1", 0, 1, true, ok, "单价不能为零或负数"},
+        {{"g2", "", "5", "", "3", ""}, "G2", 5, 1, false, ok, ok},
+    };
+    QList<QVariantList> sheet;
+    for (const Case& c : cases) {
+        QVariantList r;
+        for (const QString& cell : c.cells)
+            r << cell;
+        sheet << r;
+    }
+    for (int i = 0; i < fillers; ++i)
+        sheet << QVariantList{i % 7 == 3 ? filler(i).toLower() : filler(i), QString(), 1.0 + i, 1, 1 + i % 4, QString()};
+    const QString file = path("long.xlsx");
+    ASSERT_TRUE(writeWorkbook(file, {"商品编号", "商品名称", "单价", "折扣", "数量", "备注"}, sheet));
+
+    const int n = int(std::size(cases));
+    for (const DocKind* kind : {&spxsKind(), &spddKind()}) {
+        const bool sale = kind == &spxsKind();
+        SCOPED_TRACE(kind->tag.toStdString());
+        auto e = newEntry(*kind);
+        LineImport im(*kind);
+        const ImportContext ctx{e->djh(), e->header.date, e->header.ckSn, e->header.partySn};
+        ASSERT_TRUE(im.read(file, ctx));
+        DataSet pv;
+        im.openPreview(pv);
+        ASSERT_EQ(pv.rowCount(), n + fillers);
+        int refused = 0;
+        QStringList wantLines;
+        for (int i = 0; i < n; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(i);
+            const QString note = QString::fromUtf8(sale ? c.sale : c.order);
+            const bool good = note == QString::fromUtf8(ok);
+            EXPECT_EQ(pv.textAt(i, "g_sn"), c.gSn);
+            EXPECT_EQ(pv.textAt(i, "ts_note"), note);
+            EXPECT_EQ(pv.textAt(i, "ghs_sn"), good ? "0" : "2");
+            EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_dj"),
+                             sale && c.customerPrice ? textNum(getKhPrice(ctx.partySn, c.gSn)) : c.price);
+            EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_dzl"), c.dzl);
+            const bool costed = *c.gSn && (sale || good);
+            EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_cbj"), costed ? getCkCbj(c.gSn, ctx.ckSn, ctx.date) : 0.0);
+            EXPECT_EQ(pv.textAt(i, "dw_name"), *c.gSn ? "个" : "");
+            EXPECT_EQ(pv.textAt(i, "t_ph"), c.cells[5]);
+            refused += !good;
+            if (good)
+                wantLines << QString(c.gSn);
+        }
+        for (int i = 0; i < fillers; ++i) {
+            const int row = n + i;
+            SCOPED_TRACE(filler(i).toStdString());
+            EXPECT_EQ(pv.textAt(row, "g_sn"), filler(i));
+            EXPECT_EQ(pv.textAt(row, "ghs_sn"), "0");
+            EXPECT_EQ(pv.textAt(row, "dw_name"), "箱");
+            EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + filler(i));
+            EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_dj"), 1.0 + i);
+            EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_sl"), 1 + i % 4);
+            EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_lsj"), 2.0);
+            EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_cbj"), 0.25 * i);
+            wantLines << filler(i);
+        }
+        EXPECT_EQ(im.failures(), refused);
+        im.import(*e);
+        EXPECT_EQ(queryRows(QStringLiteral("select g_sn from %1 where gl_djh=? order by id").arg(kind->lineTable),
+                            {e->djh()}),
+                  wantLines.join('\n'));
+        e->discardLines();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
@@ -200,7 +201,7 @@ doc::DocKind makeKind()
                                      QStringLiteral("备注")};
     k.lineImport.templateSample = {QStringLiteral("10000001"), QStringLiteral("示例商品"), 10, QString()};
     k.lineImport.statusColumn = QStringLiteral("ghs_sn");
-    k.lineImport.stageRow = stageBmlyRow;
+    k.lineImport.stageRows = stageBmlyRows;
     k.lineImport.insertLines = insertBmlyLines;
     return k;
 }
@@ -290,27 +291,48 @@ bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, 
     return true;
 }
 
+int stageBmlyRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx)
+{
+    const QVector<doc::SheetGoods> goods = doc::importGoodsOfRows(rows, ctx.ckSn);
+    QStringList found;
+    for (const doc::SheetGoods& g : goods)
+        if (g.found)
+            found << g.gSn;
+    const QHash<QString, double> costs = doc::importCosts(found, ctx.ckSn, ctx.date);
+    int refused = 0;
+    std::vector<std::vector<QVariant>> staged;
+    staged.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList& cells = rows.at(i);
+        const doc::SheetGoods& g = goods.at(i);
+        int status = 0;
+        QString note = QStringLiteral("可顺利导入");
+        if (!g.found) {
+            status = 2;
+            note = QStringLiteral("商品不存在");
+        }
+        double qty = 0;
+        doc::importQuantity(cells.value(2), qty, status, note);
+        const double cost = g.found ? costs.value(codeKey(g.gSn)) : 0.0;
+        refused += status == 2;
+        staged.push_back({doc::importText(g.found ? g.gSn : QString()), cost, qty, doc::storedAmount(cost * qty),
+                          gOperatorName, qty, doc::importText(g.found ? g.dwName : QString()),
+                          doc::importText(g.found ? g.gSptm : QString()), 1, doc::importText(cells.value(3).left(32)),
+                          note, QString::number(status), QStringLiteral(""), 0, 0});
+    }
+    doc::insertStagingRows({QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"),
+                            QStringLiteral("ts_zje"), QStringLiteral("a_name"), QStringLiteral("ts_zsl"),
+                            QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("ts_zhdj"),
+                            QStringLiteral("t_ph"), QStringLiteral("ts_note"), QStringLiteral("ghs_sn"),
+                            QStringLiteral("gl_djh2"), QStringLiteral("idck"), QStringLiteral("ts_dzl")},
+                           staged);
+    return refused;
+}
+
 int stageBmlyRow(const QStringList& cells, const doc::ImportContext& ctx)
 {
-    const DataSet g = doc::importGoods(cells.value(0), cells.value(1), QStringLiteral(",jxc_kcsp b"),
-                                       QStringLiteral(" and a.g_sn=b.g_sn and b.ck_sn=?"), {ctx.ckSn});
-    int status = 0;
-    QString note = QStringLiteral("可顺利导入");
-    if (g.isEmpty()) {
-        status = 2;
-        note = QStringLiteral("商品不存在");
-    }
-    double qty = 0;
-    doc::importQuantity(cells.value(2), qty, status, note);
-    const QString gSn = g.isEmpty() ? QString() : g.text(QStringLiteral("g_sn"));
-    const double cost = gSn.isEmpty() ? 0.0 : getCkCbj(gSn, ctx.ckSn, ctx.date);
-    execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,a_name,ts_zsl,dw_name,g_sptm,ts_zhdj,t_ph,"
-                           "ts_note,ghs_sn,gl_djh2,idck,ts_dzl) values (?,?,?,?,?,?,?,?,1,?,?,?,'',0,0)"),
-            {gSn, cost, qty, doc::storedAmount(cost * qty), gOperatorName, qty,
-             g.isEmpty() ? QString() : g.text(QStringLiteral("dw_name")),
-             g.isEmpty() ? QString() : g.text(QStringLiteral("g_sptm")), cells.value(3).left(32), note,
-             QString::number(status)});
-    return status;
+    // A row is refused (2) or importable (0).
+    return stageBmlyRows({cells}, ctx) ? 2 : 0;
 }
 
 int insertBmlyLines(const doc::ImportContext& ctx)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace velko {
 
@@ -29,8 +30,10 @@ bool copyWholeRequisition(doc::DocEntry& e, const QString& srcDjh);
 // shortage question; the note rewritten. False when the operator stopped.
 bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, double qty);
 
-// One sheet row of the import (code, name, base quantity, note) staged for
-// the operator with its status (0 importable, 2 refused) in ghs_sn.
+// The rows of the import sheet (code, name, base quantity, note) staged for
+// the operator in sheet order with their status (0 importable, 2 refused)
+// in ghs_sn; the number refused. stageBmlyRow stages one row, its status.
+int stageBmlyRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx);
 int stageBmlyRow(const QStringList& cells, const doc::ImportContext& ctx);
 // The importable staged rows as lines under ctx.djh; their count.
 int insertBmlyLines(const doc::ImportContext& ctx);

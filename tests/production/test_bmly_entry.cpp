@@ -6,6 +6,10 @@
 #include "bmlyfixture.h"
 
 #include "docframe/doclists.h"
+#include "core/rowupdate.h"
+#include "docframe/lineimport.h"
+#include "platform/workbook.h"
+#include "posting/ledger.h"
 #include "posting/postcommon.h"
 
 namespace velko::test {
@@ -225,4 +229,101 @@ TEST_F(BmlyTest, ImportStagesEveryRowWithItsVerdictAndTakesTheGoodOnes)
 }
 
 } // namespace
+} // namespace velko::test
+
+namespace velko::test {
+
+// A sheet longer than a statement's list: every row staged in sheet order
+// with its goods (stocked in the warehouse; by code in any letter case, else
+// by name), the warehouse's outbound cost, the unit, the remark cut to 32
+// characters and its verdict; a repeat is read like its first row; the
+// importable rows become lines in order.
+TEST_F(BmlyTest, LongSheetStagesEveryRowInOrderWithItsGoodsCostAndVerdict)
+{
+    const int fillers = 450;
+    const auto filler = [](int i) { return QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')); };
+    std::vector<std::vector<QVariant>> goods, stock;
+    for (int i = 0; i < fillers; ++i) {
+        goods.push_back({filler(i), "货品" + filler(i), "", 1, "箱", "TM" + filler(i), 0});
+        stock.push_back({filler(i), kLyCk, 50.0, 50.0, 0.25 * i});
+    }
+    insertRows("jxc_goods", {"g_sn", "g_name", "g_jm", "g_zhxs", "dw_name", "g_sptm", "g_jy"}, goods);
+    insertRows("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj"}, stock);
+    const QString longRemark = QString(40, QChar(0x957F));
+
+    struct Case {
+        QStringList cells; // code, name, quantity, remark
+        const char *gSn, *note;
+        double qty;
+    };
+    const char* ok = "可顺利导入";
+    const Case cases[] = {
+        {{"G1", "", "5", longRemark}, "G1", ok, 5},
+        {{"g2", "", "2", ""}, "G2", ok, 2},
+        {{"", "螺栓", "1", ""}, "G2", ok, 1},
+        {{"G3", "", "1", ""}, "", "商品不存在", 1},   // no stock row in the warehouse
+        {{"G3", "钢板", "1", ""}, "G1", ok, 1},       // … then its name
+        {{"X1", "", "", ""}, "", "数量不能为空", 0},
+        {{"G1", "", "0", ""}, "G1", "数量不能为零或负数", 0},
+        {{"G1", "", "两个", ""}, "G1", "数量不是有效的数字", 0},
+        {{"", "", "", ""}, "", "数量不能为空", 0},
+        {{"g2", "", "2", ""}, "G2", ok, 2},
+    };
+    QList<QVariantList> sheet;
+    for (const Case& c : cases) {
+        QVariantList r;
+        for (const QString& cell : c.cells)
+            r << cell;
+        sheet << r;
+    }
+    for (int i = 0; i < fillers; ++i)
+        sheet << QVariantList{i % 7 == 3 ? filler(i).toLower() : filler(i), QString(), 1 + i % 4, QString()};
+    const QString file = path("long.xlsx");
+    ASSERT_TRUE(writeWorkbook(file, {"商品编号", "商品名称", "数量", "备注"}, sheet));
+
+    auto e = newEntry();
+    doc::LineImport im(bmlyKind());
+    const doc::ImportContext ctx{e->djh(), today(), kLyCk, "D01"};
+    ASSERT_TRUE(im.read(file, ctx));
+    DataSet pv;
+    im.openPreview(pv);
+    const int n = int(std::size(cases));
+    ASSERT_EQ(pv.rowCount(), n + fillers);
+    int refused = 0;
+    QStringList wantLines;
+    for (int i = 0; i < n; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        const bool good = QString::fromUtf8(c.note) == QString::fromUtf8(ok);
+        EXPECT_EQ(pv.textAt(i, "g_sn"), c.gSn);
+        EXPECT_EQ(pv.textAt(i, "ts_note"), QString::fromUtf8(c.note));
+        EXPECT_EQ(pv.textAt(i, "ghs_sn"), good ? "0" : "2");
+        EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_sl"), c.qty);
+        EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_zsl"), c.qty);
+        const double cost = *c.gSn ? getCkCbj(c.gSn, kLyCk, today()) : 0.0;
+        EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_dj"), cost);
+        EXPECT_DOUBLE_EQ(pv.numberAt(i, "ts_zje"), cost * c.qty);
+        EXPECT_EQ(pv.textAt(i, "dw_name"), *c.gSn ? "个" : "");
+        EXPECT_EQ(pv.textAt(i, "t_ph"), c.cells[3].left(32));
+        refused += !good;
+        if (good)
+            wantLines << QString(c.gSn);
+    }
+    for (int i = 0; i < fillers; ++i) {
+        const int row = n + i;
+        SCOPED_TRACE(filler(i).toStdString());
+        EXPECT_EQ(pv.textAt(row, "g_sn"), filler(i));
+        EXPECT_EQ(pv.textAt(row, "ghs_sn"), "0");
+        EXPECT_EQ(pv.textAt(row, "dw_name"), "箱");
+        EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + filler(i));
+        EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_sl"), 1 + i % 4);
+        EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_dj"), 0.25 * i);
+        wantLines << filler(i);
+    }
+    EXPECT_EQ(im.failures(), refused);
+    im.import(*e);
+    EXPECT_EQ(queryRows("select g_sn from jxc_bmlysp where gl_djh=? order by id", {e->djh()}), wantLines.join('\n'));
+    e->discardLines();
+}
+
 } // namespace velko::test

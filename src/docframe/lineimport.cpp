@@ -181,6 +181,20 @@ QVector<SheetGoods> importGoodsOfRows(const QVector<QStringList>& rows, const QS
     return out;
 }
 
+QVector<SheetGoods> importStockedGoods(const QVector<QStringList>& rows, const ImportContext& ctx)
+{
+    QVector<SheetGoods> goods = importGoodsOfRows(rows, ctx.ckSn);
+    QStringList found;
+    for (const SheetGoods& g : std::as_const(goods))
+        if (g.found)
+            found << g.gSn;
+    const QHash<QString, double> costs = importCosts(found, ctx.ckSn, ctx.date);
+    for (SheetGoods& g : goods)
+        if (g.found)
+            g.cost = costs.value(codeKey(g.gSn));
+    return goods;
+}
+
 QHash<QString, double> importCosts(const QStringList& gSns, const QString& ckSn, const QString& dateIn)
 {
     QString date = dateIn;
@@ -257,47 +271,42 @@ QHash<QString, double> importCustomerPrices(const QStringList& gSns, const QStri
 
 QVariant importText(const QString& text) { return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text); }
 
-void insertStagingRows(const QStringList& columns, const std::vector<std::vector<QVariant>>& rows)
+int stageSheet(const QVector<QStringList>& rows, const QVector<SheetGoods>& goods, const QStringList& columns,
+               const SheetRowStager& stage)
 {
-    insertRows(QStringLiteral("jxc_tempspxf2"), columns, rows);
-}
-
-int stagePurchaseRows(const QVector<QStringList>& rows, const ImportContext&)
-{
-    const QVector<SheetGoods> goods = importGoodsOfRows(rows);
     int refused = 0;
     std::vector<std::vector<QVariant>> staged;
     staged.reserve(size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList& cells = rows.at(i);
-        const SheetGoods& g = goods.at(i);
-        int status = 0;
-        QString note = QStringLiteral("可顺利导入");
-        double price = 0, qty = 0;
-        const bool priceOk = importNumber(cells.value(2), price);
-        if (!g.found) {
-            status = 2;
-            note = QStringLiteral("商品不存在");
-        }
-        if (!priceOk) {
-            status = 2;
-            note = QStringLiteral("单价不是有效的数字");
-            price = 0;
-        }
-        importQuantity(cells.value(3), qty, status, note);
-        double zje = qty * price;
-        if (isParaOn(gCsZjews))
-            zje = roundRule(zje, gCsJews.toInt());
-        refused += status == 2;
-        staged.push_back({importText(g.found ? g.gSn : QString()), price, qty, zje, status, note, gOperatorName,
-                          importText(g.found ? g.dwName : QString()), importText(g.found ? g.gSptm : QString()),
-                          importText(cells.value(4))});
+        RowVerdict v;
+        if (!goods.at(i).found)
+            v.refuse(QStringLiteral("商品不存在"));
+        staged.push_back(stage(rows.at(i), goods.at(i), v));
+        refused += v.status == 2;
     }
-    insertStagingRows({QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
+    insertRows(QStringLiteral("jxc_tempspxf2"), columns, staged);
+    return refused;
+}
+
+int stagePurchaseRows(const QVector<QStringList>& rows, const ImportContext&)
+{
+    return stageSheet(rows, importGoodsOfRows(rows),
+                      {QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
                        QStringLiteral("ts_dzl"), QStringLiteral("ts_note"), QStringLiteral("a_name"),
                        QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("t_ph")},
-                      staged);
-    return refused;
+                      [](const QStringList& cells, const SheetGoods& g, RowVerdict& v) -> std::vector<QVariant> {
+                          double price = 0, qty = 0;
+                          if (!importNumber(cells.value(2), price)) {
+                              v.refuse(QStringLiteral("单价不是有效的数字"));
+                              price = 0;
+                          }
+                          importQuantity(cells.value(3), qty, v.status, v.note);
+                          double zje = qty * price;
+                          if (isParaOn(gCsZjews))
+                              zje = roundRule(zje, gCsJews.toInt());
+                          return {importText(g.gSn), price, qty, zje, v.status, v.note, gOperatorName,
+                                  importText(g.dwName), importText(g.gSptm), importText(cells.value(4))};
+                      });
 }
 
 int stagePurchaseRow(const QStringList& cells, const ImportContext& ctx)

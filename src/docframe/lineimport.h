@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 namespace velko::doc {
@@ -63,12 +64,16 @@ bool importNumber(const QString& text, double& out);
 struct SheetGoods {
     bool found = false;
     QString gSn, dwName, gSptm;
-    double lsj = 0; // g_lsj
+    double lsj = 0;  // g_lsj
+    double cost = 0; // importStockedGoods: its cost in the warehouse
 };
 // For each row (code in cells 0, name in cells 1) its goods: by code, else
 // the first goods (lowest id) of that name; with `stockedIn`, only goods with a stock row in that
 // warehouse. Codes and names compare as both engines do (codeKey).
 QVector<SheetGoods> importGoodsOfRows(const QVector<QStringList>& rows, const QString& stockedIn = {});
+// The rows' goods stocked in ctx.ckSn (importGoodsOfRows), each with its
+// cost there at ctx.date (importCosts).
+QVector<SheetGoods> importStockedGoods(const QVector<QStringList>& rows, const ImportContext& ctx);
 // The cost getCkCbj gives each of `gSns` (goods that exist) in warehouse
 // `ckSn` at `date`, by codeKey.
 QHash<QString, double> importCosts(const QStringList& gSns, const QString& ckSn, const QString& date);
@@ -76,9 +81,25 @@ QHash<QString, double> importCosts(const QStringList& gSns, const QString& ckSn,
 QHash<QString, double> importCustomerPrices(const QStringList& gSns, const QString& khSn);
 // A text bound as the row-by-row statements bound it: a null text is NULL.
 QVariant importText(const QString& text);
-// Writes `rows` (the values of `columns` in order) as the operator's
-// staging rows in one go, in the order given.
-void insertStagingRows(const QStringList& columns, const std::vector<std::vector<QVariant>>& rows);
+// A row's verdict while it is tested: importable until refused, and the
+// text of the last refusal stands.
+struct RowVerdict {
+    int status = 0;
+    QString note = QStringLiteral("可顺利导入");
+    void refuse(const QString& why)
+    {
+        status = 2;
+        note = why;
+    }
+};
+// Tests a row with its goods (a row without goods is refused "商品不存在"
+// first) and gives the values of its staging row.
+using SheetRowStager =
+    std::function<std::vector<QVariant>(const QStringList& cells, const SheetGoods& g, RowVerdict& v)>;
+// Stages every row (`goods` is theirs) through `stage`: the staging rows in
+// `columns` written at once for gOperatorName in sheet order; the number refused.
+int stageSheet(const QVector<QStringList>& rows, const QVector<SheetGoods>& goods, const QStringList& columns,
+               const SheetRowStager& stage);
 
 // The quantity cell of a row: empty, no number, 0 or less each refuse the
 // row (status 2) with its reason in `note`; a quantity that is no number reads 0.

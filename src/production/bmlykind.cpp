@@ -4,7 +4,6 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
-#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
@@ -293,40 +292,19 @@ bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, 
 
 int stageBmlyRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx)
 {
-    const QVector<doc::SheetGoods> goods = doc::importGoodsOfRows(rows, ctx.ckSn);
-    QStringList found;
-    for (const doc::SheetGoods& g : goods)
-        if (g.found)
-            found << g.gSn;
-    const QHash<QString, double> costs = doc::importCosts(found, ctx.ckSn, ctx.date);
-    int refused = 0;
-    std::vector<std::vector<QVariant>> staged;
-    staged.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList& cells = rows.at(i);
-        const doc::SheetGoods& g = goods.at(i);
-        int status = 0;
-        QString note = QStringLiteral("可顺利导入");
-        if (!g.found) {
-            status = 2;
-            note = QStringLiteral("商品不存在");
-        }
-        double qty = 0;
-        doc::importQuantity(cells.value(2), qty, status, note);
-        const double cost = g.found ? costs.value(codeKey(g.gSn)) : 0.0;
-        refused += status == 2;
-        staged.push_back({doc::importText(g.found ? g.gSn : QString()), cost, qty, doc::storedAmount(cost * qty),
-                          gOperatorName, qty, doc::importText(g.found ? g.dwName : QString()),
-                          doc::importText(g.found ? g.gSptm : QString()), 1, doc::importText(cells.value(3).left(32)),
-                          note, QString::number(status), QStringLiteral(""), 0, 0});
-    }
-    doc::insertStagingRows({QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"),
-                            QStringLiteral("ts_zje"), QStringLiteral("a_name"), QStringLiteral("ts_zsl"),
-                            QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("ts_zhdj"),
-                            QStringLiteral("t_ph"), QStringLiteral("ts_note"), QStringLiteral("ghs_sn"),
-                            QStringLiteral("gl_djh2"), QStringLiteral("idck"), QStringLiteral("ts_dzl")},
-                           staged);
-    return refused;
+    return doc::stageSheet(
+        rows, doc::importStockedGoods(rows, ctx),
+        {QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
+         QStringLiteral("a_name"), QStringLiteral("ts_zsl"), QStringLiteral("dw_name"), QStringLiteral("g_sptm"),
+         QStringLiteral("ts_zhdj"), QStringLiteral("t_ph"), QStringLiteral("ts_note"), QStringLiteral("ghs_sn"),
+         QStringLiteral("gl_djh2"), QStringLiteral("idck"), QStringLiteral("ts_dzl")},
+        [](const QStringList& cells, const doc::SheetGoods& g, doc::RowVerdict& v) -> std::vector<QVariant> {
+            double qty = 0;
+            doc::importQuantity(cells.value(2), qty, v.status, v.note);
+            return {doc::importText(g.gSn), g.cost, qty, doc::storedAmount(g.cost * qty), gOperatorName, qty,
+                    doc::importText(g.dwName), doc::importText(g.gSptm), 1, doc::importText(cells.value(3).left(32)),
+                    v.note, QString::number(v.status), QStringLiteral(""), 0, 0};
+        });
 }
 
 int stageBmlyRow(const QStringList& cells, const doc::ImportContext& ctx)

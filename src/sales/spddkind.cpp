@@ -1,7 +1,6 @@
 #include "sales/spddkind.h"
 
 #include "core/db.h"
-#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "docframe/docentry.h"
@@ -61,54 +60,30 @@ bool spddEditorCheck(doc::LineEditor& ed, doc::DocEntry* e)
 // no tax; the cost of an importable row; the status in ghs_sn.
 int spddStageImportRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx)
 {
-    const QVector<doc::SheetGoods> goods = doc::importGoodsOfRows(rows, ctx.ckSn);
-    QStringList found;
-    for (const doc::SheetGoods& g : goods)
-        if (g.found)
-            found << g.gSn;
-    const QHash<QString, double> costs = doc::importCosts(found, ctx.ckSn, ctx.date);
-    int refused = 0;
-    std::vector<std::vector<QVariant>> staged;
-    staged.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList& cells = rows.at(i);
-        const doc::SheetGoods& g = goods.at(i);
-        int status = 0;
-        QString note = QStringLiteral("可顺利导入");
-        double price = 0, dzl = 1, qty = 0;
-        if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
-            dzl = 1;
-        if (!g.found) {
-            status = 2;
-            note = QStringLiteral("商品不存在");
-        }
-        doc::importQuantity(cells.value(4), qty, status, note);
-        const QString priceCell = cells.value(2).trimmed();
-        if (priceCell.isEmpty()) {
-            status = 2;
-            note = QStringLiteral("单价不能为空");
-        } else if (!doc::importNumber(priceCell, price)) {
-            status = 2;
-            note = QStringLiteral("单价不是有效的数字");
-            price = 0;
-        } else if (price <= 0) {
-            status = 2;
-            note = QStringLiteral("单价不能为零或负数");
-        }
-        const double c = status == 0 ? costs.value(codeKey(g.gSn)) : 0.0;
-        refused += status == 2;
-        staged.push_back({doc::importText(g.found ? g.gSn : QString()), price, qty,
-                          doc::storedAmount(qty * price * dzl), dzl, note, QString::number(status), gOperatorName,
-                          doc::importText(g.found ? g.dwName : QString()), doc::importText(g.found ? g.gSptm : QString()),
-                          g.lsj, c, doc::importText(cells.value(5))});
-    }
-    doc::insertStagingRows({QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"),
-                            QStringLiteral("ts_zje"), QStringLiteral("ts_dzl"), QStringLiteral("ts_note"),
-                            QStringLiteral("ghs_sn"), QStringLiteral("a_name"), QStringLiteral("dw_name"),
-                            QStringLiteral("g_sptm"), QStringLiteral("ts_lsj"), QStringLiteral("ts_cbj"),
-                            QStringLiteral("t_ph")},
-                           staged);
-    return refused;
+    return doc::stageSheet(
+        rows, doc::importStockedGoods(rows, ctx),
+        {QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
+         QStringLiteral("ts_dzl"), QStringLiteral("ts_note"), QStringLiteral("ghs_sn"), QStringLiteral("a_name"),
+         QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("ts_lsj"), QStringLiteral("ts_cbj"),
+         QStringLiteral("t_ph")},
+        [](const QStringList& cells, const doc::SheetGoods& g, doc::RowVerdict& v) -> std::vector<QVariant> {
+            double price = 0, dzl = 1, qty = 0;
+            if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
+                dzl = 1;
+            doc::importQuantity(cells.value(4), qty, v.status, v.note);
+            const QString priceCell = cells.value(2).trimmed();
+            if (priceCell.isEmpty()) {
+                v.refuse(QStringLiteral("单价不能为空"));
+            } else if (!doc::importNumber(priceCell, price)) {
+                v.refuse(QStringLiteral("单价不是有效的数字"));
+                price = 0;
+            } else if (price <= 0) {
+                v.refuse(QStringLiteral("单价不能为零或负数"));
+            }
+            return {doc::importText(g.gSn), price, qty, doc::storedAmount(qty * price * dzl), dzl, v.note,
+                    QString::number(v.status), gOperatorName, doc::importText(g.dwName), doc::importText(g.gSptm),
+                    g.lsj, v.status == 0 ? g.cost : 0.0, doc::importText(cells.value(5))};
+        });
 }
 
 int spddInsertImportLines(const doc::ImportContext& ctx)

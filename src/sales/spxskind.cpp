@@ -479,66 +479,45 @@ QHash<QString, QString> spxsEntryPrintVars(const DocEntry& e)
 // warehouse's cost; the status in ghs_sn (ts_dzl holds the discount).
 int spxsStageImportRows(const QVector<QStringList>& rows, const doc::ImportContext& ctx)
 {
-    const QVector<doc::SheetGoods> goods = doc::importGoodsOfRows(rows, ctx.ckSn);
-    QStringList found, unpriced;
+    const QVector<doc::SheetGoods> goods = doc::importStockedGoods(rows, ctx);
+    QStringList unpriced;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!goods.at(i).found)
-            continue;
-        found << goods.at(i).gSn;
         double price = 0;
-        if (doc::importNumber(rows.at(i).value(2), price) && price == 0)
+        if (goods.at(i).found && doc::importNumber(rows.at(i).value(2), price) && price == 0)
             unpriced << goods.at(i).gSn;
     }
-    const QHash<QString, double> costs = doc::importCosts(found, ctx.ckSn, ctx.date);
     const QHash<QString, double> prices = doc::importCustomerPrices(unpriced, ctx.partySn);
     const double t = textNum(gCsTax) / 100.0;
-    int refused = 0;
-    std::vector<std::vector<QVariant>> staged;
-    staged.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList& cells = rows.at(i);
-        const doc::SheetGoods& g = goods.at(i);
-        int status = 0;
-        QString note = QStringLiteral("可顺利导入");
-        double price = 0, dzl = 1, qty = 0;
-        const bool priceOk = doc::importNumber(cells.value(2), price);
-        // An empty, zero or unreadable discount is no discount.
-        if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
-            dzl = 1;
-        if (!g.found) {
-            status = 2;
-            note = QStringLiteral("商品不存在");
-        }
-        doc::importQuantity(cells.value(4), qty, status, note);
-        if (!priceOk) {
-            status = 2;
-            note = QStringLiteral("单价不是有效的数字");
-            price = 0;
-        } else if (price < 0) {
-            status = 2;
-            note = QStringLiteral("单价不能为负数");
-        } else if (price == 0 && g.found) {
-            price = prices.value(codeKey(g.gSn));
-        }
-        const double c = g.found ? costs.value(codeKey(g.gSn)) : 0.0;
-        refused += status == 2;
-        staged.push_back({doc::importText(g.found ? g.gSn : QString()), price, qty,
-                          doc::storedAmount(qty * price * (1 + t) * dzl), dzl, gOperatorName, QStringLiteral(""),
-                          doc::storedAmount(dzl * price * qty), t * 100, price * (1 + t),
-                          doc::storedAmount(dzl * qty * price * t), g.lsj, qty,
-                          doc::importText(g.found ? g.dwName : QString()), doc::importText(g.found ? g.gSptm : QString()),
-                          c, c, doc::storedAmount(qty * c), 1, doc::importText(cells.value(5)), note,
-                          QString::number(status), QStringLiteral(""), 0});
-    }
-    doc::insertStagingRows(
+    return doc::stageSheet(
+        rows, goods,
         {QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
          QStringLiteral("ts_dzl"), QStringLiteral("a_name"), QStringLiteral("t_zp"), QStringLiteral("ts_je"),
          QStringLiteral("ts_tax"), QStringLiteral("ts_taxdj"), QStringLiteral("ts_taxje"), QStringLiteral("ts_lsj"),
          QStringLiteral("ts_zsl"), QStringLiteral("dw_name"), QStringLiteral("g_sptm"), QStringLiteral("ts_cbj"),
          QStringLiteral("ts_cbj2"), QStringLiteral("ts_zcb"), QStringLiteral("ts_zhdj"), QStringLiteral("t_ph"),
          QStringLiteral("ts_note"), QStringLiteral("ghs_sn"), QStringLiteral("gl_djh2"), QStringLiteral("idck")},
-        staged);
-    return refused;
+        [&](const QStringList& cells, const doc::SheetGoods& g, doc::RowVerdict& v) -> std::vector<QVariant> {
+            double price = 0, dzl = 1, qty = 0;
+            const bool priceOk = doc::importNumber(cells.value(2), price);
+            // An empty, zero or unreadable discount is no discount.
+            if (!doc::importNumber(cells.value(3), dzl) || dzl == 0)
+                dzl = 1;
+            doc::importQuantity(cells.value(4), qty, v.status, v.note);
+            if (!priceOk) {
+                v.refuse(QStringLiteral("单价不是有效的数字"));
+                price = 0;
+            } else if (price < 0) {
+                v.refuse(QStringLiteral("单价不能为负数"));
+            } else if (price == 0 && g.found) {
+                price = prices.value(codeKey(g.gSn));
+            }
+            const double c = g.cost;
+            return {doc::importText(g.gSn), price, qty, doc::storedAmount(qty * price * (1 + t) * dzl), dzl,
+                    gOperatorName, QStringLiteral(""), doc::storedAmount(dzl * price * qty), t * 100, price * (1 + t),
+                    doc::storedAmount(dzl * qty * price * t), g.lsj, qty, doc::importText(g.dwName),
+                    doc::importText(g.gSptm), c, c, doc::storedAmount(qty * c), 1, doc::importText(cells.value(5)),
+                    v.note, QString::number(v.status), QStringLiteral(""), 0};
+        });
 }
 
 int spxsInsertImportLines(const doc::ImportContext& ctx)

@@ -4,9 +4,9 @@
 // whole requisition taken over from a purchase or production receipt and
 // the Excel import's verdicts.
 #include "bmlyfixture.h"
+#include "importsheet.h"
 
 #include "docframe/doclists.h"
-#include "core/rowupdate.h"
 #include "docframe/lineimport.h"
 #include "platform/workbook.h"
 #include "posting/ledger.h"
@@ -241,14 +241,7 @@ namespace velko::test {
 TEST_F(BmlyTest, LongSheetStagesEveryRowInOrderWithItsGoodsCostAndVerdict)
 {
     const int fillers = 450;
-    const auto filler = [](int i) { return QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')); };
-    std::vector<std::vector<QVariant>> goods, stock;
-    for (int i = 0; i < fillers; ++i) {
-        goods.push_back({filler(i), "货品" + filler(i), "", 1, "箱", "TM" + filler(i), 0});
-        stock.push_back({filler(i), kLyCk, 50.0, 50.0, 0.25 * i});
-    }
-    insertRows("jxc_goods", {"g_sn", "g_name", "g_jm", "g_zhxs", "dw_name", "g_sptm", "g_jy"}, goods);
-    insertRows("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj"}, stock);
+    addFillerGoods(fillers, kLyCk);
     const QString longRemark = QString(40, QChar(0x957F));
 
     struct Case {
@@ -269,15 +262,9 @@ TEST_F(BmlyTest, LongSheetStagesEveryRowInOrderWithItsGoodsCostAndVerdict)
         {{"", "", "", ""}, "", "数量不能为空", 0},
         {{"g2", "", "2", ""}, "G2", ok, 2},
     };
-    QList<QVariantList> sheet;
-    for (const Case& c : cases) {
-        QVariantList r;
-        for (const QString& cell : c.cells)
-            r << cell;
-        sheet << r;
-    }
+    QList<QVariantList> sheet = sheetRowsOf(cases);
     for (int i = 0; i < fillers; ++i)
-        sheet << QVariantList{i % 7 == 3 ? filler(i).toLower() : filler(i), QString(), 1 + i % 4, QString()};
+        sheet << QVariantList{i % 7 == 3 ? fillerGoods(i).toLower() : fillerGoods(i), QString(), 1 + i % 4, QString()};
     const QString file = path("long.xlsx");
     ASSERT_TRUE(writeWorkbook(file, {"商品编号", "商品名称", "数量", "备注"}, sheet));
 
@@ -311,14 +298,14 @@ TEST_F(BmlyTest, LongSheetStagesEveryRowInOrderWithItsGoodsCostAndVerdict)
     }
     for (int i = 0; i < fillers; ++i) {
         const int row = n + i;
-        SCOPED_TRACE(filler(i).toStdString());
-        EXPECT_EQ(pv.textAt(row, "g_sn"), filler(i));
+        SCOPED_TRACE(fillerGoods(i).toStdString());
+        EXPECT_EQ(pv.textAt(row, "g_sn"), fillerGoods(i));
         EXPECT_EQ(pv.textAt(row, "ghs_sn"), "0");
         EXPECT_EQ(pv.textAt(row, "dw_name"), "箱");
-        EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + filler(i));
+        EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + fillerGoods(i));
         EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_sl"), 1 + i % 4);
         EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_dj"), 0.25 * i);
-        wantLines << filler(i);
+        wantLines << fillerGoods(i);
     }
     EXPECT_EQ(im.failures(), refused);
     im.import(*e);

@@ -1,10 +1,10 @@
 // The Excel line import of receipts and orders, over workbooks written by another
 // program (tests/purchasing/data, made by make_workbooks.py).
 #include "receiptfixture.h"
+#include "importsheet.h"
 
 #include "docframe/lineimport.h"
 #include "core/navigation.h"
-#include "core/rowupdate.h"
 #include "platform/grid.h"
 #include "platform/workbook.h"
 #include "purchasing/cgdkind.h"
@@ -195,11 +195,7 @@ TEST_F(ReceiptTest, ImportDialogShowsTheRowsAndFillsTheWindow)
 TEST_F(ReceiptTest, LongSheetStagesEveryRowInOrderWithItsGoodsUnitPriceAndVerdict)
 {
     const int fillers = 450;
-    const auto filler = [](int i) { return QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')); };
-    std::vector<std::vector<QVariant>> goods;
-    for (int i = 0; i < fillers; ++i)
-        goods.push_back({filler(i), "货品" + filler(i), "", 1, "箱", "TM" + filler(i), 0});
-    insertRows("jxc_goods", {"g_sn", "g_name", "g_jm", "g_zhxs", "dw_name", "g_sptm", "g_jy"}, goods);
+    addFillerGoods(fillers);
     execSql("update jxc_goods set dw_name='盒' where g_sn='G3'");
 
     struct Case {
@@ -223,15 +219,9 @@ TEST_F(ReceiptTest, LongSheetStagesEveryRowInOrderWithItsGoodsUnitPriceAndVerdic
         {{"", "", "", "", ""}, "", "", "数量不能为空", 2, 0, 0},
         {{"G1", "", "12.5", "3", ""}, "G1", "个", ok, 0, 12.5, 3},
     };
-    QList<QVariantList> sheet;
-    for (const Case& c : cases) {
-        QVariantList r;
-        for (const QString& cell : c.cells)
-            r << cell;
-        sheet << r;
-    }
+    QList<QVariantList> sheet = sheetRowsOf(cases);
     for (int i = 0; i < fillers; ++i)
-        sheet << QVariantList{i % 7 == 3 ? filler(i).toLower() : filler(i), QString(), 0.5 * i, 1 + i % 4, QString()};
+        sheet << QVariantList{i % 7 == 3 ? fillerGoods(i).toLower() : fillerGoods(i), QString(), 0.5 * i, 1 + i % 4, QString()};
     const QString file = path("long.xlsx");
     ASSERT_TRUE(writeWorkbook(file, {"商品编号", "商品名称", "单价", "数量", "备注"}, sheet));
 
@@ -260,14 +250,14 @@ TEST_F(ReceiptTest, LongSheetStagesEveryRowInOrderWithItsGoodsUnitPriceAndVerdic
     }
     for (int i = 0; i < fillers; ++i) {
         const int row = int(std::size(cases)) + i;
-        SCOPED_TRACE(filler(i).toStdString());
-        EXPECT_EQ(pv.textAt(row, "g_sn"), filler(i));
+        SCOPED_TRACE(fillerGoods(i).toStdString());
+        EXPECT_EQ(pv.textAt(row, "g_sn"), fillerGoods(i));
         EXPECT_EQ(pv.textAt(row, "dw_name"), "箱");
-        EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + filler(i));
+        EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + fillerGoods(i));
         EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_dj"), 0.5 * i);
         EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_sl"), 1 + i % 4);
         EXPECT_EQ(int(pv.numberAt(row, "ztv")), 0);
-        wantLines << filler(i);
+        wantLines << fillerGoods(i);
     }
     EXPECT_EQ(im.total(), int(std::size(cases)) + fillers);
     EXPECT_EQ(im.failures(), refused);

@@ -2,10 +2,10 @@
 // (tests/sales/data, made by make_workbooks.py): the row rules, the customer's
 // price where the sheet has none, tax, cost and the lines written.
 #include "salefixture.h"
+#include "importsheet.h"
 
 #include "core/lookups.h"
 #include "core/navigation.h"
-#include "core/rowupdate.h"
 #include "docframe/lineimport.h"
 #include "platform/modal.h"
 #include "platform/workbook.h"
@@ -218,14 +218,7 @@ TEST_F(SaleImportTest, TheOrderWindowsMenuOpensTheOrderImport)
 TEST_F(SaleImportTest, LongSheetStagesEveryRowInOrderWithTheVerdictsOfTheSaleAndTheOrder)
 {
     const int fillers = 450;
-    const auto filler = [](int i) { return QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')); };
-    std::vector<std::vector<QVariant>> goods, stock;
-    for (int i = 0; i < fillers; ++i) {
-        goods.push_back({filler(i), "货品" + filler(i), "", 1, "箱", "TM" + filler(i), 0, 2.0});
-        stock.push_back({filler(i), "300001", 50.0, 50.0, 0.25 * i});
-    }
-    insertRows("jxc_goods", {"g_sn", "g_name", "g_jm", "g_zhxs", "dw_name", "g_sptm", "g_jy", "g_lsj"}, goods);
-    insertRows("jxc_kcsp", {"g_sn", "ck_sn", "kc_sl", "kc_zsl", "kc_cbj"}, stock);
+    addFillerGoods(fillers, "300001", 2.0);
 
     struct Case {
         QStringList cells; // code, name, price, discount, quantity, remark
@@ -250,15 +243,9 @@ TEST_F(SaleImportTest, LongSheetStagesEveryRowInOrderWithTheVerdictsOfTheSaleAnd
         {{"G1", "", "0", "0", "2", ""}, "G1", 0, 1, true, ok, "单价不能为零或负数"},
         {{"g2", "", "5", "", "3", ""}, "G2", 5, 1, false, ok, ok},
     };
-    QList<QVariantList> sheet;
-    for (const Case& c : cases) {
-        QVariantList r;
-        for (const QString& cell : c.cells)
-            r << cell;
-        sheet << r;
-    }
+    QList<QVariantList> sheet = sheetRowsOf(cases);
     for (int i = 0; i < fillers; ++i)
-        sheet << QVariantList{i % 7 == 3 ? filler(i).toLower() : filler(i), QString(), 1.0 + i, 1, 1 + i % 4, QString()};
+        sheet << QVariantList{i % 7 == 3 ? fillerGoods(i).toLower() : fillerGoods(i), QString(), 1.0 + i, 1, 1 + i % 4, QString()};
     const QString file = path("long.xlsx");
     ASSERT_TRUE(writeWorkbook(file, {"商品编号", "商品名称", "单价", "折扣", "数量", "备注"}, sheet));
 
@@ -296,16 +283,16 @@ TEST_F(SaleImportTest, LongSheetStagesEveryRowInOrderWithTheVerdictsOfTheSaleAnd
         }
         for (int i = 0; i < fillers; ++i) {
             const int row = n + i;
-            SCOPED_TRACE(filler(i).toStdString());
-            EXPECT_EQ(pv.textAt(row, "g_sn"), filler(i));
+            SCOPED_TRACE(fillerGoods(i).toStdString());
+            EXPECT_EQ(pv.textAt(row, "g_sn"), fillerGoods(i));
             EXPECT_EQ(pv.textAt(row, "ghs_sn"), "0");
             EXPECT_EQ(pv.textAt(row, "dw_name"), "箱");
-            EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + filler(i));
+            EXPECT_EQ(pv.textAt(row, "g_sptm"), "TM" + fillerGoods(i));
             EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_dj"), 1.0 + i);
             EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_sl"), 1 + i % 4);
             EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_lsj"), 2.0);
             EXPECT_DOUBLE_EQ(pv.numberAt(row, "ts_cbj"), 0.25 * i);
-            wantLines << filler(i);
+            wantLines << fillerGoods(i);
         }
         EXPECT_EQ(im.failures(), refused);
         im.import(*e);

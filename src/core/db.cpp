@@ -4,7 +4,6 @@
 #include "core/dbtx.h"
 #include "core/sqlcount.h"
 #include "core/helpers.h"
-#include "core/lentquery.h"
 #include "platform/appdir.h"
 
 #include <QCoreApplication>
@@ -110,42 +109,6 @@ QHash<QString, QHash<QString, QSqlQuery>>& statementCache()
     return s;
 }
 
-// Lent statements idle on each connection. An entry's generation is new
-// each time it is made, and closing a connection drops its entry, so a
-// statement lent before a close never returns to the connection opened
-// after it under the same name.
-struct IdleQueries {
-    QHash<QString, QList<QSqlQuery>> bySql;
-    int count = 0;
-    quint64 generation = 0;
-    const QSqlDriver* driver = nullptr;
-};
-constexpr int kIdleQueriesLimit = 200;
-
-QHash<QString, IdleQueries>& idleQueries()
-{
-    static QHash<QString, IdleQueries> s;
-    return s;
-}
-
-IdleQueries& idleQueriesOf(QSqlDatabase db)
-{
-    static quint64 generations = 0;
-    auto it = idleQueries().find(db.connectionName());
-    // A connection closed and opened again under its name behind closeNamed's
-    // back has a new driver: the statements of the old one are gone with it.
-    if (it != idleQueries().end() && it->driver != db.driver()) {
-        idleQueries().erase(it);
-        it = idleQueries().end();
-    }
-    if (it == idleQueries().end()) {
-        it = idleQueries().insert(db.connectionName(), {});
-        it->generation = ++generations;
-        it->driver = db.driver();
-    }
-    return *it;
-}
-
 QSqlDatabase namedDb(const char* name)
 {
     const QString n = QString::fromLatin1(name);
@@ -164,7 +127,6 @@ void closeNamed(const char* name)
         return;
     // The prepared statements go before their connection closes.
     statementCache().remove(n);
-    idleQueries().remove(n);
     {
         QSqlDatabase db = QSqlDatabase::database(n, false);
         if (db.isOpen())
@@ -319,15 +281,6 @@ QSqlQuery& cachedQuery(QSqlDatabase db, const QString& sql)
     return *it;
 }
 
-// A statement that may change what a table's rows look like: a statement
-// prepared before it could no longer run ("select *" changing its columns).
-bool changesTables(const QString& sql)
-{
-    const QString start = sql.trimmed().left(7).toLower();
-    return start.startsWith(QLatin1String("alter ")) || start.startsWith(QLatin1String("create "))
-           || start.startsWith(QLatin1String("drop "));
-}
-
 QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params, bool forwardOnly)
 {
     countSqlStatement();
@@ -335,8 +288,6 @@ QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params,
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {
-        if (changesTables(sql))
-            idleQueries().remove(db.connectionName());
         if (!q.exec(sql))
             throwQuery(q, sql);
         return q;
@@ -347,27 +298,6 @@ QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const SqlParams& params,
     if (!q.exec())
         throwQuery(q, sql, params);
     return q;
-}
-
-// A statement with bound values run on a server through a lent statement,
-// handed to `use` before it goes back; elsewhere as runQuery runs it.
-template <class F>
-auto runLent(QSqlDatabase db, const QString& sql, const SqlParams& params, F&& use)
-{
-    if (params.isEmpty() || dialectOf(db) != SqlDialect::PostgreSQL) {
-        QSqlQuery q = runQuery(db, sql, params, true);
-        return use(q);
-    }
-    countSqlStatement();
-    LentQuery lent(sql, db, params);
-    QSqlQuery& q = lent.query();
-    {
-        const TraceTimer timer(sql);
-        bindAll(q, params);
-        if (!q.exec())
-            throwQuery(q, sql, params);
-    }
-    return use(q);
 }
 
 QString firstValueText(QSqlQuery& q)
@@ -455,19 +385,21 @@ void closeZtDatabase() { closeNamed(kZtConnection); }
 
 void execSqlOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
-    runLent(db, sql, params, [](QSqlQuery&) { return 0; });
+    runQuery(db, sql, params, true);
 }
 
 void execSql(const QString& sql, const SqlParams& params) { execSqlOn(mainDb(), sql, params); }
 
 int execSqlRows(const QString& sql, const SqlParams& params)
 {
-    return runLent(mainDb(), sql, params, [](QSqlQuery& q) { return q.numRowsAffected(); });
+    QSqlQuery q = runQuery(mainDb(), sql, params, true);
+    return q.numRowsAffected();
 }
 
 QString getSqlValueOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
-    return runLent(db, sql, params, [](QSqlQuery& q) { return firstValueText(q); });
+    QSqlQuery q = runQuery(db, sql, params, true);
+    return firstValueText(q);
 }
 
 QString getSqlValue(const QString& sql, const SqlParams& params) { return getSqlValueOn(mainDb(), sql, params); }
@@ -476,16 +408,15 @@ QString getSqlValueZT(const QString& sql, const SqlParams& params) { return getS
 
 double getSqlNumber(const QString& sql, const SqlParams& params)
 {
-    return runLent(mainDb(), sql, params, [](QSqlQuery& q) {
-        if (!q.next())
-            return 0.0;
-        const QVariant v = q.value(0);
-        if (v.isNull())
-            return 0.0;
-        if (v.typeId() == QMetaType::QString)
-            return textNum(v.toString());
-        return v.toDouble();
-    });
+    QSqlQuery q = runQuery(mainDb(), sql, params, true);
+    if (!q.next())
+        return 0;
+    const QVariant v = q.value(0);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return textNum(v.toString());
+    return v.toDouble();
 }
 
 void dropTableIfExists(const QString& table)
@@ -628,55 +559,6 @@ void runTransaction(const std::function<void()>& work, const QString& failedText
         const int base = 20 << (attempt - 1);
         QThread::msleep(base + QRandomGenerator::global()->bounded(base));
     }
-}
-
-LentQuery::LentQuery(const QString& sql, QSqlDatabase db, const SqlParams& params)
-    : m_connection(db.connectionName()), m_sql(sql)
-{
-    // Only the connections the program opens and closes itself keep
-    // statements: another one (a tool's, a test's) may vanish unseen.
-    if (dialectOf(db) == SqlDialect::PostgreSQL && serverFiles().contains(m_connection)) {
-        IdleQueries& idle = idleQueriesOf(db);
-        m_generation = idle.generation;
-        m_lent = true;
-        const auto it = idle.bySql.find(sql);
-        if (it != idle.bySql.end()) {
-            m_q = it->takeLast();
-            --idle.count;
-            if (it->isEmpty())
-                idle.bySql.erase(it);
-            return;
-        }
-    }
-    const QString traced = gTraceHook ? QStringLiteral("prepare: ") + sql : QString();
-    const TraceTimer timer(traced);
-    m_q = QSqlQuery(db);
-    m_q.setForwardOnly(true);
-    if (!m_q.prepare(sql))
-        throwQuery(m_q, sql, params);
-}
-
-LentQuery::~LentQuery()
-{
-    if (!m_lent)
-        return;
-    const bool failed = m_q.lastError().isValid();
-    m_q.finish();
-    const auto it = idleQueries().find(m_connection);
-    if (failed || it == idleQueries().end() || it->generation != m_generation)
-        return; // dropped with this object
-    if (it->count >= kIdleQueriesLimit) {
-        it->bySql.clear();
-        it->count = 0;
-    }
-    it->bySql[m_sql].push_back(std::move(m_q));
-    ++it->count;
-}
-
-int idleLentQueries(QSqlDatabase db)
-{
-    const auto it = idleQueries().constFind(db.connectionName());
-    return it == idleQueries().constEnd() ? 0 : it->count;
 }
 
 QSqlQuery prepareSql(const QString& sql, QSqlDatabase db)

@@ -165,10 +165,6 @@ void openServerConnection(const QString& connection, const QString& dbName, cons
     QSqlQuery q(db);
     // The notices of "drop table if exists" and the like are no news to the operator.
     q.exec(QStringLiteral("set client_min_messages to warning"));
-    // Statements stay prepared on the connection (LentQuery): each run is
-    // still planned for its own values, as when it was prepared for it alone;
-    // a plan for any value would read a whole ledger for a list of a few codes.
-    q.exec(QStringLiteral("set plan_cache_mode to force_custom_plan"));
 }
 
 bool serverDatabaseExists(const QString& dbName)

@@ -1,7 +1,6 @@
 #include "posting/faststmt.h"
 
 #include "core/db.h"
-#include "core/lentquery.h"
 #include "core/rowupdate.h"
 #include "core/sqlcount.h"
 
@@ -18,8 +17,7 @@ FastStmt::FastStmt(const QString& sql) : m_sql(sql)
     QSqlDatabase db = mainDb();
     m_db = sqliteHandle(db);
     if (!m_db) {
-        m_lent = std::make_unique<LentQuery>(sql, db);
-        m_q = &m_lent->query();
+        m_q = std::make_unique<QSqlQuery>(prepareSql(sql, db));
         return;
     }
     const QByteArray utf8 = sql.toUtf8();

@@ -16,8 +16,6 @@ struct sqlite3_stmt;
 
 namespace velko {
 
-class LentQuery;
-
 class FastStmt {
 public:
     explicit FastStmt(const QString& sql);
@@ -46,8 +44,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     bool m_pendingRow = false; // the first step of a select already fetched a row
     bool m_started = false;
-    std::unique_ptr<LentQuery> m_lent; // fallback
-    QSqlQuery* m_q = nullptr;
+    std::unique_ptr<QSqlQuery> m_q; // fallback
 };
 
 // What a list of codes or ids is compared as.

@@ -436,7 +436,10 @@ void insertedLedgerRows(const DocDef& d, const QString& djh)
 void insertLedgerRows(const DocDef& d, const Head& h)
 {
     const LedgerSource src = ledgerSource(d);
-    execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 where %4 order by b.id")
+    // A line joined to two rows of one code (a book holding doubles) gives
+    // two rows: their order follows the rows' ids, not the server's plan.
+    execSql(QStringLiteral("insert into jxc_goodslist (%1) select %2 from %3 where %4 "
+                           "order by b.id,d.id,e.id,f.id,g.id")
                 .arg(src.cols.join(QLatin1Char(',')), src.exprs.join(QLatin1Char(',')), src.from, src.where),
             {gOperatorName, todayText(), h.djh});
     insertedLedgerRows(d, h.djh);

@@ -145,6 +145,9 @@ bool roleModify(qint64 id, const QString& name, const RightTicks& ticks)
     if (!checkName(name, id))
         return false;
     Transaction tx;
+    // Another PC may have deleted it while the editor was open.
+    if (roleLoad(id).id == 0)
+        throw DbError(QStringLiteral("该角色已不存在！"));
     SqlParams p{storedName(name)};
     for (const QString& s : rightStrings(ticks))
         p << s;
@@ -167,9 +170,20 @@ bool roleDelete(const QString& sn)
     }
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除选中的角色吗？")))
         return false;
-    Transaction tx;
-    execSql(QStringLiteral("delete from jxc_role where r_sn=?"), {sn});
-    tx.commit();
+    // Asked again: another PC may have given the role to an operator while the question stood.
+    bool inUse = false;
+    {
+        Transaction tx;
+        inUse = !getSqlValue(QStringLiteral("select r_sn from jxc_admin where r_sn=?"), {sn}).isEmpty();
+        if (!inUse) {
+            execSql(QStringLiteral("delete from jxc_role where r_sn=?"), {sn});
+            tx.commit();
+        }
+    }
+    if (inUse) {
+        prompt().information(kCaptionSystem, QStringLiteral("该角色已在使用，不能删除！"));
+        return false;
+    }
     return true;
 }
 

@@ -160,4 +160,28 @@ TEST_F(RolesTest, DeleteRefusesARoleInUseFirstThenTheBuiltInThenAsks)
     EXPECT_EQ(test::queryRows(QStringLiteral("select r_sn from jxc_role")), QStringLiteral("100001"));
 }
 
+TEST_F(RolesTest, ARoleGivenToAnOperatorWhileTheDeleteQuestionStoodIsKept)
+{
+    const QString sn = roleAdd(QStringLiteral("销售员"), emptyTicks());
+    // Another PC's operator list gives the role to a new operator meanwhile.
+    m_prompt.meanwhile([&] {
+        execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_jy,a_jyt) values ('100002','张三',?,0,0)"),
+                {sn});
+    });
+    m_prompt.answerYes();
+    EXPECT_FALSE(roleDelete(sn));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("该角色已在使用，不能删除！"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select r_name from jxc_role where r_sn=?"), {sn}), QStringLiteral("销售员"));
+}
+
+TEST_F(RolesTest, SavingARoleAnotherPcDeletedIsRefusedAndWritesNothing)
+{
+    const QString sn = roleAdd(QStringLiteral("销售员"), emptyTicks());
+    const qint64 id = idOf(sn);
+    execSql(QStringLiteral("delete from jxc_role where r_sn=?"), {sn});
+    const QString before = test::queryRows(QStringLiteral("select * from jxc_role order by id"));
+    EXPECT_THROW(roleModify(id, QStringLiteral("仓管"), emptyTicks(true)), DbError);
+    EXPECT_EQ(test::queryRows(QStringLiteral("select * from jxc_role order by id")), before);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "scriptedprompt.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace velko::test {
@@ -31,6 +33,8 @@ void ScriptedPrompt::error(const QString& c, const QString& t) { m_records.push_
 
 Answer ScriptedPrompt::next(const QString& text)
 {
+    if (m_meanwhile)
+        std::exchange(m_meanwhile, nullptr)();
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return Answer::No;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace velko::test {
 
@@ -23,6 +24,9 @@ public:
     void answer(Answer a) { m_answers.push_back(a); }
     void answerYes() { answer(Answer::Yes); }
     void answerNo() { answer(Answer::No); }
+    // Runs `act` while the next question stands, before it is answered: what
+    // another PC does while this one's operator reads the question.
+    void meanwhile(std::function<void()> act) { m_meanwhile = std::move(act); }
 
     const std::vector<PromptRecord>& records() const { return m_records; }
     QStringList texts() const;          // every box's text, in order
@@ -41,6 +45,7 @@ private:
     Answer next(const QString& text);
     std::vector<PromptRecord> m_records;
     std::deque<Answer> m_answers;
+    std::function<void()> m_meanwhile;
     Prompt* m_previous = nullptr;
 };
 

@@ -15,6 +15,16 @@ namespace {
 
 QString storedName(const QString& typed) { return getSafeStrKeepSign(typed.trimmed()); }
 
+// The role box was filled (or the operator copied) a while ago; another PC
+// may have deleted the role since, and an operator of no role is listed nowhere.
+bool roleStillThere(const QString& roleSn)
+{
+    if (!getSqlValue(QStringLiteral("select r_sn from jxc_role where r_sn=?"), {roleSn}).isEmpty())
+        return true;
+    prompt().information(kCaptionSystem, QStringLiteral("所选角色已不存在，请重新选择！"));
+    return false;
+}
+
 // The checks both dialogs make before writing; false after a refusal.
 bool checkCard(const AdminCard& card, qint64 excludeId)
 {
@@ -39,7 +49,7 @@ bool checkCard(const AdminCard& card, qint64 excludeId)
         prompt().information(kCaptionSystem, QStringLiteral("所属角色必须选择！"));
         return false;
     }
-    return true;
+    return roleStillThere(card.roleSn);
 }
 
 double amount2(double v) { return roundRule(v, 2); }
@@ -174,7 +184,7 @@ AdminCopy adminCopy(qint64 id)
 
 QString adminPaste(const AdminCopy& buffer)
 {
-    if (!buffer.copied)
+    if (!buffer.copied || !roleStillThere(buffer.roleSn))
         return {};
     Transaction tx;
     const QString sn = getNewSN(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));

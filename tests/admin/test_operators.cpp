@@ -190,4 +190,24 @@ TEST_F(OperatorsTest, PastedOperatorIsNamedByItsCodeAndLogsInWithTheSourcePasswo
     EXPECT_FALSE(checkOperatorPassword(pasted, QString()));
 }
 
+TEST_F(OperatorsTest, ARoleAnotherPcDeletedIsRefusedOnAddModifyAndPaste)
+{
+    ASSERT_FALSE(adminAdd(card("张三")).isEmpty());
+    // The dialogs' role box still offers a role deleted since it was filled.
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name) values ('100002','临时')"));
+    execSql(QStringLiteral("delete from jxc_role where r_sn='100002'"));
+    const QString before = test::queryRows(QStringLiteral("select * from jxc_admin order by id"));
+    EXPECT_TRUE(adminAdd(card("李四", "", nullptr, "100002")).isEmpty());
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("所选角色已不存在，请重新选择！"));
+    m_prompt.clear();
+    EXPECT_FALSE(adminModify(idOf(QStringLiteral("张三")), card("张三", "", nullptr, "100002")));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("所选角色已不存在，请重新选择！"));
+    m_prompt.clear();
+    AdminCopy copied = adminCopy(idOf(QStringLiteral("张三")));
+    copied.roleSn = QStringLiteral("100002");
+    EXPECT_TRUE(adminPaste(copied).isEmpty());
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("所选角色已不存在，请重新选择！"));
+    EXPECT_EQ(test::queryRows(QStringLiteral("select * from jxc_admin order by id")), before);
+}
+
 } // namespace

@@ -207,10 +207,17 @@ void deleteAccountSet(const ZtRow& row)
         throw DbError(refusal);
     CatalogueSession zt;
     Transaction tx(ztDb());
-    execSqlOn(ztDb(), QStringLiteral("delete from jxc_xtzt where id=?"), {row.id});
+    // The row as stored now: another PC may have made it the default since it was read.
+    const ZtRow stored = catalogueRow(row.sn);
+    if (stored.id == 0)
+        throw DbError(QStringLiteral("该帐套已不存在！"));
+    const QString nowRefused = deleteRefusal(stored);
+    if (!nowRefused.isEmpty())
+        throw DbError(nowRefused);
+    execSqlOn(ztDb(), QStringLiteral("delete from jxc_xtzt where id=?"), {stored.id});
     setDefaultZT();
     // The row goes only with its database: a removal that fails rolls it back.
-    removeSetDatabase(row.dbName);
+    removeSetDatabase(stored.dbName);
     tx.commit();
 }
 

@@ -264,6 +264,22 @@ TEST_F(ZtglServiceTest, DeletionRefusals)
     EXPECT_EQ(listCatalogue().size(), 1);
 }
 
+TEST_F(ZtglServiceTest, ASetMadeTheDefaultSinceItWasReadIsNotDeleted)
+{
+    const ZtRow other = createAccountSet(QStringLiteral("分店"), QString(), false, false);
+    // The window read the row; another PC's account-set window then made it the default.
+    updateAccountSet(other.id, other.name, QString(), true, false);
+    EXPECT_THROW(deleteAccountSet(other), DbError);
+    EXPECT_TRUE(catalogueRow(other.sn).isDefault);
+    EXPECT_TRUE(setDatabaseExists(other.dbName));
+    EXPECT_EQ(listCatalogue().size(), 2);
+    // A set another PC deleted meanwhile is refused alike.
+    updateAccountSet(other.id, other.name, QString(), false, false);
+    deleteAccountSet(other);
+    EXPECT_THROW(deleteAccountSet(other), DbError);
+    EXPECT_EQ(listCatalogue().size(), 1);
+}
+
 TEST_F(ZtglServiceTest, EditKeepsOneDefaultAndTheBuiltInSetEnabled)
 {
     const ZtRow a = createAccountSet(QStringLiteral("甲"), QString(), true, false);

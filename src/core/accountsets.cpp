@@ -91,6 +91,8 @@ void removeSetDatabase(const QString& fileName)
         return;
     }
     const QString path = programPath(QStringLiteral("data/") + fileName);
+    if (sqliteBookHeldElsewhere(path))
+        throw DbError(bookHeldElsewhereText());
     if (QFile::exists(path) && !QFile::remove(path))
         throw DbError(QStringLiteral("无法删除帐套数据库文件 %1").arg(QDir::toNativeSeparators(path)));
     QFile::remove(path + QStringLiteral("-wal"));

@@ -73,6 +73,15 @@ bool copyAccountSetFileTo(const QString& sourcePath, const QString& target, QStr
 // it passes, otherwise the reason, in words for the operator.
 QString checkBackupFile(const QString& file);
 
+// True when a connection other than this program's own holds the SQLite
+// database `path` open (another copy of the program on the same books): a
+// copy that went on in a file replaced or removed under it would write into
+// a file no longer there. Call with the program's own connections to it
+// closed. A missing file is held by nobody.
+bool sqliteBookHeldElsewhere(const QString& path);
+// The refusal shown when sqliteBookHeldElsewhere holds.
+QString bookHeldElsewhereText();
+
 // Replaces the books of account set `fileName` by the backup `file`. The
 // backup is checked, written beside the books as a complete database and
 // only then put in their place; on any failure the books stay as they were.

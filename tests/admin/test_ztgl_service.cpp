@@ -280,6 +280,63 @@ TEST_F(ZtglServiceTest, ASetMadeTheDefaultSinceItWasReadIsNotDeleted)
     EXPECT_EQ(listCatalogue().size(), 1);
 }
 
+// Another copy of the program on books that a restore replaces or a delete
+// removes never goes on in books no longer there: on SQLite the operation is
+// refused while the copy holds them, on a server the copy's session is ended.
+TEST_F(ZtglServiceTest, AnotherCopyNeverGoesOnInBooksReplacedOrRemovedUnderIt)
+{
+    const QString file = path(QStringLiteral("备份/x.DAT"));
+    QString why;
+    ASSERT_TRUE(copyDatabaseTo(file, &why)) << why.toStdString();
+    addGoods(QStringLiteral("NEW1"));
+    {
+        test::OtherPc copy;
+        EXPECT_EQ(getSqlValueOn(copy.db(), QStringLiteral("select g_name from jxc_goods where g_sn='NEW1'")),
+                  QStringLiteral("货NEW1"));
+        const bool restored = restoreAccountSet(gZtDbName, file, &why);
+        EXPECT_EQ(restored, onServer()) << why.toStdString();
+        if (restored) {
+            EXPECT_THROW(execSqlOn(copy.db(), QStringLiteral("update jxc_goods set g_name='改' where g_sn='NEW1'")),
+                         DbError);
+        } else {
+            // Both go on in the same books: what the other copy writes, this one reads.
+            execSqlOn(copy.db(), QStringLiteral("update jxc_goods set g_name='改' where g_sn='NEW1'"));
+            EXPECT_EQ(goodsIn(QStringLiteral("NEW1")), QStringLiteral("改"));
+        }
+    }
+    EXPECT_EQ(leftovers(), QStringList());
+    ASSERT_TRUE(restoreAccountSet(gZtDbName, file, &why)) << why.toStdString();
+    EXPECT_EQ(goodsIn(QStringLiteral("NEW1")), QString());
+
+    const ZtRow other = createAccountSet(QStringLiteral("分店"), QString(), false, false);
+    const QString conn = QStringLiteral("another_copy");
+    {
+        if (onServer()) {
+            openServerConnection(conn, serverDatabaseName(other.dbName), other.dbName);
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(programPath(QStringLiteral("data/") + other.dbName));
+            ASSERT_TRUE(db.open());
+        }
+        QSqlDatabase copy = QSqlDatabase::database(conn, false);
+        EXPECT_FALSE(getSqlValueOn(copy, QStringLiteral("select count(*) from jxc_goods")).isEmpty());
+        if (onServer()) {
+            deleteAccountSet(other);
+            EXPECT_THROW(getSqlValueOn(copy, QStringLiteral("select count(*) from jxc_goods")), DbError);
+        } else {
+            EXPECT_THROW(deleteAccountSet(other), DbError);
+            EXPECT_TRUE(setDatabaseExists(other.dbName));
+            EXPECT_EQ(listCatalogue().size(), 2);
+        }
+        copy.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (!onServer())
+        deleteAccountSet(other);
+    EXPECT_FALSE(setDatabaseExists(other.dbName));
+    EXPECT_EQ(listCatalogue().size(), 1);
+}
+
 TEST_F(ZtglServiceTest, EditKeepsOneDefaultAndTheBuiltInSetEnabled)
 {
     const ZtRow a = createAccountSet(QStringLiteral("甲"), QString(), true, false);

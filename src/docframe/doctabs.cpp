@@ -211,13 +211,21 @@ PartyPane::~PartyPane()
 
 void PartyPane::open()
 {
-    const QString p = m_kind.partyCol.section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
-    m_parties.open(QStringLiteral("select * from %1 where %2=0 order by id").arg(m_kind.partyTable, m_kind.partyForbidCol));
-    showColumns(cxGrid4View, {{m_kind.partyCol, "编号"},
-                              {m_kind.partyNameCol, partyNoun(m_kind) + QStringLiteral("名称")},
-                              {p + QStringLiteral("lxr"), "联系人"},
-                              {p + QStringLiteral("tele"), "联系电话"},
-                              {p + QStringLiteral("address"), "联系地址"}});
+    // A kind with its own party list (the departments) has neither a
+    // disabled flag nor contact columns.
+    if (m_kind.partyList) {
+        m_parties.open(m_kind.partyList(QStringLiteral("0")));
+        showColumns(cxGrid4View, m_kind.partyColumns);
+    } else {
+        const QString p = m_kind.partyCol.section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
+        m_parties.open(
+            QStringLiteral("select * from %1 where %2=0 order by id").arg(m_kind.partyTable, m_kind.partyForbidCol));
+        showColumns(cxGrid4View, {{m_kind.partyCol, "编号"},
+                                  {m_kind.partyNameCol, partyNoun(m_kind) + QStringLiteral("名称")},
+                                  {p + QStringLiteral("lxr"), "联系人"},
+                                  {p + QStringLiteral("tele"), "联系电话"},
+                                  {p + QStringLiteral("address"), "联系地址"}});
+    }
     chkGhsAll->setChecked(false);
     m_parties.clearFilter();
     show();
@@ -235,8 +243,10 @@ void PartyPane::filter(const QString& key)
         return;
     }
     const QString p = m_kind.partyCol.section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
-    QStringList cols{m_kind.partyNameCol, m_kind.partyJmCol, m_kind.partyCol, p + QStringLiteral("tele"),
-                     p + QStringLiteral("address")};
+    const QStringList cols = !m_kind.partySearch.isEmpty()
+                                 ? m_kind.partySearch
+                                 : QStringList{m_kind.partyNameCol, m_kind.partyJmCol, m_kind.partyCol,
+                                               p + QStringLiteral("tele"), p + QStringLiteral("address")};
     m_parties.setFilter([k, cols](const DataSet& ds, int row) {
         for (const QString& c : cols) {
             const int i = ds.fieldIndex(c);

@@ -544,6 +544,20 @@ void TF_Bmth_Add::openEditor(const QString& mode, const QString& reqId)
     tkey->setFocus();
 }
 
+namespace {
+
+// The pending document the picker adds to may have been approved or deleted
+// by another PC since: then it takes no lines (they would never be posted).
+bool refusedNoLongerPending(const QString& djh)
+{
+    if (!doc::pendingMakers(bmthKind(), djh).isEmpty())
+        return false;
+    prompt().information(kCaptionSystem, doc::notPendingRefusal(djh));
+    return true;
+}
+
+} // namespace
+
 void TF_Bmth_Add::btnZdrkClick()
 {
     DataSet& ds = lines();
@@ -555,6 +569,8 @@ void TF_Bmth_Add::btnZdrkClick()
     {
         Transaction tx;
         // A pending document takes the lines itself; the entry's number is made free first.
+        if (m_target.pending && refusedNoLongerPending(djh))
+            return;
         if (!m_target.pending && w) {
             w->entry().number().ensureFree(m_target.date);
             djh = w->entry().djh();
@@ -601,6 +617,8 @@ void TF_Bmth_Add::btnOKClick()
     QString djh = m_target.djh;
     {
         Transaction tx;
+        if (m_target.pending && refusedNoLongerPending(djh))
+            return;
         if (!m_target.pending && w) {
             w->entry().number().ensureFree(m_target.date);
             djh = w->entry().djh();

@@ -5,11 +5,13 @@
 #include "bmthfixture.h"
 
 #include "core/navigation.h"
+#include "docframe/doclists.h"
 #include "docframe/doctabs.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "production/bmth.h"
 #include "production/modidately.h"
+#include "posting/postbmth.h"
 #include "production/register.h"
 
 #include <QComboBox>
@@ -252,6 +254,48 @@ TEST_F(BmthWindowTest, PickerListsTheOpenLinesOfAClassAndThePendingListCountsEac
     ASSERT_TRUE(p->cxGrid2View->isColumnVisible("zsl"));
     EXPECT_EQ(p->cxGrid2View->caption("zsl"), "数量");
     EXPECT_EQ(p->cxGrid2View->cellText(0, "zsl"), "2.00");
+}
+
+TEST_F(BmthWindowTest, LinesPickedForAPendingReturnApprovedMeanwhileAreRefused)
+{
+    requisition(kReq, {{"G1", 4, 10}, {"G2", 2, 5}});
+    // A pending return of one G1, listed on the pending tab.
+    auto e = returnEntry();
+    bmthStage(getSqlValue("select id from jxc_bmlysp where gl_djh=? and g_sn='G1'", {kReq}).toLongLong(), 1, 10, {},
+              false);
+    bmthCommitStaged(e->djh());
+    e->openGridViewData();
+    m_prompt.answerYes();
+    ASSERT_TRUE(e->save());
+    const QString lt = e->savedNumber();
+    TF_Bmth w;
+    w.show();
+    w.cxPage->setCurrentIndex(1);
+    ASSERT_EQ(w.pendingTab->cxGrid2View->rowCount(), 1);
+
+    // Another PC approves it while the picker is open; neither its OK nor
+    // "整单退回" may add lines the approval never posted.
+    onPicker = [&](TF_Bmth_Add& p) {
+        postBmth(lt);
+        Grid* g = p.linesGrid();
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cellText(r, "g_sn") == "G2")
+                g->setCurrentRow(r);
+        QTest::mouseClick(p.btnSele, Qt::LeftButton); // the editor: 3 refused, 2 taken
+        ASSERT_EQ(p.staged().rowCount(), 1);
+        for (QPushButton* b : {p.btnOK, p.btnZdrk}) {
+            m_prompt.clear();
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_EQ(m_prompt.lastText(), doc::notPendingRefusal(lt)) << b->text().toStdString();
+            EXPECT_TRUE(p.isVisible());
+        }
+        m_prompt.answer(Answer::No); // closing drops the staged line
+        QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+    };
+    QTest::mouseClick(w.pendingTab->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(rowsOf("select g_sn,ly_sl from jxc_bmlysp where gl_djh=? order by id", {lt}), "G1|1.000000");
+    EXPECT_EQ(num("select ly_zje from jxc_bmlyd where gl_djh=?", {lt}), -10);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {lt}), 1);
 }
 
 } // namespace

@@ -126,6 +126,10 @@ void TF_Kcdb_Sele::FormActivate()
     gname->setText(g.text(QStringLiteral("g_name")));
     ggname->setText(g.text(QStringLiteral("gg_name")));
     gkc->setText(getKcSl(m_ckSn, m_gSn));
+    // Figures only: a letter typed after them would read as a price or quantity of 0.
+    setJeEdit(tgpjjj);
+    setJeEdit(tgsj);
+    setSlEdit(tsl);
     fillComDw(comDw, m_gSn);
     comDw->setCurrentIndex(qMax(0, comDw->findText(unit)));
     tgpjjj->setText(numText(dj));

@@ -112,5 +112,34 @@ TEST_F(KcdbWindowTest, ScanSaveRedateApproveSummariseUnapprove)
     EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
 }
 
+TEST_F(KcdbWindowTest, LineEditorTakesOnlyNumbersInItsPriceAndQuantity)
+{
+    gCanSeeCbj = true;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Kcdb*>(&d)) {
+            QTest::keyClicks(w->tSptm, "690001");
+            QTest::keyClick(w->tSptm, Qt::Key_Return);
+            EXPECT_EQ(w->cxGridView->rowCount(), 1);
+            click(w, "btnModi");
+            m_prompt.answerNo(); // closing does not keep the line
+            w->close();
+        } else if (d.objectName() == QLatin1String("TF_Kcdb_Sele")) {
+            // A slip of the finger after the figures: the letter is not taken.
+            for (const char* name : {"tgpjjj", "tsl"}) {
+                auto* e = d.findChild<QLineEdit*>(QLatin1String(name));
+                e->selectAll();
+                QTest::keyClicks(e, QLatin1String(name[1] == 'g' ? "12.5x" : "3x"));
+            }
+            m_prompt.clear();
+            click(&d, "btnOK");
+            EXPECT_TRUE(m_prompt.records().empty()) << m_prompt.lastText().toStdString();
+            EXPECT_EQ(queryRows("select db_sl,db_dj,db_zje from jxc_dbsp"), "3.000000|12.500000|37.500000");
+        }
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(openForm(QStringLiteral("TF_Kcdb")));
+}
+
 } // namespace
 } // namespace velko::test

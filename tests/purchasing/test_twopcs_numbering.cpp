@@ -44,17 +44,25 @@ int enterLine(const QStringList&)
     return 0;
 }
 
-// The other PC opens the receipt window again (its lines show) and saves.
-int saveReceipt(const QStringList&)
+// The other PC's receipt window, opened again while this PC's save was still
+// open, shows its line under the number both drew; then it saves. The number
+// is set, not drawn: a child slow to start (under a sanitizer) would draw after
+// this PC's head is in and find no line under the number it drew.
+int saveReceipt(const QStringList& args)
 {
     loadXtcs();
     gOperatorName = kOther;
     ScriptedPrompt yes;
     yes.answerYes();
     auto e = Entries::newEntry();
+    e->number().set(args.value(0));
     e->openGridViewData();
     e->updateBottomJe();
-    return e->save() ? 0 : 1;
+    if (e->save())
+        return 0;
+    // The parent sees only the exit code: say what stopped the save.
+    fprintf(stderr, "the other PC's save stopped at: %s\n", qPrintable(yes.lastText()));
+    return 1;
 }
 
 // The other PC approves the receipt of a number.
@@ -120,7 +128,7 @@ TEST_F(TwoPcsNumbering, SavesUnderOneNumberEndUnderTwoAndApprovalRenumbersThePen
         Transaction tx;
         m_prompt.answerYes();
         ASSERT_TRUE(mine->save()) << m_prompt.lastText().toStdString();
-        other = startChildTask("save-receipt");
+        other = startChildTask("save-receipt", {n});
         EXPECT_FALSE(other->waitForFinished(1500)) << "the other PC's save did not wait for this one";
         tx.commit();
     }

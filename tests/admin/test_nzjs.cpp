@@ -2,10 +2,13 @@
 #include "core/backup.h"
 #include "core/db.h"
 #include "core/globals.h"
+#include "core/lookups.h"
 #include "fixture.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
+#include "posting/ledger.h"
 #include "posting/nzjs.h"
+#include "posting/vouchers.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +214,81 @@ TEST_F(NzjsTest, CarriesEveryLedgerForwardAndKeepsWhatFollows)
     EXPECT_EQ(test::queryRows(QStringLiteral("select gl_djh from jxc_ysyfk_dj")), QStringLiteral("YS2"));
     EXPECT_EQ(test::queryRows(QStringLiteral("select log_note from jxc_log")), QStringLiteral("b"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tempspxf")), QStringLiteral("0"));
+}
+
+// Every running balance of the books, the re-chains of the posting engine
+// run over each goods and warehouse, party, account and invoice party.
+void rechainEverything()
+{
+    for (const QString& id : test::queryRows(QStringLiteral("select min(id) from jxc_goodslist group by g_sn,ck_sn"))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        updateGlistPjjj(id.toLongLong());
+    const QString from = QStringLiteral("2000-01-01");
+    for (const QString& p : test::queryRows(QStringLiteral("select distinct k_type,k_ghskh from jxc_ysyfk"))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        updateLjje(p.section(QLatin1Char('|'), 1, 1), p.section(QLatin1Char('|'), 0, 0), from);
+    for (const QString& a : test::queryRows(QStringLiteral("select distinct xj_kmmc from jxc_xjyh"))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        updateXjLjje(a, from);
+    for (const QString& p : test::queryRows(QStringLiteral("select distinct fp_type,fp_ghskh from jxc_fpdjb"))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        updateFpLjje(p.section(QLatin1Char('|'), 1, 1), p.section(QLatin1Char('|'), 0, 0), from);
+}
+
+// The balance of every goods and warehouse, party, account and invoice party
+// at the bound: its latest row up to it (zero balances of parties and invoices
+// aside, which the closing drops).
+QString balancesAt(const QString& b)
+{
+    const struct {
+        const char *table, *columns, *rows, *sameKey, *date;
+    } ledgers[] = {
+        {"jxc_goodslist", "g_sn,ck_sn,gl_kc,gl_kczje,gl_pjjj", "1=1", "c.g_sn=a.g_sn and c.ck_sn=a.ck_sn", "gl_kdrq"},
+        {"jxc_ysyfk", "k_type,k_ghskh,k_ljje", "abs(a.k_ljje)>0.000001", "c.k_type=a.k_type and c.k_ghskh=a.k_ghskh",
+         "k_rq"},
+        {"jxc_xjyh", "xj_kmmc,xj_ljje", "a.xj_chk='1'", "c.xj_chk='1' and c.xj_kmmc=a.xj_kmmc", "xj_rq"},
+        {"jxc_fpdjb", "fp_type,fp_ghskh,fp_ljje", "a.fp_check<>0 and abs(a.fp_ljje)>0.000001",
+         "c.fp_check<>0 and c.fp_type=a.fp_type and c.fp_ghskh=a.fp_ghskh", "fp_rq"},
+    };
+    QStringList out;
+    for (const auto& l : ledgers)
+        out << test::queryRows(QStringLiteral("select %2 from %1 a where a.%5<=? and %3 and not exists (select 1 from "
+                                              "%1 c where %4 and c.%5<=? and (c.%5>a.%5 or (c.%5=a.%5 and "
+                                              "c.id>a.id))) order by %2")
+                                   .arg(QLatin1String(l.table), QLatin1String(l.columns), QLatin1String(l.rows),
+                                        QLatin1String(l.sameKey), QLatin1String(l.date)),
+                               {b, b});
+    return out.join(QStringLiteral("\n--\n"));
+}
+
+// The balances of the rows after the bound, and the parties' balances.
+QString laterBalances(const QString& b)
+{
+    return test::queryRows(QStringLiteral("select id,gl_kc,gl_kczje,gl_pjjj from jxc_goodslist where gl_kdrq>? order by id"),
+                           {b})
+        + test::queryRows(QStringLiteral("select id,k_ljje from jxc_ysyfk where k_rq>? order by id"), {b})
+        + test::queryRows(QStringLiteral("select id,xj_ljje from jxc_xjyh where xj_rq>? order by id"), {b})
+        + test::queryRows(QStringLiteral("select id,fp_ljje from jxc_fpdjb where fp_rq>? order by id"), {b})
+        + test::queryRows(QStringLiteral("select kh_sn,kh_lwje from jxc_khxx order by kh_sn"))
+        + test::queryRows(QStringLiteral("select ghs_sn,ghs_lwje from jxc_ghsxx order by ghs_sn"));
+}
+
+// The carried rows open the new year with the old year's closing balances,
+// and each carries its balance as its own movement: a re-chain from before
+// the bound (a document dated back after the closing) leaves every balance,
+// at the bound and after it, as it was.
+TEST_F(NzjsTest, OpeningRowsHoldTheClosingBalancesAndAReChainKeepsThem)
+{
+    rechainEverything(); // the hand-made book's later rows follow from their movements
+    const QString b = closingBound(kClosing);
+    const QString closing = balancesAt(b);
+    const QString after = laterBalances(b);
+    ASSERT_EQ(runYearEndClosing(kClosing, false, now()).status, NzjsResult::Done);
+    EXPECT_EQ(balancesAt(b), closing);
+    EXPECT_EQ(laterBalances(b), after);
+    rechainEverything();
+    EXPECT_EQ(balancesAt(b), closing);
+    EXPECT_EQ(laterBalances(b), after);
 }
 
 TEST_F(NzjsTest, StatisticsRowsOfEveryKindThatHeldAnything)

@@ -173,6 +173,27 @@ TEST_F(ZtglServiceTest, RestoreTakesOnlyACheckedBackupOfTheseBooks)
     EXPECT_EQ(goodsIn(QStringLiteral("AFTER")), QStringLiteral("货AFTER"));
 }
 
+TEST_F(ZtglServiceTest, ARestoredBackupGivesBackEveryRowOfEveryTable)
+{
+    addGoods(QStringLiteral("KEEP1"));
+    execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_lwje) values ('900001','客户甲',12.5)"));
+    execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 10:00:00','admin','x')"));
+    const QMap<QString, QString> before = test::booksSnapshot();
+    const QString file = path(QStringLiteral("备份/x.DAT"));
+    QString why;
+    ASSERT_TRUE(copyDatabaseTo(file, &why)) << why.toStdString();
+    addGoods(QStringLiteral("NEW1"));
+    execSql(QStringLiteral("delete from jxc_khxx where kh_sn='900001'"));
+    execSql(QStringLiteral("update jxc_xtcs set cs_cgdj=0"));
+    execSql(QStringLiteral("delete from jxc_log"));
+    ASSERT_TRUE(restoreAccountSet(gZtDbName, file, &why)) << why.toStdString();
+    EXPECT_EQ(test::booksSnapshot(), before);
+    // Rows written after the restore take ids after the restored ones.
+    const qint64 last = getSqlValue(QStringLiteral("select max(id) from jxc_goods")).toLongLong();
+    addGoods(QStringLiteral("NEW2"));
+    EXPECT_GT(getSqlValue(QStringLiteral("select id from jxc_goods where g_sn='NEW2'")).toLongLong(), last);
+}
+
 TEST_F(ZtglServiceTest, NewSetIsBuiltFreshBeforeItsCatalogueRow)
 {
     addGoods(QStringLiteral("OLD1"));

@@ -43,6 +43,15 @@ QString queryRows(const QString& sql, const SqlParams& p)
     return out.join('\n');
 }
 
+QMap<QString, QString> booksSnapshot()
+{
+    QMap<QString, QString> out;
+    for (const QString& t : schemaTableOrder())
+        if (tableExists(t))
+            out.insert(t, queryRows(QStringLiteral("select * from %1 order by id").arg(t)));
+    return out;
+}
+
 
 namespace {
 

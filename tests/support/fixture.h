@@ -3,6 +3,7 @@
 // by the schema builder, the administrator logged in and a scripted prompt.
 #include "scriptedprompt.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -46,6 +47,10 @@ void loginAdmin();
 // Every row of a query as text, one line per row, fields joined by '|';
 // amounts and quantities with six places, codes and counters as stored.
 QString queryRows(const QString& sql, const SqlParams& params = {});
+
+// Every row of every table of the open account set, as queryRows renders
+// them, by table name: equal snapshots mean the books hold the same rows.
+QMap<QString, QString> booksSnapshot();
 
 // True when this run's tests keep their account sets on a PostgreSQL server:
 // the environment variable VELKO_TEST_ENGINE is "postgresql" (the server is

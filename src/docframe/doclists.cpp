@@ -193,6 +193,14 @@ QStringList pendingMakers(const DocKind& k, const QString& djh)
     return out;
 }
 
+bool refusedNotPending(const DocKind& kind, const QString& djh)
+{
+    if (!pendingMakers(kind, djh).isEmpty())
+        return false;
+    prompt().information(kCaptionSystem, notPendingRefusal(djh));
+    return true;
+}
+
 bool deletePendingDoc(const DocKind& k, const QString& djh)
 {
     Transaction tx;
@@ -226,10 +234,8 @@ bool deletePendingLine(const DocKind& k, const QString& djh, qint64 lineId)
 {
     Transaction tx;
     // Another operator may have approved it since the list was loaded.
-    if (pendingMakers(k, djh).isEmpty()) {
-        prompt().information(kCaptionSystem, notPendingRefusal(djh));
+    if (refusedNotPending(k, djh))
         return false;
-    }
     execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(k.lineTable), {lineId, djh});
     const bool left =
         !getSqlValue(QStringLiteral("select id from %1 where gl_djh=? limit 1").arg(k.lineTable), {djh}).isEmpty();

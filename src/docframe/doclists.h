@@ -67,6 +67,8 @@ QStringList pendingMakers(const DocKind& kind, const QString& djh);
 // The refusal of a change to `djh` that is no longer pending (approved or
 // deleted by another operator since the list was loaded).
 QString notPendingRefusal(const QString& djh);
+// True, the operator told so, when `djh` is no longer pending: a change to it must stop.
+bool refusedNotPending(const DocKind& kind, const QString& djh);
 
 // ---- Many documents ------------------------------------------------------------------
 

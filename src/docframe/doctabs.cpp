@@ -550,10 +550,8 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
     if (!parseCellNumber(text, v))
         return false;
     // Another operator may have approved or deleted it since the list was loaded.
-    if (pendingMakers(m_kind, currentDjh()).isEmpty()) {
-        prompt().information(kCaptionSystem, notPendingRefusal(currentDjh()));
+    if (refusedNotPending(m_kind, currentDjh()))
         return false;
-    }
     // The edited line takes the operator who changed it, as the line editor's
     // edit of a pending line does.
     Transaction tx;

@@ -338,10 +338,8 @@ int Staging::commit(DocEntry& entry)
 int Staging::commitTo(const QString& djh)
 {
     Transaction tx;
-    if (pendingMakers(m_kind, djh).isEmpty()) {
-        prompt().information(kCaptionSystem, notPendingRefusal(djh));
+    if (refusedNotPending(m_kind, djh))
         return -1;
-    }
     const int n = insertLines(djh);
     tx.commit();
     reload();

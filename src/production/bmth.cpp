@@ -544,20 +544,6 @@ void TF_Bmth_Add::openEditor(const QString& mode, const QString& reqId)
     tkey->setFocus();
 }
 
-namespace {
-
-// The pending document the picker adds to may have been approved or deleted
-// by another PC since: then it takes no lines (they would never be posted).
-bool refusedNoLongerPending(const QString& djh)
-{
-    if (!doc::pendingMakers(bmthKind(), djh).isEmpty())
-        return false;
-    prompt().information(kCaptionSystem, doc::notPendingRefusal(djh));
-    return true;
-}
-
-} // namespace
-
 void TF_Bmth_Add::btnZdrkClick()
 {
     DataSet& ds = lines();
@@ -569,7 +555,9 @@ void TF_Bmth_Add::btnZdrkClick()
     {
         Transaction tx;
         // A pending document takes the lines itself; the entry's number is made free first.
-        if (m_target.pending && refusedNoLongerPending(djh))
+        // Another PC may have approved or deleted it since the picker opened:
+        // lines added then would never be posted.
+        if (m_target.pending && doc::refusedNotPending(bmthKind(), djh))
             return;
         if (!m_target.pending && w) {
             w->entry().number().ensureFree(m_target.date);
@@ -617,7 +605,9 @@ void TF_Bmth_Add::btnOKClick()
     QString djh = m_target.djh;
     {
         Transaction tx;
-        if (m_target.pending && refusedNoLongerPending(djh))
+        // Another PC may have approved or deleted it since the picker opened:
+        // lines added then would never be posted.
+        if (m_target.pending && doc::refusedNotPending(bmthKind(), djh))
             return;
         if (!m_target.pending && w) {
             w->entry().number().ensureFree(m_target.date);

@@ -8,8 +8,6 @@ namespace velko {
 
 namespace {
 
-QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 Tip firstTip(const QString& sql, const SqlParams& params = {})
 {
     QSqlQuery q = runSql(mainDb(), sql, params);

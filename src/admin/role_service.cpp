@@ -10,7 +10,7 @@ namespace velko {
 
 namespace {
 
-QString storedName(const QString& typed) { return getSafeStrKeepSign(typed.trimmed()); }
+QString storedRoleName(const QString& typed) { return getSafeStrKeepSign(typed.trimmed()); }
 
 bool checkName(const QString& name, qint64 excludeId)
 {
@@ -20,9 +20,9 @@ bool checkName(const QString& name, qint64 excludeId)
     }
     const QString taken = excludeId > 0
                               ? getSqlValue(QStringLiteral("select r_name from jxc_role where r_name=? and id<>?"),
-                                            {storedName(name), excludeId})
+                                            {storedRoleName(name), excludeId})
                               : getSqlValue(QStringLiteral("select r_name from jxc_role where r_name=?"),
-                                            {storedName(name)});
+                                            {storedRoleName(name)});
     if (!taken.isEmpty()) {
         prompt().information(kCaptionSystem, QStringLiteral("角色名称已经存在，请重新输入！"));
         return false;
@@ -125,7 +125,7 @@ QString roleAdd(const QString& name, const RightTicks& ticks)
         return {};
     Transaction tx;
     const QString sn = getNewSN(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
-    SqlParams p{sn, storedName(name)};
+    SqlParams p{sn, storedRoleName(name)};
     for (const QString& s : rightStrings(ticks))
         p << s;
     execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) "
@@ -148,7 +148,7 @@ bool roleModify(qint64 id, const QString& name, const RightTicks& ticks)
     // Another PC may have deleted it while the editor was open.
     if (roleLoad(id).id == 0)
         throw DbError(QStringLiteral("该角色已不存在！"));
-    SqlParams p{storedName(name)};
+    SqlParams p{storedRoleName(name)};
     for (const QString& s : rightStrings(ticks))
         p << s;
     p << id;

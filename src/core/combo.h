@@ -120,6 +120,8 @@ void fillComCodeWhere(ComboRef combo, const QString& table, const QString& textF
 // only those whose ck_asn holds the operator's code, `extraItem` (code "-1")
 // last; otherwise every warehouse, `extraItem` first. No extra item when empty.
 void fillOperatorCk(ComboRef combo, const QString& extraItem = {});
+// The first item of a warehouse choice that means every warehouse.
+inline const QString kAllCkItem = QStringLiteral("所有仓库");
 // The condition of that binding: ck_asn like "%" + operator code + "%".
 SqlWhere operatorCkWhere();
 // As fillComCodeWhere with firstItemText (code "-1") first when not empty.

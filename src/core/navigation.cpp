@@ -138,7 +138,7 @@ struct Registration {
     QPointer<QDialog> kept;
 };
 
-QHash<QString, Registration>& registry()
+QHash<QString, Registration>& formRegistry()
 {
     static QHash<QString, Registration> r;
     return r;
@@ -199,7 +199,7 @@ bool checkNavAccess(const NavButton& b)
 
 void registerForm(const QString& key, FormFactory factory, bool keepAlive)
 {
-    Registration& r = registry()[key];
+    Registration& r = formRegistry()[key];
     if (r.kept)
         delete r.kept.data();
     r.factory = std::move(factory);
@@ -212,11 +212,11 @@ void registerForm(const QString& key, FormFactory factory, bool keepAlive)
         }
 }
 
-bool isFormRegistered(const QString& key) { return registry().contains(key) && bool(registry()[key].factory); }
+bool isFormRegistered(const QString& key) { return formRegistry().contains(key) && bool(formRegistry()[key].factory); }
 
 void releaseKeptForms()
 {
-    for (auto it = registry().begin(); it != registry().end(); ++it) {
+    for (auto it = formRegistry().begin(); it != formRegistry().end(); ++it) {
         if (it->kept)
             delete it->kept.data();
         it->kept.clear();
@@ -226,13 +226,13 @@ void releaseKeptForms()
 void clearFormRegistry()
 {
     releaseKeptForms();
-    registry().clear();
+    formRegistry().clear();
 }
 
 QDialog* keptForm(const QString& key)
 {
-    auto it = registry().find(key);
-    return it == registry().end() ? nullptr : it->kept.data();
+    auto it = formRegistry().find(key);
+    return it == formRegistry().end() ? nullptr : it->kept.data();
 }
 
 QString notAvailableMessage(const QString& label)
@@ -242,8 +242,8 @@ QString notAvailableMessage(const QString& label)
 
 bool openForm(const QString& key, QWidget* parent, const QString& label)
 {
-    auto it = registry().find(key);
-    if (it == registry().end() || !it->factory) {
+    auto it = formRegistry().find(key);
+    if (it == formRegistry().end() || !it->factory) {
         prompt().information(kCaptionSystem, notAvailableMessage(label.isEmpty() ? key : label));
         return false;
     }

@@ -45,8 +45,6 @@ namespace {
 
 const QString kPseudoGoods = QStringLiteral("00000000");
 
-QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 } // namespace
 
 int priceDecimals() { return gCsXsws; }

@@ -13,8 +13,6 @@ namespace velko::doc {
 
 namespace {
 
-QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 double countWhere(const DocKind& k, const QString& where, const SqlParams& p)
 {
     return getSqlNumber(QStringLiteral("select count(*) from %1 where %2").arg(k.headTable, where), p);

@@ -46,8 +46,6 @@ namespace velko::doc {
 
 namespace {
 
-QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 // Sets a global for the length of a run and puts the old value back.
 class ScopedGlobal {
 public:
@@ -381,7 +379,6 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLen)
         e->setMaxLength(maxLen);
     return e;
 }
-
 
 } // namespace
 

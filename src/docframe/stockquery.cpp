@@ -8,6 +8,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
+#include "platform/clock.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -25,8 +26,6 @@
 namespace velko::doc {
 
 namespace {
-
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
 

@@ -24,7 +24,6 @@ const QString kIncomeKind = QStringLiteral("收入收款");
 // The cash book's own entries, the only rows this module approves or deletes.
 const QString kEntryKinds = QStringLiteral("xj_dlx in ('现金银行付款','现金银行收款','现金银行转账')");
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString endOfDay(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:00"); }
 
 bool refuse(const QString& text)

@@ -35,14 +35,14 @@ namespace velko {
 
 namespace {
 
-const FieldCaptions kPendingCols{{"xj_rq", "日期"},       {"gl_djh", "单据号"},   {"xj_dlx", "单据类型"},
+const FieldCaptions kCashPendingCols{{"xj_rq", "日期"},       {"gl_djh", "单据号"},   {"xj_dlx", "单据类型"},
                                  {"xj_je", "发生金额"},   {"xj_kmmc", "账户名称"}, {"ghs_name", "往来单位"},
                                  {"u_name", "经办人"},     {"a_name", "操作员"},   {"xj_note", "备注"}};
-const FieldCaptions kDetailCols{{"xj_rq", "日期"},       {"gl_djh", "单据号"},   {"xj_dlx", "单据类型"},
+const FieldCaptions kCashDetailCols{{"xj_rq", "日期"},       {"gl_djh", "单据号"},   {"xj_dlx", "单据类型"},
                                 {"xj_je", "发生金额"},   {"xj_ljje", "累计余额"}, {"xj_kmmc", "账户名称"},
                                 {"ghs_name", "往来单位"}, {"u_name", "经办人"},   {"a_name", "操作员"},
                                 {"xj_note", "备注"}};
-const FieldCaptions kSummaryCols{{"xj_kmmc", "账户名称"}, {"sfje", "发生金额"}, {"ljje", "累计余额"}};
+const FieldCaptions kCashSummaryCols{{"xj_kmmc", "账户名称"}, {"sfje", "发生金额"}, {"ljje", "累计余额"}};
 const QString kKeyHint = QStringLiteral("单据号、单据类型、往来单位、备注信息进行查询");
 
 QLineEdit* keyEdit(QWidget* parent, const char* name)
@@ -110,7 +110,7 @@ QWidget* TF_Xjyh::buildPending()
     search->addStretch();
     lay->addLayout(search);
 
-    pending = std::make_unique<BoundGrid>(Q_Xjyh2, kPendingCols, page, "cxGrid2");
+    pending = std::make_unique<BoundGrid>(Q_Xjyh2, kCashPendingCols, page, "cxGrid2");
     amountFooters(pending->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
     pending->setPopup(this, {{QStringLiteral("审核(&Z)"), [this] { btn_CheckClick(); }}}, QStringLiteral("xjyh"));
     connect(pending->grid, &Grid::rowDoubleClicked, this, [this](int) { guarded([this] { btn_ModiClick(); }); });
@@ -145,11 +145,11 @@ QWidget* TF_Xjyh::buildStatistics()
     search->addStretch();
     lay->addLayout(search);
 
-    detail = std::make_unique<BoundGrid>(Q_Dhxssp, kDetailCols, page, "cxGrid3");
+    detail = std::make_unique<BoundGrid>(Q_Dhxssp, kCashDetailCols, page, "cxGrid3");
     amountFooters(detail->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
     setJeColumn(detail->grid, QStringLiteral("xj_ljje"));
     detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), [this] { btn_UnChkClick(); }}}, QStringLiteral("xjyhtj"));
-    summary = std::make_unique<BoundGrid>(Q_Xjyh1, kSummaryCols, page, "cxGrid1");
+    summary = std::make_unique<BoundGrid>(Q_Xjyh1, kCashSummaryCols, page, "cxGrid1");
     amountFooters(summary->grid, QStringLiteral("xj_kmmc"), {QStringLiteral("sfje"), QStringLiteral("ljje")});
     lay->addWidget(statisticsStack(page), 1);
     return page;

@@ -6,6 +6,7 @@
 #include "core/lookups.h"
 #include "core/safestr.h"
 #include "platform/prompt.h"
+#include "platform/clock.h"
 
 namespace velko::fin {
 
@@ -24,7 +25,6 @@ const AccountTexts& accountTexts(bool customer)
 
 namespace {
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString endText(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:00"); }
 
 // SQL text and its bound values built side by side, so the "?" stay in order.

@@ -21,8 +21,6 @@ namespace velko::fin {
 
 namespace {
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 // The chosen date with the time of saving, as vouchers store it.
 QString stampOf(const QDate& d) { return dayText(d) + QLatin1Char(' ') + now().toString(QStringLiteral("HH:mm")); }
 

@@ -44,7 +44,7 @@ KindText kindText(StagedKind k)
     return {};
 }
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
+QPushButton* wideButton(const char* name, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -124,11 +124,11 @@ TF_StagedImport::TF_StagedImport(StagedKind kind, QWidget* parent) : QDialog(par
     auto* h = new QHBoxLayout;
     h->addStretch();
     const bool atOnce = m_work.writesAtOnce();
-    btnOpen = button("btnOpen", atOnce ? QStringLiteral("打开并导入(F5)") : QStringLiteral("打开文件(F2)"), this);
-    btnPrev = button("btnPrev", QStringLiteral("上一步(&P)"), this);
-    btnNext = button("btnNext", QStringLiteral("下一步(&N)"), this);
-    btnImport = button("btnImport", QStringLiteral("导入(F5)"), this);
-    auto* cancel = button("btnCancel", QStringLiteral("取消(Esc)"), this);
+    btnOpen = wideButton("btnOpen", atOnce ? QStringLiteral("打开并导入(F5)") : QStringLiteral("打开文件(F2)"), this);
+    btnPrev = wideButton("btnPrev", QStringLiteral("上一步(&P)"), this);
+    btnNext = wideButton("btnNext", QStringLiteral("下一步(&N)"), this);
+    btnImport = wideButton("btnImport", QStringLiteral("导入(F5)"), this);
+    auto* cancel = wideButton("btnCancel", QStringLiteral("取消(Esc)"), this);
     for (QPushButton* b : {btnOpen, btnPrev, btnNext, btnImport, cancel})
         h->addWidget(b);
     btnImport->setVisible(!atOnce);

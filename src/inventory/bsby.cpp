@@ -53,7 +53,6 @@ using doc::showColumns;
 
 namespace {
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString codeOfCombo(QComboBox* c) { return c->currentIndex() >= 0 ? getComCode(c) : QString(); }
 bool isLoss(const doc::DocKind& k) { return k.prefix == QLatin1String("BS"); }
 QString word(const doc::DocKind& k) { return isLoss(k) ? QStringLiteral("报损") : QStringLiteral("报溢"); }

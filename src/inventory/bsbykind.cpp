@@ -30,7 +30,7 @@ QString saveRefusal(const doc::DocEntry& e)
     return {};
 }
 
-doc::DocKind makeKind(bool loss)
+doc::DocKind makeLossGainKind(bool loss)
 {
     doc::DocKind k;
     const QString word = loss ? QStringLiteral("报损") : QStringLiteral("报溢");
@@ -170,13 +170,13 @@ void addConditions(const doc::DocKind& k, QString& sql, SqlParams& p, const QStr
 
 const doc::DocKind& bsKind()
 {
-    static const doc::DocKind k = makeKind(true);
+    static const doc::DocKind k = makeLossGainKind(true);
     return k;
 }
 
 const doc::DocKind& byKind()
 {
-    static const doc::DocKind k = makeKind(false);
+    static const doc::DocKind k = makeLossGainKind(false);
     return k;
 }
 

@@ -53,8 +53,6 @@ using doc::showColumns;
 
 namespace {
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 // The transfer's price columns: cost-priced (rule 0 and 2) show price and
 // amount to those who may see cost prices; sales-priced (rule 1) show the
 // sales price to those who may see it and never the price.
@@ -99,7 +97,7 @@ void lineFooters(Grid* g, const QString& count, const QString& sl, const QString
     g->setFooterCount(count, QStringLiteral("记录数："));
 }
 
-QString codeOfCombo(QComboBox* c)
+QString chosenCode(QComboBox* c)
 {
     return c->currentIndex() >= 0 ? getComCode(c) : QString();
 }
@@ -515,11 +513,11 @@ void TF_Kcdb::initTab()
 void TF_Kcdb::readHeader()
 {
     doc::DocHeader& h = m_entry.header;
-    h.ckSn = codeOfCombo(comCk);
+    h.ckSn = chosenCode(comCk);
     h.ckName = comCk->currentText();
-    h.ckSn2 = codeOfCombo(comCk2);
+    h.ckSn2 = chosenCode(comCk2);
     h.ckName2 = comCk2->currentText();
-    h.uSn = codeOfCombo(comUser);
+    h.uSn = chosenCode(comUser);
     h.uName = comUser->currentText();
     h.note = tnote->text();
     h.date = dayText(dateCg->date());

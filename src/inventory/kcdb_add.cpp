@@ -9,7 +9,7 @@ namespace velko {
 
 namespace {
 
-doc::StockPickerSpec spec()
+doc::StockPickerSpec transferPickerSpec()
 {
     doc::StockPickerSpec s;
     s.editorForm = QStringLiteral("TF_Kcdb_Sele");
@@ -39,7 +39,7 @@ doc::StockPickerSpec spec()
 
 } // namespace
 
-TF_Kcdb_Add::TF_Kcdb_Add(QWidget* parent) : doc::StockPicker(kcdbKind(), spec(), parent)
+TF_Kcdb_Add::TF_Kcdb_Add(QWidget* parent) : doc::StockPicker(kcdbKind(), transferPickerSpec(), parent)
 {
     setObjectName(QStringLiteral("TF_Kcdb_Add"));
 }

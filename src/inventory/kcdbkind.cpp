@@ -25,7 +25,7 @@ namespace {
 const doc::ShortStockTexts kShort{QStringLiteral("调拨数量不能大于库存数量，重新输入！"),
                                   QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?")};
 
-QString saveRefusal(const doc::DocEntry& e)
+QString transferSaveRefusal(const doc::DocEntry& e)
 {
     const doc::DocHeader& h = e.header;
     if (!e.hasLines())
@@ -129,7 +129,7 @@ doc::HeadRow kcdbStagedRow(const QString& gSn, double q, const QString& ckSn, co
             {QStringLiteral("idck"), 0}};
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeTransferKind()
 {
     doc::DocKind k;
     k.prefix = QStringLiteral("DB");
@@ -184,7 +184,7 @@ doc::DocKind makeKind()
     // The posting removes the pending copies of the number itself.
     k.fixClash = false;
     k.lineTmbz = false;
-    k.saveRefusal = saveRefusal;
+    k.saveRefusal = transferSaveRefusal;
     // The note is kept as the safe text of at most 100 characters.
     k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
         for (auto& [c, v] : row)
@@ -269,7 +269,7 @@ doc::HeadRow kcdbStagedLine(const QString& gSn, double q, double p, double s, co
 
 const doc::DocKind& kcdbKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeTransferKind();
     return k;
 }
 

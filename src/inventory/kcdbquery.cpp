@@ -8,12 +8,12 @@ namespace velko {
 
 namespace {
 
-bool bound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"); }
+bool ckBound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"); }
 
 // The warehouse binding over the two warehouse aliases.
 void addBinding(QString& sql, SqlParams& p, const char* a, const char* b)
 {
-    if (!bound())
+    if (!ckBound())
         return;
     sql += QStringLiteral(" and (%1.ck_asn like ? or %2.ck_asn like ?)").arg(QLatin1String(a), QLatin1String(b));
     const QString like = QLatin1Char('%') + gOperatorSn + QLatin1Char('%');

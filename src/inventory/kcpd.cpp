@@ -57,8 +57,6 @@ using doc::showColumns;
 
 namespace {
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 const QString kRight = QStringLiteral("kcgl");
 
 QList<QPair<QString, QString>> lineCaptions(bool withDjh, bool withHead)

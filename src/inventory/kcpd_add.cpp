@@ -8,7 +8,7 @@ namespace velko {
 
 namespace {
 
-doc::StockPickerSpec spec()
+doc::StockPickerSpec stocktakePickerSpec()
 {
     doc::StockPickerSpec s;
     s.editorForm = QStringLiteral("TF_Kcpd_Sele");
@@ -35,7 +35,7 @@ doc::StockPickerSpec spec()
 
 } // namespace
 
-TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : doc::StockPicker(kcpdKind(), spec(), parent)
+TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : doc::StockPicker(kcpdKind(), stocktakePickerSpec(), parent)
 {
     setObjectName(QStringLiteral("TF_Kcpd_Add"));
 }

@@ -21,7 +21,7 @@ namespace velko {
 
 namespace {
 
-QString saveRefusal(const doc::DocEntry& e)
+QString stocktakeSaveRefusal(const doc::DocEntry& e)
 {
     const doc::DocHeader& h = e.header;
     if (!e.hasLines())
@@ -169,7 +169,7 @@ int insertCountLines(const doc::ImportContext& ctx)
         {ctx.djh, gOperatorName, ctx.djh});
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeStocktakeKind()
 {
     doc::DocKind k;
     k.prefix = QStringLiteral("PD");
@@ -216,7 +216,7 @@ doc::DocKind makeKind()
     k.fixClash = false;
     k.lineTmbz = false;
     k.warehouseLockedByLines = true;
-    k.saveRefusal = saveRefusal;
+    k.saveRefusal = stocktakeSaveRefusal;
     // Totals of every operator's lines under the number; the note made safe.
     k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
         const QString djh = row.value(0).second.toString();
@@ -396,7 +396,7 @@ QString kcpdApproveAll(doc::DocEntry& entry, const QStringList& numbers)
 
 const doc::DocKind& kcpdKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeStocktakeKind();
     return k;
 }
 

@@ -52,7 +52,7 @@ QString orderClause(const QString& order, const QString& byDefault)
 const QStringList kSearchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
                                    QStringLiteral("g_sptm"), QStringLiteral("gg_name")};
 
-Grid* makeGrid(QWidget* parent, const char* name, DataSet& ds)
+Grid* makeSearchGrid(QWidget* parent, const char* name, DataSet& ds)
 {
     auto* g = new Grid(parent);
     g->setObjectName(QLatin1String(name));
@@ -152,7 +152,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     auto* t1 = new QWidget(cxPage);
     auto* t1v = new QVBoxLayout(t1);
     t1v->setContentsMargins(0, 0, 0, 0);
-    cxGridGoods1View = makeGrid(t1, "cxGridGoods1View", m_goods1);
+    cxGridGoods1View = makeSearchGrid(t1, "cxGridGoods1View", m_goods1);
     t1v->addWidget(cxGridGoods1View);
     auto* t2 = new QWidget(cxPage);
     auto* t2h = new QHBoxLayout(t2);
@@ -163,7 +163,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     DBTreeView->setContextMenuPolicy(Qt::NoContextMenu);
     DBTreeView->setMaximumWidth(200);
     t2h->addWidget(DBTreeView);
-    cxGridGoods2View = makeGrid(t2, "cxGridGoods2View", m_goods2);
+    cxGridGoods2View = makeSearchGrid(t2, "cxGridGoods2View", m_goods2);
     t2h->addWidget(cxGridGoods2View, 1);
     cxPage->addTab(t1, QStringLiteral("商品信息清单"));
     cxPage->addTab(t2, QStringLiteral("商品分类表"));
@@ -180,7 +180,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     btnSearch = docButton(right, "btnSearch", QStringLiteral("商品查询(F4)"));
     srow->addWidget(btnSearch);
     rv->addLayout(srow);
-    cxGridView = makeGrid(right, "cxGridView", m_kcsp);
+    cxGridView = makeSearchGrid(right, "cxGridView", m_kcsp);
     cxGridView->setMultiSelect(true);
     rv->addWidget(cxGridView, 1);
     auto* hint = new QLabel(QStringLiteral("文字为绿色的商品，表示已经发生过业务。"), right);

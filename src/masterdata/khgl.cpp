@@ -33,7 +33,6 @@ namespace velko {
 
 namespace {
 
-const QString kAllCk = QStringLiteral("所有仓库");
 
 bool isCustomer(PartyKind k) { return k == PartyKind::Customer; }
 
@@ -464,7 +463,7 @@ void TF_PartyCard::fillTypes(const QString& select)
 
 void TF_PartyCard::fillWarehouses()
 {
-    fillOperatorCk(comCk, kAllCk);
+    fillOperatorCk(comCk, kAllCkItem);
 }
 
 void TF_PartyCard::filterZones()
@@ -500,7 +499,7 @@ void TF_PartyCard::FormActivate()
     if (isAdd()) {
         fillTypes({});
         comType->setCurrentIndex(kh ? (comType->count() > 0 ? 0 : -1) : 0);
-        comCk->setCurrentIndex(comCk->count() > 0 && comCk->itemText(0) == kAllCk ? 0 : (comCk->count() > 0 ? 0 : -1));
+        comCk->setCurrentIndex(comCk->count() > 0 && comCk->itemText(0) == kAllCkItem ? 0 : (comCk->count() > 0 ? 0 : -1));
         for (QLineEdit* e : {tname, tZone, ttele, tlxr, taddress})
             e->clear();
         tnote->clear();

@@ -21,7 +21,6 @@ namespace velko {
 
 namespace {
 
-const QString kAllCk = QStringLiteral("所有仓库");
 
 using Columns = QVector<std::pair<QString, QVariant>>;
 
@@ -273,7 +272,7 @@ QString partyAdd(PartyKind kind, const PartyCard& card)
         }
     }
     const QString ckSn = card.hasCk ? card.ckSn : QStringLiteral("-1");
-    const QString ckName = card.hasCk ? card.ckName : kAllCk;
+    const QString ckName = card.hasCk ? card.ckName : kAllCkItem;
     clearDefault(d, card);
     const QString code = getNewSN(QLatin1String(d.table), d.col("sn"));
     Columns cols = cardColumns(d, card, typeCode, typeName, ckSn, ckName);

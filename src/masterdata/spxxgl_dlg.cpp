@@ -30,9 +30,9 @@ const char* const kPriceLabels[8] = {"预设进价：", "预设售价：", "一�
                                      "四级批发价：", "五级批发价：", "零  售  价："};
 const char* const kPriceFields[8] = {"g_jj", "g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj"};
 
-double val(const QLineEdit* e) { return textNum(e->text()); }
+double editNum(const QLineEdit* e) { return textNum(e->text()); }
 
-void setVal(QLineEdit* e, double v) { e->setText(numText(v)); }
+void setEditNum(QLineEdit* e, double v) { e->setText(numText(v)); }
 
 void showScaled(QLabel* box, const QImage& img)
 {
@@ -112,7 +112,7 @@ void TF_Spxxgl_Dw::FormActivate()
         tzhxs->setText(QStringLiteral("1"));
         tsptm->clear();
         for (QLineEdit* e : prices)
-            setVal(e, 0);
+            setEditNum(e, 0);
     } else {
         const bool scratch = m_mode == QLatin1String("spxxgl_modi");
         DataSet row = openQuerySelect(QStringLiteral("select * from %1 where id=?")
@@ -120,9 +120,9 @@ void TF_Spxxgl_Dw::FormActivate()
                                       {m_rowId});
         if (!row.isEmpty()) {
             tsptm->setText(row.text(QStringLiteral("g_sptm")));
-            setVal(tzhxs, row.number(QStringLiteral("g_zhxs")));
+            setEditNum(tzhxs, row.number(QStringLiteral("g_zhxs")));
             for (int i = 0; i < 8; ++i)
-                setVal(prices[i], row.number(QString::fromLatin1(kPriceFields[i])));
+                setEditNum(prices[i], row.number(QString::fromLatin1(kPriceFields[i])));
             comDw->setCurrentIndex(comDw->findText(row.text(QStringLiteral("dw_name"))));
         }
     }
@@ -141,9 +141,9 @@ void TF_Spxxgl_Dw::factorChanged()
     if (m_mode != QLatin1String("spxxgl_add") && m_mode != QLatin1String("spxxgl_add2"))
         return;
     const QVector<double> p = m_card->cardPrices();
-    const double f = val(tzhxs);
+    const double f = editNum(tzhxs);
     for (int i = 0; i < 8 && i < p.size(); ++i)
-        setVal(prices[i], roundRule(p[i] * f, gCsXsws));
+        setEditNum(prices[i], roundRule(p[i] * f, gCsXsws));
 }
 
 void TF_Spxxgl_Dw::btnSaveClick()
@@ -151,12 +151,12 @@ void TF_Spxxgl_Dw::btnSaveClick()
     AuxUnitInput in;
     in.dw = comDw->currentText();
     in.sptm = tsptm->text();
-    in.zhxs = val(tzhxs);
-    in.jj = val(prices[0]);
-    in.sj = val(prices[1]);
+    in.zhxs = editNum(tzhxs);
+    in.jj = editNum(prices[0]);
+    in.sj = editNum(prices[1]);
     for (int i = 0; i < 5; ++i)
-        in.sjLevels[i] = val(prices[2 + i]);
-    in.lsj = val(prices[7]);
+        in.sjLevels[i] = editNum(prices[2 + i]);
+    in.lsj = editNum(prices[7]);
     if (saveAuxUnit(m_mode, m_rowId, in, m_card->context()))
         accept();
 }

@@ -28,7 +28,6 @@ namespace velko {
 
 namespace {
 
-const QString kAllCk = QStringLiteral("所有仓库");
 
 QList<QPair<QString, QString>> userColumns(bool list)
 {
@@ -283,7 +282,7 @@ TF_User_Card::TF_User_Card(CardMode mode, const QString& id, QWidget* parent) : 
 
 void TF_User_Card::FormActivate()
 {
-    fillOperatorCk(comCk, kAllCk);
+    fillOperatorCk(comCk, kAllCkItem);
     const bool shtc = isParaOn(gCsShtc);
     m_ckLabel->setVisible(shtc);
     comCk->setVisible(shtc);

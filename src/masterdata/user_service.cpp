@@ -1,5 +1,6 @@
 #include "masterdata/user_service.h"
 
+#include "core/combo.h"
 #include "core/dataset.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
@@ -14,7 +15,6 @@ namespace velko {
 
 namespace {
 
-const QString kAllCk = QStringLiteral("所有仓库");
 
 BoundSql userSql(bool enabledOnly)
 {
@@ -136,7 +136,7 @@ QString userAdd(const UserCard& card)
         return {};
     Transaction tx;
     const QString code = getNewSN(QStringLiteral("jxc_user"), QStringLiteral("u_sn"));
-    SqlParams p = cardValues(card, card.hasCk ? card.ckSn : QStringLiteral("-1"), card.hasCk ? card.ckName : kAllCk);
+    SqlParams p = cardValues(card, card.hasCk ? card.ckSn : QStringLiteral("-1"), card.hasCk ? card.ckName : kAllCkItem);
     p << code;
     execSql(QStringLiteral("insert into jxc_user (") + QLatin1String(kCardColumns) +
                 QStringLiteral(",u_sn,u_cgpl,u_xspl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)"),

@@ -15,6 +15,9 @@ QDateTime now() { return standing().isValid() ? standing() : QDateTime::currentD
 
 QDate today() { return now().date(); }
 
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayText() { return dayText(today()); }
+
 void setClock(const QDateTime& at) { standing() = at; }
 
 ClockGuard::ClockGuard(const QDateTime& at) : m_saved(standing()) { standing() = at; }

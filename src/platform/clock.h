@@ -11,6 +11,10 @@ namespace velko {
 QDateTime now();
 QDate today();
 
+// A date as stored in the books ("yyyy-MM-dd"), and today so.
+QString dayText(const QDate& d);
+QString todayText();
+
 // Stands the clock at `at` until it is stood elsewhere; an invalid `at`
 // lets it run with the system clock again.
 void setClock(const QDateTime& at);

@@ -24,7 +24,7 @@ constexpr int kDefaultTimeoutMs = 120'000;
 QString g_program;
 int g_timeoutMs = kDefaultTimeoutMs;
 
-bool fail(QString* error, const QString& message)
+bool readFailed(QString* error, const QString& message)
 {
     if (error)
         *error = message;
@@ -38,7 +38,7 @@ bool runReader(const QString& path, QStringList args, bool& ok, QString& answerE
 {
     const QString program = xlsReaderProgram();
     if (!QFileInfo(program).isExecutable())
-        return fail(error, QStringLiteral("无法读取Excel文件：%1（缺少读取程序 %2）").arg(path, QDir::toNativeSeparators(program)));
+        return readFailed(error, QStringLiteral("无法读取Excel文件：%1（缺少读取程序 %2）").arg(path, QDir::toNativeSeparators(program)));
     args << QStringLiteral("--") << path;
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
@@ -46,16 +46,16 @@ bool runReader(const QString& path, QStringList args, bool& ok, QString& answerE
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(program, args, QIODevice::ReadOnly);
     if (!p.waitForStarted(30'000))
-        return fail(error, QStringLiteral("无法读取Excel文件：%1（读取程序无法启动）").arg(path));
+        return readFailed(error, QStringLiteral("无法读取Excel文件：%1（读取程序无法启动）").arg(path));
     if (!p.waitForFinished(g_timeoutMs)) {
         p.kill();
         p.waitForFinished(5'000);
-        return fail(error, QStringLiteral("读取Excel文件超时，文件可能已损坏：") + path);
+        return readFailed(error, QStringLiteral("读取Excel文件超时，文件可能已损坏：") + path);
     }
     const QByteArray answer = p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
         !decodeXlsAnswer(answer, ok, answerError, names, sheet))
-        return fail(error, QStringLiteral("Excel文件已损坏，读取时出错：") + path);
+        return readFailed(error, QStringLiteral("Excel文件已损坏，读取时出错：") + path);
     return true;
 }
 
@@ -115,7 +115,7 @@ QStringList xlsSheetNamesApart(const QString& path, QString* error)
     if (!runReader(path, {QStringLiteral("names")}, ok, why, names, nullptr, error))
         return {};
     if (!ok) {
-        fail(error, why);
+        readFailed(error, why);
         return {};
     }
     return names;
@@ -130,7 +130,7 @@ bool readXlsSheetApart(const QString& path, SheetData& out, QString* error, int 
     if (!runReader(path, {QStringLiteral("sheet"), QString::number(sheetIndex)}, ok, why, names, &sheet, error))
         return false;
     if (!ok)
-        return fail(error, why);
+        return readFailed(error, why);
     out = std::move(sheet);
     return true;
 }

@@ -289,7 +289,6 @@ const LineRewrite* lineRewrite(const QString& flag)
     return nullptr;
 }
 
-QString S(const char* s) { return QString::fromLatin1(s); }
 } // namespace
 
 void updateGlistCbj(qint64 id, const QString& rewriteDocs)
@@ -408,7 +407,7 @@ void updateGlistCbj(qint64 id, const QString& rewriteDocs)
                 execSql(QStringLiteral("update jxc_xsthd set th_lr=? where gl_djh=?"), {lr, r.djh});
             } else if (const LineRewrite* lr = lineRewrite(r.flag)) {
                 execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=? and %4=?")
-                            .arg(S(lr->table), S(lr->price), S(lr->amount), S(lr->goods)),
+                            .arg(QLatin1String(lr->table), QLatin1String(lr->price), QLatin1String(lr->amount), QLatin1String(lr->goods)),
                         {P0, lineC, r.djh, gSn});
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the posting routines (not for other subsystems).
+#include "platform/clock.h"
 #include "posting/faststmt.h"
 
 #include <QHash>
@@ -7,9 +8,6 @@
 #include <QVector>
 
 namespace velko {
-
-// Today as "yyyy-MM-dd".
-QString todayText();
 
 // First step of every posting, inside its transaction: the oldest pending
 // head (status 0) of `djh` in `table` becomes approved by gOperatorName

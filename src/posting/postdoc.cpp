@@ -30,8 +30,6 @@
 
 namespace velko {
 
-QString todayText() { return today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 void refuseMissingReferences(const QString& djh, const QString& lineTable, const QVector<PostReference>& refs)
 {
     const QString start = QStringLiteral("单据") + djh + QStringLiteral("不能审核：");

@@ -36,7 +36,7 @@ const char* const kBmlySelect =
 
 // Access joined texts with "+"; here "||", with empty text for a missing
 // part so that a line without a note still prints its goods name.
-const KindSql kKinds[] = {
+const KindSql kPrintKinds[] = {
     {"CJ", "select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz,b.g_sccs,c.gc_name,b.hj_name,b.g_zhxs as gzhxs "
            "from jxc_jhsp a inner join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn "
            "where a.g_sn<>'' and a.gl_djh=? ", "", "打印采购进货单"},
@@ -121,7 +121,7 @@ int pageLength(const QString& text)
 PrinSql getPrinSpSql(const QString& djh, const QString& kind)
 {
     const KindSql* k = nullptr;
-    for (const KindSql& entry : kKinds)
+    for (const KindSql& entry : kPrintKinds)
         if (kind == QLatin1String(entry.kind)) k = &entry;
 
     Transaction tx;

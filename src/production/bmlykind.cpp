@@ -124,7 +124,7 @@ doc::HeadRow stagedRow(const QString& gSn, double q, const QString& ckSn, const 
             {QStringLiteral("idck"), 0}};
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeRequisitionKind()
 {
     DeptKindSpec spec;
     spec.prefix = QStringLiteral("LY");
@@ -324,7 +324,7 @@ int insertBmlyLines(const doc::ImportContext& ctx)
 
 const doc::DocKind& bmlyKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeRequisitionKind();
     return k;
 }
 

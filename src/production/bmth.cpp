@@ -46,8 +46,6 @@ namespace {
 QPointer<TF_Bmth> gBmth;
 QPointer<TF_Bmth_Add> gBmthAdd;
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 // Shows `cols` (field, caption) in that order and hides the rest.
 void showColumns(Grid* g, const QVector<QPair<QString, QString>>& cols)
 {

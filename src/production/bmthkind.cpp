@@ -28,7 +28,7 @@ double lineAmount(double dj, double sl)
     return isParaOn(gCsZjews) ? roundRule(v + 0.000000001, gCsJews.toInt()) : v;
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeDeptReturnKind()
 {
     DeptKindSpec spec;
     spec.prefix = QStringLiteral("LT");
@@ -91,7 +91,7 @@ QString openLineSelect()
 
 const doc::DocKind& bmthKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeDeptReturnKind();
     return k;
 }
 

@@ -54,7 +54,7 @@ doc::BarcodeResult scrkBarcode(doc::DocEntry& e, const QString& text, bool noDup
     return BarcodeResult::Added;
 }
 
-doc::DocKind makeKind(int sign)
+doc::DocKind makeProductionKind(int sign)
 {
     const bool receipt = sign > 0;
     doc::DocKind k;
@@ -250,13 +250,13 @@ int scrkInsertImported(const QString& djh)
 
 const doc::DocKind& scrkKind()
 {
-    static const doc::DocKind k = makeKind(1);
+    static const doc::DocKind k = makeProductionKind(1);
     return k;
 }
 
 const doc::DocKind& sctkKind()
 {
-    static const doc::DocKind k = makeKind(-1);
+    static const doc::DocKind k = makeProductionKind(-1);
     return k;
 }
 

@@ -30,7 +30,7 @@ void cgdHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
         << qMakePair(QStringLiteral("j_kmmc"), QVariant(h.kmmc));
 }
 
-doc::DocKind makeKind()
+doc::DocKind makePurchaseOrderKind()
 {
     doc::DocKind k;
     setPurchaseParty(k);
@@ -90,7 +90,7 @@ doc::DocKind makeKind()
 
 const doc::DocKind& cgdKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makePurchaseOrderKind();
     return k;
 }
 

@@ -27,7 +27,7 @@ void cgjhHeadRow(doc::HeadRow& row, const doc::DocHeader& h)
         << qMakePair(QStringLiteral("j_hkje"), QVariant(0)) << qMakePair(QStringLiteral("j_th"), QVariant(0));
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeReceiptKind()
 {
     doc::DocKind k;
     setPurchaseParty(k);
@@ -96,7 +96,7 @@ doc::DocKind makeKind()
 
 const doc::DocKind& cgjhKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeReceiptKind();
     return k;
 }
 

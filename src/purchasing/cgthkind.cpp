@@ -164,7 +164,7 @@ bool cgthLineCheck(const QString& gSn, double zsl, const QString& ckSn, const QS
     return prompt().question(kCaptionRemind, kShortQuestion);
 }
 
-doc::DocKind makeKind()
+doc::DocKind makePurchaseReturnKind()
 {
     doc::DocKind k;
     setPurchaseParty(k);
@@ -228,7 +228,7 @@ doc::DocKind makeKind()
 
 const doc::DocKind& cgthKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makePurchaseReturnKind();
     return k;
 }
 

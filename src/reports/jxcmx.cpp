@@ -27,24 +27,24 @@ namespace velko::reports {
 
 namespace {
 
-QString band(const char* b, const char* c) { return QString::fromUtf8(b) + QLatin1Char('\n') + QString::fromUtf8(c); }
+QString bandedCaption(const char* b, const char* c) { return QString::fromUtf8(b) + QLatin1Char('\n') + QString::fromUtf8(c); }
 
 ReportColumns detailColumns()
 {
     ReportColumns c;
-    c.columns = {{"gc_name", band("商品信息", "商品类别")}, {"gl_djh", band("商品信息", "单据号")},
-                 {"gl_kdrq", band("商品信息", "开单日期")}, {"g_sn", band("商品信息", "商品编号")},
-                 {"g_name", band("商品信息", "商品名称")},  {"dw_name", band("商品信息", "单位")},
-                 {"ghs_name", band("商品信息", "相关单位")}, {"gg_name", band("商品信息", "规格型号")},
-                 {"dnote", band("商品信息", "单据类型")},   {"ck_name", band("商品信息", "仓库")},
-                 {"gl_sqsl", band("上期", "数量")},         {"gl_sqje", band("上期", "成本")},
-                 {"rkdj", band("入库", "单价")},            {"rksl", band("入库", "数量")},
-                 {"rkje", band("入库", "金额")},            {"ckdj", band("出库", "单价")},
-                 {"cksl", band("出库", "数量")},            {"ckje", band("出库", "金额")},
-                 {"gl_kc", band("结存", "数量")},           {"gl_pjjj", band("结存", "单价")},
-                 {"gl_kczje", band("结存", "成本额")},      {"gl_checker", band("其他信息", "审核人")},
-                 {"gl_chkrq", band("其他信息", "审核日期")}, {"a_name", band("其他信息", "操作员")},
-                 {"gl_note", band("其他信息", "备注")}};
+    c.columns = {{"gc_name", bandedCaption("商品信息", "商品类别")}, {"gl_djh", bandedCaption("商品信息", "单据号")},
+                 {"gl_kdrq", bandedCaption("商品信息", "开单日期")}, {"g_sn", bandedCaption("商品信息", "商品编号")},
+                 {"g_name", bandedCaption("商品信息", "商品名称")},  {"dw_name", bandedCaption("商品信息", "单位")},
+                 {"ghs_name", bandedCaption("商品信息", "相关单位")}, {"gg_name", bandedCaption("商品信息", "规格型号")},
+                 {"dnote", bandedCaption("商品信息", "单据类型")},   {"ck_name", bandedCaption("商品信息", "仓库")},
+                 {"gl_sqsl", bandedCaption("上期", "数量")},         {"gl_sqje", bandedCaption("上期", "成本")},
+                 {"rkdj", bandedCaption("入库", "单价")},            {"rksl", bandedCaption("入库", "数量")},
+                 {"rkje", bandedCaption("入库", "金额")},            {"ckdj", bandedCaption("出库", "单价")},
+                 {"cksl", bandedCaption("出库", "数量")},            {"ckje", bandedCaption("出库", "金额")},
+                 {"gl_kc", bandedCaption("结存", "数量")},           {"gl_pjjj", bandedCaption("结存", "单价")},
+                 {"gl_kczje", bandedCaption("结存", "成本额")},      {"gl_checker", bandedCaption("其他信息", "审核人")},
+                 {"gl_chkrq", bandedCaption("其他信息", "审核日期")}, {"a_name", bandedCaption("其他信息", "操作员")},
+                 {"gl_note", bandedCaption("其他信息", "备注")}};
     c.qty = {"rksl", "cksl"};
     c.amount = {"rkje", "ckje"};
     c.price = {"gl_sqje", "rkdj", "ckdj", "gl_pjjj", "gl_kczje"};

@@ -10,7 +10,7 @@ namespace velko::reports {
 
 namespace {
 
-PartnerReportSpec spec()
+PartnerReportSpec marginSpec()
 {
     PartnerReportSpec s;
     s.name = QStringLiteral("TF_Xsmltj");
@@ -32,7 +32,7 @@ const char* kMargin = "0.00;-0.00";
 
 } // namespace
 
-TF_Xsmltj::TF_Xsmltj(QWidget* parent) : PartnerReportWindow(spec(), parent) {}
+TF_Xsmltj::TF_Xsmltj(QWidget* parent) : PartnerReportWindow(marginSpec(), parent) {}
 
 void TF_Xsmltj::detailColumns()
 {

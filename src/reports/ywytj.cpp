@@ -295,13 +295,13 @@ struct TcRun {
     }
 };
 
-int newRunKey() { return int(QRandomGenerator::global()->bounded(1, INT_MAX)); }
+int newStatsRunKey() { return int(QRandomGenerator::global()->bounded(1, INT_MAX)); }
 
 } // namespace
 
 void runCommissionSummary(DataSet& out, const TcQuery& q)
 {
-    const TcRun r{q, newRunKey()};
+    const TcRun r{q, newStatsRunKey()};
     Transaction tx;
     execSql(QStringLiteral("delete from jxc_jxchz where a_name=? and (id2 is null or id2=0)"), {gOperatorName});
     if (q.kind == 0 || q.kind == 1)

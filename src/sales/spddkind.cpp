@@ -100,7 +100,7 @@ int spddInsertImportLines(const doc::ImportContext& ctx)
                        {ctx.djh, gOperatorName});
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeSalesOrderKind()
 {
     // The sale's behaviour on the order tables; what an order does not have is taken out.
     doc::DocKind k = spxsKind();
@@ -193,7 +193,7 @@ doc::DocKind makeKind()
 
 const doc::DocKind& spddKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeSalesOrderKind();
     return k;
 }
 

@@ -18,7 +18,7 @@ namespace velko {
 
 namespace {
 
-bool kcOn() { return isParaOn(gCsKc); }
+bool giftKcOn() { return isParaOn(gCsKc); }
 
 // Replaces column `c` of a writer's extra columns, or adds it.
 void setExtra(doc::HeadRow& x, const QString& c, const QVariant& v)
@@ -42,7 +42,7 @@ void giftGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
                             "b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_iszp<>0 and "
                             "b.ck_sn=?");
     s.params = {f.ckSn};
-    if (!kcOn())
+    if (!giftKcOn())
         s.base += QStringLiteral(" and b.kc_sl>0");
     if (!f.classSn.isEmpty()) {
         s.base += QStringLiteral(" and a.gc_sn=?");
@@ -55,14 +55,14 @@ bool giftStockOk(double stock, double qty)
 {
     if (qty <= stock)
         return true;
-    if (!kcOn()) {
+    if (!giftKcOn()) {
         prompt().information(kCaptionSystem, QStringLiteral("库存数量小于出库数量，不能出库！"));
         return false;
     }
     return prompt().question(kCaptionRemind, QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeGiftKind()
 {
     doc::DocKind k = spxsKind();
     k.pickerCaption = QStringLiteral("增加商品(商品赠送)");
@@ -110,7 +110,7 @@ doc::DocKind makeKind()
 
 const doc::DocKind& spxsGiftKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeGiftKind();
     return k;
 }
 

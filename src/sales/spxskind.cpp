@@ -533,7 +533,7 @@ int spxsInsertImportLines(const doc::ImportContext& ctx)
                        {ctx.djh, gOperatorName});
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeSaleKind()
 {
     doc::DocKind k;
     k.prefix = QStringLiteral("XS");
@@ -795,7 +795,7 @@ bool copyWholeSale(DocEntry& e, const QString& srcDjh)
 
 const doc::DocKind& spxsKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeSaleKind();
     return k;
 }
 

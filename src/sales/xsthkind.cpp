@@ -29,13 +29,13 @@ using doc::LineValues;
 bool flagOn(const QString& v) { return v != QLatin1String("0") && v != QLatin1String("False"); }
 // Returns only of goods sold to the customer (an empty value counts as on).
 bool byCustomer() { return flagOn(gCsXt); }
-double factorOf(const LineValues& v) { return v.sl != 0 ? v.zsl / v.sl : 1.0; }
+double unitFactor(const LineValues& v) { return v.sl != 0 ? v.zsl / v.sl : 1.0; }
 
 // Cost of a line per its own unit: a line taken from a sale comes back at
 // that sale line's cost, any other at the warehouse's cost on the return's date.
-double lineCost(const LineValues& v, const DocHeader& h)
+double returnLineCost(const LineValues& v, const DocHeader& h)
 {
-    const double f = factorOf(v);
+    const double f = unitFactor(v);
     if (v.rowId > 0) {
         const DataSet src = openQuerySelect(
             QStringLiteral("select b.ls_cbj,b.g_zhxs from jxc_xsthsp a,jxc_lsxssp b where a.id=? and "
@@ -52,11 +52,11 @@ double lineCost(const LineValues& v, const DocHeader& h)
 // Cost, total cost, retail price and factor of a line (prefix th_) or staged row (ts_).
 void costColumns(HeadRow& x, const LineValues& v, const DocHeader& h, const QString& p, const QString& factorCol)
 {
-    const double c = lineCost(v, h);
+    const double c = returnLineCost(v, h);
     x << qMakePair(p + QStringLiteral("cbj"), QVariant(c))
       << qMakePair(p + QStringLiteral("zcb"), QVariant(doc::storedAmount(c * v.sl)))
       << qMakePair(p + QStringLiteral("lsj"), QVariant(spxsRetailPrice(v.gSn, v.dwName)))
-      << qMakePair(factorCol, QVariant(factorOf(v)));
+      << qMakePair(factorCol, QVariant(unitFactor(v)));
 }
 
 void xsthLineExtra(HeadRow& x, const LineValues& v, const DocHeader& h)
@@ -232,7 +232,7 @@ void xsthAfterSave(const QString& djh)
     gZdthDjh.clear();
 }
 
-doc::DocKind makeKind()
+doc::DocKind makeSalesReturnKind()
 {
     const doc::DocKind& sale = spxsKind();
     doc::DocKind k;
@@ -319,7 +319,7 @@ doc::DocKind makeKind()
 
 const doc::DocKind& xsthKind()
 {
-    static const doc::DocKind k = makeKind();
+    static const doc::DocKind k = makeSalesReturnKind();
     return k;
 }
 

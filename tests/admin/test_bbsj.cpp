@@ -1,5 +1,6 @@
 // Report design: the template list and the designer on real template files.
 #include "admin/bbsj.h"
+#include "qtprint.h"
 #include "core/db.h"
 #include "fixture.h"
 #include "platform/appdir.h"
@@ -23,7 +24,6 @@ using namespace velko;
 using namespace velko::report;
 
 // Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The year-end closing on a small hand-made book.
 #include "core/backup.h"
+#include "qtprint.h"
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -16,7 +17,6 @@
 using namespace velko;
 
 // Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

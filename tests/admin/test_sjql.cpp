@@ -1,12 +1,12 @@
 // The data clean-up on either engine: what it keeps, what it builds afresh.
 #include "core/db.h"
+#include "qtprint.h"
 #include "core/schema.h"
 #include "fixture.h"
 
 using namespace velko;
 
 // Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Barcode labels: the queue, its window and the labels printed.
 #include "admin/tmdy.h"
+#include "qtprint.h"
 #include "core/db.h"
 #include "fixture.h"
 #include "platform/grid.h"
@@ -16,7 +17,6 @@
 using namespace velko;
 
 // Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Account sets, their backups and restores, on either engine.
 #include "admin/backupsettings.h"
+#include "qtprint.h"
 #include "core/accountsets.h"
 #include "core/backup.h"
 #include "core/db.h"
@@ -22,7 +23,6 @@
 using namespace velko;
 
 // Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The account-set, backup and clean-up windows driven through their widgets.
 #include "admin/backup.h"
+#include "qtprint.h"
 #include "admin/nzjs.h"
 #include "admin/register.h"
 #include "admin/sjql.h"
@@ -35,7 +36,6 @@
 using namespace velko;
 
 // Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

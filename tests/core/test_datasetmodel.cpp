@@ -1,4 +1,5 @@
 #include "core/datasetmodel.h"
+#include "qtprint.h"
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/gridlayout.h"
@@ -13,7 +14,6 @@
 
 using namespace velko;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

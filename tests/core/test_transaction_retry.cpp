@@ -15,7 +15,7 @@ using velko::test::queryRows;
 
 namespace {
 
-void makeScratchTable() { test::createTestTable("t_retry", {{"s", "varchar(20)"}}); }
+void makeRetryTable() { test::createTestTable("t_retry", {{"s", "varchar(20)"}}); }
 
 int rows() { return int(getSqlNumber("select count(*) from t_retry")); }
 
@@ -43,7 +43,7 @@ class RetriedConflicts : public BooksTest, public ::testing::WithParamInterface<
 
 TEST_P(RetriedConflicts, RunTheOperationAgainWholeUntilItGoesThrough)
 {
-    makeScratchTable();
+    makeRetryTable();
     int runs = 0;
     runTransaction([&] {
         ++runs;
@@ -59,7 +59,7 @@ TEST_P(RetriedConflicts, RunTheOperationAgainWholeUntilItGoesThrough)
 
 TEST_P(RetriedConflicts, GiveUpAfterTheLastTryWithNothingWrittenAndAMessageToTryAgain)
 {
-    makeScratchTable();
+    makeRetryTable();
     int runs = 0;
     try {
         runTransaction(
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RetriedConflicts,
 
 TEST_F(BooksTest, OtherErrorsAreNotRetried)
 {
-    makeScratchTable();
+    makeRetryTable();
     int runs = 0;
     EXPECT_THROW(runTransaction([&] {
                      ++runs;
@@ -106,7 +106,7 @@ TEST_F(BooksTest, OtherErrorsAreNotRetried)
 
 TEST_F(BooksTest, AConflictInsideAJoinedOperationRetriesTheOuterOneWhole)
 {
-    makeScratchTable();
+    makeRetryTable();
     int outer = 0, inner = 0;
     runTransaction([&] {
         ++outer;

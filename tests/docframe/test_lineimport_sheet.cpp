@@ -20,7 +20,6 @@ using namespace velko::test;
 
 namespace {
 
-const QString kCk = QStringLiteral("100001");
 const QString kOtherCk = QStringLiteral("100002");
 
 class SheetReadTest : public BooksTest {

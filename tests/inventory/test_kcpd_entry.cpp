@@ -23,7 +23,6 @@
 namespace velko::test {
 namespace {
 
-const QString kCk = QStringLiteral("100001");
 const QString kCk2 = QStringLiteral("300001");
 
 class KcpdTest : public BooksTest {

@@ -32,7 +32,6 @@
 namespace velko::test {
 namespace {
 
-const QString kCk = QStringLiteral("100001");
 
 class KcpdWindowTest : public BooksTest {
 protected:

@@ -30,7 +30,7 @@ using namespace velko::test;
 namespace {
 
 // Types any text, one key event per character (QTest's key clicks take ASCII only).
-void typeText(QWidget* w, const QString& text)
+void typeChars(QWidget* w, const QString& text)
 {
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -88,7 +88,7 @@ TEST_F(WindowTest, WarehouseAddedThroughTheCard)
     then([](QDialog& d) {
         auto& c = dynamic_cast<TF_Ckgl_Card&>(d);
         EXPECT_EQ(c.windowTitle(), "增加仓库");
-        typeText(c.tname, "二号'库");
+        typeChars(c.tname, "二号'库");
         c.tfzr->setText("王");
         c.tree->setTicked(0, true);
         QTest::keyClick(&c, Qt::Key_F5);
@@ -128,7 +128,7 @@ TEST_F(WindowTest, CustomerWithOpeningReceivableAndSupplierCopiedFromIt)
         auto& c = dynamic_cast<TF_PartyCard&>(d);
         EXPECT_EQ(c.windowTitle(), "增加客户");
         EXPECT_EQ(c.comType->currentText(), "零售客户");
-        typeText(c.tname, "华东商贸");
+        typeChars(c.tname, "华东商贸");
         c.tZone->setText("华东");
         c.tje->setValue(500);
         c.comType->setCurrentIndex(c.comType->findText("一级"));
@@ -143,7 +143,7 @@ TEST_F(WindowTest, CustomerWithOpeningReceivableAndSupplierCopiedFromIt)
     EXPECT_EQ(getSqlValue("select count(*) from jxc_ysyfk where k_ghskh=? and k_type='kh'", {code}), "1");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_zone where z_name='华东'"), "1");
     // Quick search by the mnemonic, any letter case.
-    typeText(kh.searchEdit(), "hdsm");
+    typeChars(kh.searchEdit(), "hdsm");
     EXPECT_EQ(kh.dataSet().rowCount(), 1);
 
     TF_PartyList ghs(PartyKind::Supplier);
@@ -200,7 +200,7 @@ TEST_F(WindowTest, EmployeeAddedAndPickedIntoACallersCombo)
     w.show();
     then([](QDialog& d) {
         auto& c = dynamic_cast<TF_User_Card&>(d);
-        typeText(c.tname, "张三");
+        typeChars(c.tname, "张三");
         c.ttc->setText("5");
         c.chkKc->setChecked(false);
         c.btnSave->click();
@@ -238,7 +238,7 @@ TEST_F(WindowTest, RemarkPickedIntoTheNoteField)
         then([](QDialog& a) {
             auto& add = dynamic_cast<TF_Djbz_Add&>(a);
             EXPECT_EQ(add.windowTitle(), "增加常用备注信息");
-            typeText(add.tname, "货到付款");
+            typeChars(add.tname, "货到付款");
             QTest::keyClick(&add, Qt::Key_F5);
         });
         p.findChild<QPushButton*>("btnAdd")->click();

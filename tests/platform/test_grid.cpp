@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "qtprint.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/workbook.h"
@@ -15,7 +16,6 @@
 
 using namespace velko;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/workbook.h"
+#include "qtprint.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -7,8 +8,6 @@
 
 using namespace velko;
 
-// Readable failure output for texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

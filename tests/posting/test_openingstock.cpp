@@ -12,7 +12,6 @@
 namespace velko::test {
 namespace {
 
-const QString kCk = QStringLiteral("100001");
 
 class OpeningStockTest : public UnCheckTest {
 protected:

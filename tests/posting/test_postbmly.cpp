@@ -13,8 +13,6 @@
 namespace velko::test {
 namespace {
 
-const QString kMain = QStringLiteral("100001");
-const QString kDept = QStringLiteral("D01");
 const QString kLy = QStringLiteral("LY26121510001");
 
 struct LyLine {

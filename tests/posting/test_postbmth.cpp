@@ -12,9 +12,7 @@
 namespace velko::test {
 namespace {
 
-const QString kMain = QStringLiteral("100001");
-const QString kDept = QStringLiteral("D01");
-const QString kLy = QStringLiteral("LY26121410001");
+const QString kReturnedLy = QStringLiteral("LY26121410001");
 const QString kLt = QStringLiteral("LT26121510001");
 
 struct ReqLine {
@@ -76,7 +74,7 @@ protected:
 TEST_F(PostBmthTest, ReturnPostsOppositeSignsBringsStockBackAndBooksItsCostAsIncome)
 {
     const QVector<qint64> req =
-        writeRequisition(kLy, {{QStringLiteral("G001"), 5, 1, 10}, {QStringLiteral("G002"), 4, 1, 5}});
+        writeRequisition(kReturnedLy, {{QStringLiteral("G001"), 5, 1, 10}, {QStringLiteral("G002"), 4, 1, 5}});
     writeReturn(kLt, {{req[0], 1, 10}, {req[1], 1, 5}});
     // Another operator's pending twin of the number goes with the approval.
     execSql(QStringLiteral("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_status,ly_flag) values "
@@ -113,7 +111,7 @@ TEST_F(PostBmthTest, ReturnPostsOppositeSignsBringsStockBackAndBooksItsCostAsInc
 TEST_F(PostBmthTest, AuxiliaryUnitReturnsBaseQuantityAtTheBaseCostAndLeavesTheRestOpen)
 {
     // 3 boxes of 12 drawn at 120 a box; 2 boxes come back.
-    const QVector<qint64> req = writeRequisition(kLy, {{QStringLiteral("G001"), 3, 12, 120}});
+    const QVector<qint64> req = writeRequisition(kReturnedLy, {{QStringLiteral("G001"), 3, 12, 120}});
     writeReturn(kLt, {{req[0], 2, 120}});
     const StockState before = stockState(QStringLiteral("G001"), kMain);
 
@@ -134,7 +132,7 @@ TEST_F(PostBmthTest, AuxiliaryUnitReturnsBaseQuantityAtTheBaseCostAndLeavesTheRe
 
 TEST_F(PostBmthTest, ApprovesOnceAndUnApprovesToTheStateBefore)
 {
-    const QVector<qint64> req = writeRequisition(kLy, {{QStringLiteral("G001"), 3, 12, 120}, {QStringLiteral("G002"), 4, 1, 5}});
+    const QVector<qint64> req = writeRequisition(kReturnedLy, {{QStringLiteral("G001"), 3, 12, 120}, {QStringLiteral("G002"), 4, 1, 5}});
     writeReturn(kLt, {{req[0], 1, 120}, {req[1], 4, 5}});
     const Snapshot before = snapshot({QStringLiteral("jxc_bmlysp")});
 
@@ -186,7 +184,7 @@ TEST_F(PostBmthTest, RefusedWithoutWritingAnything)
         SCOPED_TRACE(c.name);
         execSql(QStringLiteral("delete from jxc_bmlyd"));
         execSql(QStringLiteral("delete from jxc_bmlysp"));
-        const QVector<qint64> req = writeRequisition(kLy, {{QStringLiteral("G001"), 10, 1, 10}});
+        const QVector<qint64> req = writeRequisition(kReturnedLy, {{QStringLiteral("G001"), 10, 1, 10}});
         c.arrange(req);
         if (QLatin1String(c.name) == QLatin1String("not pending")) {
             writeReturn(kLt, {{req[0], 1, 10}});
@@ -206,7 +204,7 @@ TEST_F(PostBmthTest, RefusedWithoutWritingAnything)
 TEST_F(PostBmthTest, SecondPendingReturnOfOneLineIsRefusedAtItsApproval)
 {
     // 10 drawn, 4 returned: 6 are out; two pending returns of 6 each.
-    const QVector<qint64> req = writeRequisition(kLy, {{QStringLiteral("G001"), 10, 1, 10, 4}});
+    const QVector<qint64> req = writeRequisition(kReturnedLy, {{QStringLiteral("G001"), 10, 1, 10, 4}});
     writeReturn(kLt, {{req[0], 6, 10}});
     writeReturn(QStringLiteral("LT26121510002"), {{req[0], 6, 10}});
     postBmth(kLt);
@@ -218,7 +216,7 @@ TEST_F(PostBmthTest, SecondPendingReturnOfOneLineIsRefusedAtItsApproval)
 
 TEST_F(PostBmthTest, ScrapReportApprovesAndUnApprovesByStatusOnly)
 {
-    const QVector<qint64> req = writeRequisition(kLy, {{QStringLiteral("G001"), 10, 1, 10}});
+    const QVector<qint64> req = writeRequisition(kReturnedLy, {{QStringLiteral("G001"), 10, 1, 10}});
     const QString lf = QStringLiteral("LF26121510001");
     writeReturn(lf, {{req[0], 3, 10}});
     const Snapshot before = snapshot({QStringLiteral("jxc_bmlysp"), QStringLiteral("jxc_log")});

@@ -13,7 +13,6 @@
 namespace velko::test {
 namespace {
 
-const QString kCk = QStringLiteral("100001");
 const QString kCk2 = QStringLiteral("200001");
 const QString kPd = QStringLiteral("PD26121510001");
 const QString kPdRq = QStringLiteral("2026-12-15 10:00");

@@ -12,9 +12,6 @@
 namespace velko::test {
 namespace {
 
-const QString kMain = QStringLiteral("100001");
-const QString kSecond = QStringLiteral("200001");
-const QString kDept = QStringLiteral("D01");
 const QString kSc = QStringLiteral("SC26121510001");
 const QString kSt = QStringLiteral("ST26121510001");
 

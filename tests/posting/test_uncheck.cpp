@@ -10,7 +10,6 @@
 namespace velko::test {
 namespace {
 
-const QString kMain = QStringLiteral("100001");
 
 class UnCheckPostedTest : public UnCheckTest {
 protected:

@@ -10,8 +10,6 @@
 namespace velko::test {
 namespace {
 
-const QString kMain = QStringLiteral("100001");
-const QString kSecond = QStringLiteral("200001");
 const QString kG = QStringLiteral("G001");
 
 class UnCheckStockTest : public UnCheckTest {

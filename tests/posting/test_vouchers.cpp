@@ -48,7 +48,7 @@ protected:
     }
 };
 
-double num(const QString& sql, const SqlParams& p = {}) { return getSqlNumber(sql, p); }
+double sqlNum(const QString& sql, const SqlParams& p = {}) { return getSqlNumber(sql, p); }
 
 } // namespace
 
@@ -58,11 +58,11 @@ TEST_F(VoucherTest, ReceiptWithoutRoundOff)
     addVoucher("SK1", "SK", "300001", "2026-01-05 10:00", 200, 0, "工行帐号");
     postYskSk("SK1");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_ysyfk where gl_djh='SK1'"), "1");
-    EXPECT_NEAR(num("select k_ljje from jxc_ysyfk where gl_djh='SK1'"), 300, 1e-9);
-    EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn='300001'"), 300, 1e-9);
+    EXPECT_NEAR(sqlNum("select k_ljje from jxc_ysyfk where gl_djh='SK1'"), 300, 1e-9);
+    EXPECT_NEAR(sqlNum("select kh_lwje from jxc_khxx where kh_sn='300001'"), 300, 1e-9);
     EXPECT_EQ(getSqlValue("select count(*) from jxc_goodslist"), "0");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where gl_djh='SK1'"), "1");
-    EXPECT_NEAR(num("select xj_je from jxc_xjyh where gl_djh='SK1'"), 200, 1e-9);
+    EXPECT_NEAR(sqlNum("select xj_je from jxc_xjyh where gl_djh='SK1'"), 200, 1e-9);
     EXPECT_NEAR(getXjLjje("工行帐号"), 200, 1e-9);
     EXPECT_EQ(getSqlValue("select xj_dlx||ghs_name||xj_kmmc from jxc_xjyh where gl_djh='SK1'"), "收款单乙客户工行帐号");
     EXPECT_EQ(getSqlValue("select k_check from jxc_ysyfk_dj where gl_djh='SK1'"), "True");
@@ -76,14 +76,14 @@ TEST_F(VoucherTest, RoundOffBooksSecondRowAndPseudoGoods)
     postYskSk("SK1");
     const QString ys = getSqlValue("select gl_djh from jxc_ysyfk where gl_djh2='SK1'");
     EXPECT_EQ(ys, "YS26010510001");
-    EXPECT_NEAR(num("select k_yfje from jxc_ysyfk where gl_djh=?", {ys}), -0.5, 1e-9);
+    EXPECT_NEAR(sqlNum("select k_yfje from jxc_ysyfk where gl_djh=?", {ys}), -0.5, 1e-9);
     EXPECT_EQ(getSqlValue("select k_djtxt||k_fkfs||k_note from jxc_ysyfk where gl_djh=?", {ys}),
               "增加应收款(抹零)应收款收款单抹零登记：SK1");
-    EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn='300001'"), -100, 1e-9);
+    EXPECT_NEAR(sqlNum("select kh_lwje from jxc_khxx where kh_sn='300001'"), -100, 1e-9);
     EXPECT_EQ(getSqlValue("select count(*) from jxc_goodslist"), "1");
     EXPECT_EQ(getSqlValue("select gl_flag||g_sn||gl_djh from jxc_goodslist"), "xs00000000" + ys);
-    EXPECT_NEAR(num("select gl_je from jxc_goodslist"), -0.5, 1e-9);
-    EXPECT_NEAR(num("select gl_lr from jxc_goodslist"), -0.5, 1e-9);
+    EXPECT_NEAR(sqlNum("select gl_je from jxc_goodslist"), -0.5, 1e-9);
+    EXPECT_NEAR(sqlNum("select gl_lr from jxc_goodslist"), -0.5, 1e-9);
     EXPECT_EQ(getSqlValue("select ck_sn||ghs_name from jxc_goodslist"), "100001乙客户");
     // The round-off does not reach the cash book.
     EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where gl_djh like 'SK1' or gl_djh=?", {ys}), "1");
@@ -94,12 +94,12 @@ TEST_F(VoucherTest, RoundOffBooksSecondRowAndPseudoGoods)
     const QString yf = getSqlValue("select gl_djh from jxc_ysyfk where gl_djh2='FK1'");
     EXPECT_TRUE(yf.startsWith("YF260106"));
     EXPECT_EQ(getSqlValue("select gl_flag from jxc_goodslist where gl_djh=?", {yf}), "cj");
-    EXPECT_NEAR(num("select gl_lr from jxc_goodslist where gl_djh=?", {yf}), 0, 1e-9);
-    EXPECT_NEAR(num("select gl_je from jxc_goodslist where gl_djh=?", {yf}), -2, 1e-9);
-    EXPECT_NEAR(num("select xj_je from jxc_xjyh where gl_djh='FK1'"), -80, 1e-9);
+    EXPECT_NEAR(sqlNum("select gl_lr from jxc_goodslist where gl_djh=?", {yf}), 0, 1e-9);
+    EXPECT_NEAR(sqlNum("select gl_je from jxc_goodslist where gl_djh=?", {yf}), -2, 1e-9);
+    EXPECT_NEAR(sqlNum("select xj_je from jxc_xjyh where gl_djh='FK1'"), -80, 1e-9);
     EXPECT_EQ(getSqlValue("select xj_dlx from jxc_xjyh where gl_djh='FK1'"), "付款单");
     EXPECT_NEAR(getXjLjje("现金"), 19.5, 1e-9);
-    EXPECT_NEAR(num("select ghs_lwje from jxc_ghsxx where ghs_sn='200001'"), -82, 1e-9);
+    EXPECT_NEAR(sqlNum("select ghs_lwje from jxc_ghsxx where ghs_sn='200001'"), -82, 1e-9);
     EXPECT_EQ(getSqlValue("select log_note from jxc_log order by id desc limit 1"), "审核付款，供货商：甲供货商，金额：80");
 }
 
@@ -129,10 +129,10 @@ TEST_F(VoucherTest, CashChainSkipsUncountedRows)
     const qint64 c = cash("2026-01-02 08:00", -30, "1");
     const qint64 d = cash("2026-01-03 08:00", 5, "1");
     updateXjLjje("现金", "2026-01-02");
-    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {a}), 100, 1e-9);
-    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {b}), 777, 1e-9);
-    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {c}), 70, 1e-9);
-    EXPECT_NEAR(num("select xj_ljje from jxc_xjyh where id=?", {d}), 75, 1e-9);
+    EXPECT_NEAR(sqlNum("select xj_ljje from jxc_xjyh where id=?", {a}), 100, 1e-9);
+    EXPECT_NEAR(sqlNum("select xj_ljje from jxc_xjyh where id=?", {b}), 777, 1e-9);
+    EXPECT_NEAR(sqlNum("select xj_ljje from jxc_xjyh where id=?", {c}), 70, 1e-9);
+    EXPECT_NEAR(sqlNum("select xj_ljje from jxc_xjyh where id=?", {d}), 75, 1e-9);
     EXPECT_NEAR(getXjLjje("现金"), 75, 1e-9);
     EXPECT_NEAR(getXjLjje("建行帐号"), 0, 1e-9);
 }
@@ -173,15 +173,15 @@ TEST_F(VoucherTest, EntryThatMovesNothingLeavesTheLaterBalances)
         const qint64 nothing = c.add("2026-01-02 08:00", 0, QVariant());
         test::addFailingTrigger("t_later", c.table, QStringLiteral("new.id<>%1").arg(nothing), "rewritten", "update");
         c.rechain("2026-01-02 08:00");
-        EXPECT_NEAR(num(balance, {nothing}), 100, 1e-9);
-        EXPECT_NEAR(num(balance, {later}), 105, 1e-9);
+        EXPECT_NEAR(sqlNum(balance, {nothing}), 100, 1e-9);
+        EXPECT_NEAR(sqlNum(balance, {later}), 105, 1e-9);
 
         // Stored right already: only the row after it is to be rewritten.
         c.add("2026-01-02 09:00", 7, 107);
         EXPECT_THROW(c.rechain("2026-01-02 08:00"), DbError);
         test::dropFailingTrigger("t_later", c.table);
         c.rechain("2026-01-02 08:00");
-        EXPECT_NEAR(num(balance, {later}), 112, 1e-9);
+        EXPECT_NEAR(sqlNum(balance, {later}), 112, 1e-9);
     }
 }
 
@@ -198,9 +198,9 @@ TEST_F(VoucherTest, InvoiceBalanceChainAndLookups)
     fp("2026-01-02", 0, 999, 0, 0); // not counted
     const qint64 d = fp("2026-01-03", 0, 0, 60, 1);
     updateFpLjje("300001", "kh", "2026-01-01");
-    EXPECT_NEAR(num("select fp_ljje from jxc_fpdjb where id=?", {a}), 10, 1e-9);
-    EXPECT_NEAR(num("select fp_ljje from jxc_fpdjb where id=?", {b}), 70, 1e-9);
-    EXPECT_NEAR(num("select fp_ljje from jxc_fpdjb where id=?", {d}), 10, 1e-9);
+    EXPECT_NEAR(sqlNum("select fp_ljje from jxc_fpdjb where id=?", {a}), 10, 1e-9);
+    EXPECT_NEAR(sqlNum("select fp_ljje from jxc_fpdjb where id=?", {b}), 70, 1e-9);
+    EXPECT_NEAR(sqlNum("select fp_ljje from jxc_fpdjb where id=?", {d}), 10, 1e-9);
     EXPECT_NEAR(getFpLjje("300001", "kh", "0", "2026-01-02"), 70, 1e-9);
     EXPECT_NEAR(getFpLjje("300001", "kh", "", "2026-01-09"), 10, 1e-9);
     EXPECT_NEAR(getFpLjje("300001", "kh", QString::number(d), "2026-01-09"), 70, 1e-9);
@@ -381,12 +381,12 @@ TEST_F(VoucherTest, MemberLevelRemainderAndSaleReversal)
     execSql("update jxc_jfsz set jf_yelj=1,jf_mfje=10");
     loadXtcs();
     updateHyYe("H1");
-    EXPECT_NEAR(num("select hy_ye from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_ye from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
     execSql("update jxc_jfsz set jf_mfje=0");
     loadXtcs();
     execSql("update jxc_hyxx set hy_ye=99 where hy_sn='H1'");
     updateHyYe("H1");
-    EXPECT_NEAR(num("select hy_ye from jxc_hyxx where hy_sn='H1'"), 99, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_ye from jxc_hyxx where hy_sn='H1'"), 99, 1e-9);
     execSql("update jxc_jfsz set jf_mfje=10");
     loadXtcs();
 
@@ -395,21 +395,21 @@ TEST_F(VoucherTest, MemberLevelRemainderAndSaleReversal)
     execSql("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,pos_czk,pos_yfje,pos_jfye,pos_bcjf) "
             "values ('XS1','H1','2025-03-04 10:00',15,30,2,12.7)");
     postHyxf("XS1", "H1", "unXS");
-    EXPECT_NEAR(num("select hy_zjf from jxc_hyxx where hy_sn='H1'"), 38, 1e-9);
-    EXPECT_NEAR(num("select hy_jf from jxc_hyxx where hy_sn='H1'"), 28, 1e-9);
-    EXPECT_NEAR(num("select hy_zje from jxc_hyxx where hy_sn='H1'"), 93.9, 1e-9);
-    EXPECT_NEAR(num("select hy_cs from jxc_hyxx where hy_sn='H1'"), 2, 1e-9);
-    EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20 + 15 - 2, 1e-9);
-    EXPECT_NEAR(num("select hy_ye from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_zjf from jxc_hyxx where hy_sn='H1'"), 38, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_jf from jxc_hyxx where hy_sn='H1'"), 28, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_zje from jxc_hyxx where hy_sn='H1'"), 93.9, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_cs from jxc_hyxx where hy_sn='H1'"), 2, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20 + 15 - 2, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_ye from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
 
     // A monthly consumption gift of that month goes when this was the only sale.
     execSql("insert into jxc_hyxf (gl_djh,hy_sn,xf_je,xf_zsrq,hs_zsfs) values ('XF1','H1',5,'2025-03-10',-2)");
     postHyxf("XS1", "H1", "unXT");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-2"), "1"); // unXT takes no gift back
-    EXPECT_NEAR(num("select hy_cs from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_cs from jxc_hyxx where hy_sn='H1'"), 3, 1e-9);
     postHyxf("XS1", "H1", "unXS");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-2"), "0");
-    EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 33 + 13 + 13 - 5, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 33 + 13 + 13 - 5, 1e-9);
 }
 
 TEST_F(VoucherTest, PeriodGiftsBookDueMonthsOnlyFromTheTenth)
@@ -428,17 +428,17 @@ TEST_F(VoucherTest, PeriodGiftsBookDueMonthsOnlyFromTheTenth)
         const QString gifts = getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1");
         if (day.day() >= 10) {
             EXPECT_EQ(gifts, "1");
-            EXPECT_NEAR(num("select xf_je from jxc_hyxf where hs_zsfs=-1"), 20, 1e-9);
+            EXPECT_NEAR(sqlNum("select xf_je from jxc_hyxf where hs_zsfs=-1"), 20, 1e-9);
             EXPECT_EQ(getSqlValue("select xf_note from jxc_hyxf where hs_zsfs=-1"), "CZ1该单据充值按月赠送，本次赠送：2个月");
-            EXPECT_NEAR(num("select hs_zsje from jxc_hyxf where gl_djh='CZ1'"), 80, 1e-9);
-            EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
+            EXPECT_NEAR(sqlNum("select hs_zsje from jxc_hyxf where gl_djh='CZ1'"), 80, 1e-9);
+            EXPECT_NEAR(sqlNum("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
             // Booking again the same day gives nothing more.
             postHyPeriodGift();
             EXPECT_EQ(getSqlValue("select count(*) from jxc_hyxf where hs_zsfs=-1"), "1");
-            EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
+            EXPECT_NEAR(sqlNum("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 20, 1e-9);
         } else {
             EXPECT_EQ(gifts, "0");
-            EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 0, 1e-9);
+            EXPECT_NEAR(sqlNum("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 0, 1e-9);
         }
     }
     // An account set from before the member tables books nothing.
@@ -467,7 +467,7 @@ TEST_F(VoucherTest, PeriodGiftFailuresReachTheOperator)
     // The daily gift books once the trigger is gone: 2 days of 1.
     dropFailingTrigger("t_fail", "jxc_hyxf");
     postHyPeriodGift();
-    EXPECT_NEAR(num("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 2, 1e-9);
+    EXPECT_NEAR(sqlNum("select hy_zhje from jxc_hyxx where hy_sn='H1'"), 2, 1e-9);
 
     // A gift column missing from an older account set: nothing booked, no error.
     execSql("alter table jxc_hyxf drop column xf_zfbje");

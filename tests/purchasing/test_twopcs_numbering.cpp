@@ -3,6 +3,7 @@
 // connection and its own operator. Whatever the timing, every saved receipt
 // ends under a number of its own with exactly its operator's lines.
 #include "receiptfixture.h"
+#include "qtprint.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,8 +11,6 @@
 using namespace velko;
 using namespace velko::test;
 
-// Readable failure output for texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

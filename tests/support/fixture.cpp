@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -55,20 +56,50 @@ QMap<QString, QString> booksSnapshot()
 
 namespace {
 
-// Building 174 tables costs a little; build the first account set of the
-// process once and copy it for every later test.
+// Building 174 tables costs more than most tests: every test runs in a
+// process of its own, so the first process of a test program builds the
+// account set once into the temporary folder and every later one copies it.
+// The folder is named after the program's file as built (path, size, time),
+// so a rebuild makes a new one and removes the copies of earlier builds.
 QString templateBooks()
 {
-    static QTemporaryDir dir;
     static QString file;
-    if (file.isEmpty()) {
+    if (!file.isEmpty())
+        return file;
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString family = QStringLiteral("velko-test-books-")
+        + QString::fromLatin1(QCryptographicHash::hash(exe.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+                                  .toHex()
+                                  .left(12));
+    const QString stamp = QStringLiteral("%1-%2").arg(exe.size()).arg(exe.lastModified().toMSecsSinceEpoch());
+    QDir tmp(QDir::tempPath());
+    const QString name = family + QLatin1Char('-') + stamp;
+    const QString data = tmp.filePath(name) + QStringLiteral("/data");
+    const auto complete = [&] {
+        return QFileInfo::exists(data + QStringLiteral("/jxc.mdb")) && QFileInfo::exists(data + QStringLiteral("/codeinfo.dll"));
+    };
+    if (!complete()) {
+        // Built aside and renamed into place: a process that starts meanwhile
+        // sees either no folder or a complete one.
+        QTemporaryDir build(tmp.filePath(name + QStringLiteral(".XXXXXX")));
+        build.setAutoRemove(true);
         const QString saved = programDir();
-        setProgramDir(dir.path());
+        setProgramDir(build.path());
         ensureProgramData();
         closeDatabase();
+        closeZtDatabase();
         setProgramDir(saved);
-        file = dir.path() + QStringLiteral("/data");
+        if (!tmp.rename(QFileInfo(build.path()).fileName(), name) && !complete())
+            throw DbError(QStringLiteral("测试帐套模板无法放入临时文件夹：") + tmp.filePath(name));
+        if (QFileInfo::exists(build.path()))
+            build.remove(); // another process was first
+        else
+            build.setAutoRemove(false);
+        for (const QString& old : tmp.entryList({family + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+            if (old != name && !old.contains(QLatin1Char('.')))
+                QDir(tmp.filePath(old)).removeRecursively();
     }
+    file = data;
     return file;
 }
 

@@ -18,6 +18,13 @@
 
 namespace velko::test {
 
+// Codes of the seeded books that many tests use: the built-in warehouse, a
+// second warehouse of their own making and their department.
+inline const QString kMain = QStringLiteral("100001");
+inline const QString kCk = QStringLiteral("100001");
+inline const QString kSecond = QStringLiteral("200001");
+inline const QString kDept = QStringLiteral("D01");
+
 class BooksTest : public ::testing::Test {
 protected:
     void SetUp() override;

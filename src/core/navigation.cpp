@@ -1,4 +1,5 @@
 #include "core/navigation.h"
+#include "core/navforms.h"
 
 #include "core/globals.h"
 #include "core/rights.h"
@@ -215,6 +216,16 @@ void registerForm(const QString& key, FormFactory factory, bool keepAlive)
 }
 
 bool isFormRegistered(const QString& key) { return registry().contains(key) && bool(registry()[key].factory); }
+
+QStringList registeredForms()
+{
+    QStringList out;
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+        if (it->factory)
+            out << it.key();
+    out.sort();
+    return out;
+}
 
 void releaseKeptForms()
 {

@@ -1,4 +1,5 @@
 #include "reports/reportparts.h"
+#include "platform/gridbands.h"
 
 #include "core/classtree.h"
 #include "core/apperror.h"
@@ -220,7 +221,6 @@ Grid* makeReportGrid(QWidget* parent, const char* name, DataSet& ds)
     g->setObjectName(QLatin1String(name));
     g->setModel(new DataSetModel(ds, g));
     g->setFooterVisible(true);
-    g->view()->horizontalHeader()->setMinimumHeight(40);
     return g;
 }
 
@@ -383,6 +383,7 @@ void applyReportColumns(Grid* g, const ReportColumns& c)
         if (g->sourceColumn(col.first) < 0)
             continue;
         g->setCaption(col.first, col.second);
+        setColumnBand(g, col.first, c.bands.value(col.first));
         g->moveColumn(col.first, pos++);
     }
     for (const QString& f : c.qty) {
@@ -404,6 +405,17 @@ void applyReportColumns(Grid* g, const ReportColumns& c)
         g->setFooterCount(c.countField, c.countPrefix);
     if (g->autoColumnWidth())
         g->fitColumns();
+}
+
+ReportColumns bandedColumns(const QList<ReportBand>& bands)
+{
+    ReportColumns c;
+    for (const ReportBand& b : bands)
+        for (const auto& col : b.columns) {
+            c.columns << col;
+            c.bands.insert(col.first, b.caption);
+        }
+    return c;
 }
 
 } // namespace velko::reports

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // The pieces every stock and partner report window is made of: the goods
 // class panel whose confirmed class filters, the warehouse combo with
 // "所有仓库" and the operator's binding, the goods-key box, the preview of a
@@ -165,8 +166,15 @@ struct ReportColumns {
     QStringList qty, amount, price;          // price: formatted, no sum
     QString countField;
     QString countPrefix = QStringLiteral("记录数：");
+    QHash<QString, QString> bands; // field -> the band it sits under
 };
 void applyReportColumns(Grid* grid, const ReportColumns& cols);
+// The columns of a banded grid: each band's columns in order, under it.
+struct ReportBand {
+    QString caption;
+    QList<QPair<QString, QString>> columns; // field, caption
+};
+ReportColumns bandedColumns(const QList<ReportBand>& bands);
 // Shows or hides a column the grid has (nothing for one it lacks).
 void showColumn(Grid* grid, const QString& field, bool on);
 

@@ -59,7 +59,7 @@ ReportColumns summaryColumns()
 } // namespace
 
 TF_Jxchz::TF_Jxchz(QWidget* parent)
-    : ReportWindow(parent)
+    : StockReportWindow(parent)
 {
     setObjectName(QStringLiteral("TF_Jxchz"));
     setWindowTitle(QStringLiteral("进销存汇总"));
@@ -76,17 +76,7 @@ TF_Jxchz::TF_Jxchz(QWidget* parent)
     bar->addStretch();
     root->addLayout(bar);
 
-    m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
-    const StockFilterBar& f = m_filters;
-    tdate1 = f.from;
-    tdate2 = f.to;
-    btnMenu = f.menuButton;
-    dateMenu = f.menu;
-    tsplb = f.classBox;
-    classPanel = f.classPanel;
-    comCk = f.warehouse;
-    tkey = f.key;
-    btnSearch1 = f.search;
+    addFilters(root);
 
     cxGrid2View = makeReportGrid(this, "cxGrid2View", Q_Jxchz);
     Q_Jxchz.onReset([this] {
@@ -136,12 +126,7 @@ void TF_Jxchz::btnSearch1Click()
     if (m_settingUp)
         return;
     JxchzQuery q;
-    q.from = tdate1->date();
-    q.to = tdate2->date();
-    q.key = tkey->text();
-    q.exact = chkJq->isChecked();
-    q.ckSn = reportCkCode(comCk);
-    q.classSn = classPanel->classSn();
+    readFilters(q, chkJq);
     q.costMode = chkCbj->isChecked();
     q.thisPeriod = chkBq->isChecked();
     runJxchz(Q_Jxchz, q);
@@ -164,11 +149,7 @@ void TF_Jxchz::applyRights()
 
 void TF_Jxchz::btn_PrinClick()
 {
-    printReportGrid(cxGrid2View, QStringLiteral("jxctjhzb.fr3"), QStringLiteral("jxctjhzb"),
-                    {{QStringLiteral("ckName"), comCk->currentText()},
-                     {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                     {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
-                    this);
+    printList(cxGrid2View, QStringLiteral("jxctjhzb"));
 }
 
 void TF_Jxchz::btn_ExportClick() { exportReportGrid(cxGrid2View); }

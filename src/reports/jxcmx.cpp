@@ -57,7 +57,7 @@ ReportColumns detailColumns()
 } // namespace
 
 TF_Jxcmx::TF_Jxcmx(QWidget* parent)
-    : ReportWindow(parent)
+    : StockReportWindow(parent)
 {
     setObjectName(QStringLiteral("TF_Jxcmx"));
     setWindowTitle(QStringLiteral("进销存明细"));
@@ -81,17 +81,7 @@ TF_Jxcmx::TF_Jxcmx(QWidget* parent)
     bar->addStretch();
     root->addLayout(bar);
 
-    m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
-    const StockFilterBar& f = m_filters;
-    tdate1 = f.from;
-    tdate2 = f.to;
-    btnMenu = f.menuButton;
-    dateMenu = f.menu;
-    tsplb = f.classBox;
-    classPanel = f.classPanel;
-    comCk = f.warehouse;
-    tkey = f.key;
-    btnSearch1 = f.search;
+    addFilters(root);
 
     cxGrid1View = makeReportGrid(this, "cxGrid1View", Q_Jxcmx);
     Q_Jxcmx.onReset([this] {
@@ -137,12 +127,7 @@ void TF_Jxcmx::btnSearch1Click()
     if (m_settingUp)
         return;
     JxcmxQuery q;
-    q.from = tdate1->date();
-    q.to = tdate2->date();
-    q.key = tkey->text();
-    q.exact = chkJq->isChecked();
-    q.ckSn = reportCkCode(comCk);
-    q.classSn = classPanel->classSn();
+    readFilters(q, chkJq);
     q.openingView = chkQcjz->isChecked();
     q.hideZero = chkZero->isChecked();
     m_stmt = jxcmxSql(q);
@@ -194,11 +179,7 @@ void TF_Jxcmx::btn_UnChkClick()
 
 void TF_Jxcmx::btn_PrinClick()
 {
-    printReportGrid(cxGrid1View, QStringLiteral("jxctjmxb.fr3"), QStringLiteral("jxctjmxb"),
-                    {{QStringLiteral("ckName"), comCk->currentText()},
-                     {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                     {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
-                    this);
+    printList(cxGrid1View, QStringLiteral("jxctjmxb"));
 }
 
 void TF_Jxcmx::btn_ExportClick() { exportReportGrid(cxGrid1View); }

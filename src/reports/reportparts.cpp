@@ -215,6 +215,40 @@ bool ReportWindow::resetFilters(const StockFilterBar& f, QCheckBox* exact)
     return handed;
 }
 
+void StockReportWindow::addFilters(QBoxLayout* root)
+{
+    m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
+    const StockFilterBar& f = m_filters;
+    tdate1 = f.from;
+    tdate2 = f.to;
+    btnMenu = f.menuButton;
+    dateMenu = f.menu;
+    tsplb = f.classBox;
+    classPanel = f.classPanel;
+    comCk = f.warehouse;
+    tkey = f.key;
+    btnSearch1 = f.search;
+}
+
+void StockReportWindow::readFilters(GoodsFilter& q, const QCheckBox* exact) const
+{
+    q.from = tdate1->date();
+    q.to = tdate2->date();
+    q.key = tkey->text();
+    q.exact = exact->isChecked();
+    q.ckSn = reportCkCode(comCk);
+    q.classSn = classPanel->classSn();
+}
+
+void StockReportWindow::printList(const Grid* grid, const QString& name)
+{
+    printReportGrid(grid, name + QStringLiteral(".fr3"), name,
+                    {{QStringLiteral("ckName"), comCk->currentText()},
+                     {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
+                    this);
+}
+
 Grid* makeReportGrid(QWidget* parent, const char* name, DataSet& ds)
 {
     auto* g = new Grid(parent);

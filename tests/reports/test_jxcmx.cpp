@@ -252,6 +252,33 @@ TEST_F(JxcmxWindowTest, TheGridShowsItsBandsOverTheColumnsAndExportsThem)
     EXPECT_EQ(s.rows.first().mid(0, 2), (QStringList{"商品类别", "单据号"}));
 }
 
+TEST_F(JxcmxWindowTest, PrintListsTheShownRowsOverThePeriodAndNothingWhenEmpty)
+{
+    report::installReportTemplates();
+    QStringList printed;
+    const report::OutputHook old = report::Report::setOutputHook([&](const report::Report& r, report::OutputKind) {
+        printed << r.fileName().section('/', -1) + ":" + r.text();
+        return true;
+    });
+    TF_Jxcmx w;
+    w.show();
+    ASSERT_GE(rowOf(w, m_sale), 0);
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].startsWith("jxctjmxb.fr3:")) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains("进销存统计明细表"));
+    EXPECT_TRUE(printed[0].contains(m_sale));
+    const QDate t = velko::today();
+    EXPECT_TRUE(printed[0].contains(QDate(t.year(), t.month(), 1).toString("yyyy-MM-dd"))) << printed[0].toStdString();
+
+    w.tkey->setText("不存在");
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(w.grid()->rowCount(), 0);
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    EXPECT_EQ(printed.size(), 1);
+    report::Report::setOutputHook(old);
+}
+
 TEST(PreviewKinds, TemplatesByPrefixAndTheCostRight)
 {
     struct Case {

@@ -20,16 +20,13 @@ using namespace velko::test;
 
 namespace {
 
-const QString kA = QStringLiteral("100001");
-const QString kB = QStringLiteral("200001");
-
-int approveReceipt(const QStringList& args)
+int approveReceiptElsewhere(const QStringList& args)
 {
     loadXtcs();
     postCgjh(args.value(0));
     return 0;
 }
-const bool registered = registerChildTask("wholebook-approve-receipt", approveReceipt);
+const bool childTaskRegistered = registerChildTask("wholebook-approve-receipt", approveReceiptElsewhere);
 
 int serverSetting(const char* name) { return getSqlValue(QStringLiteral("show ") + QLatin1String(name)).toInt(); }
 
@@ -46,7 +43,7 @@ protected:
     {
         BooksTest::SetUp();
         loadXtcs();
-        addWarehouse(kB, QStringLiteral("二号库"));
+        addWarehouse(kSecond, QStringLiteral("二号库"));
         // At least 20,000 pairs, and more than the server's whole lock table
         // (max_locks_per_transaction per connection): a lock per pair cannot fit.
         int pairs = 20000;
@@ -68,7 +65,7 @@ protected:
                     "insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_kc,g_zhxs,g_gdcbj,g_pjjj,g_cgpl,g_xspl,g_jy,"
                     "dw_name,gg_name,color_name,ghs_sn,gc_cid) select 'G'||(100000+i),'商品'||i,'SP',0,0,1,0,2,0,0,0,"
                     "'个','','','100001',2 from n"));
-        for (const QString& ck : {kA, kB}) {
+        for (const QString& ck : {kMain, kSecond}) {
             execSql(QStringLiteral(
                         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,gl_sl,gl_dj,gl_je,gl_zje,"
                         "gl_zcb,gl_cbj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,id2) select 'cj','CJ'||g_sn,"
@@ -90,7 +87,7 @@ protected:
 
 TEST_F(WholeBookTest, RecomputeOfEveryPairWhileAnotherPcPostsWaitsForIt)
 {
-    ASSERT_TRUE(registered);
+    ASSERT_TRUE(childTaskRegistered);
     addSupplier("300001", "甲供货商");
     Head h;
     h.djh = QStringLiteral("CJ26031010001");
@@ -126,7 +123,7 @@ TEST_F(WholeBookTest, RecomputeOfEveryPairWhileAnotherPcPostsWaitsForIt)
 
 TEST_F(WholeBookTest, RecomputeOfOneWarehouseAndSyncOfEveryListedRow)
 {
-    recomputeBalances(QDate(2026, 3, 1), kB);
+    recomputeBalances(QDate(2026, 3, 1), kSecond);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_kc=3 and ck_sn='200001'")), m_goods);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_kc=0 and ck_sn='100001'")), m_goods);
 

@@ -8,10 +8,30 @@
 #include "core/dataset.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "platform/grid.h"
+#include "platform/gridbands.h"
 
 #include <QMap>
+#include <QWidget>
 
 namespace velko::test {
+
+// The band captions over the shown columns, left to right.
+inline QStringList bandCaptions(const velko::Grid* g)
+{
+    QStringList out;
+    for (const velko::GridBandSpan& b : bandSpans(g))
+        out << b.caption;
+    return out;
+}
+
+// The grid as shown, kept under VELKO_SCREENSHOT_DIR for a look by eye.
+inline void keepScreenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VELKO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name);
+}
 
 // A class below the root (gc_pid 1) or below `parentKey`.
 inline void addClass(int key, const QString& sn, const QString& name, int parentKey = 1)

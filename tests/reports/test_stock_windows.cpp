@@ -27,23 +27,6 @@ using namespace velko::reports;
 
 namespace {
 
-// The band captions over the shown columns, left to right.
-QStringList bandCaptions(const Grid* g)
-{
-    QStringList out;
-    for (const GridBandSpan& b : bandSpans(g))
-        out << b.caption;
-    return out;
-}
-
-// The grid as shown, kept under VELKO_SCREENSHOT_DIR for a look by eye.
-void keepScreenshot(QWidget* w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VELKO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + name);
-}
-
 class JxchzWindowTest : public BooksTest {
 protected:
     void SetUp() override

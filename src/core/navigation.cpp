@@ -220,7 +220,7 @@ bool isFormRegistered(const QString& key) { return formRegistry().contains(key) 
 QStringList registeredForms()
 {
     QStringList out;
-    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+    for (auto it = formRegistry().cbegin(); it != formRegistry().cend(); ++it)
         if (it->factory)
             out << it.key();
     out.sort();

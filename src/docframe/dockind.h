@@ -234,6 +234,8 @@ struct DocKind {
     QString docTableTitle;    // "供货商采购业务单据表"
     QString headerChangeForm; // "TF_ModiDateJh"
     QString headerChangeMode; // its gModiDateMode from the pending tab; empty: tag
+    // headerChangeForm is offered whatever gCanModiDjrq says.
+    bool headerChangeFree = false;
     // Head columns some kinds lack (empty: none): outside number, contract.
     QString hRef = QStringLiteral("gl_djh2");
     // Whole-document discount of the head (ls_dzl); empty: the kind has none.
@@ -403,8 +405,8 @@ struct DocKind {
     // gPickCaller while partyAddForm is open (a shared list that serves
     // several callers, such as the departments); empty: not set.
     QString partyAddCaller;
-    // The qtcz right of the party panel's 添加(F8)/修改(F9); without
-    // partyAddable the panel has no add button.
+    // The qtcz right of the party panel's 添加(F8)/修改(F9) (0: none asked);
+    // without partyAddable the panel has no add button.
     int partyRight = 2;
     bool partyAddable = true;
     // Puts the shared party list that partyModiForm reads on party `sn`.
@@ -441,6 +443,11 @@ struct DocKind {
     // The editor form of line `id` of `table` when it is not the kind's own
     // (a sale's gift line); empty: the kind's editor.
     std::function<QString(const QString& table, qint64 id)> lineEditorForm;
+
+    // Deleting an entry line deletes with it every other line of the same
+    // goods that the operator holds under the number (kinds whose
+    // documents carry one line per goods); otherwise that line alone.
+    bool deleteLineByGoods = false;
 
     // The picker's staged rows (see StagingSpec).
     StagingSpec staging;

@@ -250,9 +250,9 @@ DocWindow::DocWindow(const DocKind& kind, const DocForms& forms, QWidget* parent
     auto* t1 = new QWidget;
     auto* t2 = new QWidget;
     auto* t3 = new QWidget;
-    cxPage->addTab(t1, kind.caption);
+    cxPage->addTab(t1, kind.text("entryTab", kind.caption));
     cxPage->addTab(t2, kind.pendingCaption);
-    cxPage->addTab(t3, kind.caption + QStringLiteral("查询"));
+    cxPage->addTab(t3, kind.text("queryTab", kind.caption + QStringLiteral("查询")));
     buildEntryTab(t1);
     buildPendingTab(t2);
     buildQueryTab(t3);
@@ -695,7 +695,7 @@ void DocWindow::applyRights()
     const bool entryRight = checkRight(m_kind.rightGroup, m_kind.rightEntry);
     findChild<QGroupBox*>(QStringLiteral("RzGroupBox_Btns"))->setEnabled(entryRight);
     btnAddNew->setVisible(entryRight && checkRight(m_kind.rightGroup, m_kind.rightNewGoods));
-    const bool ghsRight = checkRight(QStringLiteral("qtcz"), m_kind.partyRight);
+    const bool ghsRight = m_kind.partyRight == 0 || checkRight(QStringLiteral("qtcz"), m_kind.partyRight);
     findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->setVisible(ghsRight && m_kind.partyAddable);
     findChild<QPushButton*>(QStringLiteral("btnGhsModi"))->setVisible(ghsRight);
     tyfje->setVisible(seesPrices(m_kind));
@@ -890,7 +890,7 @@ void DocWindow::btnDelClick()
 {
     if (!m_entry.hasLines())
         return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+    if (!prompt().question(kCaptionRemind, m_kind.text("deleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"))))
         return;
     m_entry.deleteLine(currentLineId());
     openGridViewData();

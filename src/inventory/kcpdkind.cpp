@@ -232,6 +232,7 @@ doc::DocKind makeKind()
     // The picker stages the book as the count at the warehouse's cost; one line per goods.
     k.pickerAsksDuplicate = false;
     k.pickerRefusesDuplicate = true;
+    k.deleteLineByGoods = true;
     k.staging.table = QStringLiteral("jxc_tempspxf");
     k.staging.listWhere.clear();
     k.staging.listExtra.clear();

@@ -448,8 +448,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
     comUser = new QComboBox(tab);
     comUser->setObjectName(QStringLiteral("comUser"));
     comUser->setMinimumWidth(120);
-    btnUser = button(tab, "btnUser", QStringLiteral("…"));
-    btnUser->setFixedWidth(28);
+    btnUser = userPickButton(tab);
     tsn2 = new QLineEdit(tab);
     tsn2->setObjectName(QStringLiteral("tsn2"));
     tsn2->setMaxLength(16);

@@ -233,8 +233,8 @@ void TF_Bsby::buildEntryTab(QWidget* tab)
     head->addWidget(dateCg);
     head->addSpacing(12);
     comUser = addCombo(QStringLiteral("经办人："), "comUser");
-    btnUser = docButton(tab, "btnUser", QStringLiteral("…"));
-    btnUser->setFixedWidth(28);
+    btnUser = doc::userPickButton(tab);
+    doc::showWhileFocused(btnUser, {comUser});
     head->addWidget(btnUser);
     head->addStretch();
     v->addLayout(head);
@@ -260,6 +260,8 @@ void TF_Bsby::buildEntryTab(QWidget* tab)
     cxGridView = new Grid(tab);
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
     cxGridView->setModel(m_bsModel);
+    // Its footer holds sums only, which do not show a footer by themselves.
+    cxGridView->setFooterVisible(true);
     v->addWidget(cxGridView, 1);
 
     auto* foot = new QHBoxLayout;
@@ -630,7 +632,8 @@ void TF_Bsby::openBsby()
         e->openGridViewData();
         gldjh->setText(e->djh());
     } else {
-        m_bs.lines().close();
+        // The loss lines' columns, empty, until a kind is chosen.
+        m_bs.openNoLines();
         gldjh->clear();
     }
     applyColumns();

@@ -194,8 +194,8 @@ void TF_Kcdb::buildEntryTab(QWidget* tab)
     head->addWidget(dateCg);
     head->addSpacing(12);
     comUser = addCombo(QStringLiteral("经办人："), "comUser");
-    btnUser = docButton(tab, "btnUser", QStringLiteral("…"));
-    btnUser->setFixedWidth(28);
+    btnUser = doc::userPickButton(tab);
+    doc::showWhileFocused(btnUser, {comUser});
     head->addWidget(btnUser);
     head->addStretch();
     v->addLayout(head);

@@ -22,6 +22,7 @@ class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QFrame;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -123,6 +124,10 @@ class TF_Kcpd_Import : public doc::DocImportDialog {
     Q_OBJECT
 public:
     explicit TF_Kcpd_Import(QWidget* parent = nullptr);
+    QLabel* LabelCK = nullptr; // the stocktake's warehouse
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 // "盘点商品设置": the counted quantity of one line, its goods and book shown;
@@ -137,7 +142,8 @@ public:
     void btnOKClick();
     bool saved() const { return m_saved; }
 
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gkc = nullptr;
+    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
+           *gsccs = nullptr, *gkc = nullptr, *gbz = nullptr;
     QLineEdit* tsl = nullptr;
 
 protected:
@@ -155,6 +161,7 @@ private:
     bool m_adding = false;
     QString m_gSn;
     double m_book = 0, m_bookZsl = 0;
+    QFormLayout* m_form = nullptr;
 };
 
 } // namespace velko

@@ -30,6 +30,7 @@
 //
 // It runs on demand only; the test suite never starts it.
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
@@ -104,6 +105,8 @@ void generateBook()
 {
     std::mt19937 rng(7);
     Transaction tx;
+    // Every goods and warehouse gets walked: a fixed number of locks on a server.
+    lockWholeBook();
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_default,ck_pos) values ('100002','二号库',0,0)"));
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_default,ck_pos) values ('100003','三号库',0,0)"));
     QSqlQuery goods = prepareSql(QStringLiteral(

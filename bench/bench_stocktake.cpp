@@ -20,6 +20,7 @@
 #include "benchsupport.h"
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -111,16 +112,14 @@ void generate()
         while (firsts.next())
             ids.push_back(firsts.value(0).toLongLong());
     }
-    // A few thousand pairs to a transaction: a server holds a lock per
-    // goods and warehouse walked until the transaction ends.
-    for (size_t from = 0; from < ids.size(); from += 2000) {
-        Transaction part;
-        LedgerWalker walker;
-        for (size_t i = from; i < std::min(ids.size(), from + 2000); ++i)
-            walker.walk(ids[i]);
-        part.commit();
-    }
     Transaction stock;
+    // Every goods and warehouse is walked: a fixed number of locks on a server.
+    lockWholeBook();
+    {
+        LedgerWalker walker;
+        for (qint64 id : ids)
+            walker.walk(id);
+    }
     // Stock as the ledger closes it.
     execSql(QStringLiteral("update jxc_kcsp set kc_sl=coalesce((select l.gl_kc from jxc_goodslist l where "
                            "l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn order by l.gl_kdrq desc,l.id desc limit 1),0)"));

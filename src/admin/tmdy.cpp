@@ -334,6 +334,7 @@ void TF_Tmdy::btnAddClick()
         return;
     queueGoods(code, tsl->value());
     openQueue();
+    showQueued(code);
     tgsn->clear();
     tgsn->setFocus();
 }
@@ -342,12 +343,26 @@ void TF_Tmdy::btnOKClick()
 {
     if (cxGrid2View->rowCount() == 0)
         return;
-    for (int row : cxGrid2View->selectedRows())
-        queueGoods(Q_Goods8.textAt(row, QStringLiteral("g_sn")), tsl->value());
+    QString last;
+    for (int row : cxGrid2View->selectedRows()) {
+        last = Q_Goods8.textAt(row, QStringLiteral("g_sn"));
+        queueGoods(last, tsl->value());
+    }
     hidePicker();
     openQueue();
+    showQueued(last);
     tgsn->clear();
     tgsn->setFocus();
+}
+
+// The goods just queued is the current row, so 修改 and 删除 act on it at once.
+void TF_Tmdy::showQueued(const QString& code)
+{
+    for (int row = 0; row < Q_Tm.rowCount(); ++row)
+        if (Q_Tm.textAt(row, QStringLiteral("g_sn")).compare(code, Qt::CaseInsensitive) == 0) {
+            cxGrid1View->setCurrentRow(row);
+            return;
+        }
 }
 
 void TF_Tmdy::btn_ModiClick()

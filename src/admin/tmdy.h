@@ -97,6 +97,7 @@ protected:
 
 private:
     void openQueue();
+    void showQueued(const QString& code);
     DataSet Q_Tm;
     DataSet Q_Goods8;
     DataSetModel* m_tmModel = nullptr;

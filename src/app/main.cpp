@@ -1,4 +1,5 @@
 // Start-up only: the shell lives in the subsystems.
+#include "app/registerforms.h"
 #include "core/apperror.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -9,6 +10,7 @@
 #include "core/navigation.h"
 #include "platform/modal.h"
 #include "platform/report_install.h"
+#include "platform/screenfit.h"
 #include "platform/singleinstance.h"
 #include "posting/vouchers.h"
 
@@ -16,84 +18,11 @@
 #include <QTranslator>
 
 
-// Each subsystem that has windows registers them with the navigation in a
-// header of its own; the program picks up those that exist.
-#if __has_include("masterdata/register.h")
-#include "masterdata/register.h"
-#define VELKO_HAS_MASTERDATA 1
-#endif
-#if __has_include("purchasing/register.h")
-#include "purchasing/register.h"
-#define VELKO_HAS_PURCHASING 1
-#endif
-#if __has_include("sales/register.h")
-#include "sales/register.h"
-#define VELKO_HAS_SALES 1
-#endif
-#if __has_include("inventory/register.h")
-#include "inventory/register.h"
-#define VELKO_HAS_INVENTORY 1
-#endif
-#if __has_include("production/register.h")
-#include "production/register.h"
-#define VELKO_HAS_PRODUCTION 1
-#endif
-#if __has_include("finance/register.h")
-#include "finance/register.h"
-#define VELKO_HAS_FINANCE 1
-#endif
-#if __has_include("reports/register.h")
-#include "reports/register.h"
-#define VELKO_HAS_REPORTS 1
-#endif
-#if __has_include("imports/register.h")
-#include "imports/register.h"
-#define VELKO_HAS_IMPORTS 1
-#endif
-#if __has_include("admin/register.h")
-#include "admin/register.h"
-#define VELKO_HAS_ADMIN 1
-#endif
-
-namespace {
-
-void registerAllForms()
-{
-#ifdef VELKO_HAS_MASTERDATA
-    velko::registerMasterdataForms();
-#endif
-#ifdef VELKO_HAS_PURCHASING
-    velko::registerPurchasingForms();
-#endif
-#ifdef VELKO_HAS_SALES
-    velko::registerSalesForms();
-#endif
-#ifdef VELKO_HAS_INVENTORY
-    velko::registerInventoryForms();
-#endif
-#ifdef VELKO_HAS_PRODUCTION
-    velko::registerProductionForms();
-#endif
-#ifdef VELKO_HAS_FINANCE
-    velko::registerFinanceForms();
-#endif
-#ifdef VELKO_HAS_REPORTS
-    velko::registerReportsForms();
-#endif
-#ifdef VELKO_HAS_IMPORTS
-    velko::registerImportsForms();
-#endif
-#ifdef VELKO_HAS_ADMIN
-    velko::registerAdminForms();
-#endif
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     velko::VelkoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("velko"));
+    velko::installScreenFit();
 
     if (app.arguments().contains(QStringLiteral("--init-only"))) {
         bool started = false;
@@ -135,7 +64,7 @@ int main(int argc, char** argv)
 
     // A failing gift booking is shown to the operator; the login goes on.
     velko::setAfterLoginHook([] { velko::guarded([] { velko::postHyPeriodGift(); }); });
-    registerAllForms();
+    velko::registerAllForms();
 
     int rc = 0;
     {

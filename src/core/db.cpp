@@ -86,6 +86,8 @@ struct TxState {
     bool failed = false;
     // The locks lockKeys and lockGoodsWarehouse took in the open operation.
     QSet<QString> held;
+    // lockWholeBook ran: every key is held.
+    bool whole = false;
 };
 
 QHash<QString, TxState>& txStates()
@@ -466,7 +468,7 @@ void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db
     TxState* st = nullptr;
     if (inTransaction(db)) {
         st = &txStates()[db.connectionName()];
-        if (st->held.contains(heldKey(gSn, ckSn)))
+        if (st->whole || st->held.contains(heldKey(gSn, ckSn)))
             return;
     }
     // Codes compare without letter case, so the key is made of the lower-case
@@ -491,6 +493,8 @@ void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db)
     if (!inTransaction(db))
         throw DbError(QStringLiteral("lockKeys: no operation is open"));
     TxState& st = txStates()[db.connectionName()];
+    if (st.whole)
+        return;
     QStringList as, bs;
     QSet<QString> taken;
     const QChar sep(0x1f);
@@ -530,6 +534,23 @@ void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db)
         throwQuery(q, sql, params);
     q.finish();
     st.held.unite(taken);
+}
+
+void lockWholeBook(QSqlDatabase db)
+{
+    if (dialectOf(db) != SqlDialect::PostgreSQL)
+        return;
+    if (!inTransaction(db))
+        throw DbError(QStringLiteral("lockWholeBook: no operation is open"));
+    TxState& st = txStates()[db.connectionName()];
+    if (st.whole)
+        return;
+    // The buckets of kBucketOfKey, all of them, in the order lockKeys takes them.
+    const QString sql = QStringLiteral("select count(pg_advisory_xact_lock(b)) from (select 1099511627776+n as b "
+                                       "from generate_series(0,%1) n order by 1) s")
+                            .arg(kLockBuckets - 1);
+    execSqlOn(db, sql);
+    st.whole = true;
 }
 
 void runTransaction(const std::function<void()>& work, const QString& failedText, QSqlDatabase db)
@@ -663,6 +684,7 @@ Transaction::Transaction(QSqlDatabase db) : m_connection(db.connectionName())
             throwQuery(q, begin);
         st.failed = false;
         st.held.clear();
+        st.whole = false;
         m_outer = true;
     }
     ++st.depth;

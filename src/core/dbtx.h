@@ -46,6 +46,17 @@ inline constexpr int kLockBuckets = 1024;
 inline constexpr int kKeysBeforeBuckets = 256;
 void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db = mainDb());
 
+// Takes every bucket of lockKeys, exclusive and ascending, in one statement:
+// the open operation then holds every key there is, and every operation that
+// locks this way (postings of any goods, the other PCs' tools) waits for it
+// before its first write, as it waits for them. kLockBuckets locks whatever
+// the size of the book. For the tools that rewrite the whole book (the stock
+// recompute, the year-end closing, the clean-up): called first in their
+// operation, before any write. lockKeys and lockGoodsWarehouse cost nothing
+// afterwards, until the operation ends. Nothing on SQLite, where the write
+// transaction holds the whole file.
+void lockWholeBook(QSqlDatabase db = mainDb());
+
 // Runs `work` as one business operation (a Transaction around it) and, when
 // the engine breaks it off for a conflict with another PC (DbConflict),
 // rolls it back and runs it again from its start, a few times, with a short

@@ -1,4 +1,5 @@
 #include "core/navigation.h"
+#include "core/navforms.h"
 
 #include "core/globals.h"
 #include "core/rights.h"
@@ -90,6 +91,8 @@ QVector<NavButton> buildTable()
       << right("btn_Menu4_Btn5", 4, QStringLiteral("发货成本"), "tjgl", {5}, "TF_Fhcb")
       << right("btn_Menu4_Btn6", 4, QStringLiteral("销售毛利"), "tjgl", {6}, "TF_Xsmltj")
       << right("btn_Menu4_Btn7", 4, QStringLiteral("业务员销售统计"), "tjgl", {7}, "TF_Ywyxstj")
+      // The requisition query decides inside who may un-approve; everyone may look.
+      << open("btn_Menu4_Btn8", 4, QStringLiteral("部门领用查询"), "TF_Bmlycx", kept)
       << right("img_Menu4_Cangku", 4, stockQuery, "kcgl", {1}, "TF_Kccx");
     // Panel 6: settings.
     t << right("btn_Menu6_Btn1", 6, QStringLiteral("商品信息管理"), "qtcz", {1}, "TF_Spxxgl")
@@ -213,6 +216,16 @@ void registerForm(const QString& key, FormFactory factory, bool keepAlive)
 }
 
 bool isFormRegistered(const QString& key) { return registry().contains(key) && bool(registry()[key].factory); }
+
+QStringList registeredForms()
+{
+    QStringList out;
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+        if (it->factory)
+            out << it.key();
+    out.sort();
+    return out;
+}
 
 void releaseKeptForms()
 {

@@ -2,6 +2,7 @@
 
 #include "core/apperror.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "platform/clock.h"
 
@@ -316,6 +317,8 @@ void createAllTables()
 {
     ensureServerFunctions(mainDb());
     Transaction tx;
+    // Other PCs' postings wait before their first write rather than meet a table being rebuilt.
+    lockWholeBook();
     for (const QString& name : schemaTableOrder())
         buildTable(schemaTable(name));
     tx.commit();
@@ -325,6 +328,7 @@ void clearDjTables()
 {
     ensureServerFunctions(mainDb());
     Transaction tx;
+    lockWholeBook();
     execSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
     const QStringList& kept = schemaKeptByClear();
     for (const QString& name : schemaTableOrder())

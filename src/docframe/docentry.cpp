@@ -210,15 +210,20 @@ bool DocEntry::changeDate(const QString& date)
     return true;
 }
 
-void DocEntry::openGridViewData()
+void DocEntry::openGridViewData() { openLines(false); }
+
+void DocEntry::openNoLines() { openLines(true); }
+
+void DocEntry::openLines(bool none)
 {
     const QString dj = m_kind.hasLineField("dzl") ? QStringLiteral("b.%1*b.%2").arg(m_kind.col("dj"), m_kind.col("dzl"))
                                                   : QStringLiteral("b.") + m_kind.col("dj");
     const QString sql =
         QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
                        "a.hj_name,a.g_pjjj%3 from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
-                       "and not exists (select 1 from %4 h where h.gl_djh=b.gl_djh) order by b.id")
-            .arg(dj, m_kind.lineTable, m_kind.lineUnit ? QString() : QStringLiteral(",a.dw_name"), m_kind.headTable);
+                       "and not exists (select 1 from %4 h where h.gl_djh=b.gl_djh)%5 order by b.id")
+            .arg(dj, m_kind.lineTable, m_kind.lineUnit ? QString() : QStringLiteral(",a.dw_name"), m_kind.headTable,
+                 none ? QStringLiteral(" and 1>2") : QString());
     m_lines.open(sql, {djh(), gOperatorName});
 }
 

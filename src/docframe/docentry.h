@@ -163,6 +163,8 @@ public:
     // a saved head stands on the number (they are that document's).
     DataSet& lines() { return m_lines; }
     void openGridViewData();
+    // The grid's columns without any line (no document chosen yet).
+    void openNoLines();
     bool hasLines() const { return !m_lines.isEmpty(); }
 
     // Totals: due := sum of the number's lines (all operators, pseudo goods
@@ -206,6 +208,7 @@ public:
     bool closeQuery();
 
 private:
+    void openLines(bool none);
     double lineDefaultPrice(const QString& gSn, const QString& dwName) const;
     const DocKind& m_kind;
     TentativeNumber m_number;

@@ -78,9 +78,13 @@ DocImportDialog::DocImportDialog(const DocKind& kind, QWidget* parent)
     l1->addStretch();
     ov->addLayout(l1);
     ov->addWidget(new QLabel(QStringLiteral("    否则，会导致导入操作失败。"), one));
-    ov->addWidget(new QLabel(QStringLiteral("2、点击“打开文件”按钮，选择要导入的Excel文件。"), one));
-    ov->addWidget(new QLabel(QStringLiteral("3、点击“下一步”，检查每一行数据的导入状态。"), one));
-    ov->addWidget(new QLabel(QStringLiteral("4、点击“导入”，可导入的数据进入当前单据。"), one));
+    m_notes = new QWidget(one);
+    auto* nv = new QVBoxLayout(m_notes);
+    nv->setContentsMargins(0, 0, 0, 0);
+    nv->addWidget(new QLabel(QStringLiteral("2、点击“打开文件”按钮，选择要导入的Excel文件。"), m_notes));
+    nv->addWidget(new QLabel(QStringLiteral("3、点击“下一步”，检查每一行数据的导入状态。"), m_notes));
+    nv->addWidget(new QLabel(QStringLiteral("4、点击“导入”，可导入的数据进入当前单据。"), m_notes));
+    ov->addWidget(m_notes);
     auto note = [&kind](QWidget* p, QVBoxLayout* l) {
         if (!kind.lineImport.newGoodsNote)
             return;
@@ -143,6 +147,14 @@ DocImportDialog::DocImportDialog(const DocKind& kind, QWidget* parent)
                     prompt().information(kCaptionSystem,
                                          QStringLiteral("不能打开模板文件：") + QDir::toNativeSeparators(path));
             }));
+}
+
+void DocImportDialog::replaceNotes(QWidget* notes)
+{
+    auto* box = m_notes->parentWidget()->layout();
+    delete box->replaceWidget(m_notes, notes);
+    delete m_notes;
+    m_notes = notes;
 }
 
 DocImportDialog::~DocImportDialog()

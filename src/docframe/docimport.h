@@ -55,6 +55,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Step one's notes after the template line, in place of the general ones.
+    void replaceNotes(QWidget* notes);
+    DocEntry* entry() const;
 
 private:
     const DocKind& m_kind;
@@ -63,7 +66,7 @@ private:
     DataSetModel* m_model = nullptr;
     std::function<DocEntry*()> m_entrySource;
     std::function<void()> m_refresh;
-    DocEntry* entry() const;
+    QWidget* m_notes = nullptr;
     void refresh() const;
 };
 

@@ -2,6 +2,7 @@
 // Small widget helpers shared by the frame's windows.
 #include "platform/grid.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QList>
@@ -18,6 +19,27 @@ inline QPushButton* docButton(QWidget* parent, const char* name, const QString& 
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// The small employee-picker button beside a 经办人 combo: a readable
+// caption and the picker's title as its hint.
+inline QPushButton* userPickButton(QWidget* parent)
+{
+    auto* b = docButton(parent, "btnUser", QStringLiteral("..."));
+    b->setToolTip(QStringLiteral("选择经办人"));
+    b->setFixedWidth(qMax(32, b->fontMetrics().horizontalAdvance(b->text()) + 16));
+    return b;
+}
+
+// Shows `b` only while one of `owners`, or `b` itself, has the focus in
+// their window; a dialog it opens leaves it as it is.
+inline void showWhileFocused(QWidget* b, const QList<QWidget*>& owners)
+{
+    b->hide();
+    QObject::connect(qApp, &QApplication::focusChanged, b, [b, owners](QWidget*, QWidget* now) {
+        if (now && now->window() == b->window())
+            b->setVisible(now == b || owners.contains(now));
+    });
 }
 
 // The right-aligned "确定(F5)" / "退出(Esc)" row of a small dialog (btnOK,

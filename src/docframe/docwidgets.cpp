@@ -405,9 +405,9 @@ void DocWindow::buildEntryTab(QWidget* tab)
     }
     comUser = new QComboBox(tab);
     comUser->setObjectName(QStringLiteral("comUser"));
-    btnUser = button(tab, "btnUser", QStringLiteral("…"));
-    btnUser->setFixedWidth(28);
+    btnUser = userPickButton(tab);
     if (stock) {
+        showWhileFocused(btnUser, {comUser});
         // The stock documents name their employee in the header row.
         head->addSpacing(gap);
         head->addWidget(label(tab, QStringLiteral("经办人：")));

@@ -7,7 +7,9 @@
 #include "core/globals.h"
 #include "core/gridlayout.h"
 #include "core/listwindow.h"
+#include "core/rights.h"
 #include "platform/grid.h"
+#include "platform/prompt.h"
 #include "platform/report_engine.h"
 
 #include "core/params.h"
@@ -140,6 +142,14 @@ void amountFooters(Grid* g, const QString& countField, const QStringList& amount
     }
 }
 
+QComboBox* filterCombo(QWidget* parent, const char* name, int minWidth)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setMinimumWidth(minWidth);
+    return c;
+}
+
 void printCashList(const QString& file, const QString& dataset, const Grid& grid, const QDate& from, const QDate& to,
                    QWidget* parent)
 {
@@ -196,46 +206,128 @@ void CashTwoPageWindow::addPages(QWidget* first, const QString& firstTitle, QWid
     });
 }
 
-DateRangeBar CashTwoPageWindow::addPeriod(QHBoxLayout* row, QWidget* page, int n, std::function<void()> search)
+CashTwoPageWindow::Page CashTwoPageWindow::newPage()
 {
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-    DateRangeBar r = addDateRange(row, this, std::move(search));
+    Page p;
+    p.widget = new QWidget(this);
+    p.rows = new QVBoxLayout(p.widget);
+    return p;
+}
+
+void CashTwoPageWindow::addButtonRow(const Page& p, const QList<Button>& buttons, Views views)
+{
+    auto* row = new QHBoxLayout;
+    for (const Button& b : buttons)
+        *b.into = addCashButton(row, this, b.name, b.text, b.click);
+    if (views != Views::None) {
+        row->addSpacing(24);
+        rMxb = new QRadioButton(QStringLiteral("明细表"), p.widget);
+        rMxb->setObjectName(QStringLiteral("rMxb"));
+        rHzb = new QRadioButton(QStringLiteral("汇总表"), p.widget);
+        rHzb->setObjectName(QStringLiteral("rHzb"));
+        auto* group = new QButtonGroup(p.widget);
+        group->addButton(rMxb);
+        group->addButton(rHzb);
+        rMxb->setChecked(true);
+        const bool summaryFirst = views == Views::SummaryFirst;
+        row->addWidget(summaryFirst ? rHzb : rMxb);
+        row->addWidget(summaryFirst ? rMxb : rHzb);
+        const auto choose = [this] {
+            guarded([this] {
+                m_stats->setCurrentIndex(detailShown() ? 0 : 1);
+                btnSearch2Click();
+            });
+        };
+        connect(rMxb, &QRadioButton::clicked, this, choose);
+        connect(rHzb, &QRadioButton::clicked, this, choose);
+    }
+    row->addStretch();
+    p.rows->addLayout(row);
+}
+
+void CashTwoPageWindow::addSearchRow(const Page& p, int n, const QList<SearchField>& fields)
+{
+    const auto search = [this, n] { n == 1 ? btnSearch1Click() : btnSearch2Click(); };
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), p.widget));
+    DateRangeBar r = addDateRange(row, this, search);
     r.from->setObjectName(QStringLiteral("tdate%11").arg(n));
     r.to->setObjectName(QStringLiteral("tdate%12").arg(n));
     r.button->setObjectName(QStringLiteral("btnMenu%1").arg(n));
-    return r;
+    (n == 1 ? range1 : range2) = r;
+    for (const SearchField& f : fields) {
+        QWidget* w = f.second(p.widget);
+        row->addWidget(new QLabel(f.first, p.widget));
+        row->addWidget(w);
+    }
+    addCashButton(row, this, n == 1 ? "btnSearch1" : "btnSearch2", QStringLiteral("查询(F2)"), search);
+    row->addStretch();
+    p.rows->addLayout(row);
 }
 
-void CashTwoPageWindow::addViewRadios(QHBoxLayout* row, QWidget* page, bool summaryFirst)
+void CashTwoPageWindow::addPendingGrid(const Page& p, std::function<void()> approve, std::function<void()> modify,
+                                       const QString& layoutName)
 {
-    rMxb = new QRadioButton(QStringLiteral("明细表"), page);
-    rMxb->setObjectName(QStringLiteral("rMxb"));
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), page);
-    rHzb->setObjectName(QStringLiteral("rHzb"));
-    auto* group = new QButtonGroup(page);
-    group->addButton(rMxb);
-    group->addButton(rHzb);
-    rMxb->setChecked(true);
-    row->addWidget(summaryFirst ? rHzb : rMxb);
-    row->addWidget(summaryFirst ? rMxb : rHzb);
-    const auto choose = [this] {
-        guarded([this] {
-            m_stats->setCurrentIndex(detailShown() ? 0 : 1);
-            btnSearch2Click();
-        });
-    };
-    connect(rMxb, &QRadioButton::clicked, this, choose);
-    connect(rHzb, &QRadioButton::clicked, this, choose);
+    pending->setPopup(this, {{QStringLiteral("审核(&Z)"), std::move(approve)}}, layoutName);
+    connect(pending->grid, &Grid::rowDoubleClicked, this, [modify = std::move(modify)](int) { guarded(modify); });
+    p.rows->addWidget(pending->grid, 1);
 }
 
-QWidget* CashTwoPageWindow::statisticsStack(QWidget* page)
+void CashTwoPageWindow::addStatisticsGrids(const Page& p, std::function<void()> unApprove, const QString& layoutName)
 {
-    m_stats = new QStackedWidget(page);
+    detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), std::move(unApprove)}}, layoutName);
+    m_stats = new QStackedWidget(p.widget);
     detail->grid->setParent(m_stats);
     summary->grid->setParent(m_stats);
     m_stats->addWidget(detail->grid);
     m_stats->addWidget(summary->grid);
-    return m_stats;
+    p.rows->addWidget(m_stats, 1);
+}
+
+void CashTwoPageWindow::applyApprovalRight(int right, std::initializer_list<QPushButton*> buttons)
+{
+    const bool may = checkRight(QStringLiteral("wlzk"), right);
+    for (QPushButton* b : buttons)
+        b->setEnabled(may);
+    // Not the layout item: arranging the list needs no approval right.
+    for (BoundGrid* g : {pending.get(), detail.get()})
+        for (QAction* a : g->popup->actions())
+            if (a->text().contains(QStringLiteral("审核")))
+                a->setEnabled(may);
+}
+
+void CashTwoPageWindow::deletePending(const std::function<void(const QString&)>& remove)
+{
+    if (!pending->hasRows())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除该信息吗！")))
+        return;
+    remove(pending->current(QStringLiteral("gl_djh")));
+    pending->reopen();
+}
+
+void CashTwoPageWindow::approvePending(QPushButton* gate, const std::function<void(const QString&)>& approve)
+{
+    if (!gate->isEnabled() || !pending->hasRows())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前信息吗！")))
+        return;
+    approve(pending->current(QStringLiteral("gl_djh")));
+    pending->reopen();
+}
+
+void CashTwoPageWindow::unApproveDetail(QPushButton* gate, const std::function<bool(const QString&)>& mayAsk,
+                                        const std::function<void(const QString&)>& unApprove)
+{
+    if (!gate->isEnabled() || !detailShown() || !detail->hasRows())
+        return;
+    const QString number = detail->current(QStringLiteral("gl_djh"));
+    if (!mayAsk(number))
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要取消审核当前信息吗！")))
+        return;
+    unApprove(number);
+    detail->reopen();
 }
 
 bool CashTwoPageWindow::detailShown() const { return rMxb->isChecked(); }

@@ -2,7 +2,8 @@
 // Pieces the cash book and the income and expense window share: a grid over
 // a shared dataset that shows its listed columns in order (every other
 // field hidden), buttons on a row, the grid's pop-up with the layout item,
-// list prints and the digit-box vouchers.
+// list prints and the digit-box vouchers; the two-page window itself with
+// its rows, grids and the row handlers both windows have.
 #include "docframe/datemenu.h"
 #include "finance/cash_service.h"
 
@@ -20,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace velko {
@@ -74,6 +76,8 @@ void refillKeepingChoice(QComboBox* box, const std::function<void()>& fill);
 void printCashVoucher(const QString& file, const QMap<QString, QString>& vars, QWidget* parent);
 // The record count under `countField` and each of `amounts` as an amount, summed in the footer.
 void amountFooters(Grid* g, const QString& countField, const QStringList& amounts);
+// An empty filter combo of a search row.
+QComboBox* filterCombo(QWidget* parent, const char* name, int minWidth);
 
 // The shape of the cash book and of income and expense: a page of pending
 // entries and a page of approved ones shown in detail ("明细表") or summed
@@ -98,12 +102,53 @@ public:
 protected:
     // The two pages, built by the subclass, under their captions.
     void addPages(QWidget* first, const QString& firstTitle, QWidget* second, const QString& secondTitle);
-    // "查询日期：" and the period of page `n` (edits tdate<n>1, tdate<n>2, button btnMenu<n>).
-    DateRangeBar addPeriod(QHBoxLayout* row, QWidget* page, int n, std::function<void()> search);
-    // The two views' radio buttons on `row`, in the window's order.
-    void addViewRadios(QHBoxLayout* row, QWidget* page, bool summaryFirst);
-    // The stack of the detail and summary grids (both set by then).
-    QWidget* statisticsStack(QWidget* page);
+
+    // A page under construction: its rows top to bottom, a grid last.
+    struct Page {
+        QWidget* widget = nullptr;
+        QVBoxLayout* rows = nullptr;
+    };
+    Page newPage();
+    struct Button {
+        QPushButton** into; // the window's member
+        const char* name;
+        QString text;
+        std::function<void()> click;
+    };
+    enum class Views { None, DetailFirst, SummaryFirst };
+    // The page's button row: `buttons` left to right, on the statistics page
+    // the two views' radio buttons after them in the window's order.
+    void addButtonRow(const Page& p, const QList<Button>& buttons, Views views = Views::None);
+    // A field of a search row: its label and the call that makes it on the
+    // page. Fields are made in row order, so Tab walks the row as it reads.
+    using SearchField = QPair<QString, std::function<QWidget*(QWidget* page)>>;
+    // The search row of page `n`: "查询日期：" and its period range<n>
+    // (edits tdate<n>1, tdate<n>2, button btnMenu<n>), the fields, then
+    // "查询(F2)" (btnSearch<n>).
+    void addSearchRow(const Page& p, int n, const QList<SearchField>& fields);
+    // The pending grid (set by then) fills the rest of the page: its pop-up
+    // runs `approve` as "审核(&Z)" (then the layout item of `layoutName`), a
+    // double-click runs `modify`.
+    void addPendingGrid(const Page& p, std::function<void()> approve, std::function<void()> modify,
+                        const QString& layoutName = {});
+    // The detail and summary grids (both set by then) fill the rest of the
+    // page, one shown at a time; the detail's pop-up runs `unApprove` as
+    // "取消审核(&Z)" (then the layout item of `layoutName`).
+    void addStatisticsGrids(const Page& p, std::function<void()> unApprove, const QString& layoutName = {});
+    // The approval buttons and the pop-ups' approval items follow position
+    // `right` of the wlzk rights.
+    void applyApprovalRight(int right, std::initializer_list<QPushButton*> buttons);
+
+    // The row handlers both windows have. Each needs rows in its list (and
+    // `gate` enabled), asks its question, acts on the current row's number,
+    // then lists again.
+    void deletePending(const std::function<void(const QString&)>& remove);
+    void approvePending(QPushButton* gate, const std::function<void(const QString&)>& approve);
+    // In the detail view only; `mayAsk` sees the number first and may stop
+    // there (telling the operator itself).
+    void unApproveDetail(QPushButton* gate, const std::function<bool(const QString&)>& mayAsk,
+                         const std::function<void(const QString&)>& unApprove);
+
     BoundGrid& shownStatistics() const;
     bool detailShown() const;
     // Both periods from the first of this month to today.

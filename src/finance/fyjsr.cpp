@@ -42,24 +42,7 @@ const FieldCaptions kDetailCols{{"gl_djh", "单据号"},    {"fy_rq", "日期"},
 const FieldCaptions kSummaryCols{
     {"de_name", "部门名称"}, {"fy_lx", "项目名称"}, {"fyje", "总金额"}, {"fy_note", "附加说明"}};
 
-QComboBox* filterCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setMinimumWidth(120);
-    return c;
-}
-
 QString comboCode(QComboBox* c) { return c->currentIndex() < 0 ? QStringLiteral("-1") : c->currentData().toString(); }
-
-// "项目类型：" and "部门名称：" with their combos on a search row.
-void addFilterCombos(QHBoxLayout* row, QWidget* page, QComboBox* type, QComboBox* dept)
-{
-    row->addWidget(new QLabel(QStringLiteral("项目类型："), page));
-    row->addWidget(type);
-    row->addWidget(new QLabel(QStringLiteral("部门名称："), page));
-    row->addWidget(dept);
-}
 
 } // namespace
 
@@ -72,82 +55,64 @@ TF_Fyjsr::~TF_Fyjsr() = default;
 
 QWidget* TF_Fyjsr::buildPending()
 {
-    auto* page = new QWidget(this);
-    auto* lay = new QVBoxLayout(page);
-    auto* buttons = new QHBoxLayout;
-    btn_Zjsr = addCashButton(buttons, this, "btn_Zjsr", QStringLiteral("增加收入"), [this] { btn_ZjsrClick(); });
-    btn_Zjfy = addCashButton(buttons, this, "btn_Zjfy", QStringLiteral("增加费用"), [this] { btn_ZjfyClick(); });
-    btn_Modi = addCashButton(buttons, this, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); });
-    btn_Dele = addCashButton(buttons, this, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); });
-    btn_Check = addCashButton(buttons, this, "btn_Check", QStringLiteral("审核全部"), [this] { btn_CheckClick(); });
-    btn_ChaKan = addCashButton(buttons, this, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
-    btn_Export0 = addCashButton(buttons, this, "btn_Export0", QStringLiteral("导出"), [this] { btn_Export0Click(); });
-    btn_Prin = addCashButton(buttons, this, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); });
-    btn_Exit = addCashButton(buttons, this, "btn_Exit", QStringLiteral("退出"), [this] { reject(); });
-    buttons->addStretch();
-    lay->addLayout(buttons);
-
-    auto* search = new QHBoxLayout;
-    range1 = addPeriod(search, page, 1, [this] { btnSearch1Click(); });
-    comFylx = filterCombo(page, "comFylx");
-    comDept = filterCombo(page, "comDept");
-    addFilterCombos(search, page, comFylx, comDept);
-    addCashButton(search, this, "btnSearch1", QStringLiteral("查询(F2)"), [this] { btnSearch1Click(); });
-    search->addStretch();
-    lay->addLayout(search);
-
-    pending = std::make_unique<BoundGrid>(Q_Fysr2, kPendingCols, page, "cxGrid2");
+    const Page p = newPage();
+    addButtonRow(p, {{&btn_Zjsr, "btn_Zjsr", QStringLiteral("增加收入"), [this] { btn_ZjsrClick(); }},
+                     {&btn_Zjfy, "btn_Zjfy", QStringLiteral("增加费用"), [this] { btn_ZjfyClick(); }},
+                     {&btn_Modi, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); }},
+                     {&btn_Dele, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); }},
+                     {&btn_Check, "btn_Check", QStringLiteral("审核全部"), [this] { btn_CheckClick(); }},
+                     {&btn_ChaKan, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); }},
+                     {&btn_Export0, "btn_Export0", QStringLiteral("导出"), [this] { btn_Export0Click(); }},
+                     {&btn_Prin, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); }},
+                     {&btn_Exit, "btn_Exit", QStringLiteral("退出"), [this] { reject(); }}});
+    addSearchRow(p, 1, filterFields(comFylx, "comFylx", comDept, "comDept"));
+    pending = std::make_unique<BoundGrid>(Q_Fysr2, kPendingCols, p.widget, "cxGrid2");
     amountFooters(pending->grid, QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
-    pending->setPopup(this, {{QStringLiteral("审核(&Z)"), [this] { btnRChkClick(); }}});
-    connect(pending->grid, &Grid::rowDoubleClicked, this, [this](int) { guarded([this] { btn_ModiClick(); }); });
-    lay->addWidget(pending->grid, 1);
-    return page;
+    addPendingGrid(p, [this] { btnRChkClick(); }, [this] { btn_ModiClick(); });
+    return p.widget;
 }
 
 QWidget* TF_Fyjsr::buildStatistics()
 {
-    auto* page = new QWidget(this);
-    auto* lay = new QVBoxLayout(page);
-    auto* buttons = new QHBoxLayout;
-    btn_ChaKan2 = addCashButton(buttons, this, "btn_ChaKan2", QStringLiteral("查看单据"), [this] { btn_ChaKan2Click(); });
-    btn_UnChk = addCashButton(buttons, this, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
-    btn_Export = addCashButton(buttons, this, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); });
-    cxButton2 = addCashButton(buttons, this, "cxButton2", QStringLiteral("打印"), [this] { btn_Prin2Click(); });
-    cxButton1 = addCashButton(buttons, this, "cxButton1", QStringLiteral("退出"), [this] { reject(); });
-    buttons->addSpacing(24);
-    addViewRadios(buttons, page, true);
-    buttons->addStretch();
-    lay->addLayout(buttons);
+    const Page p = newPage();
+    addButtonRow(p,
+                 {{&btn_ChaKan2, "btn_ChaKan2", QStringLiteral("查看单据"), [this] { btn_ChaKan2Click(); }},
+                  {&btn_UnChk, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); }},
+                  {&btn_Export, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); }},
+                  {&cxButton2, "cxButton2", QStringLiteral("打印"), [this] { btn_Prin2Click(); }},
+                  {&cxButton1, "cxButton1", QStringLiteral("退出"), [this] { reject(); }}},
+                 Views::SummaryFirst);
 
     auto* keyRow = new QHBoxLayout;
-    keyRow->addWidget(new QLabel(QStringLiteral("单据号/账户/备注："), page));
-    tkey = new QLineEdit(page);
+    keyRow->addWidget(new QLabel(QStringLiteral("单据号/账户/备注："), p.widget));
+    tkey = new QLineEdit(p.widget);
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setPlaceholderText(QStringLiteral("回车键开始查询"));
     tkey->setMinimumWidth(200);
     installKeyFilter(tkey);
     connect(tkey, &QLineEdit::returnPressed, this, [this] { guarded([this] { btnSearch2Click(); }); });
     keyRow->addWidget(tkey);
-    keyRow->addWidget(new QLabel(QStringLiteral("明细表可以查询经办人"), page));
+    keyRow->addWidget(new QLabel(QStringLiteral("明细表可以查询经办人"), p.widget));
     keyRow->addStretch();
-    lay->addLayout(keyRow);
+    p.rows->addLayout(keyRow);
 
-    auto* search = new QHBoxLayout;
-    range2 = addPeriod(search, page, 2, [this] { btnSearch2Click(); });
-    comFylx2 = filterCombo(page, "comFylx2");
-    comDept2 = filterCombo(page, "comDept2");
-    addFilterCombos(search, page, comFylx2, comDept2);
-    addCashButton(search, this, "btnSearch2", QStringLiteral("查询(F2)"), [this] { btnSearch2Click(); });
-    search->addStretch();
-    lay->addLayout(search);
-
-    detail = std::make_unique<BoundGrid>(Q_Fysr1, kDetailCols, page, "cxGrid1");
+    addSearchRow(p, 2, filterFields(comFylx2, "comFylx2", comDept2, "comDept2"));
+    detail = std::make_unique<BoundGrid>(Q_Fysr1, kDetailCols, p.widget, "cxGrid1");
     amountFooters(detail->grid, QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
-    detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), [this] { btn_UnChkClick(); }}});
-    summary = std::make_unique<BoundGrid>(Q_DhxsHZ, kSummaryCols, page, "cxGrid3");
+    summary = std::make_unique<BoundGrid>(Q_DhxsHZ, kSummaryCols, p.widget, "cxGrid3");
     amountFooters(summary->grid, QStringLiteral("de_name"), {QStringLiteral("fyje")});
-    lay->addWidget(statisticsStack(page), 1);
-    return page;
+    addStatisticsGrids(p, [this] { btn_UnChkClick(); });
+    return p.widget;
+}
+
+// "项目类型：" and "部门名称：" with their combos on a search row.
+QList<CashTwoPageWindow::SearchField> TF_Fyjsr::filterFields(QComboBox*& type, const char* typeName, QComboBox*& dept,
+                                                             const char* deptName)
+{
+    return {{QStringLiteral("项目类型："),
+             [&type, typeName](QWidget* page) { return type = filterCombo(page, typeName, 120); }},
+            {QStringLiteral("部门名称："),
+             [&dept, deptName](QWidget* page) { return dept = filterCombo(page, deptName, 120); }}};
 }
 
 void TF_Fyjsr::FormActivate()
@@ -158,12 +123,7 @@ void TF_Fyjsr::FormActivate()
         fillFilter(c);
         c->setCurrentIndex(0);
     }
-    const bool may = checkRight(QStringLiteral("wlzk"), 14);
-    btn_Check->setEnabled(may);
-    btn_UnChk->setEnabled(may);
-    for (BoundGrid* g : {pending.get(), detail.get()})
-        for (QAction* a : g->popup->actions())
-            a->setEnabled(may);
+    applyApprovalRight(14, {btn_Check, btn_UnChk});
     showStatistics();
 }
 
@@ -206,36 +166,27 @@ void TF_Fyjsr::printAfterDialog()
         printCashVoucher(QStringLiteral("fyd.fr3"), fyVoucherVars(id), this);
 }
 
-void TF_Fyjsr::addEntry(bool income)
-{
-    gOpenMode = QStringLiteral("fy_add");
-    gDlgResult.clear();
-    gPrinDjh.clear();
-    {
-        TF_Fyjsr_Add dlg(income, 0, this);
-        runModal(dlg);
-    }
-    if (isParaOn(gCsShdj) && gDlgResult == QLatin1String("ok"))
-        checkDj(gOpenMode);
-    printAfterDialog();
-    gPrinDjh.clear();
-    gOpenMode.clear();
-    refillFilters();
-    btnSearch1Click();
-}
+void TF_Fyjsr::addEntry(bool income) { runEntry(QStringLiteral("fy_add"), income, 0); }
 
 void TF_Fyjsr::btn_ModiClick()
 {
-    if (!pending->hasRows())
-        return;
-    gOpenMode = QStringLiteral("fy_modi");
+    if (pending->hasRows())
+        runEntry(QStringLiteral("fy_modi"), pending->current(QStringLiteral("fy_flag")) == QLatin1String("2"),
+                 pending->current(QStringLiteral("id")).toLongLong());
+}
+
+void TF_Fyjsr::runEntry(const QString& mode, bool income, qint64 id)
+{
+    gOpenMode = mode;
     gDlgResult.clear();
     gPrinDjh.clear();
     {
-        TF_Fyjsr_Add dlg(pending->current(QStringLiteral("fy_flag")) == QLatin1String("2"),
-                         pending->current(QStringLiteral("id")).toLongLong(), this);
+        TF_Fyjsr_Add dlg(income, id, this);
         runModal(dlg);
     }
+    // A new entry saved leaves its number in gOpenMode.
+    if (id == 0 && isParaOn(gCsShdj) && gDlgResult == QLatin1String("ok"))
+        checkDj(gOpenMode);
     printAfterDialog();
     gPrinDjh.clear();
     gOpenMode.clear();
@@ -245,12 +196,8 @@ void TF_Fyjsr::btn_ModiClick()
 
 void TF_Fyjsr::btn_DeleClick()
 {
-    if (!pending->hasRows() || pending->current(QStringLiteral("fy_flag")).isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除该信息吗！")))
-        return;
-    deleteFyEntry(pending->current(QStringLiteral("gl_djh")));
-    pending->reopen();
+    if (!pending->current(QStringLiteral("fy_flag")).isEmpty())
+        deletePending([](const QString& number) { deleteFyEntry(number); });
 }
 
 void TF_Fyjsr::btn_CheckClick()
@@ -270,30 +217,23 @@ void TF_Fyjsr::btn_CheckClick()
 
 void TF_Fyjsr::btnRChkClick()
 {
-    if (!btn_Check->isEnabled() || !pending->hasRows())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前信息吗！")))
-        return;
-    checkDj(pending->current(QStringLiteral("gl_djh")));
-    pending->reopen();
+    approvePending(btn_Check, [this](const QString& number) { checkDj(number); });
 }
 
 void TF_Fyjsr::btn_UnChkClick()
 {
-    if (!btn_UnChk->isEnabled() || !rMxb->isChecked() || !detail->hasRows())
-        return;
-    const QString flag = detail->current(QStringLiteral("fy_flag"));
-    if (flag != QLatin1String("1") && flag != QLatin1String("2"))
-        return;
-    const QString number = detail->current(QStringLiteral("gl_djh"));
-    if (!isFyNumber(number)) {
-        unCheckFyEntry(number); // names the document to un-approve
-        return;
-    }
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要取消审核当前信息吗！")))
-        return;
-    unCheckFyEntry(number);
-    detail->reopen();
+    unApproveDetail(
+        btn_UnChk,
+        [this](const QString& number) {
+            const QString flag = detail->current(QStringLiteral("fy_flag"));
+            if (flag != QLatin1String("1") && flag != QLatin1String("2"))
+                return false;
+            if (isFyNumber(number))
+                return true;
+            unCheckFyEntry(number); // names the document to un-approve
+            return false;
+        },
+        [](const QString& number) { unCheckFyEntry(number); });
 }
 
 void TF_Fyjsr::btn_ChaKanClick()

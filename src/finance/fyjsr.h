@@ -45,7 +45,11 @@ public:
 private:
     QWidget* buildPending();
     QWidget* buildStatistics();
+    QList<SearchField> filterFields(QComboBox*& type, const char* typeName, QComboBox*& dept, const char* deptName);
     void addEntry(bool income);
+    // The entry dialog for a new entry (`id` 0) or pending entry `id`, then
+    // its print, the filters and the list again.
+    void runEntry(const QString& mode, bool income, qint64 id);
     void fillFilter(QComboBox* c);
     void refillFilters();
     void printAfterDialog();

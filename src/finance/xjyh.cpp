@@ -62,14 +62,6 @@ void fillAccountFilter(QComboBox* c)
                 kAllAccounts);
 }
 
-QComboBox* accountCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setMinimumWidth(130);
-    return c;
-}
-
 } // namespace
 
 TF_Xjyh::TF_Xjyh(QWidget* parent) : CashTwoPageWindow("TF_Xjyh", QStringLiteral("现金银行"), parent)
@@ -81,78 +73,53 @@ TF_Xjyh::~TF_Xjyh() = default;
 
 QWidget* TF_Xjyh::buildPending()
 {
-    auto* page = new QWidget(this);
-    auto* lay = new QVBoxLayout(page);
-    auto* buttons = new QHBoxLayout;
-    btn_ChaKan = addCashButton(buttons, this, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
-    btn_Chuk = addCashButton(buttons, this, "btn_Chuk", QStringLiteral("出款"), [this] { btn_ChukClick(); });
-    btn_Rukuan = addCashButton(buttons, this, "btn_Rukuan", QStringLiteral("进款"), [this] { btn_RukuanClick(); });
-    btn_Yhzz = addCashButton(buttons, this, "btn_Yhzz", QStringLiteral("银行转账"), [this] { btn_YhzzClick(); });
-    btn_Modi = addCashButton(buttons, this, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); });
-    btn_Dele = addCashButton(buttons, this, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); });
-    btn_Check = addCashButton(buttons, this, "btn_Check", QStringLiteral("审核"), [this] { btn_CheckClick(); });
-    btn_Qcjz = addCashButton(buttons, this, "btn_Qcjz", QStringLiteral("期初建账"), [this] { btn_QcjzClick(); });
-    btn_Export0 = addCashButton(buttons, this, "btn_Export0", QStringLiteral("导出"), [this] { btn_Export0Click(); });
-    btn_Prin = addCashButton(buttons, this, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); });
-    btn_Exit = addCashButton(buttons, this, "btn_Exit", QStringLiteral("退出"), [this] { reject(); });
-    buttons->addStretch();
-    lay->addLayout(buttons);
-
-    auto* search = new QHBoxLayout;
-    range1 = addPeriod(search, page, 1, [this] { btnSearch1Click(); });
-    search->addWidget(new QLabel(QStringLiteral("账户名称："), page));
-    comYhzh = accountCombo(page, "comYhzh");
-    search->addWidget(comYhzh);
-    search->addWidget(new QLabel(QStringLiteral("单号/单据类型等："), page));
-    tKey1 = keyEdit(page, "tKey1");
-    search->addWidget(tKey1);
-    addCashButton(search, this, "btnSearch1", QStringLiteral("查询(F2)"), [this] { btnSearch1Click(); });
-    search->addStretch();
-    lay->addLayout(search);
-
-    pending = std::make_unique<BoundGrid>(Q_Xjyh2, kPendingCols, page, "cxGrid2");
+    const Page p = newPage();
+    addButtonRow(p, {{&btn_ChaKan, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); }},
+                     {&btn_Chuk, "btn_Chuk", QStringLiteral("出款"), [this] { btn_ChukClick(); }},
+                     {&btn_Rukuan, "btn_Rukuan", QStringLiteral("进款"), [this] { btn_RukuanClick(); }},
+                     {&btn_Yhzz, "btn_Yhzz", QStringLiteral("银行转账"), [this] { btn_YhzzClick(); }},
+                     {&btn_Modi, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); }},
+                     {&btn_Dele, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); }},
+                     {&btn_Check, "btn_Check", QStringLiteral("审核"), [this] { btn_CheckClick(); }},
+                     {&btn_Qcjz, "btn_Qcjz", QStringLiteral("期初建账"), [this] { btn_QcjzClick(); }},
+                     {&btn_Export0, "btn_Export0", QStringLiteral("导出"), [this] { btn_Export0Click(); }},
+                     {&btn_Prin, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); }},
+                     {&btn_Exit, "btn_Exit", QStringLiteral("退出"), [this] { reject(); }}});
+    addSearchRow(p, 1, searchFields(comYhzh, "comYhzh", tKey1, "tKey1"));
+    pending = std::make_unique<BoundGrid>(Q_Xjyh2, kPendingCols, p.widget, "cxGrid2");
     amountFooters(pending->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
-    pending->setPopup(this, {{QStringLiteral("审核(&Z)"), [this] { btn_CheckClick(); }}}, QStringLiteral("xjyh"));
-    connect(pending->grid, &Grid::rowDoubleClicked, this, [this](int) { guarded([this] { btn_ModiClick(); }); });
-    lay->addWidget(pending->grid, 1);
-    return page;
+    addPendingGrid(p, [this] { btn_CheckClick(); }, [this] { btn_ModiClick(); }, QStringLiteral("xjyh"));
+    return p.widget;
 }
 
 QWidget* TF_Xjyh::buildStatistics()
 {
-    auto* page = new QWidget(this);
-    auto* lay = new QVBoxLayout(page);
-    auto* buttons = new QHBoxLayout;
-    btn_Cxjs = addCashButton(buttons, this, "btn_Cxjs", QStringLiteral("重新计算"), [this] { btn_CxjsClick(); });
-    btn_UnChk = addCashButton(buttons, this, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
-    btn_Export = addCashButton(buttons, this, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); });
-    btn_Prin2 = addCashButton(buttons, this, "btn_Prin2", QStringLiteral("打印"), [this] { btn_Prin2Click(); });
-    btn_Exit2 = addCashButton(buttons, this, "btn_Exit2", QStringLiteral("退出"), [this] { reject(); });
-    buttons->addSpacing(24);
-    addViewRadios(buttons, page, false);
-    buttons->addStretch();
-    lay->addLayout(buttons);
-
-    auto* search = new QHBoxLayout;
-    range2 = addPeriod(search, page, 2, [this] { btnSearch2Click(); });
-    search->addWidget(new QLabel(QStringLiteral("账户名称："), page));
-    comYhzh2 = accountCombo(page, "comYhzh2");
-    search->addWidget(comYhzh2);
-    search->addWidget(new QLabel(QStringLiteral("单号/单据类型等："), page));
-    tKey2 = keyEdit(page, "tKey2");
-    search->addWidget(tKey2);
-    addCashButton(search, this, "btnSearch2", QStringLiteral("查询(F2)"), [this] { btnSearch2Click(); });
-    search->addStretch();
-    lay->addLayout(search);
-
-    detail = std::make_unique<BoundGrid>(Q_Dhxssp, kDetailCols, page, "cxGrid3");
+    const Page p = newPage();
+    addButtonRow(p,
+                 {{&btn_Cxjs, "btn_Cxjs", QStringLiteral("重新计算"), [this] { btn_CxjsClick(); }},
+                  {&btn_UnChk, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); }},
+                  {&btn_Export, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); }},
+                  {&btn_Prin2, "btn_Prin2", QStringLiteral("打印"), [this] { btn_Prin2Click(); }},
+                  {&btn_Exit2, "btn_Exit2", QStringLiteral("退出"), [this] { reject(); }}},
+                 Views::DetailFirst);
+    addSearchRow(p, 2, searchFields(comYhzh2, "comYhzh2", tKey2, "tKey2"));
+    detail = std::make_unique<BoundGrid>(Q_Dhxssp, kDetailCols, p.widget, "cxGrid3");
     amountFooters(detail->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
     setJeColumn(detail->grid, QStringLiteral("xj_ljje"));
-    detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), [this] { btn_UnChkClick(); }}}, QStringLiteral("xjyhtj"));
-    summary = std::make_unique<BoundGrid>(Q_Xjyh1, kSummaryCols, page, "cxGrid1");
+    summary = std::make_unique<BoundGrid>(Q_Xjyh1, kSummaryCols, p.widget, "cxGrid1");
     amountFooters(summary->grid, QStringLiteral("xj_kmmc"), {QStringLiteral("sfje"), QStringLiteral("ljje")});
-    lay->addWidget(statisticsStack(page), 1);
-    return page;
+    addStatisticsGrids(p, [this] { btn_UnChkClick(); }, QStringLiteral("xjyhtj"));
+    return p.widget;
+}
+
+// "账户名称：" and "单号/单据类型等：" with their account combo and key edit on a search row.
+QList<CashTwoPageWindow::SearchField> TF_Xjyh::searchFields(QComboBox*& account, const char* accountName,
+                                                            QLineEdit*& key, const char* keyName)
+{
+    return {{QStringLiteral("账户名称："),
+             [&account, accountName](QWidget* page) { return account = filterCombo(page, accountName, 130); }},
+            {QStringLiteral("单号/单据类型等："),
+             [&key, keyName](QWidget* page) { return key = keyEdit(page, keyName); }}};
 }
 
 void TF_Xjyh::FormActivate()
@@ -164,13 +131,7 @@ void TF_Xjyh::FormActivate()
         fillAccountFilter(c);
         c->setCurrentIndex(0);
     }
-    const bool may = checkRight(QStringLiteral("wlzk"), 15);
-    btn_Check->setEnabled(may);
-    btn_UnChk->setEnabled(may);
-    for (BoundGrid* g : {pending.get(), detail.get()})
-        for (QAction* a : g->popup->actions())
-            if (a->text().contains(QStringLiteral("审核")))
-                a->setEnabled(may);
+    applyApprovalRight(15, {btn_Check, btn_UnChk});
     showStatistics();
 }
 
@@ -193,26 +154,20 @@ void TF_Xjyh::checkDj(const QString& number)
 
 void TF_Xjyh::btn_CheckClick()
 {
-    if (!btn_Check->isEnabled() || !pending->hasRows())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前信息吗！")))
-        return;
-    checkDj(pending->current(QStringLiteral("gl_djh")));
+    approvePending(btn_Check, [](const QString& number) { checkCashEntry(number); });
 }
 
 void TF_Xjyh::btn_UnChkClick()
 {
-    if (!btn_UnChk->isEnabled() || !rMxb->isChecked() || !detail->hasRows())
-        return;
-    const QString number = detail->current(QStringLiteral("gl_djh"));
-    if (!isCashEntryNumber(number)) {
-        showMsg(QStringLiteral("只能取消审核出款、入款和转账信息！"));
-        return;
-    }
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要取消审核当前信息吗！")))
-        return;
-    unCheckCashEntry(number);
-    detail->reopen();
+    unApproveDetail(
+        btn_UnChk,
+        [](const QString& number) {
+            if (isCashEntryNumber(number))
+                return true;
+            showMsg(QStringLiteral("只能取消审核出款、入款和转账信息！"));
+            return false;
+        },
+        [](const QString& number) { unCheckCashEntry(number); });
 }
 
 void TF_Xjyh::btn_CxjsClick()
@@ -230,12 +185,7 @@ void TF_Xjyh::btn_CxjsClick()
 
 void TF_Xjyh::btn_DeleClick()
 {
-    if (!pending->hasRows())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除该信息吗！")))
-        return;
-    deleteCashEntry(pending->current(QStringLiteral("gl_djh")));
-    pending->reopen();
+    deletePending([](const QString& number) { deleteCashEntry(number); });
 }
 
 void TF_Xjyh::btn_ModiClick()

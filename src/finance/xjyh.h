@@ -47,6 +47,8 @@ public:
 private:
     QWidget* buildPending();
     QWidget* buildStatistics();
+    QList<SearchField> searchFields(QComboBox*& account, const char* accountName, QLineEdit*& key,
+                                    const char* keyName);
     void addEntry(QDialog& dlg);
 };
 

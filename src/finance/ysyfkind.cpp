@@ -35,132 +35,84 @@ const PartySide& partySide(bool customer)
 
 namespace {
 
+// A kind from what sets it apart; the rest follows from its side and whether
+// it moves money. A customer's kinds receive (收), a supplier's pay (付); the
+// texts name the kind ("应收款", "收款") and its party.
+VoucherKind makeKind(VoucherType type, const QString& djlx, const QString& form, const QString& title, int checkRight,
+                     const QString& list, const QString& voucherTemplate)
+{
+    const bool money = type == VoucherType::SK || type == VoucherType::FK;
+    const bool customer = type == VoucherType::YS || type == VoucherType::SK;
+    const QString verb = customer ? QStringLiteral("收") : QStringLiteral("付");
+    const QString noun = (money ? QString() : QStringLiteral("应")) + verb + QStringLiteral("款");
+    VoucherKind k;
+    k.type = type;
+    k.djlx = djlx;
+    k.money = money;
+    k.party = &partySide(customer);
+    k.form = form;
+    k.dialog = form + QStringLiteral("_Sele");
+    k.title = title;
+    k.checkRight = checkRight;
+    k.fkfs = money ? QString() : noun;
+    k.flag = money ? -1 : 1;
+    k.amountField = money ? QStringLiteral("k_sfje") : QStringLiteral("k_yfje");
+    k.balanceCaption = QStringLiteral("应") + verb + QStringLiteral("金额");
+    k.amountCaption = money ? verb + QStringLiteral("款金额") : k.balanceCaption;
+    if (money) {
+        k.accountCaption = verb + QStringLiteral("款方式");
+        k.accountLabel = verb + QStringLiteral("款账户");
+        k.accountRefusal = QStringLiteral("请选择") + k.accountLabel + QStringLiteral("！");
+    }
+    k.addCaption = QStringLiteral("增加") + noun;
+    k.modiCaption = QStringLiteral("修改") + noun;
+    k.djtxt = money ? noun : k.addCaption;
+    k.zeroRefusal = noun + QStringLiteral("不能为0！");
+    const QString party = QStringLiteral("，") + k.party->noun + QStringLiteral("：");
+    k.logAdd = k.addCaption + party;
+    k.logModi = k.modiCaption + party;
+    k.logCheck = QStringLiteral("审核") + noun + party;
+    k.logUnCheck = QStringLiteral("取消审核") + noun + party;
+    k.askDelete = QStringLiteral("您确定要删除该") + noun + QStringLiteral("信息吗！");
+    k.askCheck = QStringLiteral("您确定要审核该") + noun + QStringLiteral("信息吗！");
+    k.askUnCheck = QStringLiteral("您确定要取消审核该") + noun + QStringLiteral("信息吗！");
+    k.listTemplate = list + QStringLiteral(".fr3");
+    k.listDataName = list;
+    k.voucherTemplate = voucherTemplate;
+    return k;
+}
+
 VoucherKind makeYs()
 {
-    VoucherKind k;
-    k.type = VoucherType::YS;
-    k.djlx = QStringLiteral("YS");
-    k.party = &partySide(true);
-    k.form = QStringLiteral("TF_Yskdj");
-    k.dialog = QStringLiteral("TF_Yskdj_Sele");
-    k.title = QStringLiteral("应收款登记");
-    k.checkRight = 7;
-    k.fkfs = QStringLiteral("应收款");
-    k.djtxt = QStringLiteral("增加应收款");
-    k.flag = 1;
-    k.amountField = QStringLiteral("k_yfje");
-    k.amountCaption = QStringLiteral("应收金额");
-    k.balanceCaption = QStringLiteral("应收金额");
-    k.addCaption = QStringLiteral("增加应收款");
-    k.modiCaption = QStringLiteral("修改应收款");
-    k.zeroRefusal = QStringLiteral("应收款不能为0！");
-    k.logAdd = QStringLiteral("增加应收款，客户：");
-    k.logModi = QStringLiteral("修改应收款，客户：");
-    k.logCheck = QStringLiteral("审核应收款，客户：");
-    k.logUnCheck = QStringLiteral("取消审核应收款，客户：");
-    k.askDelete = QStringLiteral("您确定要删除该应收款信息吗！");
-    k.askCheck = QStringLiteral("您确定要审核该应收款信息吗！");
-    k.askUnCheck = QStringLiteral("您确定要取消审核该应收款信息吗！");
-    k.listTemplate = QStringLiteral("yskdj.fr3");
-    k.listDataName = QStringLiteral("yskdj");
-    k.voucherTemplate = QStringLiteral("ysyfysk.fr3");
-    return k;
+    return makeKind(VoucherType::YS, QStringLiteral("YS"), QStringLiteral("TF_Yskdj"), QStringLiteral("应收款登记"), 7,
+                    QStringLiteral("yskdj"), QStringLiteral("ysyfysk.fr3"));
 }
 
 VoucherKind makeYf()
 {
-    VoucherKind k = makeYs();
-    k.type = VoucherType::YF;
-    k.djlx = QStringLiteral("YF");
-    k.party = &partySide(false);
-    k.form = QStringLiteral("TF_Yfkdj");
-    k.dialog = QStringLiteral("TF_Yfkdj_Sele");
-    k.title = QStringLiteral("应付款登记");
-    k.checkRight = 9;
-    k.fkfs = QStringLiteral("应付款");
-    k.djtxt = QStringLiteral("增加应付款");
-    k.amountCaption = QStringLiteral("应付金额");
-    k.balanceCaption = QStringLiteral("应付金额");
-    k.addCaption = QStringLiteral("增加应付款");
-    k.modiCaption = QStringLiteral("修改应付款");
-    k.zeroRefusal = QStringLiteral("应付款不能为0！");
+    VoucherKind k = makeKind(VoucherType::YF, QStringLiteral("YF"), QStringLiteral("TF_Yfkdj"),
+                             QStringLiteral("应付款登记"), 9, QStringLiteral("yfkdj"), QStringLiteral("ysyfyfk.fr3"));
+    // The payable's log tells that what it added or changed is still pending.
     k.logAdd = QStringLiteral("增加未审核应付款，供货商：");
     k.logModi = QStringLiteral("修改未审核应付款，供货商：");
-    k.logCheck = QStringLiteral("审核应付款，供货商：");
-    k.logUnCheck = QStringLiteral("取消审核应付款，供货商：");
-    k.askDelete = QStringLiteral("您确定要删除该应付款信息吗！");
-    k.askCheck = QStringLiteral("您确定要审核该应付款信息吗！");
-    k.askUnCheck = QStringLiteral("您确定要取消审核该应付款信息吗！");
-    k.listTemplate = QStringLiteral("yfkdj.fr3");
-    k.listDataName = QStringLiteral("yfkdj");
-    k.voucherTemplate = QStringLiteral("ysyfyfk.fr3");
     return k;
 }
 
 VoucherKind makeSk()
 {
-    VoucherKind k = makeYs();
-    k.type = VoucherType::SK;
-    k.djlx = QStringLiteral("SK");
-    k.money = true;
-    k.form = QStringLiteral("TF_Ysksk");
-    k.dialog = QStringLiteral("TF_Ysksk_Sele");
-    k.title = QStringLiteral("收款登记");
-    k.checkRight = 8;
-    k.fkfs.clear();
-    k.djtxt = QStringLiteral("收款");
-    k.flag = -1;
-    k.amountField = QStringLiteral("k_sfje");
-    k.amountCaption = QStringLiteral("收款金额");
-    k.accountCaption = QStringLiteral("收款方式");
-    k.accountLabel = QStringLiteral("收款账户");
-    k.accountRefusal = QStringLiteral("请选择收款账户！");
-    k.addCaption = QStringLiteral("增加收款");
-    k.modiCaption = QStringLiteral("修改收款");
-    k.zeroRefusal = QStringLiteral("收款不能为0！");
-    k.logAdd = QStringLiteral("增加收款，客户：");
-    k.logModi = QStringLiteral("修改收款，客户：");
-    k.logCheck = QStringLiteral("审核收款，客户：");
+    VoucherKind k = makeKind(VoucherType::SK, QStringLiteral("SK"), QStringLiteral("TF_Ysksk"), QStringLiteral("收款登记"),
+                             8, QStringLiteral("ysksk"), QStringLiteral("ysyfskd.fr3"));
+    // The receipt's un-approval is logged by its number; its delete question
+    // is the receivable's.
     k.logUnCheck = QStringLiteral("取消审核收款，单据号：");
     k.askDelete = QStringLiteral("您确定要删除该应收款信息吗！");
-    k.askCheck = QStringLiteral("您确定要审核该收款信息吗！");
-    k.askUnCheck = QStringLiteral("您确定要取消审核该收款信息吗！");
-    k.listTemplate = QStringLiteral("ysksk.fr3");
-    k.listDataName = QStringLiteral("ysksk");
-    k.voucherTemplate = QStringLiteral("ysyfskd.fr3");
     return k;
 }
 
 VoucherKind makeFk()
 {
-    VoucherKind k = makeSk();
-    k.type = VoucherType::FK;
-    k.djlx = QStringLiteral("FK");
-    k.party = &partySide(false);
-    k.form = QStringLiteral("TF_Yfkfk");
-    k.dialog = QStringLiteral("TF_Yfkfk_Sele");
-    k.title = QStringLiteral("付款登记");
-    k.checkRight = 10;
-    k.djtxt = QStringLiteral("付款");
-    k.amountCaption = QStringLiteral("付款金额");
-    k.balanceCaption = QStringLiteral("应付金额");
-    k.accountCaption = QStringLiteral("付款方式");
-    k.accountLabel = QStringLiteral("付款账户");
-    k.accountRefusal = QStringLiteral("请选择付款账户！");
-    k.addCaption = QStringLiteral("增加付款");
-    k.modiCaption = QStringLiteral("修改付款");
-    k.zeroRefusal = QStringLiteral("付款不能为0！");
-    k.logAdd = QStringLiteral("增加付款，供货商：");
-    k.logModi = QStringLiteral("修改付款，供货商：");
-    k.logCheck = QStringLiteral("审核付款，供货商：");
-    k.logUnCheck = QStringLiteral("取消审核付款，供货商：");
-    k.askDelete = QStringLiteral("您确定要删除该付款信息吗！");
-    k.askCheck = QStringLiteral("您确定要审核该付款信息吗！");
-    k.askUnCheck = QStringLiteral("您确定要取消审核该付款信息吗！");
-    k.listTemplate = QStringLiteral("yfkfk.fr3");
-    k.listDataName = QStringLiteral("yfkfk");
-    k.voucherTemplate = QStringLiteral("ysyffkd.fr3");
-    return k;
+    return makeKind(VoucherType::FK, QStringLiteral("FK"), QStringLiteral("TF_Yfkfk"), QStringLiteral("付款登记"), 10,
+                    QStringLiteral("yfkfk"), QStringLiteral("ysyffkd.fr3"));
 }
 
 } // namespace

@@ -223,11 +223,13 @@ void StagedImport::stageRow(const QStringList& cells)
         if (factor.isEmpty() || factor == QLatin1String("0") || factor == QLatin1String("1")) {
             msg = QStringLiteral("转换系数不能为0或1");
             flag = QStringLiteral("2");
-        } else if (!isNumber) {
+        }
+        // Each later finding replaces an earlier one: "0" ends as zero or below.
+        if (!factor.isEmpty() && !isNumber) {
             // A factor that is no number refuses its row; the pass goes on.
             msg = QStringLiteral("转换系数必须为数字");
             flag = QStringLiteral("2");
-        } else if (f <= 0) {
+        } else if (!factor.isEmpty() && f <= 0) {
             msg = QStringLiteral("转换系数不能为零或负数");
             flag = QStringLiteral("2");
         }

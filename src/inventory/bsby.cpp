@@ -100,6 +100,8 @@ TF_Bsby::TF_Bsby(QWidget* parent) : doc::DocWindow(bsKind(), bsbyForms(), parent
     LabelRq = dateLabel;
     LabelRq->setObjectName(QStringLiteral("LabelRq"));
     gldjh = jsn;
+    // Its footer holds sums only, which do not show a footer by themselves.
+    cxGridView->setFooterVisible(true);
     // The kind chooser leads the header row.
     comDjlx = new QComboBox(cxPage->widget(0));
     comDjlx->setObjectName(QStringLiteral("comDjlx"));
@@ -438,9 +440,10 @@ void TF_Bsby::comDjlxChange()
 void TF_Bsby::openGridViewData()
 {
     if (!entry()) {
-        // No kind chosen: no number, no lines.
-        m_bs->lines().close();
+        // No kind chosen: no number; the loss lines' columns, empty.
+        m_bs->openNoLines();
         gldjh->clear();
+        bsKind().pieces.lineColumns(*cxGridView);
         for (QWidget* w : {btnModi, btnDel, btnPrin})
             w->hide();
         comCk->setEnabled(true);

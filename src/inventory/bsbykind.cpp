@@ -116,6 +116,8 @@ doc::DocKind makeKind(bool loss)
     // The posting removes the pending copies of the number itself.
     k.fixClash = false;
     k.lineTmbz = false;
+    // The lines keep no unit of their own: the goods' unit is shown.
+    k.lineUnit = false;
     k.pickerAsksDuplicate = false;
     k.saveRefusal = saveRefusal;
     k.headRow = [hNote = k.hNote](doc::HeadRow& row, const doc::DocHeader& h) {

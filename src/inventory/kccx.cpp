@@ -15,6 +15,7 @@
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "reports/partnerparts.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -358,7 +359,7 @@ void TF_Kccx::btnCzClick()
     if (i >= 0)
         comCk->setCurrentIndex(i);
     m_settingUp = false;
-    filterGhs = dlg.tGhs->currentIndex() > 0 ? getComCode(dlg.tGhs) : QString();
+    filterGhs = dlg.tGhs->text().trimmed().isEmpty() ? QString() : gGhsSn;
     filterOp = dlg.comKc->currentText();
     filterKc = dlg.tkc->text().trimmed().toDouble();
     stockQuery();
@@ -402,9 +403,14 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ReportDialog(parent)
     comCk = new QComboBox(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     row(QStringLiteral("仓库名称："), comCk);
-    tGhs = new QComboBox(this);
+    tGhs = new QLineEdit(this);
     tGhs->setObjectName(QStringLiteral("tGhs"));
-    row(QStringLiteral("供货商："), tGhs);
+    installKeyFilter(tGhs);
+    btnGhs = new QPushButton(QStringLiteral("…"), this);
+    btnGhs->setObjectName(QStringLiteral("btnGhs"));
+    btnGhs->setAutoDefault(false);
+    btnGhs->setToolTip(QStringLiteral("选择供货商"));
+    row(QStringLiteral("供货商："), tGhs, btnGhs);
     v->addWidget(new QLabel(QStringLiteral("查询此供货商所供商品的供货情况"), this));
     comKc = new QComboBox(this);
     comKc->setObjectName(QStringLiteral("comKc"));
@@ -421,15 +427,39 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ReportDialog(parent)
     v->addLayout(r);
     connect(ok, &QPushButton::clicked, this, guardedSlot([this] { confirm(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Typing in the supplier box narrows the suppliers to those whose name,
+    // short name or code holds the text.
+    reports::PickerPanel::Columns pc;
+    pc.shown = {{QStringLiteral("ghs_sn"), QStringLiteral("编号")}, {QStringLiteral("ghs_name"), QStringLiteral("供货商名称")}};
+    pc.filterOn = {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")};
+    RzPanel_Ghs = new reports::PickerPanel(this, "RzPanel_Ghs", pc, tGhs);
+    RzPanel_Ghs->resize(340, 220);
+    connect(RzPanel_Ghs, &reports::PickerPanel::picked, this, guardedSlot([this] { btnGhsOKClick(); }));
+    connect(btnGhs, &QPushButton::clicked, this, guardedSlot([this] {
+                RzPanel_Ghs->setFilterText(tGhs->text());
+                RzPanel_Ghs->showPanel();
+            }));
+    resize(460, 320);
+}
+
+void TF_Kccx_Cx::btnGhsOKClick()
+{
+    if (RzPanel_Ghs->currentRow() < 0)
+        return;
+    gGhsSn = RzPanel_Ghs->currentText(QStringLiteral("ghs_sn"));
+    tGhs->setText(RzPanel_Ghs->currentText(QStringLiteral("ghs_name")));
+    RzPanel_Ghs->hide();
 }
 
 void TF_Kccx_Cx::FormActivate()
 {
     m_ok = false;
     reports::fillDialogCk(comCk);
-    fillComCodeWhereFirst(tGhs, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"),
-                          QStringLiteral("id"), SqlWhere::eq(QStringLiteral("ghs_forbid"), 0), QStringLiteral(" "));
-    tGhs->setCurrentIndex(0);
+    gGhsSn.clear();
+    tGhs->clear();
+    RzPanel_Ghs->hide();
+    RzPanel_Ghs->load(QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id"));
     comKc->setCurrentIndex(0);
     tkc->clear();
 }

@@ -21,6 +21,9 @@ class QTabWidget;
 namespace velko {
 
 class Grid;
+namespace reports {
+class PickerPanel;
+}
 
 class TF_Kccx : public reports::ReportWindow {
     Q_OBJECT
@@ -63,8 +66,12 @@ class TF_Kccx_Cx : public reports::ReportDialog {
 public:
     explicit TF_Kccx_Cx(QWidget* parent = nullptr);
     void FormActivate() override;
-    QComboBox *comCk = nullptr, *tGhs = nullptr, *comKc = nullptr;
-    QLineEdit* tkc = nullptr;
+    // The picked supplier into tGhs and gGhsSn, the panel hidden.
+    void btnGhsOKClick();
+    QComboBox *comCk = nullptr, *comKc = nullptr;
+    QLineEdit *tGhs = nullptr, *tkc = nullptr;
+    QPushButton* btnGhs = nullptr;
+    reports::PickerPanel* RzPanel_Ghs = nullptr;
     bool accepted() const { return m_ok; }
 
 protected:

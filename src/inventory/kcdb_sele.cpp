@@ -43,10 +43,19 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : QDialog(parent)
     gsn = lab(QStringLiteral("商品编号："), "gsn");
     gname = lab(QStringLiteral("商品名称："), "gname");
     ggname = lab(QStringLiteral("规格型号："), "ggname");
+    gsccs = lab(QStringLiteral("生产厂商："), "gsccs");
+    colorname = lab(QStringLiteral("颜色："), "colorname");
+    gbz = lab(QStringLiteral("备注："), "gbz");
     gkc = lab(QStringLiteral("当前库存："), "gkc");
+    // The line's unit as text, or the units to choose from with auxiliary units.
+    auto* unitRow = new QHBoxLayout;
+    dwname = new QLabel(this);
+    dwname->setObjectName(QStringLiteral("dwname"));
     comDw = new QComboBox(this);
     comDw->setObjectName(QStringLiteral("comDw"));
-    form->addRow(QStringLiteral("单位："), comDw);
+    unitRow->addWidget(dwname);
+    unitRow->addWidget(comDw, 1);
+    form->addRow(QStringLiteral("单位："), unitRow);
     auto edit = [this, form](const QString& caption, const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
@@ -115,7 +124,9 @@ void TF_Kcdb_Sele::FormActivate()
         sl = line.number(QStringLiteral("db_sl"));
     }
     const DataSet g =
-        openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sj from jxc_goods where g_sn=?"), {m_gSn});
+        openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sj,g_sccs,color_name,g_bz from jxc_goods "
+                                       "where g_sn=?"),
+                        {m_gSn});
     if (m_adding) {
         // A new staged row: the base unit at the source's cost.
         unit = g.text(QStringLiteral("dw_name"));
@@ -125,6 +136,9 @@ void TF_Kcdb_Sele::FormActivate()
     gsn->setText(m_gSn);
     gname->setText(g.text(QStringLiteral("g_name")));
     ggname->setText(g.text(QStringLiteral("gg_name")));
+    gsccs->setText(g.text(QStringLiteral("g_sccs")));
+    colorname->setText(g.text(QStringLiteral("color_name")));
+    gbz->setText(g.text(QStringLiteral("g_bz")));
     gkc->setText(getKcSl(m_ckSn, m_gSn));
     // Figures only: a letter typed after them would read as a price or quantity of 0.
     setJeEdit(tgpjjj);
@@ -132,13 +146,17 @@ void TF_Kcdb_Sele::FormActivate()
     setSlEdit(tsl);
     fillComDw(comDw, m_gSn);
     comDw->setCurrentIndex(qMax(0, comDw->findText(unit)));
+    dwname->setText(comDw->currentText());
     tgpjjj->setText(numText(dj));
     tgsj->setText(numText(sj));
     tsl->setText(numText(sl));
     const bool sales = gCsDbdj == QLatin1String("1");
     m_form->setRowVisible(tgpjjj, !sales && gCanSeeCbj);
     m_form->setRowVisible(tgsj, sales);
-    comDw->setEnabled(isParaOn(gCsFzdw));
+    const bool units = isParaOn(gCsFzdw);
+    comDw->setVisible(units);
+    dwname->setVisible(!units);
+    m_form->setRowVisible(colorname, isParaOn(gCsCs026));
     m_settingUp = false;
     tsl->setFocus();
     tsl->selectAll();

@@ -26,7 +26,8 @@ public:
     void comDwChange();
     void btnOKClick();
 
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *gkc = nullptr;
+    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr, *colorname = nullptr,
+           *gbz = nullptr, *gkc = nullptr;
     QComboBox* comDw = nullptr;
     QLineEdit *tgpjjj = nullptr, *tgsj = nullptr, *tsl = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;

@@ -472,6 +472,30 @@ void TF_Kcpd::btnUnChkAllClick()
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent) : doc::DocImportDialog(kcpdKind(), parent)
 {
     setObjectName(QStringLiteral("TF_Kcpd_Import"));
+    // Only goods of the chosen warehouse come in: the operator is shown which one that is.
+    auto* notes = new QWidget(this);
+    auto* v = new QVBoxLayout(notes);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(new QLabel(QStringLiteral("2、只能导入当前盘点仓库中存在的商品信息，在导入之前请准确选择盘点仓库。当前的"), notes));
+    auto* ck = new QHBoxLayout;
+    ck->addWidget(new QLabel(QStringLiteral("    盘点仓库是："), notes));
+    LabelCK = new QLabel(notes);
+    LabelCK->setObjectName(QStringLiteral("LabelCK"));
+    LabelCK->setStyleSheet(QStringLiteral("color:red; font-weight:bold;"));
+    ck->addWidget(LabelCK);
+    ck->addStretch();
+    v->addLayout(ck);
+    auto* only = new QLabel(QStringLiteral("注：只能导入商品编号准确的信息"), notes);
+    only->setStyleSheet(QStringLiteral("color:red;"));
+    v->addWidget(only);
+    replaceNotes(notes);
+}
+
+void TF_Kcpd_Import::showEvent(QShowEvent* e)
+{
+    doc::DocImportDialog::showEvent(e);
+    if (doc::DocEntry* en = entry())
+        LabelCK->setText(en->header.ckName);
 }
 
 // ---- Count editor ------------------------------------------------------------------------
@@ -492,7 +516,11 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : QDialog(parent)
     gname = label("gname", QStringLiteral("商品名称："));
     ggname = label("ggname", QStringLiteral("规格型号："));
     dwname = label("dwname", QStringLiteral("单        位："));
+    colorname = label("colorname", QStringLiteral("颜        色："));
+    gsccs = label("gsccs", QStringLiteral("生产厂商："));
     gkc = label("gkc", QStringLiteral("当前库存："));
+    gbz = label("gbz", QStringLiteral("备        注："));
+    m_form = f;
     tsl = new QLineEdit(this);
     tsl->setObjectName(QStringLiteral("tsl"));
     f->addRow(QStringLiteral("盘点数量："), tsl);
@@ -512,11 +540,17 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : QDialog(parent)
 void TF_Kcpd_Sele::showGoods(const QString& gSn, double book, double counted)
 {
     const DataSet g =
-        openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name from jxc_goods where g_sn=?"), {gSn});
+        openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_sccs,g_bz from jxc_goods "
+                                       "where g_sn=?"),
+                        {gSn});
     gsn->setText(g.text(QStringLiteral("g_sn")));
     gname->setText(g.text(QStringLiteral("g_name")));
     ggname->setText(g.text(QStringLiteral("gg_name")));
     dwname->setText(g.text(QStringLiteral("dw_name")));
+    colorname->setText(g.text(QStringLiteral("color_name")));
+    m_form->setRowVisible(colorname, isParaOn(gCsCs026));
+    gsccs->setText(g.text(QStringLiteral("g_sccs")));
+    gbz->setText(g.text(QStringLiteral("g_bz")));
     gkc->setText(formatFloat(slColumnMask(), book));
     tsl->setText(formatFloat(slColumnMask(), counted));
     tsl->selectAll();

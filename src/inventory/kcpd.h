@@ -14,6 +14,7 @@
 #include "docframe/docwidgets.h"
 #include "docframe/stockpicker.h"
 
+class QFormLayout;
 class QRadioButton;
 class QStackedWidget;
 
@@ -86,6 +87,10 @@ class TF_Kcpd_Import : public doc::DocImportDialog {
     Q_OBJECT
 public:
     explicit TF_Kcpd_Import(QWidget* parent = nullptr);
+    QLabel* LabelCK = nullptr; // the stocktake's warehouse
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 // "盘点商品设置": the counted quantity of one line, its goods and book shown;
@@ -100,7 +105,8 @@ public:
     void btnOKClick();
     bool saved() const { return m_saved; }
 
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gkc = nullptr;
+    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
+           *gsccs = nullptr, *gkc = nullptr, *gbz = nullptr;
     QLineEdit* tsl = nullptr;
 
 protected:
@@ -118,6 +124,7 @@ private:
     bool m_adding = false;
     QString m_gSn;
     double m_book = 0, m_bookZsl = 0;
+    QFormLayout* m_form = nullptr;
 };
 
 } // namespace velko

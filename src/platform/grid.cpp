@@ -3,6 +3,7 @@
 
 #include "platform/appdir.h"
 #include "platform/formatfloat.h"
+#include "platform/gridbands.h"
 #include "platform/modal.h"
 #include "platform/numtext.h"
 #include "platform/prompt.h"
@@ -532,6 +533,8 @@ void Grid::moveColumn(const QString& field, int visualIndex)
     if (c < 0)
         return;
     QHeaderView* h = m_view->horizontalHeader();
+    // The caller places the column where it says, bands or not.
+    GridBandsHold hold(this);
     h->moveSection(h->visualIndex(c), std::clamp(visualIndex, 0, h->count() - 1));
 }
 
@@ -938,6 +941,8 @@ void Grid::saveLayout(QSettings& s) const
         s.setValue(QStringLiteral("Index"), h->visualIndex(c));
         s.setValue(QStringLiteral("Width"), h->sectionSize(c));
         s.setValue(QStringLiteral("Visible"), !h->isSectionHidden(c));
+        if (!columnBand(this, fieldAt(c)).isEmpty())
+            s.setValue(QStringLiteral("Band"), columnBand(this, fieldAt(c)));
     }
     s.endArray();
 }
@@ -960,13 +965,18 @@ void Grid::loadLayout(QSettings& s)
         if (w > 0)
             m_view->setColumnWidth(c, w);
         setColumnVisible(fieldAt(c), s.value(QStringLiteral("Visible"), true).toBool());
+        if (s.contains(QStringLiteral("Band")))
+            setColumnBand(this, fieldAt(c), s.value(QStringLiteral("Band")).toString());
         order << Saved{c, s.value(QStringLiteral("Index"), i).toInt()};
     }
     s.endArray();
     std::stable_sort(order.begin(), order.end(), [](const Saved& a, const Saved& b) { return a.index < b.index; });
     QHeaderView* h = m_view->horizontalHeader();
-    for (int target = 0; target < order.size(); ++target)
-        h->moveSection(h->visualIndex(order[target].col), target);
+    {
+        GridBandsHold hold(this);
+        for (int target = 0; target < order.size(); ++target)
+            h->moveSection(h->visualIndex(order[target].col), target);
+    }
 
     s.beginGroup(QStringLiteral("Grid"));
     const QString sortField = s.value(QStringLiteral("SortField")).toString();
@@ -1019,7 +1029,7 @@ QList<QVariantList> Grid::exportRows() const
 
 bool Grid::exportToFile(const QString& path, QString* error) const
 {
-    return writeWorkbook(path, exportHeader(), exportRows(), error);
+    return writeWorkbook(path, exportHeader(), exportRows(), error, QStringLiteral("Sheet1"), exportBands(this));
 }
 
 QString Grid::exportToExcel(const QString& suggestedName)

@@ -1,4 +1,5 @@
 #include "platform/modal.h"
+#include "platform/screenfit.h"
 
 #include <QDialog>
 
@@ -13,6 +14,7 @@ ModalHandler& handler()
 
 int runModal(QDialog& dlg)
 {
+    fitWindowToScreen(&dlg);
     if (auto& h = handler())
         return h(dlg);
     return dlg.exec();

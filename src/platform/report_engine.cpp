@@ -1,4 +1,5 @@
 #include "platform/report_engine.h"
+#include "platform/report_preview.h"
 #include "platform/appdir.h"
 #include "platform/barcode.h"
 #include "platform/clock.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
@@ -666,24 +666,12 @@ void Report::preview(QWidget* parent) const
         outputHook()(*this, OutputKind::Preview);
         return;
     }
-    const RenderedReport r = render();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutFor(r.pageWidth, r.pageHeight));
-    printer.setDocName(r.title);
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setWindowTitle(r.title.isEmpty() ? QStringLiteral("打印预览") : r.title);
+    ReportPreview dlg(*this, render(), parent);
     // Within the screen's usable area (a 1366x768 screen less its panels).
     QSize size(1000, 760);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
     dlg.resize(size);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* pr) {
-        QPainter p;
-        if (!p.begin(pr)) return;
-        paintPages(p, *pr, r);
-        p.end();
-    });
     runModal(dlg);
 }
 

@@ -639,22 +639,23 @@ bool readWorkbookSheet(const QString& path, SheetData& out, QString* error, int 
 }
 
 bool writeWorkbook(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-                   QString* error, const QString& sheetName)
+                   QString* error, const QString& sheetName, const QList<WorkbookBand>& bands)
 {
     if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        return writeXls(path, header, rows, error, sheetName);
-    return writeXlsx(path, header, rows, error, sheetName);
+        return writeXls(path, header, rows, error, sheetName, bands);
+    return writeXlsx(path, header, rows, error, sheetName, bands);
 }
 
 bool writeXlsx(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-               QString* error, const QString& sheetName)
+               QString* error, const QString& sheetName, const QList<WorkbookBand>& bands)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (rows.size() + 1 > 1048576)
+    const int top = bands.isEmpty() ? 0 : 1; // the header's row
+    if (rows.size() + 1 + top > 1048576)
         return fail(QStringLiteral("行数超过Excel的限制（1048576行）！"));
     // Written beside the target and moved over it at the end, so that a failed
     // export leaves an existing file as it was.
@@ -681,12 +682,27 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
         return s;
     };
     const int maxCols = 16384;
+    if (top) {
+        lxw_format* centred = workbook_add_format(wb);
+        format_set_bold(centred);
+        format_set_align(centred, LXW_ALIGN_CENTER);
+        for (const WorkbookBand& b : bands) {
+            if (b.caption.isEmpty() || b.first < 0 || b.count < 1 || b.first + b.count > maxCols)
+                continue;
+            const QByteArray text = b.caption.toUtf8();
+            if (b.count == 1)
+                worksheet_write_string(ws, 0, lxw_col_t(b.first), text.constData(), centred);
+            else
+                worksheet_merge_range(ws, 0, lxw_col_t(b.first), 0, lxw_col_t(b.first + b.count - 1), text.constData(),
+                                      centred);
+        }
+    }
     for (int c = 0; c < header.size() && c < maxCols; ++c)
-        widths[c] = displayWidth(writeCell(0, lxw_col_t(c), header.at(c), bold));
+        widths[c] = displayWidth(writeCell(lxw_row_t(top), lxw_col_t(c), header.at(c), bold));
     for (int r = 0; r < rows.size(); ++r) {
         const QVariantList& line = rows.at(r);
         for (int c = 0; c < line.size() && c < maxCols; ++c) {
-            const int w = displayWidth(writeCell(lxw_row_t(r + 1), lxw_col_t(c), line.at(c), nullptr));
+            const int w = displayWidth(writeCell(lxw_row_t(r + 1 + top), lxw_col_t(c), line.at(c), nullptr));
             if (c >= widths.size())
                 widths.resize(c + 1);
             widths[c] = std::max(widths[c], w);

@@ -30,16 +30,29 @@ QStringList workbookSheetNames(const QString& path, QString* error = nullptr);
 // the file's contents, not its suffix. False with `error` set on failure.
 bool readWorkbookSheet(const QString& path, SheetData& out, QString* error = nullptr, int sheetIndex = 0);
 
-// Writes one sheet: `header` as the first row, then `rows`. A cell whose
+// A band over the header: its caption in one cell merged over `count`
+// columns from column `first` (0-based).
+struct WorkbookBand {
+    QString caption;
+    int first = 0;
+    int count = 1;
+};
+
+// Writes one sheet: `header` as the first row, then `rows`. With `bands`,
+// the bands are the first row (each merged over its columns) and the
+// header the second. A cell whose
 // QVariant holds a number becomes a number cell, everything else text. The
 // format follows the suffix: ".xls" the old binary format, any other .xlsx.
 // False with `error` set on failure (an .xls holds at most 65,536 rows and
 // 256 columns).
 bool writeWorkbook(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-                   QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
+                   QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"),
+                   const QList<WorkbookBand>& bands = {});
 bool writeXlsx(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-               QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
+               QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"),
+                   const QList<WorkbookBand>& bands = {});
 bool writeXls(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-              QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
+              QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"),
+                   const QList<WorkbookBand>& bands = {});
 
 } // namespace velko

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <array>
 #include <cstring>
 
 namespace velko {
@@ -97,13 +98,13 @@ void font(Bytes& out, bool bold)
     record(out, 0x0031, b);
 }
 
-void xf(Bytes& out, quint16 fontIndex, bool style)
+void xf(Bytes& out, quint16 fontIndex, bool style, bool centred = false)
 {
     Bytes b;
     b.u16(fontIndex);
     b.u16(0);                          // General
     b.u16(style ? 0xFFF5 : 0x0001);    // locked; style XFs have no parent
-    b.u8(0x20);                        // bottom aligned
+    b.u8(centred ? 0x22 : 0x20);       // bottom aligned, centred across the cell
     b.u8(0);
     b.u8(0);
     b.u8(style ? 0xF4 : 0x00);
@@ -269,14 +270,15 @@ QByteArray compoundFile(QByteArray stream)
 } // namespace
 
 bool writeXls(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-              QString* error, const QString& sheetName)
+              QString* error, const QString& sheetName, const QList<WorkbookBand>& bands)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (rows.size() + 1 > 65536)
+    const int top = bands.isEmpty() ? 0 : 1; // the header's row
+    if (rows.size() + 1 + top > 65536)
         return fail(QStringLiteral("行数超过xls格式的限制（65536行），请导出为xlsx格式！"));
     int width = int(header.size());
     for (const QVariantList& r : rows)
@@ -316,12 +318,21 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
         b.u32(i);
         record(cells, 0x00FD, b);
     };
-    const quint16 headerXf = 16, cellXf = 15;
+    const quint16 headerXf = 16, cellXf = 15, bandXf = 17;
+    // Merged ranges: first row, last row, first column, last column.
+    QVector<std::array<quint16, 4>> merged;
+    for (const WorkbookBand& b : bands) {
+        if (b.caption.isEmpty() || b.first < 0 || b.count < 1 || b.first + b.count > width)
+            continue;
+        cell(0, b.first, b.caption, bandXf);
+        if (b.count > 1)
+            merged.push_back({0, 0, quint16(b.first), quint16(b.first + b.count - 1)});
+    }
     for (int c = 0; c < header.size(); ++c)
-        cell(0, c, header.at(c), headerXf);
+        cell(top, c, header.at(c), headerXf);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows.at(r).size(); ++c)
-            cell(r + 1, c, rows.at(r).at(c), cellXf);
+            cell(r + 1 + top, c, rows.at(r).at(c), cellXf);
 
     QString name = sheetName;
     static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\]"));
@@ -359,6 +370,7 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
         xf(g, 0, true);
     xf(g, 0, false); // 15: ordinary cells
     xf(g, 5, false); // 16: header cells
+    xf(g, 5, false, true); // 17: band cells
     {
         Bytes b;
         b.u16(0x8000);
@@ -384,7 +396,7 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
     {
         Bytes b;
         b.u32(0);
-        b.u32(quint32(rows.size() + 1));
+        b.u32(quint32(rows.size() + 1 + top));
         b.u16(0);
         b.u16(quint16(width));
         b.u16(0);
@@ -401,6 +413,16 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
         b.u16(0);
         b.u32(0);
         record(g, 0x023E, b);
+    }
+    // MERGEDCELLS, at most 1,026 ranges a record.
+    for (qsizetype at = 0; at < merged.size(); at += 1026) {
+        const qsizetype n = std::min<qsizetype>(1026, merged.size() - at);
+        Bytes b;
+        b.u16(quint16(n));
+        for (qsizetype i = at; i < at + n; ++i)
+            for (quint16 v : merged.at(i))
+                b.u16(v);
+        record(g, 0x00E5, b);
     }
     eof(g);
 

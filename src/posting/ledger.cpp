@@ -473,6 +473,13 @@ double getGlistCbj(const QString& gSn, const QString& ckSn, const QString& date,
     return roundRule(textNum(v), gCsXsws);
 }
 
+QString lastLedgerRowSql(const QString& pair, const QString& where)
+{
+    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn%2 order by "
+                          "x.gl_kdrq desc,x.id desc limit 1)")
+        .arg(pair, where);
+}
+
 void resetKcspByQc(const QString& gSn, const QString& ckSn)
 {
     Transaction tx;

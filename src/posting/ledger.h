@@ -61,6 +61,13 @@ double getCkCbj(const QString& gSn, const QString& ckSn, const QString& date);
 // rounded to gCsXsws.
 double getGlistCbj(const QString& gSn, const QString& ckSn, const QString& date, qint64 id);
 
+// A scalar subquery giving the id of the last ledger row (greatest date,
+// then greatest id) of the goods and warehouse of row `pair` (columns g_sn,
+// ck_sn of the enclosing query) among those that meet `where` (" and ..."
+// over alias x, e.g. " and x.gl_kdrq<=?"): found by the ledger's index on
+// goods, warehouse, date and id, not by reading the pair's earlier rows.
+QString lastLedgerRowSql(const QString& pair, const QString& where = {});
+
 // Rebuilds the jxc_kcsp row of goods and warehouse from the goods' opening
 // ledger row (gl_flag 'qc'); without one the stock row is removed.
 void resetKcspByQc(const QString& gSn, const QString& ckSn);

@@ -2,6 +2,7 @@
 
 #include "core/backup.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/dbserver.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -246,16 +247,19 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
     const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
     const QString bound = closingBound(date);
     try {
-        Transaction tx;
-        lockTablesForWrite(writtenTables());
-        writeStatistics(d, bound);
-        deleteDocuments(bound);
-        for (const CarryForward& c : kCarries)
-            carryForward(c, bound);
-        execSql(QStringLiteral("delete from jxc_ysyfk_dj where k_rq<=?"), {bound});
-        execSql(QStringLiteral("delete from jxc_yyfy where fy_rq<=?"), {bound});
-        execSql(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0"));
-        tx.commit();
+        runTransaction([&] {
+            // The postings of other PCs first (they wait for the closing
+            // before their first write), then the tables it rewrites.
+            lockWholeBook();
+            lockTablesForWrite(writtenTables());
+            writeStatistics(d, bound);
+            deleteDocuments(bound);
+            for (const CarryForward& c : kCarries)
+                carryForward(c, bound);
+            execSql(QStringLiteral("delete from jxc_ysyfk_dj where k_rq<=?"), {bound});
+            execSql(QStringLiteral("delete from jxc_yyfy where fy_rq<=?"), {bound});
+            execSql(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0"));
+        });
     } catch (const std::exception& e) {
         r.status = NzjsResult::Failed;
         r.error = QString::fromUtf8(e.what());

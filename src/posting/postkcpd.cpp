@@ -127,7 +127,10 @@ void postKcpd(const QString& djh)
     lines.finish();
     writeLog(QStringLiteral("库存盘点单通过") + djh + QStringLiteral("审核，共") + QString::number(rows.size()) +
              QStringLiteral("个商品"));
-    total = roundRule(total, totalDecimals());
+    // Totals keep their own decimals only when cs_zjews says so; otherwise
+    // the sum is kept as computed (to the column's 8 places, so that the
+    // noise of summed doubles neither shows nor writes a row for a sum of 0).
+    total = roundRule(total, isParaOn(gCsZjews) ? totalDecimals() : 8);
     if (total != 0) {
         const bool expense = total < 0;
         const QString lx = expense ? QStringLiteral("费用") : QStringLiteral("收入");

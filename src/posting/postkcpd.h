@@ -16,12 +16,15 @@ namespace velko {
 // Approves pending stocktake `djh`. The book quantity of every line is taken
 // afresh from the warehouse's stock at this moment (0 without a stock row),
 // so stock that moved after the line was entered is counted too; the line
-// keeps that book quantity and the amount pd_dj × (counted − book), which is
-// what un-approval puts back. Per line with a difference one 'pd' ledger row
+// keeps that book quantity and the amount pd_dj × (counted − book), so that
+// un-approval can take exactly the counted difference off again (and keep
+// what documents dated before the count, approved after it, moved). Per
+// line with a difference one 'pd' ledger row
 // ("库存盘点"), the warehouse stock set to the counted quantity (a missing
 // stock row inserted at the line's cost), g_kc moved by the difference, one
 // walk per row; the log "库存盘点单通过…审核，共N个商品" and, for a summed
-// difference other than 0, the expense or income row "商品盘点单…成本差额".
+// difference other than 0, the expense or income row "商品盘点单…成本差额"
+// (rounded to the total decimals only when cs_zjews is on).
 void postKcpd(const QString& djh);
 
 // The refusal of approving stocktake `djh` of warehouse `ckSn` dated `pdRq`

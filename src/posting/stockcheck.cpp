@@ -28,6 +28,8 @@ const LineSource kSources[] = {
     {"DB", "jxc_dbsp", "db_zsl", "出库"},
     {"JH", "jxc_khjhsp", "jh_sl", "借货"},
     {"BS", "jxc_bssp", "bs_sl", "报损"},
+    // A gain's un-approval takes its goods back out.
+    {"BY", "jxc_bysp", "by_sl", "出库"},
     {"LY", "jxc_bmlysp", "coalesce(ly_zsl,ly_sl)", "领用"},
     {"LT", "jxc_bmlysp", "coalesce(ly_zsl,ly_sl)", "出库"},
     {"SC", "jxc_scrksp", "sc_sl", "出库"},

@@ -11,7 +11,7 @@ namespace velko {
 // "00000000" left out) with kc_sl of warehouse ckSn. A goods without a stock
 // row in the warehouse counts as having 0. Empty when the stock suffices,
 // else the question or refusal text naming the first short goods by code.
-// Prefixes: CJ CT XS XT DB JH BS LY LT SC ST, and JG WF (processing
+// Prefixes: CJ CT XS XT DB JH BS BY LY LT SC ST, and JG WF (processing
 // materials, each checked in its own warehouse; ckSn unused). Any other
 // prefix gives an empty text.
 QString checkKcSl(const QString& djh, const QString& ckSn, const QString& prefix);

@@ -1,6 +1,7 @@
 #include "posting/stockquery.h"
 
 #include "core/dataset.h"
+#include "core/dbtx.h"
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
+#include "posting/postlocks.h"
 
 #include <QSet>
 
@@ -138,15 +140,14 @@ StockSql stockAtDateSql(const QString& ckSn, const QDate& day, const QString& cl
 {
     StockSql s;
     const QString end = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00");
-    s.params << ckSn << end << ckSn;
+    s.params << end << ckSn;
+    // Each stock row's last ledger row up to the end of the day.
     s.sql = QStringLiteral(
         "select a.g_sn,a.g_name,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,d.ck_name,a.gg_name,a.color_name,d.gl_kc,"
-        "d.gl_pjjj,d.gl_kczje,c.gc_name from jxc_goods a,jxc_kcsp b,jxc_goodsclass c,(select g_sn,ck_sn,gl_kc,"
-        "gl_kczje,gl_pjjj,ck_name from jxc_goodslist where id in (select max(x.id) from jxc_goodslist x,(select "
-        "max(gl_kdrq) as kdrq,g_sn,ck_sn from jxc_goodslist where ck_sn=? and gl_kdrq<=? group by g_sn,ck_sn) y "
-        "where x.g_sn=y.g_sn and x.ck_sn=y.ck_sn and x.gl_kdrq=y.kdrq group by x.g_sn,x.ck_sn)) d where "
-        "a.g_sn=b.g_sn and b.g_sn=d.g_sn and b.ck_sn=d.ck_sn and a.gc_sn=c.gc_sn and a.g_jy=0 and "
-        "a.g_sn<>'00000000' and b.ck_sn=? ");
+        "d.gl_pjjj,d.gl_kczje,c.gc_name from jxc_goods a,(select b.g_sn,b.ck_sn,b.kc_sl,b.kc_zsl,") +
+        lastLedgerRowSql(QStringLiteral("b"), QStringLiteral(" and x.gl_kdrq<=?")) +
+        QStringLiteral(" as lid from jxc_kcsp b where b.ck_sn=?) b,jxc_goodsclass c,jxc_goodslist d where d.id=b.lid "
+                       "and a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and a.g_jy=0 and a.g_sn<>'00000000' ");
     s.sql += classClause(QStringLiteral("a"), classSn, s.params);
     s.sql += keyClause({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
                         QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"), QStringLiteral("d.ck_name")},
@@ -161,19 +162,13 @@ StockSql stockDiffSql(const QString& ckSn, const QString& key)
 {
     StockSql s;
     const bool one = !allWarehouses(ckSn);
-    QString inner = QStringLiteral("select max(gl_kdrq) as kdrq,g_sn,ck_sn from jxc_goodslist where 1=1 ");
-    if (one) {
-        inner += QStringLiteral(" and ck_sn=? ");
-        s.params << ckSn;
-    }
-    inner += QStringLiteral(" group by g_sn,ck_sn");
+    // Each stock row against its goods and warehouse's last ledger row.
     s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,e.ck_name,"
-                           "a.gg_name,a.color_name,d.gl_kc,d.gl_kczje from jxc_goods a,jxc_kcsp b,jxc_ckxx e,"
-                           "(select g_sn,ck_sn,gl_kc,gl_kczje from jxc_goodslist where id in (select max(x.id) from "
-                           "jxc_goodslist x,(%1) y where x.g_sn=y.g_sn and x.ck_sn=y.ck_sn and x.gl_kdrq=y.kdrq "
-                           "group by x.g_sn,x.ck_sn)) d where a.g_sn=b.g_sn and b.g_sn=d.g_sn and b.ck_sn=d.ck_sn "
-                           "and b.ck_sn=e.ck_sn ")
-                .arg(inner);
+                           "a.gg_name,a.color_name,d.gl_kc,d.gl_kczje from jxc_goods a,(select b.g_sn,b.ck_sn,b.kc_sl,"
+                           "b.kc_zsl,") +
+            lastLedgerRowSql(QStringLiteral("b")) +
+            QStringLiteral(" as lid from jxc_kcsp b) b,jxc_ckxx e,jxc_goodslist d where d.id=b.lid and a.g_sn=b.g_sn "
+                           "and b.ck_sn=e.ck_sn ");
     s.sql += bookStockApart() ? QStringLiteral(" and b.kc_zsl<>d.gl_kc ") : QStringLiteral(" and b.kc_sl<>d.gl_kc ");
     if (one) {
         s.sql += QStringLiteral(" and b.ck_sn=? ");
@@ -206,64 +201,58 @@ void recomputeBalances(const QDate& from, const QString& ckSn)
 {
     const bool one = !allWarehouses(ckSn);
     const QString d = from.toString(QStringLiteral("yyyy-MM-dd"));
-    Transaction tx;
-    // Only the chosen warehouse's carried-forward and synchronised rows go.
-    QString del = QStringLiteral("delete from jxc_goodslist where (ghs_name='期初结转' or ghs_name='库存同步') and "
-                                 "gl_flag='qc'");
-    SqlParams dp;
-    if (one) {
-        del += QStringLiteral(" and ck_sn=?");
-        dp << ckSn;
-    }
-    execSql(del, dp);
-
-    // Duplicate stock rows: the oldest stays.
-    {
-        QString sql = QStringLiteral("select g_sn,ck_sn,min(id) as keep from jxc_kcsp %1 group by ck_sn,g_sn "
-                                     "having count(*)>1 order by ck_sn,g_sn")
-                          .arg(one ? QStringLiteral("where ck_sn=?") : QString());
-        const DataSet dup = openQuerySelect(sql, one ? SqlParams{ckSn} : SqlParams{});
-        for (int i = 0; i < dup.rowCount(); ++i)
-            execSql(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and id<>?"),
-                    {dup.textAt(i, QStringLiteral("g_sn")), dup.textAt(i, QStringLiteral("ck_sn")),
-                     dup.numberAt(i, QStringLiteral("keep"))});
-    }
-
-    // Balances from the first ledger row on or after the date of every stock row.
-    {
-        struct Pair {
-            QString g, c;
-        };
-        std::vector<Pair> pairs;
-        {
-            FastStmt q(one ? QStringLiteral("select g_sn,ck_sn from jxc_kcsp where g_sn<>'00000000' and ck_sn=? "
-                                            "order by ck_sn,g_sn")
-                           : QStringLiteral("select g_sn,ck_sn from jxc_kcsp where g_sn<>'00000000' order by ck_sn,g_sn"));
-            if (one)
-                q.exec({ckSn});
-            else
-                q.exec({});
-            while (q.next())
-                pairs.push_back({q.text(0), q.text(1)});
+    runTransaction([&] {
+        // Every goods and warehouse may be walked: the whole book is locked at
+        // once, a fixed number of locks whatever its size, and the other PCs'
+        // postings wait for the recompute before they write.
+        lockWholeBook();
+        // Only the chosen warehouse's carried-forward and synchronised rows go.
+        QString del = QStringLiteral("delete from jxc_goodslist where (ghs_name='期初结转' or ghs_name='库存同步') and "
+                                     "gl_flag='qc'");
+        SqlParams dp;
+        if (one) {
+            del += QStringLiteral(" and ck_sn=?");
+            dp << ckSn;
         }
-        FastStmt first(QStringLiteral("select id from jxc_goodslist where ck_sn=? and g_sn=? and gl_kdrq>=? "
-                                      "order by gl_kdrq,id limit 1"));
-        LedgerWalker walker;
-        for (const Pair& p : pairs) {
-            first.exec({p.c, p.g, d});
-            const qint64 id = first.next() ? first.int64(0) : 0;
-            first.finish();
-            if (id > 0)
+        execSql(del, dp);
+
+        // Duplicate stock rows: the oldest stays.
+        {
+            QString sql = QStringLiteral("select g_sn,ck_sn,min(id) as keep from jxc_kcsp %1 group by ck_sn,g_sn "
+                                         "having count(*)>1 order by ck_sn,g_sn")
+                              .arg(one ? QStringLiteral("where ck_sn=?") : QString());
+            const DataSet dup = openQuerySelect(sql, one ? SqlParams{ckSn} : SqlParams{});
+            for (int i = 0; i < dup.rowCount(); ++i)
+                execSql(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and id<>?"),
+                        {dup.textAt(i, QStringLiteral("g_sn")), dup.textAt(i, QStringLiteral("ck_sn")),
+                         dup.numberAt(i, QStringLiteral("keep"))});
+        }
+
+        // Balances from the first ledger row on or after the date of every
+        // stock row, found by the ledger's index in one statement.
+        {
+            std::vector<qint64> ids;
+            {
+                FastStmt q(QStringLiteral("select (select l.id from jxc_goodslist l where l.g_sn=k.g_sn and "
+                                          "l.ck_sn=k.ck_sn and l.gl_kdrq>=? order by l.gl_kdrq,l.id limit 1) from "
+                                          "jxc_kcsp k where k.g_sn<>'00000000' %1 order by k.ck_sn,k.g_sn")
+                               .arg(one ? QStringLiteral("and k.ck_sn=?") : QString()));
+                q.exec(one ? SqlParams{d, ckSn} : SqlParams{d});
+                while (q.next())
+                    if (!q.isNull(0))
+                        ids.push_back(q.int64(0));
+            }
+            LedgerWalker walker;
+            for (qint64 id : ids)
                 walker.walk(id);
         }
-    }
 
-    execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(s.kc_sl) from jxc_kcsp s where "
-                           "s.g_sn=jxc_goods.g_sn),0)"));
-    const QString sales = QStringLiteral("(select sum(l.gl_sl) from jxc_goodslist l where (l.gl_flag='xs' or "
-                                         "l.gl_flag='xt') and l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)");
-    execSql(QStringLiteral("update jxc_kcsp set kc_xssl=%1 where %1 is not null and coalesce(kc_xssl,0)<>%1").arg(sales));
-    tx.commit();
+        execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(s.kc_sl) from jxc_kcsp s where "
+                               "s.g_sn=jxc_goods.g_sn),0)"));
+        const QString sales = QStringLiteral("(select sum(l.gl_sl) from jxc_goodslist l where (l.gl_flag='xs' or "
+                                             "l.gl_flag='xt') and l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)");
+        execSql(QStringLiteral("update jxc_kcsp set kc_xssl=%1 where %1 is not null and coalesce(kc_xssl,0)<>%1").arg(sales));
+    });
 }
 
 QVector<SyncWay> syncWays(bool bookApart)
@@ -289,57 +278,63 @@ QString syncWayText(SyncWay w)
 void syncStock(SyncWay way, const QVector<StockDiff>& rows)
 {
     const QString t = now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    Transaction tx;
-    FastStmt goodsTotal(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(s.kc_sl) from jxc_kcsp s where "
-                                       "s.g_sn=jxc_goods.g_sn),0) where g_sn=?"));
-    LedgerWalker walker;
-    for (const StockDiff& r : rows) {
-        lockGoodsWarehouse(r.gSn, r.ckSn);
-        // The ledger's new closing balance, for the ways that move the ledger.
-        double target = 0;
-        bool ledger = false;
-        switch (way) {
-        case SyncWay::LedgerToStock:
-            execSql(QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where ck_sn=? and g_sn=?"),
-                    {r.glKc, r.glKc, r.ckSn, r.gSn});
-            break;
-        case SyncWay::StockToLedger:
-            // The stock on hand is what the ledger must close with.
-            execSql(QStringLiteral("update jxc_kcsp set kc_zsl=kc_sl where ck_sn=? and g_sn=?"), {r.ckSn, r.gSn});
-            target = r.kcSl;
-            ledger = true;
-            break;
-        case SyncWay::LedgerToBook:
-            execSql(QStringLiteral("update jxc_kcsp set kc_zsl=? where ck_sn=? and g_sn=?"), {r.glKc, r.ckSn, r.gSn});
-            break;
-        case SyncWay::BookToLedger:
-            target = r.kcZsl;
-            ledger = true;
-            break;
-        case SyncWay::StockToBook:
-            execSql(QStringLiteral("update jxc_kcsp set kc_zsl=? where ck_sn=? and g_sn=?"), {r.kcSl, r.ckSn, r.gSn});
-            break;
-        case SyncWay::BookToStock:
-            execSql(QStringLiteral("update jxc_kcsp set kc_sl=? where ck_sn=? and g_sn=?"), {r.kcZsl, r.ckSn, r.gSn});
-            break;
+    runTransaction([&] {
+        // Every listed goods and warehouse before the first write, in the one
+        // order (buckets of them when the list is long).
+        PostingLocks locks;
+        for (const StockDiff& r : rows)
+            locks.goods(r.gSn, r.ckSn);
+        lockDocumentGoods(locks);
+        FastStmt goodsTotal(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(s.kc_sl) from jxc_kcsp s where "
+                                           "s.g_sn=jxc_goods.g_sn),0) where g_sn=?"));
+        LedgerWalker walker;
+        for (const StockDiff& r : rows) {
+            lockGoodsWarehouse(r.gSn, r.ckSn);
+            // The ledger's new closing balance, for the ways that move the ledger.
+            double target = 0;
+            bool ledger = false;
+            switch (way) {
+            case SyncWay::LedgerToStock:
+                execSql(QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where ck_sn=? and g_sn=?"),
+                        {r.glKc, r.glKc, r.ckSn, r.gSn});
+                break;
+            case SyncWay::StockToLedger:
+                // The stock on hand is what the ledger must close with.
+                execSql(QStringLiteral("update jxc_kcsp set kc_zsl=kc_sl where ck_sn=? and g_sn=?"), {r.ckSn, r.gSn});
+                target = r.kcSl;
+                ledger = true;
+                break;
+            case SyncWay::LedgerToBook:
+                execSql(QStringLiteral("update jxc_kcsp set kc_zsl=? where ck_sn=? and g_sn=?"), {r.glKc, r.ckSn, r.gSn});
+                break;
+            case SyncWay::BookToLedger:
+                target = r.kcZsl;
+                ledger = true;
+                break;
+            case SyncWay::StockToBook:
+                execSql(QStringLiteral("update jxc_kcsp set kc_zsl=? where ck_sn=? and g_sn=?"), {r.kcSl, r.ckSn, r.gSn});
+                break;
+            case SyncWay::BookToStock:
+                execSql(QStringLiteral("update jxc_kcsp set kc_sl=? where ck_sn=? and g_sn=?"), {r.kcZsl, r.ckSn, r.gSn});
+                break;
+            }
+            // The goods total follows its stock rows whichever side moved.
+            goodsTotal.exec({r.gSn});
+            const double b = target - r.glKc;
+            if (!ledger || b == 0)
+                continue;
+            const double c = getCkCbj(r.gSn, r.ckSn, t);
+            execSql(QStringLiteral(
+                        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
+                        "gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,"
+                        "gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje,gl_checker,gl_chkrq,gl_note,gl_dzl,gl_tax,gl_taxdj,gl_taxje,"
+                        "gl_je,gl_lsj) select 'qc','',?,g_sn,g_name,g_jm,dw_name,?,?,?,0,'',?,?,?,'',?,gg_name,"
+                        "color_name,?,'',0,?,?,?,?,?,'',?,?,1,0,?,0,?,0 from jxc_goods where g_sn=?"),
+                    {t, c, b, c * b, gOperatorName, r.ckSn, r.ckName, QStringLiteral("同步"), b, r.glKc, r.glKczje, c,
+                     target, c * target, t, QStringLiteral("库存同步"), c, c * b, r.gSn});
+            walker.walk(lastInsertId());
         }
-        // The goods total follows its stock rows whichever side moved.
-        goodsTotal.exec({r.gSn});
-        const double b = target - r.glKc;
-        if (!ledger || b == 0)
-            continue;
-        const double c = getCkCbj(r.gSn, r.ckSn, t);
-        execSql(QStringLiteral(
-                    "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
-                    "gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,"
-                    "gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje,gl_checker,gl_chkrq,gl_note,gl_dzl,gl_tax,gl_taxdj,gl_taxje,"
-                    "gl_je,gl_lsj) select 'qc','',?,g_sn,g_name,g_jm,dw_name,?,?,?,0,'',?,?,?,'',?,gg_name,"
-                    "color_name,?,'',0,?,?,?,?,?,'',?,?,1,0,?,0,?,0 from jxc_goods where g_sn=?"),
-                {t, c, b, c * b, gOperatorName, r.ckSn, r.ckName, QStringLiteral("同步"), b, r.glKc, r.glKczje, c,
-                 target, c * target, t, QStringLiteral("库存同步"), c, c * b, r.gSn});
-        walker.walk(lastInsertId());
-    }
-    tx.commit();
+    });
 }
 
 } // namespace velko

@@ -73,7 +73,7 @@ struct LedgerRow {
     double sl = 0, dj = 0, zje = 0;
     qint64 id2 = 0;
     double q = 0;                 // quantity on hand moved (received / shipped quantity)
-    double bookSl = 0, bookZsl = 0; // stocktake: book quantities recorded on the line
+    double pdSl = 0, bookZsl = 0; // stocktake: counted and recorded book quantity of the line
 };
 
 // The document's ledger rows in id order (the pseudo goods left out with
@@ -203,26 +203,23 @@ public:
         });
     }
 
-    // A stocktake's count taken back: the stock row holds its book
-    // quantities again (first-in-first-out books: loses the difference in
-    // the head's warehouse `ck`), the goods total loses the difference, re-walk.
-    void count(const LedgerRow& r, const QString& ck, bool fifo)
+    // A stocktake's count taken back: the stock row loses what the count
+    // moved, the quantity on hand the ledger's difference and the book
+    // quantity the counted less the recorded book quantity; the goods total
+    // loses the difference; re-walk. Putting the recorded book quantities
+    // back instead would drop whatever a document dated before the count,
+    // approved after it, moved meanwhile.
+    void count(const LedgerRow& r)
     {
+        const double zsl = r.pdSl - r.bookZsl;
         if (m_line) {
-            if (fifo)
-                m_line->stockOut.exec({r.sl, r.sl, ck, r.gSn});
-            else
-                m_line->stockSet.exec({r.bookSl, r.bookZsl, r.ckSn, r.gSn});
+            m_line->stockOut.exec({r.sl, zsl, r.ckSn, r.gSn});
             m_line->goodsPlain.exec({-r.sl, r.gSn});
             m_line->walker.walk(r.id, true);
             return;
         }
-        keep(r, [g = r.gSn, ck, rowCk = r.ckSn, id = r.id, sl = r.sl, bookSl = r.bookSl, bookZsl = r.bookZsl,
-                 fifo](StockBook& b) {
-            if (fifo)
-                b.addStock(g, ck, -sl, -sl);
-            else
-                b.setStock(g, rowCk, bookSl, bookZsl);
+        keep(r, [g = r.gSn, ck = r.ckSn, id = r.id, sl = r.sl, zsl](StockBook& b) {
+            b.addStock(g, ck, -sl, -zsl);
             b.eachGoods(g, [&](G& x) { x.add(StockBook::Kc, -sl); });
             b.walkFrom(id, true);
         });
@@ -249,7 +246,6 @@ private:
         FastStmt stockPlain{QStringLiteral("update jxc_kcsp set kc_sl=coalesce(kc_sl,0)+(?),kc_zsl=coalesce(kc_zsl,0)"
                                            "+(?) where ck_sn=? and g_sn=?")};
         FastStmt goodsPlain{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?")};
-        FastStmt stockSet{QStringLiteral("update jxc_kcsp set kc_sl=?,kc_zsl=? where ck_sn=? and g_sn=?")};
 
         double cost(const QString& gSn, double fallback)
         {
@@ -713,7 +709,7 @@ void unCheckTrade(const QString& djh, const TradeFlow& f)
 // and no money rows.
 struct StockFlow {
     const Kind& kind;
-    enum Check { NoCheck, Stock, Batch } check = NoCheck;
+    enum Check { NoCheck, Stock, BatchAndStock } check = NoCheck;
     QString prefix;
     bool checkFirst = false;         // the check comes before the question
     bool receivingWarehouse = false; // a transfer checks its receiving warehouse
@@ -737,7 +733,11 @@ void unCheckStockKind(const QString& djh, const StockFlow& f)
     };
     const Run::Check shortage = f.check == StockFlow::NoCheck ? Run::Check() : [&r, &f, &djh] {
         const QString ck = f.receivingWarehouse ? r.head().text(QStringLiteral("ck_in")) : r.ck();
-        return f.check == StockFlow::Stock ? checkKcSl(djh, ck, f.prefix) : checkKcPcSl(djh, ck, f.prefix);
+        if (f.check == StockFlow::Stock)
+            return checkKcSl(djh, ck, f.prefix);
+        // The batches say nothing of goods that have left since: the stock on hand as well.
+        const QString batches = checkKcPcSl(djh, ck, f.prefix);
+        return batches.isEmpty() ? checkKcSl(djh, ck, f.prefix) : batches;
     };
     if (!Run::pass(checks()))
         return;
@@ -852,23 +852,23 @@ void unCheckStocktake(const QString& djh, bool fromLedger)
     r.commit(laterBusiness, {}, [&] {
         const QString ck = r.ck();
         r.deleteTwin();
-        // The book quantities the count replaced, by the line's id2.
-        QHash<qint64, std::pair<double, double>> book;
+        // Counted and recorded book quantity of each line, by its id2.
+        QHash<qint64, std::pair<double, double>> counted;
         {
-            FastStmt q(QStringLiteral("select id2,kc_sl,kc_zsl from jxc_kcpdsp where gl_djh=?"));
+            FastStmt q(QStringLiteral("select id2,pd_sl,kc_zsl from jxc_kcpdsp where gl_djh=?"));
             q.exec({djh});
             while (q.next())
-                book.insert(q.int64(0), {q.num(1), q.num(2)});
+                counted.insert(q.int64(0), {q.num(1), q.num(2)});
         }
         Reversal reversal;
         SettlementSums settlement;
         for (LedgerRow row : allRows(djh, false)) {
-            const auto line = book.constFind(row.id2);
-            if (line == book.constEnd())
+            const auto line = counted.constFind(row.id2);
+            if (line == counted.constEnd())
                 continue;
-            row.bookSl = line->first;
+            row.pdSl = line->first;
             row.bookZsl = line->second;
-            reversal.count(row, ck, fifo);
+            reversal.count(row);
             if (!fromLedger)
                 settlement.takeOff(row);
         }
@@ -1047,7 +1047,7 @@ void unCheckBs(const QString& djh)
 void unCheckBy(const QString& djh)
 {
     StockFlow f{kBy};
-    f.check = StockFlow::Batch;
+    f.check = StockFlow::BatchAndStock;
     f.prefix = QStringLiteral("BY");
     f.walk = plainAll(-1);
     f.yyfy = StockFlow::ByNumberOrNote;

@@ -37,20 +37,20 @@ QCheckBox* check(QWidget* parent, QHBoxLayout* bar, const char* name, const QStr
     return c;
 }
 
-// The bands ride on the captions: band over column.
-QString band(const char* b, const char* c) { return QString::fromUtf8(b) + QLatin1Char('\n') + QString::fromUtf8(c); }
-
 ReportColumns summaryColumns()
 {
-    ReportColumns c;
-    c.columns = {{"g_sn", band("商品信息", "商品编号")},  {"gc_name", band("商品信息", "类别名称")},
-                 {"g_name", band("商品信息", "商品名称")}, {"dw_name", band("商品信息", "单位")},
-                 {"gg_name", band("商品信息", "规格型号")}, {"color_name", band("商品信息", "颜色")},
-                 {"gl_kc", band("上期结存", "数量")},       {"gl_kczje", band("上期结存", "金额")},
-                 {"rksl", band("本期入库", "数量")},        {"rkzje", band("本期入库", "金额")},
-                 {"cksl", band("本期出库", "数量")},        {"ckzje", band("本期出库", "金额")},
-                 {"glkc", band("期末存量", "数量")},        {"glkczje", band("期末存量", "成本额")},
-                 {"cesl", band("差额", "数量")},            {"ceje", band("差额", "金额")}};
+    ReportColumns c = bandedColumns({{"商品信息",
+                                      {{"g_sn", "商品编号"},
+                                       {"gc_name", "类别名称"},
+                                       {"g_name", "商品名称"},
+                                       {"dw_name", "单位"},
+                                       {"gg_name", "规格型号"},
+                                       {"color_name", "颜色"}}},
+                                     {"上期结存", {{"gl_kc", "数量"}, {"gl_kczje", "金额"}}},
+                                     {"本期入库", {{"rksl", "数量"}, {"rkzje", "金额"}}},
+                                     {"本期出库", {{"cksl", "数量"}, {"ckzje", "金额"}}},
+                                     {"期末存量", {{"glkc", "数量"}, {"glkczje", "成本额"}}},
+                                     {"差额", {{"cesl", "数量"}, {"ceje", "金额"}}}});
     c.qty = {"gl_kc", "rksl", "cksl", "glkc", "cesl"};
     c.amount = {"gl_kczje", "rkzje", "ckzje", "glkczje", "ceje"};
     return c;
@@ -59,7 +59,7 @@ ReportColumns summaryColumns()
 } // namespace
 
 TF_Jxchz::TF_Jxchz(QWidget* parent)
-    : ReportWindow(parent)
+    : StockReportWindow(parent)
 {
     setObjectName(QStringLiteral("TF_Jxchz"));
     setWindowTitle(QStringLiteral("进销存汇总"));
@@ -76,17 +76,7 @@ TF_Jxchz::TF_Jxchz(QWidget* parent)
     bar->addStretch();
     root->addLayout(bar);
 
-    m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
-    const StockFilterBar& f = m_filters;
-    tdate1 = f.from;
-    tdate2 = f.to;
-    btnMenu = f.menuButton;
-    dateMenu = f.menu;
-    tsplb = f.classBox;
-    classPanel = f.classPanel;
-    comCk = f.warehouse;
-    tkey = f.key;
-    btnSearch1 = f.search;
+    addFilters(root);
 
     cxGrid2View = makeReportGrid(this, "cxGrid2View", Q_Jxchz);
     Q_Jxchz.onReset([this] {
@@ -136,12 +126,7 @@ void TF_Jxchz::btnSearch1Click()
     if (m_settingUp)
         return;
     JxchzQuery q;
-    q.from = tdate1->date();
-    q.to = tdate2->date();
-    q.key = tkey->text();
-    q.exact = chkJq->isChecked();
-    q.ckSn = reportCkCode(comCk);
-    q.classSn = classPanel->classSn();
+    readFilters(q, chkJq);
     q.costMode = chkCbj->isChecked();
     q.thisPeriod = chkBq->isChecked();
     runJxchz(Q_Jxchz, q);
@@ -164,11 +149,7 @@ void TF_Jxchz::applyRights()
 
 void TF_Jxchz::btn_PrinClick()
 {
-    printReportGrid(cxGrid2View, QStringLiteral("jxctjhzb.fr3"), QStringLiteral("jxctjhzb"),
-                    {{QStringLiteral("ckName"), comCk->currentText()},
-                     {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                     {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
-                    this);
+    printList(cxGrid2View, QStringLiteral("jxctjhzb"));
 }
 
 void TF_Jxchz::btn_ExportClick() { exportReportGrid(cxGrid2View); }

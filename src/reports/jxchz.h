@@ -7,20 +7,15 @@
 #include "reports/reportparts.h"
 
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QMenu;
 class QPushButton;
 
 namespace velko {
-class DataSetModel;
 class Grid;
 }
 
 namespace velko::reports {
 
-class TF_Jxchz : public ReportWindow {
+class TF_Jxchz : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TF_Jxchz(QWidget* parent = nullptr);
@@ -39,22 +34,14 @@ public:
     bool costMode() const;
     bool differenceShown() const;
 
-    QDateEdit *tdate1 = nullptr, *tdate2 = nullptr;
-    QPushButton* btnMenu = nullptr;
-    QMenu* dateMenu = nullptr;
-    QLineEdit *tsplb = nullptr, *tkey = nullptr;
-    QComboBox* comCk = nullptr;
     QCheckBox *chkBq = nullptr, *chkJq = nullptr, *chkCbj = nullptr;
-    QPushButton *btn_Prin = nullptr, *btn_Export = nullptr, *btn_Exit = nullptr, *btn_Jgtb = nullptr,
-                *btnSearch1 = nullptr;
-    ClassPanel* classPanel = nullptr;
+    QPushButton *btn_Prin = nullptr, *btn_Export = nullptr, *btn_Exit = nullptr, *btn_Jgtb = nullptr;
 
 private:
     void applyRights();
 
     DataSet Q_Jxchz;
     Grid* cxGrid2View = nullptr;
-    StockFilterBar m_filters;
     bool m_settingUp = false;
 };
 

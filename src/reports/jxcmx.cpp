@@ -27,24 +27,26 @@ namespace velko::reports {
 
 namespace {
 
-QString band(const char* b, const char* c) { return QString::fromUtf8(b) + QLatin1Char('\n') + QString::fromUtf8(c); }
-
 ReportColumns detailColumns()
 {
-    ReportColumns c;
-    c.columns = {{"gc_name", band("商品信息", "商品类别")}, {"gl_djh", band("商品信息", "单据号")},
-                 {"gl_kdrq", band("商品信息", "开单日期")}, {"g_sn", band("商品信息", "商品编号")},
-                 {"g_name", band("商品信息", "商品名称")},  {"dw_name", band("商品信息", "单位")},
-                 {"ghs_name", band("商品信息", "相关单位")}, {"gg_name", band("商品信息", "规格型号")},
-                 {"dnote", band("商品信息", "单据类型")},   {"ck_name", band("商品信息", "仓库")},
-                 {"gl_sqsl", band("上期", "数量")},         {"gl_sqje", band("上期", "成本")},
-                 {"rkdj", band("入库", "单价")},            {"rksl", band("入库", "数量")},
-                 {"rkje", band("入库", "金额")},            {"ckdj", band("出库", "单价")},
-                 {"cksl", band("出库", "数量")},            {"ckje", band("出库", "金额")},
-                 {"gl_kc", band("结存", "数量")},           {"gl_pjjj", band("结存", "单价")},
-                 {"gl_kczje", band("结存", "成本额")},      {"gl_checker", band("其他信息", "审核人")},
-                 {"gl_chkrq", band("其他信息", "审核日期")}, {"a_name", band("其他信息", "操作员")},
-                 {"gl_note", band("其他信息", "备注")}};
+    ReportColumns c = bandedColumns(
+        {{"商品信息",
+          {{"gc_name", "商品类别"},
+           {"gl_djh", "单据号"},
+           {"gl_kdrq", "开单日期"},
+           {"g_sn", "商品编号"},
+           {"g_name", "商品名称"},
+           {"dw_name", "单位"},
+           {"ghs_name", "相关单位"},
+           {"gg_name", "规格型号"},
+           {"dnote", "单据类型"},
+           {"ck_name", "仓库"}}},
+         {"上期", {{"gl_sqsl", "数量"}, {"gl_sqje", "成本"}}},
+         {"入库", {{"rkdj", "单价"}, {"rksl", "数量"}, {"rkje", "金额"}}},
+         {"出库", {{"ckdj", "单价"}, {"cksl", "数量"}, {"ckje", "金额"}}},
+         {"结存", {{"gl_kc", "数量"}, {"gl_pjjj", "单价"}, {"gl_kczje", "成本额"}}},
+         {"其他信息",
+          {{"gl_checker", "审核人"}, {"gl_chkrq", "审核日期"}, {"a_name", "操作员"}, {"gl_note", "备注"}}}});
     c.qty = {"rksl", "cksl"};
     c.amount = {"rkje", "ckje"};
     c.price = {"gl_sqje", "rkdj", "ckdj", "gl_pjjj", "gl_kczje"};
@@ -55,7 +57,7 @@ ReportColumns detailColumns()
 } // namespace
 
 TF_Jxcmx::TF_Jxcmx(QWidget* parent)
-    : ReportWindow(parent)
+    : StockReportWindow(parent)
 {
     setObjectName(QStringLiteral("TF_Jxcmx"));
     setWindowTitle(QStringLiteral("进销存明细"));
@@ -79,17 +81,7 @@ TF_Jxcmx::TF_Jxcmx(QWidget* parent)
     bar->addStretch();
     root->addLayout(bar);
 
-    m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
-    const StockFilterBar& f = m_filters;
-    tdate1 = f.from;
-    tdate2 = f.to;
-    btnMenu = f.menuButton;
-    dateMenu = f.menu;
-    tsplb = f.classBox;
-    classPanel = f.classPanel;
-    comCk = f.warehouse;
-    tkey = f.key;
-    btnSearch1 = f.search;
+    addFilters(root);
 
     cxGrid1View = makeReportGrid(this, "cxGrid1View", Q_Jxcmx);
     Q_Jxcmx.onReset([this] {
@@ -135,12 +127,7 @@ void TF_Jxcmx::btnSearch1Click()
     if (m_settingUp)
         return;
     JxcmxQuery q;
-    q.from = tdate1->date();
-    q.to = tdate2->date();
-    q.key = tkey->text();
-    q.exact = chkJq->isChecked();
-    q.ckSn = reportCkCode(comCk);
-    q.classSn = classPanel->classSn();
+    readFilters(q, chkJq);
     q.openingView = chkQcjz->isChecked();
     q.hideZero = chkZero->isChecked();
     m_stmt = jxcmxSql(q);
@@ -192,11 +179,7 @@ void TF_Jxcmx::btn_UnChkClick()
 
 void TF_Jxcmx::btn_PrinClick()
 {
-    printReportGrid(cxGrid1View, QStringLiteral("jxctjmxb.fr3"), QStringLiteral("jxctjmxb"),
-                    {{QStringLiteral("ckName"), comCk->currentText()},
-                     {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                     {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
-                    this);
+    printList(cxGrid1View, QStringLiteral("jxctjmxb"));
 }
 
 void TF_Jxcmx::btn_ExportClick() { exportReportGrid(cxGrid1View); }

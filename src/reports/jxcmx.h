@@ -9,20 +9,15 @@
 #include "reports/reportparts.h"
 
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QMenu;
 class QPushButton;
 
 namespace velko {
-class DataSetModel;
 class Grid;
 }
 
 namespace velko::reports {
 
-class TF_Jxcmx : public ReportWindow {
+class TF_Jxcmx : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TF_Jxcmx(QWidget* parent = nullptr);
@@ -38,15 +33,9 @@ public:
     DataSet& result() { return Q_Jxcmx; }
     Grid* grid() const { return cxGrid1View; }
 
-    QDateEdit *tdate1 = nullptr, *tdate2 = nullptr;
-    QPushButton* btnMenu = nullptr;
-    QMenu* dateMenu = nullptr;
-    QLineEdit *tsplb = nullptr, *tkey = nullptr;
-    QComboBox* comCk = nullptr;
     QCheckBox *chkJq = nullptr, *chkQcjz = nullptr, *chkZero = nullptr;
     QPushButton *btn_Prin = nullptr, *btn_Export = nullptr, *btn_Exit = nullptr, *btnChakan2 = nullptr,
-                *btn_UnChk = nullptr, *btnSearch1 = nullptr;
-    ClassPanel* classPanel = nullptr;
+                *btn_UnChk = nullptr;
 
 private:
     void applyRights();
@@ -55,7 +44,6 @@ private:
     DataSet Q_Jxcmx;
     BoundStmt m_stmt;
     Grid* cxGrid1View = nullptr;
-    StockFilterBar m_filters;
     bool m_settingUp = false;
 };
 

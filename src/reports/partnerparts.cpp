@@ -349,7 +349,7 @@ void PartnerReportWindow::FormActivate()
     m_picker->hide();
     partnerCode().clear();
     if (classPanel) {
-        tsplb->clear();
+        tsplb->setText(m_spec.classBoxAtStart);
         classPanel->reset();
         classPanel->hide();
     }

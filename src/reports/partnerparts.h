@@ -94,6 +94,7 @@ struct PartnerReportSpec {
     bool filterOnCode = false; // typing also matches the code
     QString partnerLabel, keyLabel = QStringLiteral("商品名称或编码：");
     bool classFilter = false, warehouse = false, pages = false, employee = false;
+    QString classBoxAtStart; // what the class box reads at activation
     QList<QPair<QString, QString>> kinds; // the kind filter's items
     QStringList previewPrefixes;
 };

@@ -126,18 +126,19 @@ BoundStmt fhcbSummarySql(const PartnerQuery& q)
     const GoodsFilter f = goodsFilter(q);
     BoundStmt b;
     b.sql = QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.color_name,c.gc_name,b.* from jxc_goods a,"
-                           "jxc_goodsclass c,(select a.g_sn,a.ghs_sn,a.gl_flag,max(a.ghs_name) as ghs_name,"
+                           "jxc_goodsclass c,(select a.g_sn,a.ghs_name,"
                            "sum(a.gl_sl) as zsl,sum(a.gl_zcb) as zje from jxc_goodslist a,jxc_ckxx b where "
                            "a.ck_sn=b.ck_sn ");
     b.sql += periodClause(QStringLiteral("a.gl_kdrq"), f, b.params);
     b.sql += bindingClause(QStringLiteral("b"), b.params);
     b.sql += partnerKindClause(QStringLiteral("a"), q.partner, kFhcbPartner, kFhcbDept, b.params);
-    b.sql += QStringLiteral(" group by a.g_sn,a.ghs_sn,a.gl_flag) b where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn ");
+    // By name: two partners of one name share a row, as the operator reads them.
+    b.sql += QStringLiteral(" group by a.g_sn,a.ghs_name) b where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn ");
     if (!q.classSn.isEmpty()) {
         b.sql += QStringLiteral(" and a.gc_sn=? ");
         b.params << q.classSn;
     }
-    b.sql += QStringLiteral(" order by a.g_sn,b.ghs_sn,b.gl_flag");
+    b.sql += QStringLiteral(" order by a.g_sn,b.ghs_name");
     return b;
 }
 
@@ -177,7 +178,7 @@ BoundStmt xsmlDetailSql(const PartnerQuery& q)
     const GoodsFilter f = goodsFilter(q);
     BoundStmt b;
     b.sql = QStringLiteral("select ") + ledgerCols() + QStringLiteral(",a.gl_zcb as glcbj,a.gl_lr as xslr,c.gc_name,"
-                           "case when a.gl_je<>0 then a.gl_lr*100.00/a.gl_je else 0 end as lrl,"
+                           "case when a.gl_zje<>0 then a.gl_lr*100.00/a.gl_zje else 0 end as lrl,"
                            "e.kh_address,e.kh_tele from jxc_goodslist a,jxc_goods b,jxc_goodsclass c,jxc_ckxx d,"
                            "jxc_khxx e where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh<>'' and "
                            "a.ck_sn=d.ck_sn and a.ghs_sn=e.kh_sn ");
@@ -196,9 +197,9 @@ BoundStmt xsmlSummarySql(const PartnerQuery& q)
     const GoodsFilter f = goodsFilter(q);
     BoundStmt b;
     b.sql = QStringLiteral("select a.g_name,b.gc_name,a.dw_name,a.gg_name,a.color_name,c.kh_name,c.kh_address,"
-                           "c.kh_tele,d.*,case when d.zbsje<>0 then d.zlr*100.00/d.zbsje else 0 end as lrl "
+                           "c.kh_tele,d.*,case when d.zje<>0 then d.zlr*100.00/d.zje else 0 end as lrl "
                            "from jxc_goods a,jxc_goodsclass b,jxc_khxx c,(select x.g_sn,x.ghs_sn,"
-                           "sum(x.gl_zcb) as glzcb,sum(x.gl_sl) as zsl,sum(x.gl_zje) as zje,sum(x.gl_je) as zbsje,"
+                           "sum(x.gl_zcb) as glzcb,sum(x.gl_sl) as zsl,sum(x.gl_zje) as zje,"
                            "sum(x.gl_lr) as zlr from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn ");
     b.sql += QString::fromLatin1(kXsFlags).arg(QLatin1String("x"));
     b.sql += periodClause(QStringLiteral("x.gl_kdrq"), f, b.params);
@@ -229,11 +230,15 @@ BoundStmt tjSql(TjKind kind, const PartnerQuery& q)
             w += bindingClause(QStringLiteral("b"), b.params);
             w += classClause(QStringLiteral("d"), f, b.params);
             w += keyContainsClause(QStringLiteral("a"), keyCols, q.key, b.params);
-            if (!q.employee.isEmpty()) {
-                w += QStringLiteral(" and a.u_name=? ");
-                b.params << q.employee;
-            }
             return w;
+        };
+        // The employee as a part of the name; the sales always carry the
+        // condition, so with every employee their rows without one drop out.
+        auto employee = [&](bool always) {
+            if (q.employee.isEmpty() && !always)
+                return QString();
+            b.params << likeEscaped(q.employee);
+            return QStringLiteral(" and a.u_name<>'' and a.u_name like ?") + QLatin1String(kLikeEscape) + ' ';
         };
         if (c.empty() || !c.department) {
             QString p = QStringLiteral("select ") + cols
@@ -244,6 +249,7 @@ BoundStmt tjSql(TjKind kind, const PartnerQuery& q)
             p += common({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"),
                          QStringLiteral("gl_note"), QStringLiteral("gl_bz"), QStringLiteral("gg_name"),
                          QStringLiteral("gl_djh")});
+            p += employee(true);
             if (!c.empty()) {
                 p += QStringLiteral(" and a.ghs_sn=? ");
                 b.params << c.sn;
@@ -257,6 +263,7 @@ BoundStmt tjSql(TjKind kind, const PartnerQuery& q)
                                          "c.gc_sn=d.gc_sn and a.gl_djh<>'' and a.gl_flag='ly' ");
             p += common({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"),
                          QStringLiteral("gl_note"), QStringLiteral("gl_bz"), QStringLiteral("gg_name")});
+            p += employee(false);
             if (!c.empty()) {
                 p += QStringLiteral(" and a.ghs_sn=? ");
                 b.params << c.sn;

@@ -45,21 +45,22 @@ struct PartnerQuery {
     QString partner; // gKhSn / gGhsSn
     QString classSn; // the confirmed class
     QString ckSn;    // "-1" or empty: every warehouse
-    QString employee; // 出库统计表: u_name, empty for all
+    QString employee; // 出库统计表: part of u_name, empty for all
 };
 
 // 发货成本: sales and requisitions; the class itself (not its subclasses).
 BoundStmt fhcbDetailSql(const PartnerQuery& q);
-// Per goods and partner (code and kind, so two customers of one name, or a
-// customer and a department of one code, stay apart): zsl, zje (cost).
+// Per goods and partner name (two customers of one name share a row):
+// g_sn, ghs_name, zsl, zje (cost).
 BoundStmt fhcbSummarySql(const PartnerQuery& q);
 
 // 发货对帐单 (xs, xt / ly, lt) and 收货对帐单 (cj, ct / sc, st).
 BoundStmt dzdSql(const PartnerQuery& q, bool receipt);
 
-// 销售毛利: margin lrl = profit over the amount before tax, 0 when that is 0.
+// 销售毛利: margin lrl = profit (before tax) over the total with tax, 0 when
+// that is 0.
 BoundStmt xsmlDetailSql(const PartnerQuery& q);
-// Per goods and customer: zsl, zje, glzcb, zlr, zbsje (amount before tax), lrl.
+// Per goods and customer: zsl, zje, glzcb, zlr, lrl (zlr over zje).
 BoundStmt xsmlSummarySql(const PartnerQuery& q);
 
 // The four receipt and issue statistics.

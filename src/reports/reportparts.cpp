@@ -1,4 +1,5 @@
 #include "reports/reportparts.h"
+#include "platform/gridbands.h"
 
 #include "core/classtree.h"
 #include "core/apperror.h"
@@ -214,13 +215,46 @@ bool ReportWindow::resetFilters(const StockFilterBar& f, QCheckBox* exact)
     return handed;
 }
 
+void StockReportWindow::addFilters(QBoxLayout* root)
+{
+    m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
+    const StockFilterBar& f = m_filters;
+    tdate1 = f.from;
+    tdate2 = f.to;
+    btnMenu = f.menuButton;
+    dateMenu = f.menu;
+    tsplb = f.classBox;
+    classPanel = f.classPanel;
+    comCk = f.warehouse;
+    tkey = f.key;
+    btnSearch1 = f.search;
+}
+
+void StockReportWindow::readFilters(GoodsFilter& q, const QCheckBox* exact) const
+{
+    q.from = tdate1->date();
+    q.to = tdate2->date();
+    q.key = tkey->text();
+    q.exact = exact->isChecked();
+    q.ckSn = reportCkCode(comCk);
+    q.classSn = classPanel->classSn();
+}
+
+void StockReportWindow::printList(const Grid* grid, const QString& name)
+{
+    printReportGrid(grid, name + QStringLiteral(".fr3"), name,
+                    {{QStringLiteral("ckName"), comCk->currentText()},
+                     {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
+                    this);
+}
+
 Grid* makeReportGrid(QWidget* parent, const char* name, DataSet& ds)
 {
     auto* g = new Grid(parent);
     g->setObjectName(QLatin1String(name));
     g->setModel(new DataSetModel(ds, g));
     g->setFooterVisible(true);
-    g->view()->horizontalHeader()->setMinimumHeight(40);
     return g;
 }
 
@@ -383,6 +417,7 @@ void applyReportColumns(Grid* g, const ReportColumns& c)
         if (g->sourceColumn(col.first) < 0)
             continue;
         g->setCaption(col.first, col.second);
+        setColumnBand(g, col.first, c.bands.value(col.first));
         g->moveColumn(col.first, pos++);
     }
     for (const QString& f : c.qty) {
@@ -404,6 +439,17 @@ void applyReportColumns(Grid* g, const ReportColumns& c)
         g->setFooterCount(c.countField, c.countPrefix);
     if (g->autoColumnWidth())
         g->fitColumns();
+}
+
+ReportColumns bandedColumns(const QList<ReportBand>& bands)
+{
+    ReportColumns c;
+    for (const ReportBand& b : bands)
+        for (const auto& col : b.columns) {
+            c.columns << col;
+            c.bands.insert(col.first, b.caption);
+        }
+    return c;
 }
 
 } // namespace velko::reports

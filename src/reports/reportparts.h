@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // The pieces every stock and partner report window is made of: the goods
 // class panel whose confirmed class filters, the warehouse combo with
 // "所有仓库" and the operator's binding, the goods-key box, the preview of a
@@ -104,6 +105,35 @@ protected:
     bool resetFilters(const StockFilterBar& f, QCheckBox* exact);
 };
 
+struct GoodsFilter;
+
+// A stock report over the filter bar (进销存汇总, 进销存明细): the bar's
+// widgets under the names the windows use, read into a query and printed
+// with the list.
+class StockReportWindow : public ReportWindow {
+    Q_OBJECT
+public:
+    using ReportWindow::ReportWindow;
+
+    QDateEdit *tdate1 = nullptr, *tdate2 = nullptr;
+    QPushButton* btnMenu = nullptr;
+    QMenu* dateMenu = nullptr;
+    QLineEdit *tsplb = nullptr, *tkey = nullptr;
+    QComboBox* comCk = nullptr;
+    ClassPanel* classPanel = nullptr;
+    QPushButton* btnSearch1 = nullptr;
+
+protected:
+    // The filter bar on `root`; it searches through btnSearch1Click.
+    void addFilters(QBoxLayout* root);
+    // The period, key, warehouse and class into `q`, 精确查询 from `exact`.
+    void readFilters(GoodsFilter& q, const QCheckBox* exact) const;
+    // The list print of `grid` by template <name>.fr3 with the warehouse and the period.
+    void printList(const Grid* grid, const QString& name);
+
+    StockFilterBar m_filters;
+};
+
 // The shape of a report's small dialog: set up at every opening, F5 is its
 // confirmation, Esc closes it.
 class ReportDialog : public QDialog {
@@ -165,8 +195,15 @@ struct ReportColumns {
     QStringList qty, amount, price;          // price: formatted, no sum
     QString countField;
     QString countPrefix = QStringLiteral("记录数：");
+    QHash<QString, QString> bands; // field -> the band it sits under
 };
 void applyReportColumns(Grid* grid, const ReportColumns& cols);
+// The columns of a banded grid: each band's columns in order, under it.
+struct ReportBand {
+    QString caption;
+    QList<QPair<QString, QString>> columns; // field, caption
+};
+ReportColumns bandedColumns(const QList<ReportBand>& bands);
 // Shows or hides a column the grid has (nothing for one it lacks).
 void showColumn(Grid* grid, const QString& field, bool on);
 

@@ -51,6 +51,8 @@ PartnerReportSpec spec(TjKind k)
     s.partnerLabel = t.inbound ? QStringLiteral("供货商/部门：") : QStringLiteral("客户/部门：");
     s.keyLabel = QString::fromUtf8(t.keyLabel);
     s.classFilter = t.classFilter;
+    if (t.classFilter)
+        s.classBoxAtStart = QStringLiteral("所有类别");
     s.employee = k == TjKind::Ck;
     s.kinds = {{QStringLiteral("所有单据(&X)"), QString()},
                {QString::fromUtf8(t.partnerItem), QLatin1String(t.partnerFlag)},

@@ -174,4 +174,45 @@ TEST_F(TmdyTest, WindowQueuesAsksBeforeAddingUpAndPrints)
     EXPECT_EQ(opened.last(), QStringLiteral("F_ReportDesigner"));
 }
 
+TEST_F(TmdyTest, TheGoodsJustQueuedIsTheOneModified)
+{
+    TF_Tmdy w;
+    w.show();
+    int modified = 0;
+    QString shown;
+    onDialog = [&](QDialog& d) {
+        auto* m = qobject_cast<TF_Tmdy_Modi*>(&d);
+        ASSERT_NE(m, nullptr);
+        ++modified;
+        shown = m->lsn->text();
+        m->tsl->setValue(7);
+        QTest::keyClick(m, Qt::Key_F5);
+    };
+    // Typed and added, then 修改 at once: the dialog opens on that goods.
+    for (const char* sn : {"A", "E", "B"}) {
+        SCOPED_TRACE(sn);
+        w.tgsn->setText(QString::fromLatin1(sn));
+        QTest::keyClick(&w, Qt::Key_F4);
+        QTest::mouseClick(w.btn_Modi, Qt::LeftButton);
+        EXPECT_EQ(shown, QString::fromLatin1(sn));
+        EXPECT_EQ(getSqlNumber(QStringLiteral("select tm_sl from jxc_tm where g_sn=?"), {QString::fromLatin1(sn)}), 7);
+    }
+    // Added up onto a queued goods further up: that row, not the last one.
+    w.tgsn->setText(QStringLiteral("A"));
+    m_prompt.answerYes();
+    QTest::keyClick(&w, Qt::Key_F4);
+    QTest::mouseClick(w.btn_Modi, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("A"));
+    // Picked in the picker: the picked goods.
+    QTest::mouseClick(w.btnSele, Qt::LeftButton);
+    w.tgsn->setText(QStringLiteral("690005"));
+    QTest::keyClick(w.tgsn, Qt::Key_End);
+    ASSERT_EQ(w.cxGrid2View->rowCount(), 1);
+    w.cxGrid2View->setCurrentRow(w.cxGrid2View->sourceRow(0));
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    QTest::mouseClick(w.btn_Modi, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("E"));
+    EXPECT_EQ(modified, 5);
+}
+
 } // namespace

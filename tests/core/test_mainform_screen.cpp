@@ -218,6 +218,47 @@ TEST_F(MainScreenTest, StockQueryOfTheSettingsPanelOpensTheStockQuery)
     EXPECT_TRUE(m_prompt.lastText().startsWith(QStringLiteral("您没有权限进行库存商品变动查询！")));
 }
 
+// 部门领用查询 follows 业务员销售统计 on the reports panel and opens the kept
+// requisition query for an operator without any report right: the window
+// decides inside who may un-approve.
+TEST_F(MainScreenTest, ReportsPanelOpensTheRequisitionQueryAfterTheSalesmanStatistics)
+{
+    int made = 0;
+    QStringList opened;
+    registerForm(QStringLiteral("TF_Bmlycx"), [&](QWidget* p) {
+        ++made;
+        auto* d = new QDialog(p);
+        d->setObjectName(QStringLiteral("TF_Bmlycx"));
+        return d;
+    }, true);
+    setModalHandler([&](QDialog& d) {
+        opened << d.objectName();
+        return int(QDialog::Accepted);
+    });
+    execSql(QStringLiteral("update jxc_role set tjgl=? where r_sn='100001'"), {QString(60, QLatin1Char('0'))});
+    TF_MainForm f;
+    f.show();
+    f.showPanel(4);
+    QStringList tiles;
+    for (QToolButton* b : visibleButtons(f.panel(4)))
+        if (b->objectName() == QLatin1String("tile"))
+            tiles << nameOf(b);
+    const int at = tiles.indexOf(QStringLiteral("btn_Menu4_Btn8"));
+    ASSERT_GE(at, 1) << tiles.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(tiles.value(at - 1), QStringLiteral("btn_Menu4_Btn7"));
+    QToolButton* tile = f.button(QStringLiteral("btn_Menu4_Btn8"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->text(), QStringLiteral("部门领用查询"));
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("TF_Bmlycx"), QStringLiteral("TF_Bmlycx")}));
+    EXPECT_EQ(made, 1); // kept for the next opening
+    EXPECT_TRUE(m_prompt.records().empty());
+    // The salesman statistics beside it still asks for its right.
+    f.navClick(QStringLiteral("btn_Menu4_Btn7"));
+    EXPECT_TRUE(m_prompt.lastText().startsWith(QStringLiteral("您没有权限进行业务员销售统计！")));
+}
+
 TEST_F(MainScreenTest, HelpOpensInTheProgramWhenTheDesktopCannot)
 {
     ensureHelpPages();

@@ -146,6 +146,8 @@ TEST_F(NavigationTest, ButtonRights)
         {"btn_Bqjl", "qtcz", 1, "TF_Spxxgl", "商品信息管理"},
         // Open to every operator.
         {"btn_Menu6_BtnD", "qtcz", 0, "TF_Xtwh", ""},
+        // The requisition query checks inside who may un-approve.
+        {"btn_Menu4_Btn8", "tjgl", 0, "TF_Bmlycx", ""},
         {"btn_ModiPwd", "qtcz", 0, "TF_PwdModi", ""},
     };
     registerAll();
@@ -291,7 +293,7 @@ TEST_F(NavigationTest, TableIsComplete)
     EXPECT_EQ(panelButtons(1).size(), 10);
     EXPECT_EQ(panelButtons(2).size(), 10);
     EXPECT_EQ(panelButtons(3).size(), 5);
-    EXPECT_EQ(panelButtons(4).size(), 8);
+    EXPECT_EQ(panelButtons(4).size(), 9);
     EXPECT_EQ(panelButtons(6).size(), 14); // with its stock query, as the other panels
 }
 

@@ -86,14 +86,15 @@ TEST_F(StagedImportTest, AuxiliaryUnitsAreCheckedStagedThenImported)
     EXPECT_EQ(w.rowsRefused(), 7);
 }
 
-// The factor findings come in their order, and an earlier one is not overwritten by a
-// later one that the same text also meets ("0" is also "zero or below").
-TEST_F(StagedImportTest, AuxiliaryUnitFactorsEndWithTheirOwnFinding)
+// The factor findings come in their order and each replaces the one before:
+// "0" is first "0 or 1", then "zero or below", and ends as the latter.
+TEST_F(StagedImportTest, AuxiliaryUnitFactorsEndWithTheirLastFinding)
 {
     StagedImport w(StagedKind::AuxUnit);
     ASSERT_TRUE(w.readFile(fixture(QStringLiteral("auxfactors.xlsx"))));
+    EXPECT_EQ(column(w.result(), "ts_sl").mid(0, 3), (QStringList{"0", "1", "-2"}));
     EXPECT_EQ(column(w.result(), "ts_note"),
-              (QStringList{QStringLiteral("转换系数不能为0或1"), QStringLiteral("转换系数不能为0或1"),
+              (QStringList{QStringLiteral("转换系数不能为零或负数"), QStringLiteral("转换系数不能为0或1"),
                            QStringLiteral("转换系数不能为零或负数"), QStringLiteral("转换系数必须为数字"),
                            QStringLiteral("可顺利导入")}));
     EXPECT_EQ(column(w.result(), "ghs_sn"), (QStringList{"2", "2", "2", "2", "0"}));

@@ -152,5 +152,59 @@ TEST_F(BsbyWindowTest, EntryPendingAndQueryTabs)
     EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
 }
 
+// The entry grid shows its columns before a kind is chosen, the goods' unit
+// on every line, and the sums of quantity and amount in a footer.
+TEST_F(BsbyWindowTest, EntryGridShowsUnitAndSumsFromTheStart)
+{
+    gCanSeeCbj = true;
+    execSql("update jxc_xtcs set cs_cs026=1");
+    loadXtcs();
+    execSql("update jxc_goods set dw_name='盒' where g_sn='G2'");
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        auto* w = qobject_cast<TF_Bsby*>(&d);
+        if (!w)
+            return int(QDialog::Accepted);
+        [&] {
+        Grid* g = w->findChild<Grid*>(QStringLiteral("cxGridView"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(w->comDjlx->currentIndex(), -1);
+        QStringList caps;
+        for (const QString& f : g->visibleFields())
+            caps << g->caption(f);
+        EXPECT_EQ(caps, (QStringList{"商品编号", "商品名称", "单位", "规格型号", "颜色", "单价", "数量", "总金额", "备注"}));
+        EXPECT_EQ(g->rowCount(), 0);
+
+        for (int kind : {0, 1}) {
+            w->comDjlx->setCurrentIndex(kind);
+            const doc::DocKind& k = kind == 0 ? bsKind() : byKind();
+            // Two lines staged for the number shown, as the picker leaves them.
+            for (const auto& [gSn, q, p] : {std::tuple{"G1", 3.0, 10.0}, std::tuple{"G2", 2.0, 4.5}})
+                execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,%3,%4,%5,a_name,gl_djh2,idck) "
+                                       "values (?,?,?,?,?,'',?,'',0)")
+                            .arg(k.lineTable, k.col("sl"), k.col("dj"), k.col("zje"), k.col("note")),
+                        {w->gldjh->text(), QLatin1String(gSn), q, p, q * p, gOperatorName});
+            w->openBsby();
+            ASSERT_EQ(g->rowCount(), 2) << kind;
+            EXPECT_TRUE(g->isColumnVisible(QStringLiteral("dw_name")));
+            EXPECT_EQ(g->caption(QStringLiteral("dw_name")), QStringLiteral("单位"));
+            EXPECT_EQ(g->model()->index(0, g->sourceColumn(QStringLiteral("dw_name"))).data().toString(),
+                      QStringLiteral("个"));
+            EXPECT_EQ(g->model()->index(1, g->sourceColumn(QStringLiteral("dw_name"))).data().toString(),
+                      QStringLiteral("盒"));
+            EXPECT_TRUE(g->isFooterVisible());
+            EXPECT_DOUBLE_EQ(g->footerValue(k.col("sl")), 5);
+            EXPECT_DOUBLE_EQ(g->footerValue(k.col("zje")), 39);
+            EXPECT_FALSE(g->footerText(k.col("zje")).isEmpty());
+            execSql(QStringLiteral("delete from %1").arg(k.lineTable));
+            w->openBsby();
+        }
+        }();
+        w->close();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(openForm(QStringLiteral("TF_Bsby")));
+}
+
 } // namespace
 } // namespace velko::test

@@ -141,5 +141,55 @@ TEST_F(KcdbWindowTest, LineEditorTakesOnlyNumbersInItsPriceAndQuantity)
     ASSERT_TRUE(openForm(QStringLiteral("TF_Kcdb")));
 }
 
+// The editor names the goods in full: unit, maker, colour (by cs_cs026) and
+// note; the unit is text unless auxiliary units may be chosen.
+TEST_F(KcdbWindowTest, LineEditorShowsUnitMakerColourAndNote)
+{
+    execSql("update jxc_goods set g_sccs='华东五金',color_name='银色',g_bz='防锈' where g_sn='G1'");
+    struct Case {
+        bool fzdw, colour;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.fzdw);
+        execSql("update jxc_xtcs set cs_fzdw=?,cs_cs026=?", {c.fzdw ? 1 : 0, c.colour ? 1 : 0});
+        loadXtcs();
+        int opened = 0;
+        setModalHandler([&](QDialog& d) -> int {
+            d.show();
+            if (auto* w = qobject_cast<TF_Kcdb*>(&d)) {
+                QTest::keyClicks(w->tSptm, "690001");
+                QTest::keyClick(w->tSptm, Qt::Key_Return);
+                EXPECT_EQ(w->cxGridView->rowCount(), 1);
+                click(w, "btnModi");
+                m_prompt.answerNo(); // closing does not keep the line
+                w->close();
+            } else if (d.objectName() == QLatin1String("TF_Kcdb_Sele")) {
+                ++opened;
+                auto text = [&](const char* name) {
+                    auto* l = d.findChild<QLabel*>(QLatin1String(name));
+                    return l ? l->text() : QStringLiteral("<none>");
+                };
+                auto shown = [&](const char* name) {
+                    auto* w = d.findChild<QWidget*>(QLatin1String(name));
+                    return w && w->isVisible();
+                };
+                EXPECT_EQ(text("dwname"), QStringLiteral("个"));
+                EXPECT_EQ(text("gsccs"), QStringLiteral("华东五金"));
+                EXPECT_EQ(text("colorname"), QStringLiteral("银色"));
+                EXPECT_EQ(text("gbz"), QStringLiteral("防锈"));
+                EXPECT_TRUE(shown("gsccs"));
+                EXPECT_TRUE(shown("gbz"));
+                EXPECT_EQ(shown("colorname"), c.colour);
+                EXPECT_EQ(shown("comDw"), c.fzdw);
+                EXPECT_EQ(shown("dwname"), !c.fzdw);
+                return int(QDialog::Rejected);
+            }
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(openForm(QStringLiteral("TF_Kcdb")));
+        EXPECT_EQ(opened, 1);
+    }
+}
+
 } // namespace
 } // namespace velko::test

@@ -6,6 +6,7 @@
 #include "../posting/postfixture.h"
 #include "fixture.h"
 
+#include "core/globals.h"
 #include "core/navigation.h"
 #include "inventory/kccx.h"
 #include "inventory/kcpd.h"
@@ -17,6 +18,7 @@
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
 #include "posting/postdoc.h"
+#include "reports/partnerparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -371,6 +374,145 @@ TEST_F(KcpdWindowTest, PickerStagesAtTheBookAndRefusesDuplicatesIntoTheEntryAndA
     openForm(QStringLiteral("TF_Kcpd"), nullptr, QStringLiteral("库存盘点"));
     EXPECT_TRUE(drove);
     EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
+}
+
+// The count editor names the goods in full (colour by cs_cs026); the count
+// import's first page says which warehouse's goods it takes.
+TEST_F(KcpdWindowTest, CountEditorAndImportShowWhatTheyWorkOn)
+{
+    execSql("update jxc_goods set g_sccs='华东五金',color_name='银色',g_bz='防锈' where g_sn='G1'");
+    const QString ckName = getSqlValue("select ck_name from jxc_ckxx where ck_sn=?", {kCk});
+    int editors = 0, imports = 0;
+    bool colour = true;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Kcpd*>(&d)) {
+            QTest::keyClicks(w->tSptm, "69000G1");
+            QTest::keyClick(w->tSptm, Qt::Key_Return);
+            EXPECT_EQ(w->cxGridView->rowCount(), 1);
+            for (bool on : {true, false}) {
+                colour = on;
+                execSql("update jxc_xtcs set cs_cs026=?", {on ? 1 : 0});
+                loadXtcs();
+                click(w, "btnModi");
+            }
+            click(w, "btnInOut");
+            m_prompt.answerNo(); // the counted line is not kept
+            w->close();
+        } else if (auto* e = qobject_cast<TF_Kcpd_Sele*>(&d)) {
+            ++editors;
+            EXPECT_EQ(e->dwname->text(), QStringLiteral("个"));
+            EXPECT_EQ(e->colorname->text(), QStringLiteral("银色"));
+            EXPECT_EQ(e->colorname->isVisible(), colour);
+            EXPECT_EQ(e->gsccs->text(), QStringLiteral("华东五金"));
+            EXPECT_EQ(e->gbz->text(), QStringLiteral("防锈"));
+            EXPECT_TRUE(e->gbz->isVisible());
+            QStringList captions;
+            for (auto* l : e->findChildren<QLabel*>())
+                if (l->objectName().isEmpty() && l->isVisible())
+                    captions << l->text();
+            for (const char* c : {"生产厂商：", "备        注："})
+                EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+            EXPECT_EQ(captions.contains(QStringLiteral("颜        色：")), colour);
+            return int(QDialog::Rejected);
+        } else if (auto* im = qobject_cast<TF_Kcpd_Import*>(&d)) {
+            ++imports;
+            EXPECT_EQ(im->findChild<QLabel*>(QStringLiteral("LabelCK")), im->LabelCK);
+            EXPECT_EQ(im->LabelCK->text(), ckName);
+            EXPECT_TRUE(im->LabelCK->isVisible());
+            QString page;
+            for (auto* l : im->steps->widget(0)->findChildren<QLabel*>())
+                if (l->isVisible())
+                    page += l->text() + QLatin1Char('\n');
+            EXPECT_TRUE(page.contains(QStringLiteral("2、只能导入当前盘点仓库中存在的商品信息，在导入之前请准确选择盘点仓库。当前的")))
+                << page.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("盘点仓库是：")));
+            EXPECT_TRUE(page.contains(QStringLiteral("注：只能导入商品编号准确的信息")));
+            EXPECT_FALSE(page.contains(QStringLiteral("点击“打开文件”按钮"))) << "the general steps give way";
+            return int(QDialog::Rejected);
+        }
+        return int(QDialog::Accepted);
+    });
+    openForm(QStringLiteral("TF_Kcpd"));
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(imports, 1);
+}
+
+// The stock filter's supplier: typed into tGhs, narrowed by name, short name
+// or code in the panel, picked with 确定 or a double click, the panel closed
+// by 退出; Esc in the box closes the dialog; the pick filters the stock.
+TEST_F(KcpdWindowTest, StockFilterFindsTheSupplierAsTyped)
+{
+    addSupplier("S1", "华东五金");
+    addSupplier("S2", "南方螺丝");
+    addSupplier("S3", "停用商行");
+    execSql("update jxc_ghsxx set ghs_jm='HDWJ' where ghs_sn='S1'");
+    execSql("update jxc_ghsxx set ghs_jm='NFLS' where ghs_sn='S2'");
+    execSql("update jxc_ghsxx set ghs_jm='TYSH',ghs_forbid=1 where ghs_sn not in ('S1','S2')");
+    execSql("update jxc_goods set ghs_sn='S1' where g_sn='G1'");
+    execSql("update jxc_goods set ghs_sn='S2' where g_sn='G2'");
+    int step = 0;
+    bool drove = false;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Kccx*>(&d)) {
+            drove = true;
+            EXPECT_EQ(w->list().rowCount(), 2);
+            click(w, "btn_Cz"); // step 0: Esc in the supplier box
+            EXPECT_EQ(w->list().rowCount(), 2);
+            click(w, "btn_Cz"); // step 1: S2 picked, confirmed
+            EXPECT_EQ(w->list().rowCount(), 1);
+            EXPECT_EQ(w->list().text(QStringLiteral("g_sn")), QStringLiteral("G2"));
+            w->close();
+        } else if (auto* f = qobject_cast<TF_Kccx_Cx*>(&d)) {
+            auto* panel = f->findChild<QWidget*>(QStringLiteral("RzPanel_Ghs"));
+            EXPECT_EQ(panel, f->RzPanel_Ghs);
+            EXPECT_FALSE(panel->isVisible());
+            Grid* g = f->RzPanel_Ghs->grid();
+            auto codes = [&] {
+                QStringList out;
+                for (int r = 0; r < g->rowCount(); ++r)
+                    out << f->RzPanel_Ghs->list().textAt(g->sourceRow(r), QStringLiteral("ghs_sn"));
+                return out;
+            };
+            if (step++ == 0) {
+                QTest::keyClicks(f->tGhs, "s");
+                EXPECT_TRUE(panel->isVisible());
+                EXPECT_EQ(g->visibleFields(), (QStringList{"ghs_sn", "ghs_name"}));
+                EXPECT_EQ(g->caption(QStringLiteral("ghs_sn")), QStringLiteral("编号"));
+                EXPECT_EQ(g->caption(QStringLiteral("ghs_name")), QStringLiteral("供货商名称"));
+                EXPECT_EQ(codes(), (QStringList{"S1", "S2"})) << "by code; the forbidden ones never";
+                QTest::keyClick(f->tGhs, Qt::Key_Escape);
+                EXPECT_FALSE(f->isVisible());
+                return int(QDialog::Rejected);
+            }
+            QTest::keyClicks(f->tGhs, "hd"); // short name, any case
+            EXPECT_EQ(codes(), QStringList{"S1"});
+            QTest::mouseClick(f->RzPanel_Ghs->exitButton(), Qt::LeftButton);
+            EXPECT_FALSE(panel->isVisible());
+            EXPECT_TRUE(gGhsSn.isEmpty());
+            f->tGhs->clear();
+            f->tGhs->insert(QStringLiteral("螺丝")); // typed CJK comes through the input method
+            QTest::keyClick(f->tGhs, Qt::Key_Shift);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(codes(), QStringList{"S2"});
+            f->tGhs->clear();
+            click(f, "btnGhs"); // the button shows the whole list
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(codes(), (QStringList{"S1", "S2"}));
+            g->setCurrentRow(g->sourceRow(1));
+            QTest::mouseClick(f->RzPanel_Ghs->okButton(), Qt::LeftButton);
+            EXPECT_FALSE(panel->isVisible());
+            EXPECT_EQ(f->tGhs->text(), QStringLiteral("南方螺丝"));
+            EXPECT_EQ(gGhsSn, QStringLiteral("S2"));
+            click(f, "btnOK");
+            return int(QDialog::Accepted);
+        }
+        return d.result();
+    });
+    openForm(QStringLiteral("TF_Kccx"), nullptr, QStringLiteral("当前库存查询"));
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(step, 2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "platform/grid.h"
+#include "platform/gridbands.h"
 #include "platform/modal.h"
 #include "platform/workbook.h"
 
@@ -10,6 +11,10 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QRegularExpression>
+#include <QFile>
+#include <zip.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -311,6 +316,154 @@ TEST_F(GridTest, MultiSelectReturnsSourceRows)
     m_grid.setCurrentRow(1);
     EXPECT_EQ(m_grid.currentRow(), 1);
     EXPECT_EQ(m_grid.selectedRows(), QList<int>{1});
+}
+
+// Goods columns under 商品信息, amounts under 本期, the remark under none.
+static void setGoodsBands(Grid& g)
+{
+    for (const char* f : {"g_sn", "g_name"})
+        setColumnBand(&g, f, QStringLiteral("商品信息"));
+    for (const char* f : {"gl_sl", "gl_je"})
+        setColumnBand(&g, f, QStringLiteral("本期"));
+}
+
+static QString spansText(const Grid& g)
+{
+    QStringList out;
+    for (const GridBandSpan& b : bandSpans(&g))
+        out << b.caption + QLatin1Char(':') + b.fields.join(QLatin1Char(','));
+    return out.join(QLatin1Char(' '));
+}
+
+TEST_F(GridTest, BandsSpanTheirShownColumnsAndMoveAndHideWithThem)
+{
+    EXPECT_FALSE(hasBands(&m_grid));
+    EXPECT_EQ(m_grid.findChild<QWidget*>("gridBands"), nullptr);
+    EXPECT_EQ(spansText(m_grid), "");
+    setGoodsBands(m_grid);
+    EXPECT_TRUE(m_grid.findChild<QWidget*>("gridBands")->isVisibleTo(&m_grid));
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("商品信息:g_sn,g_name 本期:gl_sl,gl_je :g_bz"));
+    // Captions stay the column's own.
+    EXPECT_EQ(m_grid.exportHeader().first(), QStringLiteral("商品编号"));
+
+    m_grid.setColumnVisible("g_name", false);
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("商品信息:g_sn 本期:gl_sl,gl_je :g_bz"));
+    m_grid.setColumnVisible("g_sn", false);
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("本期:gl_sl,gl_je :g_bz"));
+    m_grid.setColumnVisible("g_sn", true);
+    m_grid.setColumnVisible("g_name", true);
+
+    // Dragged by its header out of its band, a column goes back to its band's edge.
+    QHeaderView* h = m_grid.view()->horizontalHeader();
+    h->moveSection(h->visualIndex(3), 0); // gl_je to the front
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("商品信息:g_sn,g_name 本期:gl_je,gl_sl :g_bz"));
+    h->moveSection(h->visualIndex(0), 4); // g_sn to the end
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("商品信息:g_name,g_sn 本期:gl_je,gl_sl :g_bz"));
+    // A column of no band dropped inside a band goes to the band's right.
+    h->moveSection(h->visualIndex(4), 3); // g_bz between gl_je and gl_sl
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("商品信息:g_name,g_sn 本期:gl_je,gl_sl :g_bz"));
+    // Within its band it moves freely.
+    h->moveSection(h->visualIndex(0), 0);
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("商品信息:g_sn,g_name 本期:gl_je,gl_sl :g_bz"));
+}
+
+TEST_F(GridTest, ABandDraggedByItsCellTakesItsColumnsAlong)
+{
+    setGoodsBands(m_grid);
+    m_grid.resize(700, 200);
+    m_grid.setAutoColumnWidth(false);
+    for (const QString& f : m_grid.fields())
+        m_grid.setColumnWidth(f, 100);
+    m_grid.show();
+    QApplication::processEvents();
+    auto* bands = m_grid.findChild<QWidget*>("gridBands");
+    ASSERT_NE(bands, nullptr);
+    ASSERT_GT(bands->height(), 0);
+    // The band row lies above the column headers.
+    EXPECT_LT(bands->mapTo(&m_grid, QPoint(0, 0)).y(), m_grid.view()->horizontalHeader()->mapTo(&m_grid, QPoint(0, 0)).y());
+    const int x0 = bands->mapFrom(&m_grid, m_grid.view()->viewport()->mapTo(&m_grid, QPoint(0, 0))).x();
+    const int y = bands->height() / 2;
+    // 本期 (columns 3 and 4) over the first column: before 商品信息.
+    QTest::mousePress(bands, Qt::LeftButton, {}, QPoint(x0 + 250, y));
+    QTest::mouseRelease(bands, Qt::LeftButton, {}, QPoint(x0 + 30, y));
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("本期:gl_sl,gl_je 商品信息:g_sn,g_name :g_bz"));
+    // And back over the remark: after it.
+    QTest::mousePress(bands, Qt::LeftButton, {}, QPoint(x0 + 50, y));
+    QTest::mouseRelease(bands, Qt::LeftButton, {}, QPoint(x0 + 450, y));
+    EXPECT_EQ(spansText(m_grid), QStringLiteral("商品信息:g_sn,g_name :g_bz 本期:gl_sl,gl_je"));
+    const QImage img = m_grid.grab().toImage();
+    const QString dir = qEnvironmentVariable("VELKO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        EXPECT_TRUE(img.save(dir + "/velko-grid-bands.png"));
+}
+
+TEST_F(GridTest, BandsAreSavedWithTheLayout)
+{
+    setGoodsBands(m_grid);
+    m_grid.moveColumn("g_bz", 0);
+    m_grid.setColumnVisible("gl_sl", false);
+    ASSERT_TRUE(saveGridLayoutFile("bands", m_grid));
+    Grid other;
+    other.setModel(&m_model);
+    ASSERT_TRUE(loadGridLayoutFile("bands", other));
+    EXPECT_EQ(spansText(other), QStringLiteral(":g_bz 商品信息:g_sn,g_name 本期:gl_je"));
+    EXPECT_EQ(columnBand(&other, "gl_sl"), QStringLiteral("本期"));
+}
+
+// The cell ranges the sheet merges, as Excel names them ("A1:B1").
+static QStringList xlsxMerges(const QString& file)
+{
+    QStringList out;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return out;
+    zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+    QByteArray xml;
+    char buf[4096];
+    for (zip_int64_t n; f && (n = zip_fread(f, buf, sizeof buf)) > 0;)
+        xml.append(buf, int(n));
+    if (f)
+        zip_fclose(f);
+    zip_close(z);
+    static const QRegularExpression merge(QStringLiteral("<mergeCell ref=\"([A-Z0-9:]+)\""));
+    for (auto it = merge.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+TEST_F(GridTest, ABandedGridExportsTwoHeaderRowsWithMergedBands)
+{
+    setGoodsBands(m_grid);
+    m_grid.moveColumn("g_bz", 2); // splits nothing: between the two bands
+    m_grid.setFilterText(QStringLiteral("香蕉"));
+    for (const char* suffix : {"xlsx", "xls"}) {
+        SCOPED_TRACE(suffix);
+        const QString file = path(QStringLiteral("bands.") + QLatin1String(suffix));
+        QString error;
+        ASSERT_TRUE(m_grid.exportToFile(file, &error)) << error.toStdString();
+        SheetData s;
+        ASSERT_TRUE(readWorkbookSheet(file, s, &error)) << error.toStdString();
+        EXPECT_EQ(s.header, (QStringList{QStringLiteral("商品信息"), "", "", QStringLiteral("本期"), ""}));
+        ASSERT_EQ(s.rows.size(), 2);
+        EXPECT_EQ(s.rows[0], (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("备注"),
+                                          QStringLiteral("数量"), QStringLiteral("金额")}));
+        EXPECT_EQ(s.rows[1], (QStringList{"0010", QStringLiteral("香蕉"), QStringLiteral("进口"), "10", "20.25"}));
+    }
+    EXPECT_EQ(xlsxMerges(path("bands.xlsx")), (QStringList{"A1:B1", "D1:E1"}));
+    // The .xls holds one MERGEDCELLS record with both ranges (rows 0-0, columns 0-1 and 3-4).
+    QFile xls(path("bands.xls"));
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    const QByteArray merged = QByteArray::fromHex("e5001200" "0200" "0000000000000100" "0000000003000400");
+    EXPECT_TRUE(xls.readAll().contains(merged));
+    // Without bands: one header row, nothing merged.
+    Grid plain;
+    plain.setModel(&m_model);
+    ASSERT_TRUE(plain.exportToFile(path("plain.xlsx")));
+    EXPECT_TRUE(xlsxMerges(path("plain.xlsx")).isEmpty());
+    SheetData s;
+    ASSERT_TRUE(readWorkbookSheet(path("plain.xlsx"), s));
+    EXPECT_EQ(s.header.first(), QStringLiteral("商品编号"));
 }
 
 // Renders a grid with data and footer; VELKO_SCREENSHOT_DIR keeps the picture for a look by eye.

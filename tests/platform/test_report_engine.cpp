@@ -1,10 +1,16 @@
 #include "platform/barcode.h"
+#include "platform/modal.h"
 #include "platform/report_engine.h"
+#include "platform/report_preview.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace velko::report;
@@ -279,6 +285,67 @@ TEST(ReportEngine, OutputHookReplacesPreviewAndPrinter)
     EXPECT_FALSE(r.print(true));
     Report::setOutputHook(old);
     EXPECT_EQ(seen, (QVector<OutputKind>{OutputKind::Preview, OutputKind::Print, OutputKind::PrintDialog}));
+}
+
+// The preview draws its pages at the screen's resolution: each page image
+// is as many device pixels as the paper at the screen's dots per inch and
+// pixel ratio, drawn straight at that size (not a printer-resolution page
+// scaled down), and the zoom draws it again at the new size.
+TEST(ReportEngine, PreviewDrawsPagesAtTheScreensResolution)
+{
+    Report r;
+    r.setTemplate(smallList());
+    ReportTable d = goods(12);
+    r.setDataSet(QStringLiteral("Q"), &d);
+    r.setVariable(QStringLiteral("comName"), QStringLiteral("维克商贸"));
+    int pages = 0;
+    const velko::ModalHandler old = velko::setModalHandler([&](QDialog& dlg) {
+        auto* p = qobject_cast<ReportPreview*>(&dlg);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->show();
+        pages = p->pageCount();
+        EXPECT_DOUBLE_EQ(p->zoom(), 1.0);
+        const double dpr = p->devicePixelRatioF();
+        const double perMm = p->logicalDpiX() / 25.4 * dpr;
+        EXPECT_DOUBLE_EQ(p->devicePixelsPerMm(), perMm);
+        for (double zoom : {1.0, 1.5, 0.5}) {
+            p->setZoom(zoom);
+            for (int i = 0; i < p->pageCount(); ++i) {
+                const QImage shown = p->pageImage(i);
+                EXPECT_EQ(shown.size(), QSize(int(std::lround(150 * perMm * zoom)), int(std::lround(100 * perMm * zoom))))
+                    << "page " << i << " zoom " << zoom;
+                // Exactly what drawing the page at that size gives.
+                QImage direct = p->renderPage(i, zoom).convertToFormat(shown.format());
+                EXPECT_TRUE(direct == shown) << "page " << i << " zoom " << zoom;
+            }
+        }
+        // Something is drawn: dark pixels of the texts.
+        const QImage first = p->pageImage(0);
+        int dark = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                dark += qGray(first.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(dark, 50);
+        // 放大 and 缩小 step through the offered zooms.
+        p->setZoom(1.0);
+        QTest::mouseClick(p->btnZoomIn, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(p->zoom(), 1.25);
+        QTest::mouseClick(p->btnZoomOut, Qt::LeftButton);
+        QTest::mouseClick(p->btnZoomOut, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(p->zoom(), 0.75);
+        const QString dir = qEnvironmentVariable("VELKO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            p->setZoom(1.0);
+            p->grab().save(dir + QStringLiteral("/velko-preview.png"));
+        }
+        return int(QDialog::Rejected);
+    });
+    r.preview();
+    velko::setModalHandler(old);
+    EXPECT_EQ(pages, r.render().pages.size());
+    EXPECT_GT(pages, 1);
 }
 
 TEST(Barcode, EncodesAndRejects)

@@ -203,6 +203,58 @@ inline void writeXsth(const Head& h, const std::vector<Line>& lines)
     }
 }
 
+// Writes a pending transfer out of the head's warehouse into `ckIn`.
+inline void writeKcdb(const Head& h, const QString& ckIn, const std::vector<Line>& lines)
+{
+    execSql(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name,db_status,db_checker,"
+                           "db_chkrq) values (?,?,?,?,'100001','',?,0,'','')"),
+            {h.djh, h.ckSn, ckIn, h.date, gOperatorName});
+    for (const Line& l : lines)
+        execSql(QStringLiteral("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_zsl,db_dj,db_sj,db_zje,dw_name,g_sptm,a_name,"
+                               "gl_djh2,idck) values (?,?,?,?,?,0,?,'个','',?,'',0)"),
+                {h.djh, l.gSn, l.qty, l.qty, l.price, l.qty * l.price, gOperatorName});
+}
+
+// Writes a pending loss ("bs") or gain ("by") of the head's warehouse.
+inline void writeBsby(const char* p, const Head& h, const std::vector<Line>& lines)
+{
+    const QString lp = QLatin1String(p) + QLatin1Char('_');
+    const QString head = QStringLiteral("jxc_%1d").arg(QLatin1String(p)), body = QStringLiteral("jxc_%1sp").arg(QLatin1String(p));
+    const QString date = lp + (QLatin1String(p) == QLatin1String("bs") ? QStringLiteral("bsrq") : QStringLiteral("byrq"));
+    execSql(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,u_sn,%3note,a_name,%3status,%3checker,%3chkrq) "
+                           "values (?,?,?,'100001','',?,0,'','')")
+                .arg(head, date, lp),
+            {h.djh, h.ckSn, h.date, gOperatorName});
+    for (const Line& l : lines)
+        execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,%2sl,%2dj,%2zje,%2note,a_name,gl_djh2,idck) "
+                               "values (?,?,?,?,?,'',?,'',0)")
+                    .arg(body, lp),
+                {h.djh, l.gSn, l.qty, l.price, l.qty * l.price, gOperatorName});
+}
+
+// One line of a stocktake: counted against the book quantity captured when
+// the line was entered, the difference priced at dj.
+struct CountLine {
+    QString gSn;
+    double counted = 0, book = 0, dj = 0;
+};
+
+// Writes a pending stocktake of the head's warehouse.
+inline void writeKcpd(const Head& h, const std::vector<CountLine>& lines)
+{
+    double pd = 0, kc = 0;
+    for (const CountLine& l : lines) {
+        pd += l.counted;
+        kc += l.book;
+        execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name,gl_djh2,"
+                               "pd_rkrq,idck) values (?,?,?,?,?,?,?,?,'','2026-11-01',0)"),
+                {h.djh, l.gSn, l.counted, l.book, l.book, l.dj, l.dj * (l.counted - l.book), gOperatorName});
+    }
+    execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_sl,kc_sl,pd_rq,pd_note,pd_status,pd_checker,pd_chkrq,ck_sn,"
+                           "u_sn,a_name) values (?,?,?,?,'盘点',0,'','',?,?,?)"),
+            {h.djh, pd, kc, h.date, h.ckSn, h.uSn, gOperatorName});
+}
+
 // Inserts a bare stock-ledger row (for kinds without a posting here:
 // transfers, losses, gains, opening stock) and returns its id.
 inline qint64 addLedgerRow(const QString& flag, const QString& djh, const QString& date, const QString& gSn,

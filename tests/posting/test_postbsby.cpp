@@ -223,6 +223,62 @@ TEST_P(PostBsbyTest, RefusesWhatNoLongerExistsWritingNothing)
     }
 }
 
+// Un-approving a gain takes the found goods out of the warehouse again.
+// When they have left since, the stock on hand says so, as for every other
+// reversal that takes stock back out (the batches alone say nothing here):
+// refused without negative stock, asked with it.
+class GainUnCheckTest : public UnCheckTest {};
+
+TEST_F(GainUnCheckTest, GoodsThatHaveLeftSinceRefuseOrAsk)
+{
+    addGoods(QStringLiteral("G001"), 10);
+    writeCgjh({QStringLiteral("CJ26121410001"), QStringLiteral("2026-12-14 09:00")}, {{QStringLiteral("G001"), 20, 10}});
+    postCgjh(QStringLiteral("CJ26121410001"));
+    const QString gain = QStringLiteral("BY26121510001");
+    writeBsby("by", {gain, QStringLiteral("2026-12-15 10:00")}, {{QStringLiteral("G001"), 3, 10}});
+    postBy(gain);
+    const QString loss = QStringLiteral("BS26121610001");
+    writeBsby("bs", {loss, QStringLiteral("2026-12-16 10:00")}, {{QStringLiteral("G001"), 22, 10}});
+    postBs(loss);
+    ASSERT_DOUBLE_EQ(stockState(QStringLiteral("G001"), kCk).sl, 1);
+    const Snapshot approved = snapshot({QStringLiteral("jxc_byd"), QStringLiteral("jxc_log")});
+    const QString start = QStringLiteral("该单据中至少一种商品库存不足，\r\n\r\n“G001”：");
+
+    const struct {
+        const char* name;
+        const char* csKc;
+        bool yes;          // the answer to the shortage question
+        const char* kind;  // of the shortage box
+        const char* ending;
+        bool done;
+    } cases[] = {
+        {"negative stock not allowed", "0", false, "information", "不能出库！", false},
+        {"allowed, answered No", "1", false, "question", "出库将会出现负库存，是否继续？", false},
+        {"allowed, answered Yes", "1", true, "question", "出库将会出现负库存，是否继续？", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gCsKc = QLatin1String(c.csKc);
+        m_prompt.clear();
+        gUnChkResult.clear();
+        m_prompt.answerYes(); // the confirmation
+        if (QLatin1String(c.kind) == QLatin1String("question"))
+            c.yes ? m_prompt.answerYes() : m_prompt.answerNo();
+        unCheckBy(gain);
+        ASSERT_FALSE(m_prompt.records().empty());
+        EXPECT_EQ(m_prompt.records().back().kind, QLatin1String(c.kind));
+        EXPECT_EQ(m_prompt.lastText(), start + QString::fromUtf8(c.ending));
+        if (!c.done) {
+            EXPECT_TRUE(gUnChkResult.isEmpty());
+            expectSame(approved, snapshot({QStringLiteral("jxc_byd"), QStringLiteral("jxc_log")}));
+            continue;
+        }
+        EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
+        EXPECT_DOUBLE_EQ(stockState(QStringLiteral("G001"), kCk).sl, -2);
+        EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), -2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LossAndGain, PostBsbyTest, ::testing::Values(&kLoss, &kGain),
                          [](const auto& info) { return std::string(info.param->prefix); });
 

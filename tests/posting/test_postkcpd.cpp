@@ -7,6 +7,7 @@
 #include "core/rowupdate.h"
 #include "posting/postcommon.h"
 #include "posting/postkcpd.h"
+#include "posting/poststock.h"
 #include "posting/uncheck.h"
 #include "test_uncheck_fixture.h"
 
@@ -18,10 +19,7 @@ const QString kCk2 = QStringLiteral("200001");
 const QString kPd = QStringLiteral("PD26121510001");
 const QString kPdRq = QStringLiteral("2026-12-15 10:00");
 
-struct PdLine {
-    QString gSn;
-    double counted, book, cost;
-};
+using PdLine = CountLine;
 
 class PostKcpdTest : public UnCheckTest {
 protected:
@@ -42,21 +40,13 @@ protected:
         writeCgjh(h, lines);
         postCgjh(djh);
     }
-    // A pending stocktake whose lines captured `book` and priced the difference at `cost`.
+    // A pending stocktake whose lines captured `book` and priced the difference at `dj`.
     static void writeKcpd(const QString& djh, const std::vector<PdLine>& lines, const QString& ck = kCk,
                           const QString& date = kPdRq)
     {
-        double pd = 0, kc = 0;
-        for (const PdLine& l : lines) {
-            pd += l.counted;
-            kc += l.book;
-            execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name) "
-                                   "values (?,?,?,?,?,?,?,?)"),
-                    {djh, l.gSn, l.counted, l.book, l.book, l.cost, l.cost * (l.counted - l.book), gOperatorName});
-        }
-        execSql(QStringLiteral("insert into jxc_kcpd (gl_djh,pd_sl,kc_sl,pd_rq,pd_note,pd_status,pd_checker,pd_chkrq,"
-                               "ck_sn,u_sn,a_name) values (?,?,?,?,'盘点',0,'','',?,'100001',?)"),
-                {djh, pd, kc, date, ck, gOperatorName});
+        Head h{djh, date};
+        h.ckSn = ck;
+        test::writeKcpd(h, lines);
     }
     // Ledger closing balance, warehouse stock and goods total of a goods agree.
     static void expectConsistent(const QString& gSn, const QString& ck)
@@ -161,6 +151,94 @@ TEST_F(PostKcpdTest, TakesTheBookAtApprovalWhenStockMovedAfterTheLineWasEntered)
     ASSERT_EQ(gUnChkResult, QStringLiteral("ok"));
     EXPECT_DOUBLE_EQ(stockState(QStringLiteral("G001"), kCk).sl, 8);
     expectConsistent(QStringLiteral("G001"), kCk);
+}
+
+// A document dated before the stocktake but approved after it is not later
+// business: un-approving the stocktake takes only its own difference off, so
+// what that document moved stays in the warehouse, as in the goods total
+// and the ledger.
+TEST_F(PostKcpdTest, UnApprovalKeepsWhatABackDatedDocumentMovedAfterTheCount)
+{
+    const struct {
+        const char* name;
+        void (*unCheck)(const QString&);
+        const char* fifo;
+    } routines[] = {
+        {"stocktake window", unCheckKcpd, "0"},
+        {"ledger window", unCheckKcpdPc, "0"},
+        {"ledger window, first in first out", unCheckKcpdPc, "1"},
+    };
+    const struct {
+        const char* name;
+        const char* djh;
+        double moved;
+    } backDated[] = {
+        {"loss of 2", "BS26121410001", -2},
+        {"receipt of 3", "CJ26121410002", 3},
+    };
+    const QString fifo = gCsCs032;
+    for (const auto& u : routines)
+        for (const auto& b : backDated) {
+            SCOPED_TRACE(std::string(u.name) + ", " + b.name);
+            Transaction tx; // rolled back: every case starts from the receipt of 10
+            gCsCs032 = QLatin1String(u.fifo);
+            writeKcpd(kPd, {{QStringLiteral("G001"), 7, 10, 5}});
+            postKcpd(kPd);
+            ASSERT_DOUBLE_EQ(stockState(QStringLiteral("G001"), kCk).sl, 7);
+
+            // Dated the day before the count, approved after it.
+            const QString djh = QLatin1String(b.djh);
+            Head h{djh, QStringLiteral("2026-12-14 12:00")};
+            if (b.moved < 0) {
+                writeBsby("bs", h, {{QStringLiteral("G001"), -b.moved, 5}});
+                postBs(djh);
+            } else {
+                writeCgjh(h, {{QStringLiteral("G001"), b.moved, 5}});
+                postCgjh(djh);
+            }
+            ASSERT_DOUBLE_EQ(stockState(QStringLiteral("G001"), kCk).sl, 7 + b.moved);
+
+            gDlgResult = QStringLiteral("kcpd");
+            u.unCheck(kPd);
+            ASSERT_EQ(gUnChkResult, QStringLiteral("ok"));
+            clearHandOff();
+            const double want = 10 + b.moved;
+            EXPECT_DOUBLE_EQ(stockState(QStringLiteral("G001"), kCk).sl, want);
+            EXPECT_DOUBLE_EQ(stockState(QStringLiteral("G001"), kCk).zsl, want);
+            EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), want);
+            EXPECT_DOUBLE_EQ(num("select gl_kc from jxc_goodslist where g_sn='G001' and ck_sn=? "
+                                 "order by gl_kdrq desc,id desc limit 1",
+                                 {kCk}),
+                             want);
+            expectConsistent(QStringLiteral("G001"), kCk);
+        }
+    gCsCs032 = fifo;
+}
+
+// The cost difference is the sum of the ledger rows' amounts; it keeps the
+// totals' own decimals only when cs_zjews is on.
+TEST_F(PostKcpdTest, CostDifferenceIsRoundedOnlyWhenTotalsKeepTheirOwnDecimals)
+{
+    const struct {
+        const char* name;
+        int price, total; // decimals; equal: cs_zjews off
+        double fyJe;
+    } cases[] = {
+        {"cs_zjews off", 2, 2, 268.245},
+        {"cs_zjews on, 2 decimals", 3, 2, 268.25},
+        {"cs_zjews on, 1 decimal", 2, 1, 268.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction tx; // rolled back
+        setDecimals(c.price, 2, c.total);
+        ASSERT_EQ(isParaOn(gCsZjews), c.price != c.total);
+        // 1.5 more than the book at 178.83: 268.245.
+        writeKcpd(kPd, {{QStringLiteral("G001"), 11.5, 10, 178.83}});
+        postKcpd(kPd);
+        EXPECT_NEAR(num("select gl_zje from jxc_goodslist where gl_djh=?", {kPd}), 268.245, 1e-9);
+        EXPECT_NEAR(num("select fy_je from jxc_yyfy where gl_djh=?", {kPd}), c.fyJe, 1e-9);
+    }
 }
 
 TEST_F(PostKcpdTest, GoodsWithoutAStockRowGetsOne)

@@ -52,50 +52,17 @@ protected:
     static void writeKcpd(const Head& h, const QStringList& goods, std::mt19937& rng)
     {
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-        double pdSum = 0, kcSum = 0;
+        std::vector<CountLine> lines;
         for (const QString& g : goods) {
             const double now = stockState(g, h.ckSn).sl;
             const double book = std::max(0.0, now - pick(3));
             const double counted = std::max(0.0, now + pick(11) - 5);
-            const double dj = 4 + pick(600) / 100.0;
-            pdSum += counted;
-            kcSum += book;
-            execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name,gl_djh2,pd_rkrq,idck) "
-                    "values (?,?,?,?,?,?,?,?,'','2026-11-01',0)",
-                    {h.djh, g, counted, book, book, dj, dj * (counted - book), gOperatorName});
+            lines.push_back({g, counted, book, 4 + pick(600) / 100.0});
         }
-        execSql("insert into jxc_kcpd (gl_djh,pd_sl,kc_sl,pd_rq,pd_note,pd_status,pd_checker,pd_chkrq,ck_sn,u_sn,a_name) "
-                "values (?,?,?,?,'盘点',0,'','',?,'100001',?)",
-                {h.djh, pdSum, kcSum, h.date, h.ckSn, gOperatorName});
+        test::writeKcpd(h, lines);
     }
 
-    // Pending stock documents of the random book: a transfer out of the
-    // head's warehouse, a loss or gain, a production receipt or return.
-    static void writeKcdb(const Head& h, const QString& ckIn, const std::vector<Line>& lines)
-    {
-        execSql("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name,db_status,db_checker,db_chkrq) "
-                "values (?,?,?,?,'100001','',?,0,'','')",
-                {h.djh, h.ckSn, ckIn, h.date, gOperatorName});
-        for (const Line& l : lines)
-            execSql("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_zsl,db_dj,db_sj,db_zje,dw_name,g_sptm,a_name,gl_djh2,"
-                    "idck) values (?,?,?,?,?,0,?,'个','',?,'',0)",
-                    {h.djh, l.gSn, l.qty, l.qty, l.price, l.qty * l.price, gOperatorName});
-    }
-    static void writeBsby(const char* p, const Head& h, const std::vector<Line>& lines)
-    {
-        const QString lp = QLatin1String(p) + QLatin1Char('_');
-        const QString head = QStringLiteral("jxc_%1d").arg(QLatin1String(p)), body = QStringLiteral("jxc_%1sp").arg(QLatin1String(p));
-        const QString date = lp + (QLatin1String(p) == QLatin1String("bs") ? QStringLiteral("bsrq") : QStringLiteral("byrq"));
-        execSql(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,u_sn,%3note,a_name,%3status,%3checker,%3chkrq) "
-                               "values (?,?,?,'100001','',?,0,'','')")
-                    .arg(head, date, lp),
-                {h.djh, h.ckSn, h.date, gOperatorName});
-        for (const Line& l : lines)
-            execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,%2sl,%2dj,%2zje,%2note,a_name,gl_djh2,idck) "
-                                   "values (?,?,?,?,?,'',?,'',0)")
-                        .arg(body, lp),
-                    {h.djh, l.gSn, l.qty, l.price, l.qty * l.price, gOperatorName});
-    }
+    // A pending production receipt (flag 1) or return (-1).
     static void writeProduction(const Head& h, int flag, const std::vector<Line>& lines)
     {
         execSql("insert into jxc_scrkd (gl_djh,ghs_sn,ck_sn,de_sn,u_sn,a_name,sc_flag,sc_rq,sc_note,sc_yfje,sc_sfje,"

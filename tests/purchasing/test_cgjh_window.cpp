@@ -187,6 +187,30 @@ TEST_F(ReceiptWindowTest, TypedSupplierMustBePickedAndClosingAsks)
     EXPECT_EQ(headValue(cgjhKind(), djh, "ghs_sn"), "200001");
 }
 
+// The employee-picker button: readable with its hint, shown while the
+// employee or the settlement combo has the focus and hidden on the note.
+TEST_F(ReceiptWindowTest, EmployeePickerButtonShowsWhileTheEmployeeComboHasTheFocus)
+{
+    TF_Cgjh w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* btnUser = w.findChild<QPushButton*>("btnUser");
+    ASSERT_NE(btnUser, nullptr);
+    EXPECT_EQ(btnUser->text(), "...");
+    EXPECT_EQ(btnUser->toolTip(), "选择经办人");
+    EXPECT_GE(btnUser->width(), btnUser->fontMetrics().horizontalAdvance(btnUser->text()) + 8);
+    EXPECT_FALSE(btnUser->isVisible());
+    for (const char* owner : {"comUser", "comJsfs"}) {
+        w.findChild<QComboBox*>(owner)->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(btnUser->isVisible()) << owner;
+        w.findChild<QLineEdit*>("tnote")->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(btnUser->isVisible()) << owner;
+    }
+}
+
 TEST_F(ReceiptWindowTest, TheMainWindowsButtonOpensTheReceipt)
 {
     int shown = 0;

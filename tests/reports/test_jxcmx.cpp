@@ -6,12 +6,15 @@
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
 #include "platform/grid.h"
+#include "platform/gridbands.h"
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
+#include "platform/workbook.h"
 #include "reports/jxcmx.h"
 #include "reports/reportparts.h"
 #include "reports/stockreport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -23,6 +26,23 @@ using namespace velko::test;
 using namespace velko::reports;
 
 namespace {
+
+// The band captions over the shown columns, left to right.
+QStringList bandCaptions(const Grid* g)
+{
+    QStringList out;
+    for (const GridBandSpan& b : bandSpans(g))
+        out << b.caption;
+    return out;
+}
+
+// The grid as shown, kept under VELKO_SCREENSHOT_DIR for a look by eye.
+void keepScreenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VELKO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name);
+}
 
 class JxcmxTest : public BooksTest {
 protected:
@@ -205,6 +225,57 @@ TEST_F(JxcmxWindowTest, PreviewShowsTheListedSaleAndNothingForAnOpeningEntry)
     w.grid()->setCurrentRow(0);
     QTest::mouseClick(w.btnChakan2, Qt::LeftButton);
     EXPECT_EQ(shown.size(), 1);
+    report::Report::setOutputHook(old);
+}
+
+TEST_F(JxcmxWindowTest, TheGridShowsItsBandsOverTheColumnsAndExportsThem)
+{
+    TF_Jxcmx w;
+    w.resize(1320, 700);
+    w.show();
+    QApplication::processEvents();
+    Grid* g = w.grid();
+    EXPECT_EQ(bandCaptions(g), (QStringList{"商品信息", "上期", "入库", "出库", "结存", "其他信息"}));
+    EXPECT_EQ(g->caption("gl_djh"), "单据号");
+    EXPECT_EQ(g->caption("gl_kczje"), "成本额");
+    EXPECT_EQ(columnBand(g, "gl_kczje"), "结存");
+    EXPECT_EQ(columnBand(g, "rkdj"), "入库");
+    keepScreenshot(&w, "velko-jxcmx.png");
+    const QString file = path("mx.xlsx");
+    ASSERT_TRUE(g->exportToFile(file));
+    SheetData s;
+    ASSERT_TRUE(readWorkbookSheet(file, s));
+    EXPECT_EQ(s.header.first(), "商品信息");
+    EXPECT_EQ(s.header.mid(1, 9), QStringList(9, QString()));
+    EXPECT_EQ(s.header.value(10), "上期");
+    ASSERT_FALSE(s.rows.isEmpty());
+    EXPECT_EQ(s.rows.first().mid(0, 2), (QStringList{"商品类别", "单据号"}));
+}
+
+TEST_F(JxcmxWindowTest, PrintListsTheShownRowsOverThePeriodAndNothingWhenEmpty)
+{
+    report::installReportTemplates();
+    QStringList printed;
+    const report::OutputHook old = report::Report::setOutputHook([&](const report::Report& r, report::OutputKind) {
+        printed << r.fileName().section('/', -1) + ":" + r.text();
+        return true;
+    });
+    TF_Jxcmx w;
+    w.show();
+    ASSERT_GE(rowOf(w, m_sale), 0);
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].startsWith("jxctjmxb.fr3:")) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains("进销存统计明细表"));
+    EXPECT_TRUE(printed[0].contains(m_sale));
+    const QDate t = velko::today();
+    EXPECT_TRUE(printed[0].contains(QDate(t.year(), t.month(), 1).toString("yyyy-MM-dd"))) << printed[0].toStdString();
+
+    w.tkey->setText("不存在");
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(w.grid()->rowCount(), 0);
+    QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
+    EXPECT_EQ(printed.size(), 1);
     report::Report::setOutputHook(old);
 }
 

@@ -1,7 +1,7 @@
 // The statements of the partner reports over ledger rows of every partner
 // kind: which kinds and partners each window lists (a customer, a supplier
 // and a department of one code told apart), the worked sale and return, the
-// margin on the amount before tax, the summaries' grouping, the class and
+// margin over the total with tax, the summaries' grouping, the class and
 // binding rules, the document query and the requisition query.
 #include "partnerfixture.h"
 
@@ -154,12 +154,13 @@ TEST_F(PartnerSqlTest, SaleAndReturnGiveTheNetStatementAndProfit)
     EXPECT_NEAR(lines.numberAt(0, "xslr"), -6, 1e-9);
 }
 
-TEST_F(PartnerSqlTest, MarginIsTheProfitOverTheAmountBeforeTax)
+// The profit is measured before tax, the margin divides it by the total with tax.
+TEST_F(PartnerSqlTest, MarginIsTheProfitOverTheTotalWithTax)
 {
     struct Case {
         const char* djh;
-        double je, taxje, zcb, margin;
-    } cases[] = {{"XS1", 100, 13, 80, 20}, {"XS2", 0, 0, 5, 0}, {"XS3", 50, 0, 60, -20}};
+        double je, taxje, zcb, profit, margin;
+    } cases[] = {{"XS1", 100, 13, 80, 20, 20 * 100.0 / 113}, {"XS2", 0, 0, 5, -5, 0}, {"XS3", 50, 0, 60, -10, -20}};
     for (const Case& c : cases)
         ledgerLine({"xs", c.djh, kDay + " 09:00", "G1", "100001", "普通客户", 1, c.je, c.je, c.taxje, c.zcb,
                     c.je - c.zcb});
@@ -168,16 +169,22 @@ TEST_F(PartnerSqlTest, MarginIsTheProfitOverTheAmountBeforeTax)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.djh);
         ASSERT_TRUE(d.locate("gl_djh", c.djh));
+        EXPECT_NEAR(d.number("xslr"), c.profit, 1e-9);
         EXPECT_NEAR(d.number("lrl"), c.margin, 1e-9);
     }
-    // The sum: profit 20 + -5 - 10 over amounts 100 + 0 + 50.
+    ASSERT_TRUE(d.locate("gl_djh", "XS1"));
+    EXPECT_EQ(QString::number(d.number("lrl"), 'f', 2), "17.70");
+    // The sum: profit 20 - 5 - 10 over the totals 113 + 0 + 50.
     DataSet s;
     openStmt(s, xsmlSummarySql(march()));
     ASSERT_EQ(s.rowCount(), 1);
-    EXPECT_NEAR(s.numberAt(0, "lrl"), 5 * 100.0 / 150, 1e-9);
+    EXPECT_NEAR(s.numberAt(0, "zlr"), 5, 1e-9);
+    EXPECT_NEAR(s.numberAt(0, "zje"), 163, 1e-9);
+    EXPECT_NEAR(s.numberAt(0, "lrl"), 5 * 100.0 / 163, 1e-9);
 }
 
-TEST_F(PartnerSqlTest, ShipmentCostSumsPerPartnerCodeAndKind)
+// Summed per goods and partner name: two customers of one name share a row.
+TEST_F(PartnerSqlTest, ShipmentCostSumsPerGoodsAndPartnerName)
 {
     addCustomer("100002", "普通客户"); // a second customer of the same name
     ledgerLine({"xs", "XS1", kDay + " 09:00", "G1", "100001", "普通客户", 1, 9, 9, 0, 6, 3});
@@ -191,9 +198,10 @@ TEST_F(PartnerSqlTest, ShipmentCostSumsPerPartnerCodeAndKind)
     openStmt(s, fhcbSummarySql(march()));
     QStringList rows;
     for (int r = 0; r < s.rowCount(); ++r)
-        rows << s.textAt(r, "ghs_sn") + '/' + s.textAt(r, "ghs_name") + ' ' + QString::number(s.numberAt(r, "zsl")) +
+        rows << s.textAt(r, "g_sn") + '/' + s.textAt(r, "ghs_name") + ' ' + QString::number(s.numberAt(r, "zsl")) +
                     ' ' + QString::number(s.numberAt(r, "zje"));
-    EXPECT_EQ(rows, QStringList({"100001/默认部门 4 24", "100001/普通客户 1 6", "100002/普通客户 4 25"}));
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"G1/普通客户 5 31", "G1/默认部门 4 24"}));
     EXPECT_EQ(numbers(fhcbDetailSql(march())), QStringList({"LY1", "XS1", "XS2", "XS3"}));
 }
 
@@ -243,6 +251,44 @@ TEST_F(PartnerSqlTest, KeysAndEmployeeOfTheIssueStatistics)
     // The gross profit's key also matches the warehouse name.
     q.key = "主仓库";
     EXPECT_EQ(numbers(xsmlDetailSql(q)), QStringList({"XS1"}));
+}
+
+// 出库统计表's employee is a part of the name. The sales always carry the
+// condition, so with every employee their rows without one stay out; the
+// requisitions carry it only for a chosen employee.
+TEST_F(PartnerSqlTest, IssueStatisticsEmployeeIsAPartOfTheNameAndSalesNeedOne)
+{
+    const struct {
+        const char *flag, *djh, *ghs, *name, *employee;
+    } rows[] = {{"xs", "XS1", "100001", "普通客户", "张三"}, {"xs", "XS2", "100001", "普通客户", ""},
+                {"xs", "XS3", "100001", "普通客户", nullptr}, {"xs", "XS4", "100001", "普通客户", "李四"},
+                {"ly", "LY1", "100001", "默认部门", ""},       {"ly", "LY2", "100001", "默认部门", "张三丰"},
+                {"ly", "LY3", "100001", "默认部门", nullptr}};
+    for (const auto& r : rows) {
+        const qint64 id = ledgerLine({r.flag, r.djh, kDay + " 09:00", "G1", r.ghs, QString::fromUtf8(r.name), 1, 9, 9,
+                                      0, 6, 0, "100001", QString::fromUtf8(r.employee ? r.employee : "")});
+        if (!r.employee)
+            execSql("update jxc_goodslist set u_name=null where id=?", {id});
+    }
+    const struct {
+        const char *partner, *employee;
+        QStringList listed;
+    } cases[] = {
+        {"", "", {"LY1", "LY2", "LY3", "XS1", "XS4"}},
+        {"", "张", {"LY2", "XS1"}},
+        {"", "三", {"LY2", "XS1"}},
+        {"", "张三丰", {"LY2"}},
+        {"", "%", {}}, // a wildcard in the name matches itself
+        {"100001", "", {"XS1", "XS4"}},
+        {"d100001", "", {"LY1", "LY2", "LY3"}},
+        {"d100001", "张", {"LY2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.partner) + " / " + c.employee);
+        PartnerQuery q = march(QString::fromUtf8(c.partner));
+        q.employee = QString::fromUtf8(c.employee);
+        EXPECT_EQ(numbers(tjSql(TjKind::Ck, q)), c.listed);
+    }
 }
 
 TEST_F(PartnerSqlTest, PeriodEndsAt2359AndBindingKeepsTheOperatorsWarehouses)

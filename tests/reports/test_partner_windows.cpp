@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -363,6 +364,62 @@ TEST_F(PartnerWindowTest, StatisticsListPrintsEvenWithoutRowsAndKindFilterShowsA
     QTest::mouseClick(w.picker()->okButton(), Qt::LeftButton);
     EXPECT_EQ(gGhsSn, "100001");
     EXPECT_EQ(numbers(w.detail(), w.detailGrid()), QStringList({"CJ1"}));
+}
+
+// The windows with a class filter open on the root "所有类别", which filters
+// nothing; 出库统计表 opens on 所有经办人 and takes the employee as a part of
+// the name. The shipment cost and the gross profit open with the box empty.
+TEST_F(PartnerWindowTest, StatisticsOpenOnAllClassesAndAllEmployees)
+{
+    addEmployee("400001", "张三");
+    ledgerLine({"xs", "XS1", m_day + " 09:00", "G1", "100002", "乙客户", 1, 9, 9, 0, 6, 3, "100001", "张三"});
+    ledgerLine({"xs", "XS2", m_day + " 09:00", "G1", "100002", "乙客户", 1, 9, 9, 0, 6, 3, "100001", ""});
+    ledgerLine({"ly", "LY1", m_day + " 09:00", "G1", "100001", "默认部门", 1, 6, 6, 0, 6, 0, "100001", ""});
+    TF_Cktj w;
+    w.show();
+    EXPECT_EQ(w.tsplb->text(), "所有类别");
+    EXPECT_EQ(w.comUser->currentText(), "所有经办人");
+    EXPECT_EQ(numbers(w.detail(), w.detailGrid()), QStringList({"LY1", "XS1"}));
+    // A class confirmed, then the next opening is back at the root.
+    QTest::mouseClick(w.tsplb, Qt::LeftButton);
+    w.classPanel->tree()->selectNth(2);
+    QTest::mouseClick(w.classPanel->okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.tsplb->text(), "五金");
+    w.comUser->setCurrentIndex(w.comUser->findText("张三"));
+    QTest::mouseClick(w.btnSearch2, Qt::LeftButton);
+    EXPECT_EQ(numbers(w.detail(), w.detailGrid()), QStringList({"XS1"}));
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.tsplb->text(), "所有类别");
+    EXPECT_EQ(w.comUser->currentText(), "所有经办人");
+    EXPECT_TRUE(w.classPanel->classSn().isEmpty());
+    EXPECT_EQ(numbers(w.detail(), w.detailGrid()), QStringList({"LY1", "XS1"}));
+
+    TF_Rktj rk;
+    rk.show();
+    EXPECT_EQ(rk.tsplb->text(), "所有类别");
+    TF_Rkthtj rkth;
+    EXPECT_EQ(rkth.tsplb, nullptr);
+    TF_Fhcb fh;
+    fh.show();
+    EXPECT_TRUE(fh.tsplb->text().isEmpty());
+    TF_Xsmltj ml;
+    ml.show();
+    EXPECT_TRUE(ml.tsplb->text().isEmpty());
+}
+
+// A line of amount 100, tax 13 and cost 80: profit 20, margin 20 × 100 / 113.
+TEST_F(PartnerWindowTest, GrossProfitMarginDividesByTheTotalWithTax)
+{
+    ledgerLine({"xs", "XS1", m_day + " 09:00", "G1", "100002", "乙客户", 1, 113, 100, 13, 80, 20});
+    TF_Xsmltj w;
+    w.show();
+    ASSERT_EQ(w.detail().rowCount(), 1);
+    EXPECT_DOUBLE_EQ(w.detail().numberAt(0, "xslr"), 20);
+    EXPECT_EQ(w.detailGrid()->cellText(0, "lrl"), "17.70");
+    QTest::mouseClick(w.rHzb, Qt::LeftButton);
+    ASSERT_EQ(w.summary().rowCount(), 1);
+    EXPECT_EQ(w.summaryGrid()->cellText(0, "lrl"), "17.70");
 }
 
 class RequisitionWindowTest : public PartnerWindowTest {

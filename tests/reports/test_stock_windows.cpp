@@ -6,6 +6,7 @@
 #include "core/classtree.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
+#include "platform/gridbands.h"
 #include "platform/modal.h"
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
@@ -13,6 +14,7 @@
 #include "reports/jxctj_cehd.h"
 #include "reports/reportparts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +26,23 @@ using namespace velko::test;
 using namespace velko::reports;
 
 namespace {
+
+// The band captions over the shown columns, left to right.
+QStringList bandCaptions(const Grid* g)
+{
+    QStringList out;
+    for (const GridBandSpan& b : bandSpans(g))
+        out << b.caption;
+    return out;
+}
+
+// The grid as shown, kept under VELKO_SCREENSHOT_DIR for a look by eye.
+void keepScreenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VELKO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name);
+}
 
 class JxchzWindowTest : public BooksTest {
 protected:
@@ -103,6 +122,26 @@ TEST_F(JxchzWindowTest, ModesClassPanelAndPrint)
     EXPECT_EQ(w.grid()->rowCount(), 0);
     QTest::mouseClick(w.btn_Prin, Qt::LeftButton);
     EXPECT_EQ(m_printed.size(), 1);
+}
+
+TEST_F(JxchzWindowTest, TheGridShowsItsBandsAndTheDifferenceBandOnlyWhenAsked)
+{
+    {
+        TF_Jxchz w;
+        w.resize(1300, 700);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(bandCaptions(w.grid()), (QStringList{"商品信息", "上期结存", "本期入库", "本期出库", "期末存量"}));
+        EXPECT_EQ(w.grid()->caption("g_sn"), "商品编号");
+        EXPECT_EQ(w.grid()->caption("glkczje"), "成本额");
+    }
+    setXtcs("cs_cs023", 1);
+    TF_Jxchz w;
+    w.resize(1300, 700);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bandCaptions(w.grid()), (QStringList{"商品信息", "上期结存", "本期入库", "本期出库", "期末存量", "差额"}));
+    keepScreenshot(&w, "velko-jxchz.png");
 }
 
 TEST_F(JxchzWindowTest, DifferenceCheckRepairsAndSearchesAgain)

@@ -1,12 +1,13 @@
-// The stock and salesman reports on a book of 5,000 goods, two warehouses
-// and 200,000 ledger rows over two years (receipts, sales with their
-// customer-ledger rows, a few returns): the summary in both modes over a
-// year and over all time, the detail of one goods over a year and of all
-// goods for a month, the difference check of one goods in every warehouse,
-// the salesman documents page for a month, the commission summary and
-// detail over a year.
+// The stock and salesman reports on a generated book (by default 5,000
+// goods, two warehouses and 200,000 ledger rows over two years: receipts,
+// sales with their customer-ledger rows): the summary in both modes over a
+// year and over all time, beside the statements it replaced and a bare scan
+// of the ledger, the detail of one goods over a year and of all goods for a
+// month, the difference check of one goods in every warehouse, the salesman
+// documents page for a month, the commission summary and detail over a year.
 //
-//   bench_reports --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//   bench_reports [--goods=N] [--rows=N] [--engine=postgresql]
+//                 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -17,8 +18,10 @@
 #include "platform/prompt.h"
 #include "reports/stockreport.h"
 #include "reports/ywytj.h"
+#include "../tests/reports/formerjxchz.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -29,14 +32,14 @@ using namespace velko::reports;
 
 namespace {
 
-constexpr int kGoods = 5000;
-constexpr int kRows = 200000;
+int gGoods = 5000;
+int gRows = 200000;
 
 QString goodsSn(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-void buildBook()
+void buildBook(const QString& serverPrefix)
 {
-    bench::openEmptyBook();
+    bench::openEmptyBook(serverPrefix);
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_default,ck_pos,ck_asn,ck_aname) values "
                            "('100002','二号仓','EHC',0,0,'100001,','admin,')"));
@@ -44,7 +47,7 @@ void buildBook()
     QSqlQuery goods = prepareSql(QStringLiteral(
         "insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_kc,g_zhxs,g_gdcbj,g_pjjj,g_cgpl,g_xspl,g_jy,dw_name,gg_name,"
         "color_name,ghs_sn,gc_cid,gc_sn,g_tclb,g_tc) values (?,?,?,8,100,1,0,10,0,0,0,'个','','','100001',2,'1000',?,2)"));
-    for (int i = 0; i < kGoods; ++i)
+    for (int i = 0; i < gGoods; ++i)
         execPrepared(goods, {goodsSn(i), QStringLiteral("商品%1号").arg(i), QStringLiteral("SP%1").arg(i), i % 4});
     const QString userName = getSqlValue(QStringLiteral("select u_name from jxc_user where u_sn='100001'"));
     QSqlQuery row = prepareSql(QStringLiteral(
@@ -63,11 +66,13 @@ void buildBook()
         "k_ghskh) values (?,?,'现金',?,?,0,0,0,1,'kh','XS','100001','admin','100001')"));
     std::mt19937 rng(7);
     const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
+    // Two years whatever the number of rows.
+    const qint64 step = std::max<qint64>(1, qint64(2) * 365 * 24 * 3600 / gRows);
     QHash<QString, double> stock;
-    for (int i = 0; i < kRows; ++i) {
-        const QString g = goodsSn(int(rng() % kGoods));
+    for (int i = 0; i < gRows; ++i) {
+        const QString g = goodsSn(int(rng() % gGoods));
         const QString ck = (i % 3 == 0) ? QStringLiteral("100002") : QStringLiteral("100001");
-        const QString date = base.addSecs(qint64(i) * 300).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QString date = base.addSecs(qint64(i) * step).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         const double q = 1 + int(rng() % 10);
         const bool sale = i % 2 == 1;
         double& kc = stock[g + ck];
@@ -97,6 +102,15 @@ JxchzQuery year(bool cost)
     return q;
 }
 
+JxchzQuery allTime(bool cost)
+{
+    JxchzQuery q = year(cost);
+    q.from = QDate(2000, 1, 1);
+    q.to = QDate(9999, 12, 31);
+    return q;
+}
+
+// Arg 0: document amounts, 1: by cost.
 void BM_SummaryYear(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -110,15 +124,45 @@ BENCHMARK(BM_SummaryYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_SummaryAllTime(benchmark::State& state)
 {
     for (auto _ : state) {
-        JxchzQuery q = year(state.range(0) == 1);
-        q.from = QDate(2000, 1, 1);
-        q.to = QDate(9999, 12, 31);
         DataSet ds;
-        runJxchz(ds, q);
+        runJxchz(ds, allTime(state.range(0) == 1));
         benchmark::DoNotOptimize(ds.rowCount());
     }
 }
 BENCHMARK(BM_SummaryAllTime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The statements the summary replaced, side by side.
+void BM_FormerSummaryYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataSet ds;
+        former::runJxchz(ds, year(state.range(0) == 1));
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_FormerSummaryYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FormerSummaryAllTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataSet ds;
+        former::runJxchz(ds, allTime(state.range(0) == 1));
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_FormerSummaryAllTime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor: every ledger row read once, its movement columns summed.
+void BM_BareLedgerScan(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataSet ds;
+        ds.open(QStringLiteral("select count(*) as n,sum(gl_sl) as sl,sum(gl_je) as je,sum(gl_zcb) as zcb,"
+                               "sum(gl_kc) as kc from jxc_goodslist"));
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+}
+BENCHMARK(BM_BareLedgerScan)->Unit(benchmark::kMillisecond);
 
 void BM_DetailOneGoodsYear(benchmark::State& state)
 {
@@ -207,9 +251,27 @@ BENCHMARK(BM_CommissionDetailYear)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    buildBook();
+    QString serverPrefix;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--goods=")))
+            gGoods = std::max(1, a.mid(8).toInt());
+        else if (a.startsWith(QLatin1String("--rows=")))
+            gRows = std::max(1, a.mid(7).toInt());
+        else if (a == QLatin1String("--engine=postgresql"))
+            serverPrefix = QStringLiteral("benchrp%1_").arg(QCoreApplication::applicationPid());
+    }
+    QElapsedTimer t;
+    t.start();
+    buildBook(serverPrefix);
+    if (!serverPrefix.isEmpty())
+        execSql(QStringLiteral("analyze")); // as autovacuum would gather them by and by
+    std::printf("book: %d goods, %d ledger rows, %s, generated in %.1f s\n", gGoods, gRows,
+                serverPrefix.isEmpty() ? "SQLite" : "PostgreSQL", t.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::closeBook(serverPrefix);
     return 0;
 }

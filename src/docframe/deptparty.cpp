@@ -24,6 +24,8 @@ void setDepartmentParty(DocKind& k, const QString& label, const QString& refusal
     // The department list reopens the panel's list (Q_Dept2) for these callers.
     k.partyAddForm = QStringLiteral("TF_Dept");
     k.partyAddCaller = k.tag;
+    // The panel offers the department list to every operator of the form.
+    k.partyRight = 0;
 }
 
 QString departmentRefusal(const DocEntry& e)

@@ -540,7 +540,17 @@ bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
 
 void DocEntry::deleteLine(qint64 id)
 {
+    Transaction tx;
+    const QString gSn =
+        m_kind.deleteLineByGoods
+            ? getSqlValue(QStringLiteral("select g_sn from %1 where id=? and a_name=?").arg(m_kind.lineTable),
+                          {id, gOperatorName})
+            : QString();
     execSql(QStringLiteral("delete from %1 where id=? and a_name=?").arg(m_kind.lineTable), {id, gOperatorName});
+    if (!gSn.isEmpty())
+        execSql(QStringLiteral("delete from %1 where g_sn=? and gl_djh=? and a_name=?").arg(m_kind.lineTable),
+                {gSn, djh(), gOperatorName});
+    tx.commit();
     openGridViewData();
     updateBottomJe();
 }

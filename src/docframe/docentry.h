@@ -181,6 +181,8 @@ public:
     // In-grid edit of a line of this entry; false (nothing written) when the
     // text is no number.
     bool setChange(qint64 id, LineField field, const QString& text);
+    // Deletes the operator's line `id`, with the kind's deleteLineByGoods
+    // every line of its goods he holds under the number too; one transaction.
     void deleteLine(qint64 id);
     // Deletes the operator's lines of the number (closing without saving).
     void discardLines();

@@ -7,6 +7,27 @@
 // printing, the line import and the windows) is written once against this
 // description; a new kind is a new DocKind, not a copy of a window.
 //
+// How a kind asks for the pieces of its window
+// --------------------------------------------
+// The document window builds only the pieces the kind's `pieces` names
+// (DocPieces below); what a kind lacks is never built, so no window hides
+// parts of another's. The header row holds the party panel (supplier,
+// customer or department: `party`) or none, one warehouse (hWarehouse) or
+// two (hWarehouse2), and the date; the line grid with its pop-up menu, the
+// barcode panel and the buttons follow (`newGoods`, `importExport`,
+// `orders`, `kits`, `barcode`); the footer holds the money side (`due`,
+// `paid`, `settlement`, `originalNumber`, `invoice`, `freight`) beside the
+// employee and the note. Kinds without a party or money (stock documents)
+// take DocPieces::stock(): the employee moves into the header row, the
+// note stands beside save and exit, and the pending and query tabs are the
+// stock lists (StockPendingTab, StockQueryTab) whose specs the window class
+// hands to DocWindow::setStockTabs. A window class holds only what its kind
+// does differently: those specs, a hook, a dialog of its own.
+//
+//   k.pieces = doc::DocPieces::stock();
+//   k.pieces.barcode = false;                 // a kind entered by the picker only
+//   k.pieces.lineColumns = [](Grid& g) { ... }; // its own line columns
+//
 // How a kind plugs into the pending and approved tabs
 // ----------------------------------------------------
 // The window's second tab lists the kind's pending heads (status column
@@ -54,6 +75,10 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+
+namespace velko {
+class Grid;
+}
 
 namespace velko::doc {
 
@@ -165,6 +190,62 @@ struct StagingSpec {
     QVector<QPair<QString, QString>> columns;
 };
 
+// The pieces of the document window a kind asks for (see the top of this
+// file); the defaults are the trade window's.
+struct DocPieces {
+    // Header row: the party edit, its "…" and the party panel.
+    bool party = true;
+    bool partyTyped = true;  // the party can be typed as well as picked from the panel
+    bool partyModify = true; // the panel's 修改(F9)
+    // Buttons over the lines and the barcode panel under them.
+    bool newGoods = true;     // 新商品添加(F9)
+    bool importExport = true; // 导入、导出
+    bool orders = true;       // 导入订单 (shown by orderImportOn)
+    bool kits = true;         // 材料套料入库
+    bool barcode = true;
+    bool barcodeClose = true;      // the panel's own close button
+    bool barcodeNoDuplicate = true; // its option 同一条码不能重复添加商品
+    bool lineMenu = true;  // the line grid's pop-up menu
+    bool printMenu = true; // 打印 opens 打印单据/预览单据; without it, a preview
+    bool dateFirst = false; // the date before the warehouse in the header row
+    // The money side of the footer.
+    bool due = true;            // 应付金额 (read only)
+    bool paid = true;           // 实付金额
+    bool settlement = true;     // the settlement combo and the account panel
+    bool originalNumber = true; // 原始单号 (cs_ysdh)
+    bool invoice = true;        // 发票号 and its amount (cs_kp)
+    bool freight = true;        // 运费 and 包装费 (cs_kddy)
+    // The stock layout: the employee in the header row, the number "单号："
+    // in red (gldjh), the note beside save and exit, and the stock pending
+    // and query tabs the window gives (DocWindow::setStockTabs).
+    bool stockLayout = false;
+    // The line grid's columns; null: the frame's trade columns.
+    std::function<void(Grid& lines)> lineColumns;
+
+    // The captions those kinds share: the add button and the grid's pop-up menu.
+    static QHash<QString, QString> stockTexts()
+    {
+        return {{QStringLiteral("btnAddOld"), QStringLiteral("添加商品(F2)")},
+                {QStringLiteral("menuAdd"), QStringLiteral("增加商品(&W)")},
+                {QStringLiteral("menuModi"), QStringLiteral("修改商品(&X)")},
+                {QStringLiteral("menuDel"), QStringLiteral("删除商品(&Y)")},
+                {QStringLiteral("menuPrint"), QStringLiteral("打印单据(&Z)")},
+                {QStringLiteral("menuPanelKey"), QStringLiteral("(&T)")}};
+    }
+
+    // Documents without party or money: transfers, loss and gain, stocktakes.
+    static DocPieces stock()
+    {
+        DocPieces p;
+        p.party = p.partyTyped = p.partyModify = false;
+        p.newGoods = p.importExport = p.orders = p.kits = false;
+        p.barcodeClose = false;
+        p.due = p.paid = p.settlement = p.originalNumber = p.invoice = p.freight = false;
+        p.stockLayout = true;
+        return p;
+    }
+};
+
 struct DocKind {
     // Identity.
     QString prefix;  // number prefix: "CJ"
@@ -234,6 +315,8 @@ struct DocKind {
     QString docTableTitle;    // "供货商采购业务单据表"
     QString headerChangeForm; // "TF_ModiDateJh"
     QString headerChangeMode; // its gModiDateMode from the pending tab; empty: tag
+    // headerChangeForm is offered whatever gCanModiDjrq says.
+    bool headerChangeFree = false;
     // Head columns some kinds lack (empty: none): outside number, contract.
     QString hRef = QStringLiteral("gl_djh2");
     // Whole-document discount of the head (ls_dzl); empty: the kind has none.
@@ -403,8 +486,8 @@ struct DocKind {
     // gPickCaller while partyAddForm is open (a shared list that serves
     // several callers, such as the departments); empty: not set.
     QString partyAddCaller;
-    // The qtcz right of the party panel's 添加(F8)/修改(F9); without
-    // partyAddable the panel has no add button.
+    // The qtcz right of the party panel's 添加(F8)/修改(F9) (0: none asked);
+    // without partyAddable the panel has no add button.
     int partyRight = 2;
     bool partyAddable = true;
     // Puts the shared party list that partyModiForm reads on party `sn`.
@@ -442,8 +525,16 @@ struct DocKind {
     // (a sale's gift line); empty: the kind's editor.
     std::function<QString(const QString& table, qint64 id)> lineEditorForm;
 
+    // Deleting an entry line deletes with it every other line of the same
+    // goods that the operator holds under the number (kinds whose
+    // documents carry one line per goods); otherwise that line alone.
+    bool deleteLineByGoods = false;
+
     // The picker's staged rows (see StagingSpec).
     StagingSpec staging;
+
+    // The pieces of the kind's window.
+    DocPieces pieces;
 
     QString col(const char* field) const { return lp + QLatin1String(field); }
 };

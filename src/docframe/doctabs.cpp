@@ -394,7 +394,7 @@ void PendingTab::activate()
     btn_Check->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightCheck));
     btn_Dele->setEnabled(m_kind.rightDelete == 0 || checkRight(m_kind.rightGroup, m_kind.rightDelete));
     btn_Prin->setEnabled(gCanSeeCbj);
-    btn_Date->setEnabled(gCanModiDjrq && !m_kind.headerChangeForm.isEmpty());
+    btn_Date->setEnabled((gCanModiDjrq || m_kind.headerChangeFree) && !m_kind.headerChangeForm.isEmpty());
     btnSearch2Click();
 }
 
@@ -409,11 +409,11 @@ void PendingTab::btnSearch2Click()
     m_shdj.open(b.sql, b.params);
     const QString qty = m_kind.text("pendingQty", QString());
     showColumns(cxGrid2View, {{"gl_djh", "单据号"},
-                              {m_kind.hDate, "开单日期"},
+                              {m_kind.hDate, m_kind.text("pendingDate", QStringLiteral("开单日期"))},
                               {qty.isEmpty() ? QString() : QStringLiteral("zsl"), qty},
                               {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
                               {"ck_name", "仓库名称"},
-                              {m_kind.hDue, m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
+                              {m_kind.hDue, m_kind.text("pendingDue", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1))},
                               {m_kind.hJsfs.isEmpty() ? QString() : m_kind.hPaid,
                                m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                               {m_kind.hJsfs.isEmpty() ? "" : "wfje", "欠款金额"},
@@ -991,8 +991,8 @@ void QueryTab::setView(View v)
 {
     m_view = v;
     (v == View::Djb ? rDjb : v == View::Hzb ? rHzb : v == View::Mxb ? rMxb : rBmb)->setChecked(true);
-    lKey3->setText(v == View::Djb || v == View::Bmb ? QStringLiteral("单据编号或备注：")
-                                                    : QStringLiteral("商品名称或编码："));
+    lKey3->setText(v == View::Djb || v == View::Bmb ? m_kind.text("queryDocKey", QStringLiteral("单据编号或备注："))
+                                                    : m_kind.text("queryGoodsKey", QStringLiteral("商品名称或编码：")));
     panels->setCurrentIndex(int(v));
     btnSearch3Click();
 }
@@ -1049,12 +1049,13 @@ void QueryTab::btnSearch3Click()
                                       {"dnote", "备注"}});
         else
             showColumns(cxGrid1View, {{"djh", "单据号"},
-                                      {"rq", "开单日期"},
-                                      {m_kind.partyNameCol, partyNoun(m_kind) + QStringLiteral("名称")},
+                                      {"rq", m_kind.text("queryDate", QStringLiteral("开单日期"))},
+                                      {m_kind.partyNameCol,
+                                       m_kind.text("queryParty", partyNoun(m_kind) + QStringLiteral("名称"))},
                                       {"ck_name", "仓库名称"},
                                       {"gtype", "类型"},
                                       {m_kind.docQtyExpr.isEmpty() ? "" : "zsl", m_kind.text("docQty", QStringLiteral("数量"))},
-                                      {"yfje", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1)},
+                                      {"yfje", m_kind.text("queryDue", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1))},
                                       {settles ? "sfje" : "", m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                                       {settles ? "wfje" : "", "欠款金额"},
                                       {settles ? "yhje" : "", "优惠金额"},
@@ -1276,7 +1277,7 @@ void QueryTab::btn_UnChkClick()
     if (!btn_UnChk->isEnabled() || !m_kind.unCheck)
         return;
     if (m_view != View::Djb) {
-        prompt().information(kCaptionSystem, QStringLiteral("批量取消只能在单据表进行！"));
+        prompt().information(kCaptionSystem, m_kind.text("unCheckOutside", QStringLiteral("批量取消只能在单据表进行！")));
         return;
     }
     const int r = cxGrid1View->currentRow();

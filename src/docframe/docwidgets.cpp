@@ -7,6 +7,8 @@
 #include "docframe/docprint.h"
 #include "docframe/stockpicker.h"
 #include "docframe/doclists.h"
+#include "docframe/datemenu.h"
+#include "core/pickback.h"
 
 #include "core/apperror.h"
 #include "core/combo.h"
@@ -247,24 +249,62 @@ DocWindow::DocWindow(const DocKind& kind, const DocForms& forms, QWidget* parent
     cxPage = new QTabWidget(this);
     cxPage->setObjectName(QStringLiteral("cxPage"));
     lay->addWidget(cxPage);
-    auto* t1 = new QWidget;
-    auto* t2 = new QWidget;
-    auto* t3 = new QWidget;
-    cxPage->addTab(t1, kind.caption);
-    cxPage->addTab(t2, kind.pendingCaption);
-    cxPage->addTab(t3, kind.caption + QStringLiteral("查询"));
-    buildEntryTab(t1);
-    buildPendingTab(t2);
-    buildQueryTab(t3);
+    const QString captions[] = {kind.text("entryTab", kind.caption), kind.pendingCaption,
+                                kind.text("queryTab", kind.caption + QStringLiteral("查询"))};
+    for (int i = 0; i < 3; ++i) {
+        m_tabs[i] = new QWidget;
+        m_tabs[i]->setObjectName(QStringLiteral("cxTab%1").arg(i + 1));
+        cxPage->addTab(m_tabs[i], captions[i]);
+    }
+    buildEntryTab(m_tabs[0]);
+    // The stock lists come with their specs from the window (setStockTabs).
+    if (!kind.pieces.stockLayout) {
+        buildPendingTab(m_tabs[1]);
+        buildQueryTab(m_tabs[2]);
+    }
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         guarded([&] {
-            RzPanelGhs->hide();
+            if (RzPanelGhs)
+                RzPanelGhs->hide();
+            if (m_kind.pieces.stockLayout && m_settingUp)
+                return;
             if (i == 1)
-                pendingTab->activate();
+                pendingTab ? pendingTab->activate() : pendingShown();
             else if (i == 2)
-                queryTab->activate();
+                queryTab ? queryTab->activate() : queryShown();
         });
     });
+}
+
+void DocWindow::setEntry(DocEntry& e)
+{
+    m_cur = &e;
+    showLineSet(e.lines());
+}
+
+void DocWindow::showLineSet(DataSet& ds)
+{
+    EditableDataSetModel*& m = m_lineModels[&ds];
+    if (!m)
+        m = new EditableDataSetModel(
+            ds, [this](qint64 id, const QString& f, const QString& t) { return writeCell(id, f, t); }, this);
+    m_shownLines = &ds;
+    if (cxGridView->model() != m)
+        cxGridView->setModel(m);
+}
+
+void DocWindow::setStockTabs(StockPendingSpec pending, StockQuerySpec query)
+{
+    stockPending = new StockPendingTab(this, m_tabs[1], m_stockHeads, m_stockLines, std::move(pending));
+    stockQuery = new StockQueryTab(this, m_tabs[2], std::move(query));
+}
+
+void DocWindow::pendingShown() { stockPending->search(); }
+
+void DocWindow::queryShown()
+{
+    stockQuery->reset();
+    stockQuery->search();
 }
 
 DocWindow::~DocWindow()
@@ -278,9 +318,12 @@ DocWindow* DocWindow::of(const QString& tag) { return windows().value(tag); }
 
 void DocWindow::buildEntryTab(QWidget* tab)
 {
+    const DocPieces& pc = m_kind.pieces;
+    const bool stock = pc.stockLayout;
     auto* v = new QVBoxLayout(tab);
     auto* top = new QHBoxLayout;
-    auto* title = new QLabel(m_kind.caption, tab);
+    auto* title = new QLabel(m_kind.text("entryTab", m_kind.caption), tab);
+    titleLabel = title;
     title->setObjectName(QStringLiteral("Label1"));
     QFont tf = title->font();
     tf.setPointSize(tf.pointSize() + 8);
@@ -288,52 +331,231 @@ void DocWindow::buildEntryTab(QWidget* tab)
     title->setFont(tf);
     top->addWidget(title);
     top->addStretch();
-    top->addWidget(label(tab, QStringLiteral("单号")));
+    top->addWidget(label(tab, stock ? QStringLiteral("单号：") : QStringLiteral("单号")));
     jsn = new QLabel(tab);
-    jsn->setObjectName(QStringLiteral("jsn"));
-    QFont jf = jsn->font();
-    jf.setBold(true);
-    jsn->setFont(jf);
+    jsn->setObjectName(stock ? QStringLiteral("gldjh") : QStringLiteral("jsn"));
+    if (stock) {
+        jsn->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    } else {
+        QFont jf = jsn->font();
+        jf.setBold(true);
+        jsn->setFont(jf);
+    }
     top->addWidget(jsn);
     v->addLayout(top);
 
-    auto* head = new QHBoxLayout;
-    head->addWidget(label(tab, m_kind.partyLabel));
-    tghs = new QLineEdit(tab);
-    tghs->setObjectName(QStringLiteral("tghs"));
-    tghs->setMaxLength(32);
-    tghs->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    tghs->setMinimumWidth(220);
-    installKeyFilter(tghs);
-    head->addWidget(tghs);
-    btnSeleGhs = button(tab, "btnSeleGhs", QStringLiteral("…"));
-    btnSeleGhs->setFixedWidth(32);
-    head->addWidget(btnSeleGhs);
-    head->addSpacing(16);
-    head->addWidget(label(tab, m_kind.warehouseLabel));
-    comCk = new QComboBox(tab);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    comCk->setMinimumWidth(150);
-    head->addWidget(comCk);
-    head->addSpacing(16);
-    head->addWidget(label(tab, m_kind.dateLabel));
-    if (m_kind.dateTimeShown && m_kind.dateTimeShown()) {
-        dateCg = new QDateTimeEdit(now(), tab);
-        dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    } else {
-        dateCg = new QDateEdit(tab);
-        dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    headRow = new QHBoxLayout;
+    auto* head = headRow;
+    const int gap = stock ? 12 : 16;
+    if (pc.party) {
+        head->addWidget(label(tab, m_kind.partyLabel));
+        tghs = new QLineEdit(tab);
+        tghs->setObjectName(QStringLiteral("tghs"));
+        tghs->setMaxLength(32);
+        tghs->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+        tghs->setMinimumWidth(220);
+        tghs->setReadOnly(!pc.partyTyped);
+        installKeyFilter(tghs);
+        head->addWidget(tghs);
+        btnSeleGhs = button(tab, "btnSeleGhs", QStringLiteral("…"));
+        btnSeleGhs->setFixedWidth(32);
+        head->addWidget(btnSeleGhs);
+        head->addSpacing(gap);
     }
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setCalendarPopup(true);
-    // A typed date counts when it is complete (Enter or leaving the edit),
-    // not digit by digit, each of which would renumber or be refused.
-    dateCg->setKeyboardTracking(false);
+    auto addCombo = [&](const QString& caption, const char* name) {
+        head->addWidget(label(tab, caption));
+        auto* c = new QComboBox(tab);
+        c->setObjectName(QLatin1String(name));
+        c->setMinimumWidth(150);
+        head->addWidget(c);
+        head->addSpacing(gap);
+        return c;
+    };
+    if (!pc.dateFirst) {
+        comCk = addCombo(m_kind.warehouseLabel, "comCk");
+        if (!m_kind.hWarehouse2.isEmpty())
+            comCk2 = addCombo(m_kind.warehouse2Label, "comCk2");
+    }
+    dateLabel = label(tab, m_kind.dateLabel);
+    head->addWidget(dateLabel);
+    if (stock) {
+        dateCg = makeDateEdit(tab, "dateCg");
+    } else {
+        if (m_kind.dateTimeShown && m_kind.dateTimeShown()) {
+            dateCg = new QDateTimeEdit(now(), tab);
+            dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        } else {
+            dateCg = new QDateEdit(tab);
+            dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        }
+        dateCg->setObjectName(QStringLiteral("dateCg"));
+        dateCg->setCalendarPopup(true);
+        // A typed date counts when it is complete (Enter or leaving the edit),
+        // not digit by digit, each of which would renumber or be refused.
+        dateCg->setKeyboardTracking(false);
+    }
     head->addWidget(dateCg);
+    if (pc.dateFirst) {
+        head->addSpacing(gap);
+        comCk = new QComboBox(tab);
+        comCk->setObjectName(QStringLiteral("comCk"));
+        comCk->setMinimumWidth(150);
+        head->addWidget(label(tab, m_kind.warehouseLabel));
+        head->addWidget(comCk);
+    }
+    comUser = new QComboBox(tab);
+    comUser->setObjectName(QStringLiteral("comUser"));
+    btnUser = userPickButton(tab);
+    if (stock) {
+        showWhileFocused(btnUser, {comUser});
+        // The stock documents name their employee in the header row.
+        head->addSpacing(gap);
+        head->addWidget(label(tab, QStringLiteral("经办人：")));
+        comUser->setMinimumWidth(150);
+        head->addWidget(comUser);
+        head->addWidget(btnUser);
+    }
     head->addStretch();
     v->addLayout(head);
 
-    // Supplier panel (hidden until needed).
+    if (pc.party)
+        buildPartyPanel(tab, v);
+
+    auto* btns = new QGroupBox(tab);
+    btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
+    lineButtons = new QHBoxLayout(btns);
+    auto* bh = lineButtons;
+    btnAddOld = button(btns, "btnAddOld", m_kind.text("btnAddOld", QStringLiteral("老商品添加(F2)")));
+    bh->addWidget(btnAddOld);
+    if (pc.newGoods) {
+        btnAddNew = button(btns, "btnAddNew", QStringLiteral("新商品添加(F9)"));
+        bh->addWidget(btnAddNew);
+    }
+    if (pc.importExport) {
+        btnInOut = button(btns, "btnInOut", QStringLiteral("导入、导出"));
+        btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+        auto* inOut = new QMenu(btnInOut);
+        inOut->addAction(m_kind.text("import", QStringLiteral("从Excel导入采购进货单(&E)")), this, slot([this] {
+                             openForm(m_forms.window + QStringLiteral("_Import"), this, QStringLiteral("Excel导入"));
+                             openGridViewData();
+                             updateBottomJe();
+                         }));
+        inOut->addAction(m_kind.text("export", QStringLiteral("导出采购进货单到Excel(&X)")), this,
+                         slot([this] { cxGridView->exportToExcel(m_kind.caption); }));
+        btnInOut->setMenu(inOut);
+        bh->addWidget(btnInOut);
+    }
+    btnModi = button(btns, "btnModi", QStringLiteral("修改"));
+    btnDel = button(btns, "btnDel", QStringLiteral("删除"));
+    btnPrin = button(btns, "btnPrin", QStringLiteral("打印"));
+    if (pc.printMenu) {
+        auto* prin = new QMenu(btnPrin);
+        prin->addAction(QStringLiteral("打印单据(&W)"), this, slot([this] { btnPrinClick(false); }));
+        prin->addAction(QStringLiteral("预览单据(&X)"), this, slot([this] { btnPrinClick(true); }));
+        btnPrin->setMenu(prin);
+    } else {
+        connect(btnPrin, &QPushButton::clicked, this, slot([this] { btnPrinClick(true); }));
+    }
+    for (QPushButton* b : {btnModi, btnDel, btnPrin})
+        bh->addWidget(b);
+    if (pc.orders) {
+        btnCgdImport = button(btns, "btnCgdImport", QStringLiteral("导入订单"));
+        bh->addWidget(btnCgdImport);
+    }
+    if (pc.kits) {
+        btnImportCl = button(btns, "btnImportCl", m_kind.text("btnImportCl", QStringLiteral("材料套料入库")));
+        bh->addWidget(btnImportCl);
+    }
+    bh->addStretch();
+    v->addWidget(btns);
+
+    cxGridView = new Grid(tab);
+    cxGridView->setObjectName(QStringLiteral("cxGridView"));
+    showLineSet(m_entry.lines());
+    v->addWidget(cxGridView, 1);
+
+    if (pc.barcode)
+        buildBarcodePanel(tab, v);
+
+    footRow = new QHBoxLayout;
+    if (stock) {
+        footRow->addWidget(label(tab, QStringLiteral("备         注：")));
+        tnote = new QLineEdit(tab);
+        tnote->setObjectName(QStringLiteral("tnote"));
+        tnote->setMaxLength(100);
+        installKeyFilter(tnote);
+        footRow->addWidget(tnote, 1);
+        footRow->addSpacing(24);
+    } else {
+        buildMoneyFooter(tab, v);
+        footRow->addStretch();
+    }
+    btnOK = button(tab, "btnOK", QStringLiteral("保存(F5)"));
+    btnCancel = button(tab, "btnCancel", QStringLiteral("退出(Esc)"));
+    footRow->addWidget(btnOK);
+    footRow->addWidget(btnCancel);
+    v->addLayout(footRow);
+
+    // Connections.
+    connect(btnAddOld, &QPushButton::clicked, this, slot([this] { btnAddOldClick(); }));
+    if (btnAddNew)
+        connect(btnAddNew, &QPushButton::clicked, this, slot([this] { btnAddNewClick(); }));
+    connect(btnModi, &QPushButton::clicked, this, slot([this] { btnModiClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, slot([this] { btnDelClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, slot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    if (btnImportCl)
+        connect(btnImportCl, &QPushButton::clicked, this, slot([this] { btnImportClClick(); }));
+    if (btnCgdImport)
+        connect(btnCgdImport, &QPushButton::clicked, this, slot([this] {
+                    gZdlyDjh.clear();
+                    openForm(m_forms.window + QStringLiteral("_ImportDD"), this, QStringLiteral("导入订单"));
+                    gZdlyDjh.clear();
+                    gZdthDjh.clear();
+                    openGridViewData();
+                    updateBottomJe();
+                }));
+    connect(dateCg, &QDateTimeEdit::dateChanged, this, slot([this] {
+                if (!m_settingUp)
+                    dateCgChange();
+            }));
+    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { m_shownLines->moveTo(r); });
+    connect(cxGridView, &Grid::rowDoubleClicked, this, slot([this] { btnModiClick(); }));
+    if (pc.lineMenu) {
+        cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(cxGridView->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+            guarded([&] { entryMenu()->popup(cxGridView->view()->viewport()->mapToGlobal(pos)); });
+        });
+    }
+    if (stock) {
+        connect(btnUser, &QPushButton::clicked, this, slot([this] {
+                    // The employees of the kind again, the chosen one selected.
+                    PickBackEntry back(QStringLiteral("TF_User2"), m_kind.pickerTag, [this](const QString& name) {
+                        fillComUser(comUser, m_kind.userFlag);
+                        comUser->setCurrentIndex(comUser->findText(name));
+                    });
+                    gPickCaller = m_kind.pickerTag;
+                    openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
+                    gPickCaller.clear();
+                }));
+    } else {
+        connect(btnUser, &QPushButton::clicked, this, slot([this] {
+                    gPickCaller = m_kind.pickerTag;
+                    openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
+                    gPickCaller.clear();
+                }));
+        for (QWidget* w : {static_cast<QWidget*>(tsfje), static_cast<QWidget*>(comUser),
+                           static_cast<QWidget*>(comJsfs), static_cast<QWidget*>(tnote), static_cast<QWidget*>(tghs),
+                           static_cast<QWidget*>(comCk), static_cast<QWidget*>(tkey)})
+            if (w)
+                w->installEventFilter(this);
+        btnUser->hide();
+    }
+}
+
+void DocWindow::buildPartyPanel(QWidget* tab, QVBoxLayout* v)
+{
+    const DocPieces& pc = m_kind.pieces;
     RzPanelGhs = new QFrame(tab);
     RzPanelGhs->setObjectName(QStringLiteral("RzPanelGhs"));
     RzPanelGhs->setFrameShape(QFrame::StyledPanel);
@@ -350,11 +572,12 @@ void DocWindow::buildEntryTab(QWidget* tab)
     comSx->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
     gh->addWidget(comSx);
     auto* btnGhsAdd = button(RzPanelGhs, "btnGhsAdd", QStringLiteral("添加(F8)"));
-    auto* btnGhsModi = button(RzPanelGhs, "btnGhsModi", QStringLiteral("修改(F9)"));
+    QPushButton* btnGhsModi = pc.partyModify ? button(RzPanelGhs, "btnGhsModi", QStringLiteral("修改(F9)")) : nullptr;
     auto* btnGhsOK = button(RzPanelGhs, "btnGhsOK", QStringLiteral("确定(F5)"));
     auto* btnGhsExit = button(RzPanelGhs, "btnGhsExit", QStringLiteral("退出(Esc)"));
     for (QPushButton* b : {btnGhsAdd, btnGhsModi, btnGhsOK, btnGhsExit})
-        gh->addWidget(b);
+        if (b)
+            gh->addWidget(b);
     gv->addLayout(gh);
     cxGridGhsView = new Grid(RzPanelGhs);
     cxGridGhsView->setObjectName(QStringLiteral("cxGridGhsView"));
@@ -371,183 +594,9 @@ void DocWindow::buildEntryTab(QWidget* tab)
     RzPanelGhs->hide();
     v->addWidget(RzPanelGhs);
 
-    auto* btns = new QGroupBox(tab);
-    btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
-    auto* bh = new QHBoxLayout(btns);
-    btnAddOld = button(btns, "btnAddOld", m_kind.text("btnAddOld", QStringLiteral("老商品添加(F2)")));
-    btnAddNew = button(btns, "btnAddNew", QStringLiteral("新商品添加(F9)"));
-    btnInOut = button(btns, "btnInOut", QStringLiteral("导入、导出"));
-    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
-    auto* inOut = new QMenu(btnInOut);
-    inOut->addAction(m_kind.text("import", QStringLiteral("从Excel导入采购进货单(&E)")), this, slot([this] {
-                         openForm(m_forms.window + QStringLiteral("_Import"), this, QStringLiteral("Excel导入"));
-                         openGridViewData();
-                         updateBottomJe();
-                     }));
-    inOut->addAction(m_kind.text("export", QStringLiteral("导出采购进货单到Excel(&X)")), this,
-                     slot([this] { cxGridView->exportToExcel(m_kind.caption); }));
-    btnInOut->setMenu(inOut);
-    btnModi = button(btns, "btnModi", QStringLiteral("修改"));
-    btnDel = button(btns, "btnDel", QStringLiteral("删除"));
-    btnPrin = button(btns, "btnPrin", QStringLiteral("打印"));
-    auto* prin = new QMenu(btnPrin);
-    prin->addAction(QStringLiteral("打印单据(&W)"), this, slot([this] { btnPrinClick(false); }));
-    prin->addAction(QStringLiteral("预览单据(&X)"), this, slot([this] { btnPrinClick(true); }));
-    btnPrin->setMenu(prin);
-    btnCgdImport = button(btns, "btnCgdImport", QStringLiteral("导入订单"));
-    btnImportCl = button(btns, "btnImportCl", m_kind.text("btnImportCl", QStringLiteral("材料套料入库")));
-    for (QPushButton* b : {btnAddOld, btnAddNew, btnInOut, btnModi, btnDel, btnPrin, btnCgdImport, btnImportCl})
-        bh->addWidget(b);
-    bh->addStretch();
-    v->addWidget(btns);
-
-    cxGridView = new Grid(tab);
-    cxGridView->setObjectName(QStringLiteral("cxGridView"));
-    m_linesModel = new EditableDataSetModel(
-        m_entry.lines(), [this](qint64 id, const QString& f, const QString& t) { return writeCell(id, f, t); }, this);
-    cxGridView->setModel(m_linesModel);
-    v->addWidget(cxGridView, 1);
-
-    // Barcode panel.
-    RzPanel_Tm = new QFrame(tab);
-    RzPanel_Tm->setObjectName(QStringLiteral("RzPanel_Tm"));
-    RzPanel_Tm->setFrameShape(QFrame::StyledPanel);
-    auto* th = new QHBoxLayout(RzPanel_Tm);
-    th->addWidget(label(RzPanel_Tm, QStringLiteral("条码：")));
-    tSptm = new QLineEdit(RzPanel_Tm);
-    tSptm->setObjectName(QStringLiteral("tSptm"));
-    tSptm->setMinimumWidth(260);
-    th->addWidget(tSptm);
-    auto* btnPanelMenu = button(RzPanel_Tm, "btnPanelMenu", QStringLiteral("选项"));
-    auto* btnPanelClose = button(RzPanel_Tm, "btnPanelClose", QStringLiteral("X"));
-    btnPanelClose->setFixedWidth(28);
-    th->addWidget(btnPanelMenu);
-    th->addWidget(btnPanelClose);
-    th->addStretch();
-    PopupMenu_Tm = new QMenu(this);
-    PopupMenu_Tm->addAction(QStringLiteral("隐藏条码输入面板(&X)"), RzPanel_Tm, &QWidget::hide);
-    actNoDup = PopupMenu_Tm->addAction(QStringLiteral("同一条码不能重复添加商品(&Y)"));
-    actNoDup->setCheckable(true);
-    actOpenEditor = PopupMenu_Tm->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
-    actOpenEditor->setCheckable(true);
-    v->addWidget(RzPanel_Tm);
-
-    auto* foot = new QGridLayout;
-    int c = 0;
-    auto add = [&](int row, const QString& text, QWidget* w) {
-        foot->addWidget(label(tab, text), row, c, Qt::AlignRight);
-        foot->addWidget(w, row, c + 1);
-    };
-    tyfje = moneyEdit(tab, "tyfje");
-    tyfje->setReadOnly(true);
-    tsfje = moneyEdit(tab, "tsfje");
-    comJsfs = new QComboBox(tab);
-    comJsfs->setObjectName(QStringLiteral("comJsfs"));
-    // Wide enough for its longest item ("余款记入应付帐") whatever the window's width.
-    comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    comUser = new QComboBox(tab);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    comUser->setMinimumWidth(120);
-    btnUser = userPickButton(tab);
-    tsn2 = new QLineEdit(tab);
-    tsn2->setObjectName(QStringLiteral("tsn2"));
-    tsn2->setMaxLength(16);
-    installKeyFilter(tsn2);
-    tnote = new QLineEdit(tab);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(200);
-    installKeyFilter(tnote);
-    btnDjbz = button(tab, "btnDjbz", QStringLiteral("…"));
-    btnDjbz->setFixedWidth(28);
-    tfpno = new QLineEdit(tab);
-    tfpno->setObjectName(QStringLiteral("tfpno"));
-    tfpno->setMaxLength(32);
-    installKeyFilter(tfpno);
-    tfpje = moneyEdit(tab, "tfpje");
-    tyf = moneyEdit(tab, "tyf");
-    tbzf = moneyEdit(tab, "tbzf");
-    c = 0;
-    add(0, m_kind.text("due", QStringLiteral("应付金额：")), tyfje);
-    c = 2;
-    add(0, m_kind.text("paid", QStringLiteral("实付金额：")), tsfje);
-    foot->addWidget(comJsfs, 0, 4);
-    c = 5;
-    auto* userBox = new QHBoxLayout;
-    userBox->addWidget(comUser, 1);
-    userBox->addWidget(btnUser);
-    foot->addWidget(label(tab, QStringLiteral("经办人：")), 0, 5, Qt::AlignRight);
-    foot->addLayout(userBox, 0, 6);
-    c = 0;
-    add(1, QStringLiteral("原始单号："), tsn2);
-    auto* noteBox = new QHBoxLayout;
-    noteBox->addWidget(tnote, 1);
-    noteBox->addWidget(btnDjbz);
-    foot->addWidget(label(tab, QStringLiteral("备         注：")), 1, 2, Qt::AlignRight);
-    foot->addLayout(noteBox, 1, 3, 1, 4);
-    c = 0;
-    add(2, QStringLiteral("发票号："), tfpno);
-    foot->addWidget(tfpje, 2, 2);
-    c = 3;
-    add(2, QStringLiteral("运         费："), tyf);
-    c = 5;
-    add(2, QStringLiteral("包装费："), tbzf);
-    v->addLayout(foot);
-
-    RzPanel_Yhzh = new QFrame(tab);
-    RzPanel_Yhzh->setObjectName(QStringLiteral("RzPanel_Yhzh"));
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->addWidget(label(RzPanel_Yhzh, m_kind.text("account", QStringLiteral("同时选择付款账户："))));
-    comYhzh = new QComboBox(RzPanel_Yhzh);
-    comYhzh->setObjectName(QStringLiteral("comYhzh"));
-    comYhzh->setMinimumWidth(160);
-    yh->addWidget(comYhzh);
-    auto* btnYhzhClose = button(RzPanel_Yhzh, "btnYhzhClose", QStringLiteral("X"));
-    btnYhzhClose->setFixedWidth(28);
-    yh->addWidget(btnYhzhClose);
-    yh->addStretch();
-    RzPanel_Yhzh->hide();
-    v->addWidget(RzPanel_Yhzh);
-
-    auto* ok = new QHBoxLayout;
-    ok->addStretch();
-    btnOK = button(tab, "btnOK", QStringLiteral("保存(F5)"));
-    btnCancel = button(tab, "btnCancel", QStringLiteral("退出(Esc)"));
-    ok->addWidget(btnOK);
-    ok->addWidget(btnCancel);
-    v->addLayout(ok);
-
-    // Connections.
-    connect(btnAddOld, &QPushButton::clicked, this, slot([this] { btnAddOldClick(); }));
-    connect(btnAddNew, &QPushButton::clicked, this, slot([this] { btnAddNewClick(); }));
-    connect(btnModi, &QPushButton::clicked, this, slot([this] { btnModiClick(); }));
-    connect(btnDel, &QPushButton::clicked, this, slot([this] { btnDelClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, slot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnImportCl, &QPushButton::clicked, this, slot([this] { btnImportClClick(); }));
-    connect(btnCgdImport, &QPushButton::clicked, this, slot([this] {
-                gZdlyDjh.clear();
-                openForm(m_forms.window + QStringLiteral("_ImportDD"), this, QStringLiteral("导入订单"));
-                gZdlyDjh.clear();
-                gZdthDjh.clear();
-                openGridViewData();
-                updateBottomJe();
-            }));
-    connect(tSptm, &QLineEdit::returnPressed, this, slot([this] { tSptmEnter(); }));
-    connect(btnPanelClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
-    connect(btnPanelMenu, &QPushButton::clicked, this,
-            [this, btnPanelMenu] { PopupMenu_Tm->popup(btnPanelMenu->mapToGlobal(QPoint(-40, 13))); });
-    connect(dateCg, &QDateTimeEdit::dateChanged, this, slot([this] {
-                if (!m_settingUp)
-                    dateCgChange();
-            }));
-    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { m_entry.lines().moveTo(r); });
-    connect(cxGridView, &Grid::rowDoubleClicked, this, slot([this] { btnModiClick(); }));
-    cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGridView->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        guarded([&] { entryMenu()->popup(cxGridView->view()->viewport()->mapToGlobal(pos)); });
-    });
     connect(btnSeleGhs, &QPushButton::clicked, this, slot([this] {
-                RzPanel_Yhzh->hide();
+                if (RzPanel_Yhzh)
+                    RzPanel_Yhzh->hide();
                 ghsFilter(QString());
                 RzPanelGhs->show();
                 tkey->setFocus();
@@ -586,39 +635,151 @@ void DocWindow::buildEntryTab(QWidget* tab)
                     btnGhsOKClick();
                 }
             }));
-    connect(btnGhsModi, &QPushButton::clicked, this, slot([this] {
-                if (m_ghs.isEmpty())
-                    return;
-                if (!m_kind.partyModiForm.isEmpty()) {
-                    // The modify dialog edits the shared list's current party: the one of the panel.
-                    if (m_kind.partyLocate)
-                        m_kind.partyLocate(m_ghs.text(m_kind.partyCol));
-                    openForm(m_kind.partyModiForm, this, m_kind.text("partyModi", QStringLiteral("修改供货商")));
-                    openPartyList(QString::number(comSx->currentIndex()));
-                    return;
-                }
-                Q_Ghsxx.locate(QStringLiteral("ghs_sn"), m_ghs.value(QStringLiteral("ghs_sn")));
-                openForm(QStringLiteral("TF_Ghsgl_Modi"), this, QStringLiteral("修改供货商"));
-                openGhsQuery();
-                m_ghs.open(Q_Ghsxx.sql());
-            }));
-    connect(btnUser, &QPushButton::clicked, this, slot([this] {
-                gPickCaller = m_kind.pickerTag;
-                openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
-                gPickCaller.clear();
-            }));
+    if (btnGhsModi)
+        connect(btnGhsModi, &QPushButton::clicked, this, slot([this] {
+                    if (m_ghs.isEmpty())
+                        return;
+                    if (!m_kind.partyModiForm.isEmpty()) {
+                        // The modify dialog edits the shared list's current party: the one of the panel.
+                        if (m_kind.partyLocate)
+                            m_kind.partyLocate(m_ghs.text(m_kind.partyCol));
+                        openForm(m_kind.partyModiForm, this, m_kind.text("partyModi", QStringLiteral("修改供货商")));
+                        openPartyList(QString::number(comSx->currentIndex()));
+                        return;
+                    }
+                    Q_Ghsxx.locate(QStringLiteral("ghs_sn"), m_ghs.value(QStringLiteral("ghs_sn")));
+                    openForm(QStringLiteral("TF_Ghsgl_Modi"), this, QStringLiteral("修改供货商"));
+                    openGhsQuery();
+                    m_ghs.open(Q_Ghsxx.sql());
+                }));
+}
+
+void DocWindow::buildBarcodePanel(QWidget* tab, QVBoxLayout* v)
+{
+    const DocPieces& pc = m_kind.pieces;
+    RzPanel_Tm = new QFrame(tab);
+    RzPanel_Tm->setObjectName(QStringLiteral("RzPanel_Tm"));
+    RzPanel_Tm->setFrameShape(QFrame::StyledPanel);
+    auto* th = new QHBoxLayout(RzPanel_Tm);
+    th->addWidget(label(RzPanel_Tm, QStringLiteral("条码：")));
+    tSptm = new QLineEdit(RzPanel_Tm);
+    tSptm->setObjectName(QStringLiteral("tSptm"));
+    tSptm->setMinimumWidth(260);
+    th->addWidget(tSptm);
+    auto* btnPanelMenu = button(RzPanel_Tm, "btnPanelMenu", QStringLiteral("选项"));
+    th->addWidget(btnPanelMenu);
+    if (pc.barcodeClose) {
+        auto* btnPanelClose = button(RzPanel_Tm, "btnPanelClose", QStringLiteral("X"));
+        btnPanelClose->setFixedWidth(28);
+        th->addWidget(btnPanelClose);
+        connect(btnPanelClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
+    }
+    th->addStretch();
+    PopupMenu_Tm = new QMenu(this);
+    PopupMenu_Tm->addAction(QStringLiteral("隐藏条码输入面板(&X)"), RzPanel_Tm, &QWidget::hide);
+    if (pc.barcodeNoDuplicate) {
+        actNoDup = PopupMenu_Tm->addAction(QStringLiteral("同一条码不能重复添加商品(&Y)"));
+        actNoDup->setCheckable(true);
+    }
+    actOpenEditor = PopupMenu_Tm->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
+    actOpenEditor->setCheckable(true);
+    v->addWidget(RzPanel_Tm);
+    connect(tSptm, &QLineEdit::returnPressed, this, slot([this] { tSptmEnter(); }));
+    connect(btnPanelMenu, &QPushButton::clicked, this,
+            [this, btnPanelMenu] { PopupMenu_Tm->popup(btnPanelMenu->mapToGlobal(QPoint(-40, 13))); });
+}
+
+void DocWindow::buildMoneyFooter(QWidget* tab, QVBoxLayout* v)
+{
+    const DocPieces& pc = m_kind.pieces;
+    auto* foot = new QGridLayout;
+    // A caption at (row, col) right-aligned, its widget beside it; the caption goes with the widget.
+    auto add = [&](int row, int col, const QString& text, QWidget* w) {
+        QLabel* l = label(tab, text);
+        m_captions.insert(w, l);
+        foot->addWidget(l, row, col, Qt::AlignRight);
+        foot->addWidget(w, row, col + 1);
+    };
+    if (pc.due) {
+        tyfje = moneyEdit(tab, "tyfje");
+        tyfje->setReadOnly(true);
+        add(0, 0, m_kind.text("due", QStringLiteral("应付金额：")), tyfje);
+    }
+    if (pc.paid) {
+        tsfje = moneyEdit(tab, "tsfje");
+        add(0, 2, m_kind.text("paid", QStringLiteral("实付金额：")), tsfje);
+        connect(tsfje, &QLineEdit::textEdited, this, [this] { entry().header.paid = textNum(tsfje->text()); });
+    }
+    if (pc.settlement) {
+        comJsfs = new QComboBox(tab);
+        comJsfs->setObjectName(QStringLiteral("comJsfs"));
+        // Wide enough for its longest item ("余款记入应付帐") whatever the window's width.
+        comJsfs->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        foot->addWidget(comJsfs, 0, 4);
+    }
+    comUser->setMinimumWidth(120);
+    auto* userBox = new QHBoxLayout;
+    userBox->addWidget(comUser, 1);
+    userBox->addWidget(btnUser);
+    foot->addWidget(label(tab, QStringLiteral("经办人：")), 0, 5, Qt::AlignRight);
+    foot->addLayout(userBox, 0, 6);
+    if (pc.originalNumber) {
+        tsn2 = new QLineEdit(tab);
+        tsn2->setObjectName(QStringLiteral("tsn2"));
+        tsn2->setMaxLength(16);
+        installKeyFilter(tsn2);
+        add(1, 0, QStringLiteral("原始单号："), tsn2);
+    }
+    tnote = new QLineEdit(tab);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(200);
+    installKeyFilter(tnote);
+    btnDjbz = button(tab, "btnDjbz", QStringLiteral("…"));
+    btnDjbz->setFixedWidth(28);
+    auto* noteBox = new QHBoxLayout;
+    noteBox->addWidget(tnote, 1);
+    noteBox->addWidget(btnDjbz);
+    foot->addWidget(label(tab, QStringLiteral("备         注：")), 1, 2, Qt::AlignRight);
+    foot->addLayout(noteBox, 1, 3, 1, 4);
+    if (pc.invoice) {
+        tfpno = new QLineEdit(tab);
+        tfpno->setObjectName(QStringLiteral("tfpno"));
+        tfpno->setMaxLength(32);
+        installKeyFilter(tfpno);
+        tfpje = moneyEdit(tab, "tfpje");
+        add(2, 0, QStringLiteral("发票号："), tfpno);
+        foot->addWidget(tfpje, 2, 2);
+    }
+    if (pc.freight) {
+        tyf = moneyEdit(tab, "tyf");
+        tbzf = moneyEdit(tab, "tbzf");
+        add(2, 3, QStringLiteral("运         费："), tyf);
+        add(2, 5, QStringLiteral("包装费："), tbzf);
+    }
+    v->addLayout(foot);
+
+    if (pc.settlement) {
+        RzPanel_Yhzh = new QFrame(tab);
+        RzPanel_Yhzh->setObjectName(QStringLiteral("RzPanel_Yhzh"));
+        auto* yh = new QHBoxLayout(RzPanel_Yhzh);
+        yh->addWidget(label(RzPanel_Yhzh, m_kind.text("account", QStringLiteral("同时选择付款账户："))));
+        comYhzh = new QComboBox(RzPanel_Yhzh);
+        comYhzh->setObjectName(QStringLiteral("comYhzh"));
+        comYhzh->setMinimumWidth(160);
+        yh->addWidget(comYhzh);
+        auto* btnYhzhClose = button(RzPanel_Yhzh, "btnYhzhClose", QStringLiteral("X"));
+        btnYhzhClose->setFixedWidth(28);
+        yh->addWidget(btnYhzhClose);
+        yh->addStretch();
+        RzPanel_Yhzh->hide();
+        v->addWidget(RzPanel_Yhzh);
+        connect(btnYhzhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
+    }
     connect(btnDjbz, &QPushButton::clicked, this, slot([this] {
                 gPickCaller = m_kind.pickerTag;
                 openForm(QStringLiteral("TF_Djbz"), this, QStringLiteral("单据备注信息设置"));
                 gPickCaller.clear();
             }));
-    connect(btnYhzhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
-    connect(tsfje, &QLineEdit::textEdited, this, [this] { m_entry.header.paid = textNum(tsfje->text()); });
-    for (QWidget* w : {static_cast<QWidget*>(tsfje), static_cast<QWidget*>(comUser), static_cast<QWidget*>(comJsfs),
-                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(tghs), static_cast<QWidget*>(comCk),
-                       static_cast<QWidget*>(tkey)})
-        w->installEventFilter(this);
-    btnUser->hide();
     btnDjbz->hide();
 }
 
@@ -638,7 +799,12 @@ void DocWindow::buildQueryTab(QWidget* tab)
     v->addWidget(queryTab);
 }
 
-QString DocWindow::pendingDjh() const { return pendingTab ? pendingTab->currentDjh() : QString(); }
+QString DocWindow::pendingDjh() const
+{
+    if (stockPending)
+        return stockPending->djh();
+    return pendingTab ? pendingTab->currentDjh() : QString();
+}
 
 void DocWindow::showEvent(QShowEvent* e)
 {
@@ -658,14 +824,32 @@ void DocWindow::FormActivate()
     gZdxsDjh.clear();
     cxPage->setCurrentIndex(0);
     dateCg->setDate(today());
-    m_entry.header.date = today().toString(QStringLiteral("yyyy-MM-dd"));
+    entry().header.date = today().toString(QStringLiteral("yyyy-MM-dd"));
     fillComUser(comUser, m_kind.userFlag);
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
-    fillComJsfs(comJsfs, m_kind.jsfsKind);
+    if (comJsfs)
+        fillComJsfs(comJsfs, m_kind.jsfsKind);
     fillOperatorCk(comCk);
-    fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
-                QStringLiteral("id"));
-    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    if (comCk2) {
+        // Any warehouse may receive; the second one is the first guess.
+        fillComCode(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                    QStringLiteral("id"));
+        comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
+    }
+    if (comYhzh) {
+        fillComCode(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
+                    QStringLiteral("id"));
+        comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    }
+    if (m_kind.pieces.party)
+        showPartyList();
+    m_settingUp = false;
+    initTab();
+    applyRights();
+}
+
+void DocWindow::showPartyList()
+{
     openPartyList(QString::number(comSx->currentIndex()));
     if (!m_kind.partyColumns.isEmpty()) {
         QStringList shown;
@@ -685,43 +869,48 @@ void DocWindow::FormActivate()
             cxGridGhsView->setColumnVisible(f, false);
     cxGridGhsView->setFooterCount(QStringLiteral("ghs_sn"), QStringLiteral("记录数："));
     }
-    m_settingUp = false;
-    initTab();
-    applyRights();
 }
 
 void DocWindow::applyRights()
 {
     const bool entryRight = checkRight(m_kind.rightGroup, m_kind.rightEntry);
     findChild<QGroupBox*>(QStringLiteral("RzGroupBox_Btns"))->setEnabled(entryRight);
-    btnAddNew->setVisible(entryRight && checkRight(m_kind.rightGroup, m_kind.rightNewGoods));
-    const bool ghsRight = checkRight(QStringLiteral("qtcz"), m_kind.partyRight);
-    findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->setVisible(ghsRight && m_kind.partyAddable);
-    findChild<QPushButton*>(QStringLiteral("btnGhsModi"))->setVisible(ghsRight);
-    tyfje->setVisible(seesPrices(m_kind));
-    tsfje->setVisible(seesPrices(m_kind));
-    tsn2->setVisible(isParaOn(gCsYsdh));
-    btnCgdImport->setVisible(m_kind.orderImportOn && m_kind.orderImportOn());
-    tyf->setVisible(isParaOn(gCsKddy));
-    tbzf->setVisible(isParaOn(gCsKddy));
-    tfpno->setVisible(isParaOn(gCsKp));
-    tfpje->setVisible(isParaOn(gCsKp));
-    // Hide the labels of the hidden edits as well.
-    const auto labels = findChildren<QLabel*>();
-    auto hideLabel = [&](const QString& text, bool visible) {
-        for (QLabel* l : labels)
-            if (l->text() == text)
-                l->setVisible(visible);
-    };
-    hideLabel(m_kind.text("due", QStringLiteral("应付金额：")), seesPrices(m_kind));
-    hideLabel(m_kind.text("paid", QStringLiteral("实付金额：")), seesPrices(m_kind));
-    hideLabel(QStringLiteral("原始单号："), isParaOn(gCsYsdh));
-    hideLabel(QStringLiteral("运         费："), isParaOn(gCsKddy));
-    hideLabel(QStringLiteral("包装费："), isParaOn(gCsKddy));
-    hideLabel(QStringLiteral("发票号："), isParaOn(gCsKp));
-    RzPanel_Tm->setVisible(entryRight);
-    if (entryRight)
-        tSptm->setFocus();
+    if (btnAddNew)
+        btnAddNew->setVisible(entryRight && checkRight(m_kind.rightGroup, m_kind.rightNewGoods));
+    if (RzPanelGhs) {
+        const bool ghsRight = m_kind.partyRight == 0 || checkRight(QStringLiteral("qtcz"), m_kind.partyRight);
+        findChild<QPushButton*>(QStringLiteral("btnGhsAdd"))->setVisible(ghsRight && m_kind.partyAddable);
+        if (auto* modi = findChild<QPushButton*>(QStringLiteral("btnGhsModi")))
+            modi->setVisible(ghsRight);
+    }
+    showWithCaption(tyfje, seesPrices(m_kind));
+    showWithCaption(tsfje, seesPrices(m_kind));
+    showWithCaption(tsn2, isParaOn(gCsYsdh));
+    if (btnCgdImport)
+        btnCgdImport->setVisible(m_kind.orderImportOn && m_kind.orderImportOn());
+    showWithCaption(tyf, isParaOn(gCsKddy));
+    showWithCaption(tbzf, isParaOn(gCsKddy));
+    showWithCaption(tfpno, isParaOn(gCsKp));
+    showWithCaption(tfpje, isParaOn(gCsKp));
+    if (stockPending) {
+        stockPending->btnCheckAll->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightCheck));
+        stockPending->btnDate->setEnabled(gCanModiDjrq);
+        stockQuery->btnUncheck->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightUncheck));
+    }
+    if (RzPanel_Tm) {
+        RzPanel_Tm->setVisible(entryRight);
+        if (entryRight)
+            tSptm->setFocus();
+    }
+}
+
+void DocWindow::showWithCaption(QWidget* w, bool on)
+{
+    if (!w)
+        return;
+    w->setVisible(on);
+    if (QLabel* l = m_captions.value(w))
+        l->setVisible(on);
 }
 
 void DocWindow::openPartyList(const QString& sort)
@@ -738,15 +927,22 @@ void DocWindow::initTab()
 {
     m_settingUp = true;
     btnOK->setEnabled(true);
-    tsn2->clear();
-    RzPanelGhs->hide();
-    m_entry.header.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    m_entry.initTab();
-    dateCg->setDate(QDate::fromString(m_entry.header.date, QStringLiteral("yyyy-MM-dd")));
-    comJsfs->setCurrentIndex(qBound(0, m_entry.header.jsfs, comJsfs->count() - 1));
+    if (tsn2)
+        tsn2->clear();
+    if (RzPanelGhs)
+        RzPanelGhs->hide();
+    // A stock document starts today, whatever the last one was dated.
+    if (m_kind.pieces.stockLayout)
+        dateCg->setDate(today());
+    entry().header.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    entry().initTab();
+    dateCg->setDate(QDate::fromString(entry().header.date, QStringLiteral("yyyy-MM-dd")));
+    if (comJsfs)
+        comJsfs->setCurrentIndex(qBound(0, entry().header.jsfs, comJsfs->count() - 1));
     selectItemNamed(comCk, getDefaultCkName());
     comCk->setEnabled(true);
-    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    if (comYhzh)
+        comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     m_settingUp = false;
     showHeader();
     openGridViewData();
@@ -755,56 +951,80 @@ void DocWindow::initTab()
 
 void DocWindow::readHeader()
 {
-    DocHeader& h = m_entry.header;
-    h.partyName = tghs->text();
+    DocHeader& h = entry().header;
+    if (tghs)
+        h.partyName = tghs->text();
     h.ckSn = codeOf(comCk);
     h.ckName = comCk->currentText();
+    if (comCk2) {
+        h.ckSn2 = codeOf(comCk2);
+        h.ckName2 = comCk2->currentText();
+    }
     h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     h.uSn = codeOf(comUser);
     h.uName = comUser->currentText();
-    h.jsfs = qMax(0, comJsfs->currentIndex());
-    h.kmmc = comYhzh->currentText();
-    h.paid = textNum(tsfje->text());
-    h.ref = tsn2->text();
+    if (comJsfs)
+        h.jsfs = qMax(0, comJsfs->currentIndex());
+    if (comYhzh)
+        h.kmmc = comYhzh->currentText();
+    if (tsfje)
+        h.paid = textNum(tsfje->text());
+    if (tsn2)
+        h.ref = tsn2->text();
     h.note = tnote->text();
-    h.fpno = tfpno->text();
-    h.fpje = textNum(tfpje->text());
-    h.yf = textNum(tyf->text());
-    h.bzf = textNum(tbzf->text());
+    if (tfpno) {
+        h.fpno = tfpno->text();
+        h.fpje = textNum(tfpje->text());
+    }
+    if (tyf) {
+        h.yf = textNum(tyf->text());
+        h.bzf = textNum(tbzf->text());
+    }
     h.fileSn = gFileSn;
 }
 
 void DocWindow::showHeader()
 {
-    const DocHeader& h = m_entry.header;
-    jsn->setText(m_entry.djh());
-    tghs->setText(h.partyName);
-    tyfje->setText(jeText(h.due));
-    tsfje->setText(numText(h.paid));
+    const DocHeader& h = entry().header;
+    jsn->setText(entry().djh());
+    if (tghs)
+        tghs->setText(h.partyName);
+    if (tyfje)
+        tyfje->setText(jeText(h.due));
+    if (tsfje)
+        tsfje->setText(numText(h.paid));
     tnote->setText(h.note);
-    tfpno->setText(h.fpno);
-    tfpje->setText(numText(h.fpje));
-    tyf->setText(numText(h.yf));
-    tbzf->setText(numText(h.bzf));
+    if (tfpno) {
+        tfpno->setText(h.fpno);
+        tfpje->setText(numText(h.fpje));
+    }
+    if (tyf) {
+        tyf->setText(numText(h.yf));
+        tbzf->setText(numText(h.bzf));
+    }
 }
 
 void DocWindow::openGridViewData()
 {
-    jsn->setText(m_entry.djh());
-    m_entry.openGridViewData();
-    setLineColumns(cxGridView, m_kind);
+    jsn->setText(entry().djh());
+    entry().openGridViewData();
+    // A window of two kinds shows the columns of the entry's kind.
+    if (entry().kind().pieces.lineColumns)
+        entry().kind().pieces.lineColumns(*cxGridView);
+    else
+        setLineColumns(cxGridView, m_kind);
     showLineButtons();
 }
 
 void DocWindow::showLineButtons()
 {
-    const bool rows = m_entry.hasLines();
+    const bool rows = entry().hasLines();
     btnModi->setVisible(rows);
     btnDel->setVisible(rows);
     btnPrin->setVisible(rows && !isParaOn(gCsBcqdy));
     if (m_kind.warehouseLockedByLines) {
         comCk->setEnabled(!rows);
-        if (!rows || m_kind.partyLockedByLines) {
+        if (btnSeleGhs && (!rows || m_kind.partyLockedByLines)) {
             btnSeleGhs->setEnabled(!rows);
             tghs->setEnabled(!rows);
         }
@@ -813,11 +1033,14 @@ void DocWindow::showLineButtons()
 
 void DocWindow::updateBottomJe()
 {
-    m_entry.header.paid = textNum(tsfje->text());
-    m_entry.updateBottomJe();
-    tyfje->setText(jeText(m_entry.header.due));
-    tsfje->setText(numText(m_entry.header.paid));
-    jsn->setText(m_entry.djh());
+    if (tsfje)
+        entry().header.paid = textNum(tsfje->text());
+    entry().updateBottomJe();
+    if (tyfje)
+        tyfje->setText(jeText(entry().header.due));
+    if (tsfje)
+        tsfje->setText(numText(entry().header.paid));
+    jsn->setText(entry().djh());
 }
 
 bool DocWindow::writeCell(qint64 id, const QString& field, const QString& text)
@@ -826,17 +1049,17 @@ bool DocWindow::writeCell(qint64 id, const QString& field, const QString& text)
     LineField f;
     if (!tag || !lineFieldFromTag(QLatin1String(tag), f))
         return false;
-    const bool ok = m_entry.setChange(id, f, text);
+    const bool ok = entry().setChange(id, f, text);
     if (ok) {
         updateBottomJe();
-        cxGridView->setCurrentRow(m_entry.lines().recNo());
+        cxGridView->setCurrentRow(entry().lines().recNo());
     }
     return ok;
 }
 
 qint64 DocWindow::currentLineId() const
 {
-    const DataSet& l = const_cast<DocEntry&>(m_entry).lines();
+    const DataSet& l = m_cur->lines();
     return l.isEmpty() || l.eof() ? 0 : l.value(QStringLiteral("id")).toLongLong();
 }
 
@@ -846,14 +1069,14 @@ void DocWindow::btnAddOldClick()
         return;
     readHeader();
     gDjMode = m_kind.tag;
-    openForm(m_forms.picker, this, m_kind.pickerCaption);
+    openForm(m_forms.picker, this, entry().kind().pickerCaption);
     openGridViewData();
     updateBottomJe();
 }
 
 void DocWindow::btnAddNewClick()
 {
-    if (!btnAddNew->isVisible())
+    if (!btnAddNew || !btnAddNew->isVisible())
         return;
     readHeader();
     gPickedSn.clear();
@@ -870,29 +1093,29 @@ void DocWindow::btnAddNewClick()
 
 void DocWindow::btnModiClick()
 {
-    if (!m_entry.hasLines())
+    if (!entry().hasLines())
         return;
     readHeader();
     const qint64 id = currentLineId();
     gOpenMode = m_kind.tag;
-    gPickedSn = m_entry.lines().text(QStringLiteral("g_sn"));
+    gPickedSn = entry().lines().text(QStringLiteral("g_sn"));
     const QString own = m_kind.lineEditorForm ? m_kind.lineEditorForm(m_kind.lineTable, id) : QString();
-    openForm(own.isEmpty() ? m_forms.editor : own, this, m_kind.editorCaption);
+    openForm(own.isEmpty() ? m_forms.editor : own, this, entry().kind().editorCaption);
     gOpenMode.clear();
     gPickedSn.clear();
     openGridViewData();
-    m_entry.lines().locate(QStringLiteral("id"), id);
-    cxGridView->setCurrentRow(m_entry.lines().recNo());
+    entry().lines().locate(QStringLiteral("id"), id);
+    cxGridView->setCurrentRow(entry().lines().recNo());
     updateBottomJe();
 }
 
 void DocWindow::btnDelClick()
 {
-    if (!m_entry.hasLines())
+    if (!entry().hasLines())
         return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+    if (!prompt().question(kCaptionRemind, m_kind.text("deleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"))))
         return;
-    m_entry.deleteLine(currentLineId());
+    entry().deleteLine(currentLineId());
     openGridViewData();
     updateBottomJe();
 }
@@ -902,12 +1125,12 @@ void DocWindow::tSptmEnter()
     if (!checkRight(m_kind.rightGroup, m_kind.rightEntry))
         return;
     readHeader();
-    const BarcodeResult r = m_entry.addByBarcode(tSptm->text(), actNoDup->isChecked());
+    const BarcodeResult r = entry().addByBarcode(tSptm->text(), actNoDup && actNoDup->isChecked());
     if (r == BarcodeResult::Duplicate || r == BarcodeResult::Added || r == BarcodeResult::CountedUp)
         tSptm->clear();
     openGridViewData();
-    cxGridView->setCurrentRow(m_entry.lines().rowCount() - 1);
-    m_entry.lines().last();
+    cxGridView->setCurrentRow(entry().lines().rowCount() - 1);
+    entry().lines().last();
     updateBottomJe();
     if ((r == BarcodeResult::Added || r == BarcodeResult::CountedUp) && actOpenEditor->isChecked())
         btnModiClick();
@@ -937,8 +1160,8 @@ void DocWindow::btnImportClClick()
         };
         const QString kitSn = text("gsn");
         if (!kitSn.isEmpty()) {
-            m_entry.addKit(kitSn, text("gname"), textNum(text("tsl")));
-            tnote->setText(m_entry.header.note);
+            entry().addKit(kitSn, text("gname"), textNum(text("tsl")));
+            tnote->setText(entry().header.note);
             openGridViewData();
             updateBottomJe();
         }
@@ -950,9 +1173,9 @@ void DocWindow::dateCgChange()
 {
     readHeader();
     const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!m_entry.changeDate(d)) {
+    if (!entry().changeDate(d)) {
         m_settingUp = true;
-        dateCg->setDate(QDate::fromString(m_entry.lastDate(), QStringLiteral("yyyy-MM-dd")));
+        dateCg->setDate(QDate::fromString(entry().lastDate(), QStringLiteral("yyyy-MM-dd")));
         m_settingUp = false;
         return;
     }
@@ -964,11 +1187,11 @@ void DocWindow::btnOKClick()
 {
     readHeader();
     btnOK->setEnabled(false);
-    const bool saved = m_entry.save();
+    const bool saved = entry().save();
     btnOK->setEnabled(true);
     if (!saved)
         return;
-    const QString djh = m_entry.savedNumber();
+    const QString djh = entry().savedNumber();
     if (m_kind.printOnSave && m_kind.printOnSave())
         printSavedDocument(m_kind, djh, PrintTarget::Printer, this);
     initTab();
@@ -977,7 +1200,7 @@ void DocWindow::btnOKClick()
 void DocWindow::btnPrinClick(bool preview)
 {
     readHeader();
-    if (!m_entry.checkBeforeSave().isEmpty() && m_entry.checkBeforeSave() == m_kind.partyRefusal) {
+    if (!entry().checkBeforeSave().isEmpty() && entry().checkBeforeSave() == m_kind.partyRefusal) {
         prompt().information(kCaptionSystem, m_kind.partyRefusal);
         return;
     }
@@ -985,7 +1208,7 @@ void DocWindow::btnPrinClick(bool preview)
     askPrintStyle(m_kind, this);
     report::Report rep;
     DataSetReportData lines(Q_GoodsPrin);
-    prepareEntryPrint(rep, lines, m_entry);
+    prepareEntryPrint(rep, lines, entry());
     if (preview)
         rep.preview(this);
     else
@@ -1008,23 +1231,29 @@ QMenu* DocWindow::entryMenu()
         btnPrinSub->addAction(m_kind.text("menuPrintDoc", QStringLiteral("打印单据(&Y)")), this,
                               slot([this] { btnPrinClick(false); }));
         btnPrinSub->addAction(QStringLiteral("预览单据(&Z)"), this, slot([this] { btnPrinClick(true); }));
-        barPopupMenu->addSeparator();
-        // The one way back for a barcode panel once closed.
-        btnRTm = barPopupMenu->addAction(QString(), this, slot([this] {
-                                             RzPanel_Tm->setVisible(RzPanel_Tm->isHidden());
-                                             if (RzPanel_Tm->isVisible())
-                                                 tSptm->setFocus();
-                                         }));
+        if (RzPanel_Tm) {
+            if (!m_kind.pieces.stockLayout)
+                barPopupMenu->addSeparator();
+            // The one way back for a barcode panel once closed.
+            btnRTm = barPopupMenu->addAction(QString(), this, slot([this] {
+                                                 RzPanel_Tm->setVisible(RzPanel_Tm->isHidden());
+                                                 if (RzPanel_Tm->isVisible())
+                                                     tSptm->setFocus();
+                                             }));
+        }
     }
-    const bool rows = m_entry.hasLines();
+    const bool rows = entry().hasLines();
     const bool entryRight = checkRight(m_kind.rightGroup, m_kind.rightEntry);
     btnRAdd->setEnabled(entryRight);
     btnRModi->setEnabled(rows);
     btnRDel->setEnabled(rows);
     btnPrinSub->setEnabled(rows && !isParaOn(gCsBcqdy));
-    btnRTm->setEnabled(entryRight);
-    const QString key = m_kind.text("menuPanelKey", QStringLiteral("(&Z)"));
-    btnRTm->setText((!RzPanel_Tm->isHidden() ? QStringLiteral("隐藏条码输入面板") : QStringLiteral("显示条码输入面板")) + key);
+    if (btnRTm) {
+        btnRTm->setEnabled(entryRight);
+        const QString key = m_kind.text("menuPanelKey", QStringLiteral("(&Z)"));
+        btnRTm->setText((!RzPanel_Tm->isHidden() ? QStringLiteral("隐藏条码输入面板") : QStringLiteral("显示条码输入面板")) +
+                        key);
+    }
     return barPopupMenu;
 }
 
@@ -1053,11 +1282,11 @@ void DocWindow::btnGhsOKClick()
 {
     if (m_ghs.isEmpty() || m_ghs.eof())
         return;
-    m_entry.header.partySn = m_ghs.text(m_kind.partyCol);
-    m_entry.header.partyName = m_ghs.text(m_kind.partyNameCol);
+    entry().header.partySn = m_ghs.text(m_kind.partyCol);
+    entry().header.partyName = m_ghs.text(m_kind.partyNameCol);
     if (m_kind.partyGlobal)
-        *m_kind.partyGlobal = m_entry.header.partySn;
-    tghs->setText(m_entry.header.partyName);
+        *m_kind.partyGlobal = entry().header.partySn;
+    tghs->setText(entry().header.partyName);
     RzPanelGhs->hide();
     emit partyPicked();
 }
@@ -1066,7 +1295,7 @@ bool DocWindow::eventFilter(QObject* o, QEvent* e)
 {
     // In the party edits the open party panel answers Enter (pick, as F5)
     // and the arrows (move through the list).
-    if (e->type() == QEvent::KeyPress && (o == tghs || o == tkey) && RzPanelGhs->isVisible()) {
+    if (e->type() == QEvent::KeyPress && RzPanelGhs && (o == tghs || o == tkey) && RzPanelGhs->isVisible()) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const int rows = cxGridGhsView->rowCount();
         int r = cxGridGhsView->currentRow();
@@ -1092,12 +1321,14 @@ bool DocWindow::eventFilter(QObject* o, QEvent* e)
         }
     }
     if (e->type() == QEvent::FocusIn) {
-        if (o == tsfje)
-            RzPanel_Yhzh->setVisible(gCsXjyh != QLatin1String("0") && gCsXjyh != QLatin1String("False"));
-        else
-            RzPanel_Yhzh->hide();
-        btnUser->setVisible(o == comUser || o == comJsfs);
-        if (o == tnote)
+        if (RzPanel_Yhzh) {
+            if (o == tsfje)
+                RzPanel_Yhzh->setVisible(gCsXjyh != QLatin1String("0") && gCsXjyh != QLatin1String("False"));
+            else
+                RzPanel_Yhzh->hide();
+        }
+        btnUser->setVisible(o == comUser || (comJsfs && o == comJsfs));
+        if (o == tnote && btnDjbz)
             btnDjbz->show();
     }
     return QDialog::eventFilter(o, e);
@@ -1106,7 +1337,7 @@ bool DocWindow::eventFilter(QObject* o, QEvent* e)
 void DocWindow::keyPressEvent(QKeyEvent* e)
 {
     guarded([&] {
-        if (RzPanelGhs->isVisible()) {
+        if (RzPanelGhs && RzPanelGhs->isVisible()) {
             switch (e->key()) {
             case Qt::Key_F2: tkey->setFocus(); return;
             case Qt::Key_F5: btnGhsOKClick(); return;
@@ -1115,7 +1346,7 @@ void DocWindow::keyPressEvent(QKeyEvent* e)
                 // The keys do what the buttons shown do, and nothing the right hides.
                 if (auto* b = findChild<QPushButton*>(e->key() == Qt::Key_F8 ? QStringLiteral("btnGhsAdd")
                                                                              : QStringLiteral("btnGhsModi"));
-                    b->isVisibleTo(RzPanelGhs))
+                    b && b->isVisibleTo(RzPanelGhs))
                     b->click();
                 return;
             case Qt::Key_Escape: RzPanelGhs->hide(); return;
@@ -1127,12 +1358,13 @@ void DocWindow::keyPressEvent(QKeyEvent* e)
             if (cxPage->currentIndex() == 0)
                 btnAddOldClick();
             else if (cxPage->currentIndex() == 1)
-                pendingTab->btnSearch2Click();
+                pendingTab ? pendingTab->btnSearch2Click() : stockPending->search();
             else
-                queryTab->btnSearch3Click();
+                queryTab ? queryTab->btnSearch3Click() : stockQuery->search();
             return;
         case Qt::Key_F5:
-            if (cxPage->currentIndex() == 0)
+            // The stock lists have no party panels: F5 saves the entry from any tab.
+            if (cxPage->currentIndex() == 0 || !pendingTab)
                 btnOKClick();
             else if (pendingTab->RzPanel_Ghs2->isVisible())
                 pendingTab->RzPanel_Ghs2->btnGhs2OK->click();
@@ -1151,7 +1383,7 @@ void DocWindow::closeEvent(QCloseEvent* e)
     bool may = true;
     guarded([&] {
         readHeader();
-        gCanClose = m_entry.closeQuery();
+        gCanClose = entry().closeQuery();
         may = gCanClose;
         if (may) {
             Q_Ghsxx.close();

@@ -1,14 +1,17 @@
 #pragma once
 // The widgets of the document frame: the document window (entry tab with
 // header, line grid, totals and barcode panel; pending tab; query tab), the
-// goods picker and the line editor. Each is configured by a DocKind; a kind's
-// windows are thin subclasses that name themselves (TF_Cgjh, TF_Cgjh_Add,
-// TF_Cgjh_Sele). Business work goes through DocEntry, Staging and
+// goods picker and the line editor. Each is configured by a DocKind; the
+// document window builds the pieces the kind's DocPieces names (dockind.h).
+// A kind's windows are thin subclasses that name themselves (TF_Cgjh,
+// TF_Cgjh_Add, TF_Cgjh_Sele). Business work goes through DocEntry, Staging and
 // LineEditor; these classes gather input and show results.
 #include "core/datasetmodel.h"
 #include "docframe/docentry.h"
 #include "docframe/lineeditor.h"
 #include "docframe/staging.h"
+#include "docframe/stockpending.h"
+#include "docframe/stockquery.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,6 +22,8 @@ class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
 class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -64,7 +69,8 @@ public:
     // The document window of a kind's tag while it exists (the line dialogs reach it so).
     static DocWindow* of(const QString& tag);
 
-    DocEntry& entry() { return m_entry; }
+    // The entry the entry tab serves (a window of two kinds switches it: setEntry).
+    DocEntry& entry() { return *m_cur; }
     const DocKind& kind() const { return m_kind; }
     const DocForms& forms() const { return m_forms; }
     // The pending document selected on the pending tab (the picker and the
@@ -72,26 +78,26 @@ public:
     QString pendingDjh() const;
 
     // Set up afresh (activation): lists, defaults, rights, a new number.
-    void FormActivate();
+    virtual void FormActivate();
     // Reset of the entry tab.
-    void initTab();
+    virtual void initTab();
     // Controls to the header and back.
     void readHeader();
     void showHeader();
     // Lines and totals shown again.
-    void openGridViewData();
-    void updateBottomJe();
+    virtual void openGridViewData();
+    virtual void updateBottomJe();
 
-    // Handlers.
-    void btnAddOldClick();
+    // Handlers (a window whose kind adds a check of its own overrides them).
+    virtual void btnAddOldClick();
     void btnAddNewClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnOKClick();
+    virtual void btnModiClick();
+    virtual void btnDelClick();
+    virtual void btnOKClick();
     void btnImportClClick();
-    void tSptmEnter();
-    void dateCgChange();
-    void btnPrinClick(bool preview);
+    virtual void tSptmEnter();
+    virtual void dateCgChange();
+    virtual void btnPrinClick(bool preview);
     void ghsFilter(const QString& key);
     void btnGhsOKClick();
     // The line grid's pop-up menu (barPopupMenu), its items enabled and the
@@ -101,10 +107,14 @@ public:
 
     // Controls (names as the windows of this kind call them).
     QTabWidget* cxPage = nullptr;
+    QLabel* titleLabel = nullptr; // the entry tab's title
     QLabel* jsn = nullptr;
+    // Pieces a kind does not ask for are never built: their pointers stay null.
     QLineEdit* tghs = nullptr;
     QPushButton* btnSeleGhs = nullptr;
     QComboBox* comCk = nullptr;
+    QComboBox* comCk2 = nullptr; // the second warehouse (hWarehouse2)
+    QLabel* dateLabel = nullptr;
     // A date edit, or a date-and-time edit where the kind shows the time (dateTimeShown).
     QDateTimeEdit* dateCg = nullptr;
     QPushButton *btnAddOld = nullptr, *btnAddNew = nullptr, *btnModi = nullptr, *btnDel = nullptr,
@@ -127,9 +137,19 @@ public:
     QLineEdit* tkey = nullptr;
     QComboBox* comSx = nullptr;
     Grid* cxGridGhsView = nullptr;
-    // Pending and query tabs.
+    // Pending and query tabs: the trade lists, or the stock lists (setStockTabs).
     PendingTab* pendingTab = nullptr;
     QueryTab* queryTab = nullptr;
+    StockPendingTab* stockPending = nullptr;
+    StockQueryTab* stockQuery = nullptr;
+    // The stock pending tab's heads and the lines of the one under the cursor.
+    DataSet& stockHeads() { return m_stockHeads; }
+    DataSet& stockLines() { return m_stockLines; }
+    // The rows of the header and of the footer (stock layout: note, save,
+    // exit), where a kind's window adds a control of its own.
+    QHBoxLayout* headRow = nullptr;
+    QHBoxLayout* footRow = nullptr;
+    QHBoxLayout* lineButtons = nullptr;
 
 signals:
     // The entry tab was set up for a new document (the kind's own controls follow).
@@ -142,13 +162,32 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // The stock layout's pending and query tabs, built from the window's specs.
+    void setStockTabs(StockPendingSpec pending, StockQuerySpec query);
+    // A stock tab chosen: the pending heads searched again; the query tab's
+    // document table of the period searched again.
+    virtual void pendingShown();
+    virtual void queryShown();
+    bool settingUp() const { return m_settingUp; }
+    void setSettingUp(bool on) { m_settingUp = on; }
+    // The entry the entry tab serves from now on, its lines in the grid.
+    void setEntry(DocEntry& e);
+    // The line grid lists `ds` instead of the entry's lines (a kind that
+    // shows the operator's own lines); the entry's current line follows it.
+    void showLineSet(DataSet& ds);
 
 private:
     void buildEntryTab(QWidget* tab);
+    void buildPartyPanel(QWidget* tab, QVBoxLayout* v);
+    void buildBarcodePanel(QWidget* tab, QVBoxLayout* v);
+    void buildMoneyFooter(QWidget* tab, QVBoxLayout* v);
     void buildPendingTab(QWidget* tab);
     void buildQueryTab(QWidget* tab);
     void openPartyList(const QString& sort);
+    void showPartyList();
     void applyRights();
+    // A footer widget and its caption shown or hidden together; null: nothing.
+    void showWithCaption(QWidget* w, bool on);
     void showLineButtons();
     bool writeCell(qint64 id, const QString& field, const QString& text);
     qint64 currentLineId() const;
@@ -156,8 +195,13 @@ private:
     const DocKind& m_kind;
     DocForms m_forms;
     DocEntry m_entry;
+    DocEntry* m_cur = &m_entry;
+    QHash<DataSet*, EditableDataSetModel*> m_lineModels;
+    DataSet* m_shownLines = nullptr;
     DataSet m_ghs;
-    EditableDataSetModel* m_linesModel = nullptr;
+    DataSet m_stockHeads, m_stockLines;
+    QWidget* m_tabs[3] = {};
+    QHash<QWidget*, QLabel*> m_captions;
     DataSetModel* m_ghsModel = nullptr;
     bool m_settingUp = false;
 };

@@ -53,38 +53,16 @@ using doc::showColumns;
 
 namespace {
 
-QString codeOfCombo(QComboBox* c) { return c->currentIndex() >= 0 ? getComCode(c) : QString(); }
+const doc::DocForms& bsbyForms()
+{
+    static const doc::DocForms f{QStringLiteral("TF_Bsby"), QStringLiteral("TF_Bsby_Add"), QStringLiteral("TF_Bsby_Sele")};
+    return f;
+}
+
 bool isLoss(const doc::DocKind& k) { return k.prefix == QLatin1String("BS"); }
 QString word(const doc::DocKind& k) { return isLoss(k) ? QStringLiteral("报损") : QStringLiteral("报溢"); }
 
-Grid* makeGrid(QWidget* parent, const char* name, DataSet& ds)
-{
-    auto* g = new Grid(parent);
-    g->setObjectName(QLatin1String(name));
-    g->setModel(new DataSetModel(ds, g));
-    return g;
-}
 
-// Quantities and amounts formatted with their sums, the count below `count`;
-// prices and amounts only for those who may see cost prices, colours by cs_cs026.
-void lineColumns(Grid* g, const QString& count, const QString& dj, const QString& sl, const QString& zje)
-{
-    setSlColumn(g, sl);
-    setSlFooter(g, sl);
-    if (!dj.isEmpty())
-        setJeColumn(g, dj);
-    if (!zje.isEmpty()) {
-        setJeColumn(g, zje);
-        setJeFooter(g, zje);
-    }
-    if (!count.isEmpty())
-        g->setFooterCount(count, QStringLiteral("记录数："));
-    for (const QString& f : {dj, zje})
-        if (!f.isEmpty())
-            g->setColumnVisible(f, gCanSeeCbj);
-    if (g->sourceColumn(QStringLiteral("color_name")) >= 0)
-        g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
-}
 
 // Lines of a saved document (pending or approved): the aliases of bsbyLinesSql.
 void savedLineColumns(Grid* g)
@@ -99,7 +77,7 @@ void savedLineColumns(Grid* g)
                     {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
                     {QStringLiteral("color_name"), QStringLiteral("颜色")},
                     {QStringLiteral("dnote"), QStringLiteral("备注")}});
-    lineColumns(g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+    bsbyLineColumns(g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
 }
 
 void previewSaved(const QString& djh, QWidget* parent)
@@ -109,59 +87,70 @@ void previewSaved(const QString& djh, QWidget* parent)
 
 } // namespace
 
-TF_Bsby::TF_Bsby(QWidget* parent) : QDialog(parent), m_bs(bsKind()), m_by(byKind())
+TF_Bsby::TF_Bsby(QWidget* parent) : doc::DocWindow(bsKind(), bsbyForms(), parent), m_by(byKind())
 {
-    setObjectName(QStringLiteral("TF_Bsby"));
+    m_bs = &doc::DocWindow::entry();
     setWindowTitle(QStringLiteral("商品报损/报溢"));
     resize(1280, 700);
-    auto* v = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    cxPage->setObjectName(QStringLiteral("cxPage"));
-    auto* t1 = new QWidget(cxPage);
-    auto* t2 = new QWidget(cxPage);
-    auto* t3 = new QWidget(cxPage);
-    t1->setObjectName(QStringLiteral("cxTab1"));
-    t2->setObjectName(QStringLiteral("cxTab2"));
-    t3->setObjectName(QStringLiteral("cxTab3"));
-    cxPage->addTab(t1, QStringLiteral("报损/报溢"));
-    cxPage->addTab(t2, QStringLiteral("报损/报溢审核"));
-    cxPage->addTab(t3, QStringLiteral("报损/报溢查询"));
-    v->addWidget(cxPage);
-    buildEntryTab(t1);
-    buildPendingTab(t2);
-    buildQueryTab(t3);
-    connect(cxPage, &QTabWidget::currentChanged, this, guardedSlot([this](int i) {
-                if (m_settingUp)
-                    return;
-                if (i == 1) {
-                    tchkKey->clear();
-                    btnSearchClick();
-                } else if (i == 2) {
-                    m_settingUp = true;
-                    period.apply(DatePreset::ThisMonth);
-                    comType->setCurrentIndex(0);
-                    m_query->reset();
-                    filter = {};
-                    m_settingUp = false;
-                    btnSearch1Click();
-                }
+    cxPage->setTabText(0, QStringLiteral("报损/报溢"));
+    cxPage->setTabText(2, QStringLiteral("报损/报溢查询"));
+    LabelTitle = titleLabel;
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    LabelRq = dateLabel;
+    LabelRq->setObjectName(QStringLiteral("LabelRq"));
+    gldjh = jsn;
+    // Its footer holds sums only, which do not show a footer by themselves.
+    cxGridView->setFooterVisible(true);
+    // The kind chooser leads the header row.
+    comDjlx = new QComboBox(cxPage->widget(0));
+    comDjlx->setObjectName(QStringLiteral("comDjlx"));
+    comDjlx->setMinimumWidth(140);
+    comDjlx->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
+    headRow->insertWidget(0, new QLabel(QStringLiteral("单据类型："), cxPage->widget(0)));
+    headRow->insertWidget(1, comDjlx);
+    headRow->insertSpacing(2, 12);
+    connect(comDjlx, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
+                if (!settingUp())
+                    comDjlxChange();
             }));
-}
-
-TF_Bsby::~TF_Bsby()
-{
-    // The grids read their data sets while they are taken down.
-    for (Grid* g : findChildren<Grid*>())
-        g->setModel(nullptr);
-    delete m_bsModel;
-    delete m_byModel;
+    setStockTabs(pendingSpec(), querySpec());
+    tchkKey = stockPending->key;
+    cxGrid51View = stockPending->headsGrid;
+    cxGrid52View = stockPending->linesGrid;
+    LabelDjh = stockPending->djhText;
+    btn_Check2 = stockPending->btnCheckAll;
+    btn_Date = stockPending->btnDate;
+    btnAdd2 = stockPending->btnAddLine;
+    btnModi2 = stockPending->btnModiLine;
+    btnDele2 = stockPending->btnDelLine;
+    btn_Prin2 = stockPending->btnPrint;
+    pendingMenu = stockPending->menu;
+    connect(comType, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
+                if (!settingUp())
+                    btnSearch1Click();
+            }));
+    period = stockQuery->period;
+    tchkKey3 = stockQuery->key;
+    LKey3 = stockQuery->keyCaption;
+    LabelQuery = stockQuery->label;
+    rDjb = stockQuery->rbDocs;
+    rHzb = stockQuery->rbSummary;
+    rMxb = stockQuery->rbDetail;
+    queryPanels = stockQuery->panels;
+    cxGrid2 = stockQuery->docsGrid;
+    cxGrid3 = stockQuery->docLinesGrid;
+    cxGrid4 = stockQuery->summaryGrid;
+    cxGrid5 = stockQuery->summaryDocsGrid;
+    cxGrid6 = stockQuery->detailGrid;
+    btn_UnChk = stockQuery->btnUncheck;
+    btn_Prin = stockQuery->btnPrint;
 }
 
 doc::DocEntry* TF_Bsby::entry()
 {
     switch (comDjlx->currentIndex()) {
     case 0:
-        return &m_bs;
+        return m_bs;
     case 1:
         return &m_by;
     default:
@@ -193,136 +182,13 @@ const doc::DocKind* TF_Bsby::entryKind() const
     }
 }
 
-void TF_Bsby::buildEntryTab(QWidget* tab)
+TF_Bsby::~TF_Bsby()
 {
-    auto* v = new QVBoxLayout(tab);
-    auto* top = new QHBoxLayout;
-    LabelTitle = new QLabel(QStringLiteral("商品报损"), tab);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    QFont tf = LabelTitle->font();
-    tf.setPointSize(tf.pointSize() + 8);
-    tf.setBold(true);
-    LabelTitle->setFont(tf);
-    top->addWidget(LabelTitle);
-    top->addStretch();
-    top->addWidget(new QLabel(QStringLiteral("单号："), tab));
-    gldjh = new QLabel(tab);
-    gldjh->setObjectName(QStringLiteral("gldjh"));
-    gldjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    top->addWidget(gldjh);
-    v->addLayout(top);
-
-    auto* head = new QHBoxLayout;
-    auto addCombo = [&](const QString& caption, const char* name) {
-        head->addWidget(new QLabel(caption, tab));
-        auto* c = new QComboBox(tab);
-        c->setObjectName(QLatin1String(name));
-        c->setMinimumWidth(140);
-        head->addWidget(c);
-        head->addSpacing(12);
-        return c;
-    };
-    comDjlx = addCombo(QStringLiteral("单据类型："), "comDjlx");
-    comDjlx->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
-    comCk = addCombo(QStringLiteral("仓库："), "comCk");
-    LabelRq = new QLabel(QStringLiteral("报损日期："), tab);
-    LabelRq->setObjectName(QStringLiteral("LabelRq"));
-    head->addWidget(LabelRq);
-    dateCg = makeDateEdit(tab, "dateCg");
-    head->addWidget(dateCg);
-    head->addSpacing(12);
-    comUser = addCombo(QStringLiteral("经办人："), "comUser");
-    btnUser = doc::userPickButton(tab);
-    doc::showWhileFocused(btnUser, {comUser});
-    head->addWidget(btnUser);
-    head->addStretch();
-    v->addLayout(head);
-
-    auto* btns = new QGroupBox(tab);
-    btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
-    auto* bh = new QHBoxLayout(btns);
-    btnAddOld = docButton(btns, "btnAddOld", QStringLiteral("添加商品(F2)"));
-    btnModi = docButton(btns, "btnModi", QStringLiteral("修改"));
-    btnDel = docButton(btns, "btnDel", QStringLiteral("删除"));
-    btnPrin = docButton(btns, "btnPrin", QStringLiteral("打印"));
-    auto* prin = new QMenu(btnPrin);
-    prin->addAction(QStringLiteral("打印单据(&W)"), this, guardedSlot([this] { btnPrinClick(false); }));
-    prin->addAction(QStringLiteral("预览单据(&X)"), this, guardedSlot([this] { btnPrinClick(true); }));
-    btnPrin->setMenu(prin);
-    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin})
-        bh->addWidget(b);
-    bh->addStretch();
-    v->addWidget(btns);
-
-    m_bsModel = new DataSetModel(m_bs.lines());
-    m_byModel = new DataSetModel(m_by.lines());
-    cxGridView = new Grid(tab);
-    cxGridView->setObjectName(QStringLiteral("cxGridView"));
-    cxGridView->setModel(m_bsModel);
-    // Its footer holds sums only, which do not show a footer by themselves.
-    cxGridView->setFooterVisible(true);
-    v->addWidget(cxGridView, 1);
-
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(new QLabel(QStringLiteral("备         注："), tab));
-    tnote = new QLineEdit(tab);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(100);
-    installKeyFilter(tnote);
-    foot->addWidget(tnote, 1);
-    foot->addSpacing(24);
-    btnOK = docButton(tab, "btnOK", QStringLiteral("保存(F5)"));
-    btnCancel = docButton(tab, "btnCancel", QStringLiteral("退出(Esc)"));
-    foot->addWidget(btnOK);
-    foot->addWidget(btnCancel);
-    v->addLayout(foot);
-
-    cxGridView->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGridView, &Grid::contextMenuRequested, this, [this](const QPoint& pos) {
-        QMenu m(this);
-        m.addAction(QStringLiteral("增加商品(&W)"), this, guardedSlot([this] { btnAddOldClick(); }))
-            ->setEnabled(btnAddOld->isEnabled());
-        m.addAction(QStringLiteral("修改商品(&X)"), this, guardedSlot([this] { btnModiClick(); }))
-            ->setEnabled(btnModi->isVisible());
-        m.addAction(QStringLiteral("删除商品(&Y)"), this, guardedSlot([this] { btnDelClick(); }))
-            ->setEnabled(btnDel->isVisible());
-        auto* p = m.addMenu(QStringLiteral("打印单据(&Z)"));
-        p->setEnabled(btnModi->isVisible() && !isParaOn(gCsBcqdy));
-        p->addAction(QStringLiteral("打印单据(&Y)"), this, guardedSlot([this] { btnPrinClick(false); }));
-        p->addAction(QStringLiteral("预览单据(&Z)"), this, guardedSlot([this] { btnPrinClick(true); }));
-        m.exec(pos);
-    });
-    connect(btnAddOld, &QPushButton::clicked, this, guardedSlot([this] { btnAddOldClick(); }));
-    connect(btnModi, &QPushButton::clicked, this, guardedSlot([this] { btnModiClick(); }));
-    connect(btnDel, &QPushButton::clicked, this, guardedSlot([this] { btnDelClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(comDjlx, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
-                if (!m_settingUp)
-                    comDjlxChange();
-            }));
-    connect(dateCg, &QDateEdit::dateChanged, this, guardedSlot([this] {
-                if (!m_settingUp)
-                    dateCgChange();
-            }));
-    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) {
-        if (doc::DocEntry* e = entry())
-            e->lines().moveTo(r);
-    });
-    connect(cxGridView, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiClick(); }));
-    connect(btnUser, &QPushButton::clicked, this, guardedSlot([this] {
-                // The employees flagged for stock work again, the chosen one selected.
-                PickBackEntry back(QStringLiteral("TF_User2"), QStringLiteral("bsby"), [this](const QString& name) {
-                    fillComUser(comUser, QStringLiteral("u_kc"));
-                    comUser->setCurrentIndex(comUser->findText(name));
-                });
-                gPickCaller = QStringLiteral("bsby");
-                openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
-                gPickCaller.clear();
-            }));
+    // The grid reads lines of this class's own, which go before the frame's widgets.
+    cxGridView->setModel(nullptr);
 }
 
-void TF_Bsby::buildPendingTab(QWidget* tab)
+doc::StockPendingSpec TF_Bsby::pendingSpec()
 {
     doc::StockPendingSpec sp;
     sp.keyLabel = QStringLiteral("请输入单据号或备注信息查询：");
@@ -355,7 +221,7 @@ void TF_Bsby::buildPendingTab(QWidget* tab)
     sp.noteField = QStringLiteral("dnote");
     sp.kindOf = bsbyKindOf;
     sp.entryOf = [this](const QString& djh) -> doc::DocEntry& {
-        return djh.startsWith(QLatin1String("BY")) ? m_by : m_bs;
+        return djh.startsWith(QLatin1String("BY")) ? m_by : *m_bs;
     };
     sp.pickerForm = QStringLiteral("TF_Bsby_Add");
     sp.pendingMode = QStringLiteral("bsby_sh");
@@ -367,28 +233,17 @@ void TF_Bsby::buildPendingTab(QWidget* tab)
         doc::DocEntry* e = entry();
         if (!e)
             return;
-        m_settingUp = true;
+        setSettingUp(true);
         dateCg->setDate(today());
-        m_settingUp = false;
+        setSettingUp(false);
         e->header.date = dayText(today());
         runTransaction([e] { e->number().moveToDate(e->header.date); });
-        openBsby();
+        openGridViewData();
     };
-    m_pend = new doc::StockPendingTab(this, tab, m_pending, m_pendingLines, std::move(sp));
-    tchkKey = m_pend->key;
-    cxGrid51View = m_pend->headsGrid;
-    cxGrid52View = m_pend->linesGrid;
-    LabelDjh = m_pend->djhText;
-    btn_Check2 = m_pend->btnCheckAll;
-    btn_Date = m_pend->btnDate;
-    btnAdd2 = m_pend->btnAddLine;
-    btnModi2 = m_pend->btnModiLine;
-    btnDele2 = m_pend->btnDelLine;
-    btn_Prin2 = m_pend->btnPrint;
-    pendingMenu = m_pend->menu;
+    return sp;
 }
 
-void TF_Bsby::buildQueryTab(QWidget* tab)
+doc::StockQuerySpec TF_Bsby::querySpec()
 {
     doc::StockQuerySpec q;
     q.docLabel = QStringLiteral("单据编号：");
@@ -448,7 +303,7 @@ void TF_Bsby::buildQueryTab(QWidget* tab)
                          {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
                          {QStringLiteral("color_name"), QStringLiteral("颜色")},
                          {QStringLiteral("g_bz"), QStringLiteral("备注")}});
-        lineColumns(&g, QStringLiteral("g_name"), {}, QStringLiteral("sl"), {});
+        bsbyLineColumns(&g, QStringLiteral("g_name"), {}, QStringLiteral("sl"), {});
     };
     q.summaryDocsColumns = [this](Grid& g) {
         const QString w = word(queryKind());
@@ -464,7 +319,7 @@ void TF_Bsby::buildQueryTab(QWidget* tab)
                          {QStringLiteral("u_name"), QStringLiteral("经办人")},
                          {QStringLiteral("a_name"), QStringLiteral("操作员")},
                          {QStringLiteral("dnote"), QStringLiteral("备注")}});
-        lineColumns(&g, QStringLiteral("gl_djh"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+        bsbyLineColumns(&g, QStringLiteral("gl_djh"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
     };
     q.detailColumns = [this](Grid& g) {
         const QString w = word(queryKind());
@@ -482,7 +337,7 @@ void TF_Bsby::buildQueryTab(QWidget* tab)
                          {QStringLiteral("u_name"), QStringLiteral("经办人")},
                          {QStringLiteral("a_name"), QStringLiteral("操作员")},
                          {QStringLiteral("dnote"), QStringLiteral("备注")}});
-        lineColumns(&g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+        bsbyLineColumns(&g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
     };
     const char* prints[] = {"bsbydjb", "bsbyhzb", "bsbymxb"};
     for (int i = 0; i < 3; ++i) {
@@ -516,156 +371,86 @@ void TF_Bsby::buildQueryTab(QWidget* tab)
         comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
         row->addWidget(comType);
     };
-    m_query = new doc::StockQueryTab(this, tab, std::move(q));
-    connect(comType, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
-                if (!m_settingUp)
-                    btnSearch1Click();
-            }));
-    period = m_query->period;
-    tchkKey3 = m_query->key;
-    LKey3 = m_query->keyCaption;
-    LabelQuery = m_query->label;
-    rDjb = m_query->rbDocs;
-    rHzb = m_query->rbSummary;
-    rMxb = m_query->rbDetail;
-    queryPanels = m_query->panels;
-    cxGrid2 = m_query->docsGrid;
-    cxGrid3 = m_query->docLinesGrid;
-    cxGrid4 = m_query->summaryGrid;
-    cxGrid5 = m_query->summaryDocsGrid;
-    cxGrid6 = m_query->detailGrid;
-    btn_UnChk = m_query->btnUncheck;
-    btn_Prin = m_query->btnPrint;
+    return q;
 }
 
-void TF_Bsby::showEvent(QShowEvent* e)
+void TF_Bsby::pendingShown()
 {
-    QDialog::showEvent(e);
-    if (m_printing) {
-        m_printing = false;
-        return;
-    }
-    guarded([this] { FormActivate(); });
+    tchkKey->clear();
+    btnSearchClick();
+}
+
+void TF_Bsby::queryShown()
+{
+    setSettingUp(true);
+    period.apply(DatePreset::ThisMonth);
+    comType->setCurrentIndex(0);
+    stockQuery->reset();
+    filter = {};
+    setSettingUp(false);
+    btnSearch1Click();
 }
 
 void TF_Bsby::FormActivate()
 {
-    m_settingUp = true;
-    btnOK->setEnabled(true);
-    cxPage->setCurrentIndex(0);
-    gDjMode = QStringLiteral("bsby");
-    fillComUser(comUser, QStringLiteral("u_kc"));
-    if (comUser->count() > 0)
-        comUser->setCurrentIndex(0);
+    setSettingUp(true);
     tchkKey3->clear();
     comDjlx->setCurrentIndex(-1);
-    fillOperatorCk(comCk);
-    btnAddOld->parentWidget()->setEnabled(checkRight(QStringLiteral("kcgl"), 8));
-    btn_Check2->setEnabled(checkRight(QStringLiteral("kcgl"), 9));
-    btn_UnChk->setEnabled(checkRight(QStringLiteral("kcgl"), 10));
-    btn_Date->setEnabled(gCanModiDjrq);
-    btn_Prin->setEnabled(gCanSeeCbj);
     filter = {};
-    m_settingUp = false;
-    initTab();
+    setSettingUp(false);
+    doc::DocWindow::FormActivate();
+    btn_Prin->setEnabled(gCanSeeCbj);
+}
+
+void TF_Bsby::showKindTitles()
+{
+    const doc::DocKind* k = entryKind();
+    LabelTitle->setText(k ? k->caption : bsKind().caption);
+    LabelRq->setText(k ? k->dateLabel : bsKind().dateLabel);
 }
 
 void TF_Bsby::initTab()
 {
-    m_settingUp = true;
-    cxPage->setCurrentIndex(0);
     gDjMode = QStringLiteral("bsby");
     comDjlx->setEnabled(true);
-    const doc::DocKind* k = entryKind();
-    LabelTitle->setText(k ? k->caption : QStringLiteral("商品报损"));
-    LabelRq->setText(k ? k->dateLabel : QStringLiteral("报损日期："));
-    dateCg->setDate(today());
-    doc::DocEntry& e = entry() ? *entry() : m_bs;
-    e.header.date = dayText(today());
-    e.initTab();
-    const int i = comCk->findText(getDefaultCkName());
-    comCk->setCurrentIndex(i >= 0 ? i : (comCk->count() > 0 ? 0 : -1));
-    comCk->setEnabled(true);
-    tnote->clear();
+    showKindTitles();
+    setEntry(entry() ? *entry() : *m_bs);
+    doc::DocWindow::initTab();
     gPickCaller.clear();
-    m_settingUp = false;
-    openBsby();
 }
 
 void TF_Bsby::comDjlxChange()
 {
     doc::DocEntry* e = entry();
     if (!e) {
-        openBsby();
+        openGridViewData();
         return;
     }
-    LabelTitle->setText(e->kind().caption);
-    LabelRq->setText(e->kind().dateLabel);
-    m_settingUp = true;
+    setEntry(*e);
+    showKindTitles();
+    setSettingUp(true);
     dateCg->setDate(today());
-    m_settingUp = false;
+    setSettingUp(false);
     e->header.date = dayText(today());
     e->initTab();
-    openBsby();
+    openGridViewData();
 }
 
-void TF_Bsby::readHeader()
+void TF_Bsby::openGridViewData()
 {
-    doc::DocEntry* e = entry();
-    if (!e)
-        return;
-    doc::DocHeader& h = e->header;
-    h.ckSn = codeOfCombo(comCk);
-    h.ckName = comCk->currentText();
-    h.uSn = codeOfCombo(comUser);
-    h.uName = comUser->currentText();
-    h.note = tnote->text();
-    h.date = dayText(dateCg->date());
-}
-
-void TF_Bsby::openBsby()
-{
-    doc::DocEntry* e = entry();
-    cxGridView->setModel(e == &m_by ? m_byModel : m_bsModel);
-    if (e) {
-        e->openGridViewData();
-        gldjh->setText(e->djh());
-    } else {
-        // The loss lines' columns, empty, until a kind is chosen.
-        m_bs.openNoLines();
+    if (!entry()) {
+        // No kind chosen: no number; the loss lines' columns, empty.
+        m_bs->openNoLines();
         gldjh->clear();
-    }
-    applyColumns();
-    setButtons();
-}
-
-void TF_Bsby::applyColumns()
-{
-    const doc::DocKind& k = entryKind() ? *entryKind() : bsKind();
-    if (cxGridView->fields().isEmpty())
+        bsKind().pieces.lineColumns(*cxGridView);
+        for (QWidget* w : {btnModi, btnDel, btnPrin})
+            w->hide();
+        comCk->setEnabled(true);
         return;
-    showColumns(cxGridView, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                             {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                             {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                             {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                             {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                             {QStringLiteral("dj"), QStringLiteral("单价")},
-                             {k.col("sl"), QStringLiteral("数量")},
-                             {k.col("zje"), QStringLiteral("总金额")},
-                             {k.col("note"), QStringLiteral("备注")}});
-    lineColumns(cxGridView, {}, QStringLiteral("dj"), k.col("sl"), k.col("zje"));
-}
-
-void TF_Bsby::setButtons()
-{
-    doc::DocEntry* e = entry();
-    const bool any = e && e->hasLines();
-    btnModi->setVisible(any);
-    btnDel->setVisible(any);
-    btnPrin->setVisible(any && !isParaOn(gCsBcqdy));
-    // Kind and warehouse stay while lines priced at its cost exist.
-    comDjlx->setEnabled(!any);
-    comCk->setEnabled(!any);
+    }
+    doc::DocWindow::openGridViewData();
+    // The kind stays while lines priced at the warehouse's cost exist.
+    comDjlx->setEnabled(!entry()->hasLines());
 }
 
 void TF_Bsby::btnAddOldClick()
@@ -679,10 +464,7 @@ void TF_Bsby::btnAddOldClick()
         prompt().information(kCaptionSystem, QStringLiteral("请添加仓库信息！"));
         return;
     }
-    readHeader();
-    gDjMode = QStringLiteral("bsby");
-    openForm(QStringLiteral("TF_Bsby_Add"), this, entry()->kind().pickerCaption);
-    openBsby();
+    doc::DocWindow::btnAddOldClick();
 }
 
 void TF_Bsby::btnModiClick()
@@ -698,18 +480,7 @@ void TF_Bsby::btnModiClick()
     runModal(dlg);
     gOpenMode.clear();
     gPickedSn.clear();
-    openBsby();
-}
-
-void TF_Bsby::btnDelClick()
-{
-    doc::DocEntry* e = entry();
-    if (!e || e->lines().isEmpty())
-        return;
-    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    e->deleteLine(e->lines().value(QStringLiteral("id")).toLongLong());
-    openBsby();
+    openGridViewData();
 }
 
 void TF_Bsby::dateCgChange()
@@ -718,116 +489,50 @@ void TF_Bsby::dateCgChange()
     if (!e)
         return;
     if (!e->changeDate(dayText(dateCg->date()))) {
-        m_settingUp = true;
+        setSettingUp(true);
         dateCg->setDate(today());
-        m_settingUp = false;
+        setSettingUp(false);
         e->changeDate(dayText(today()));
     }
-    openBsby();
+    openGridViewData();
 }
 
 void TF_Bsby::btnOKClick()
 {
-    doc::DocEntry* e = entry();
-    if (!e) {
+    if (!entry()) {
         prompt().information(kCaptionSystem, QStringLiteral("请选择商品！"));
         return;
     }
-    readHeader();
-    btnOK->setEnabled(false);
-    bool saved = false;
-    try {
-        saved = e->save();
-    } catch (...) {
-        btnOK->setEnabled(true);
-        throw;
-    }
-    btnOK->setEnabled(true);
-    if (saved)
-        initTab();
+    doc::DocWindow::btnOKClick();
 }
 
 void TF_Bsby::btnPrinClick(bool preview)
 {
-    doc::DocEntry* e = entry();
-    if (!e || !e->hasLines())
-        return;
-    readHeader();
-    report::Report rep;
-    DataSetReportData lines(Q_GoodsPrin);
-    prepareDocumentPrint(rep, lines, e->kind().templateFile(), e->djh(), e->kind().prefix, e->kind().prinKindWord);
-    // The head is not saved yet: the window's header stands in for it.
-    const QPair<const char*, QString> vars[] = {{"title", QStringLiteral("商品") + word(e->kind()) + QStringLiteral("单")},
-                                               {"jhDate", dayText(dateCg->date())},
-                                               {"aName", gOperatorName},
-                                               {"ckName", comCk->currentText()},
-                                               {"uName", comUser->currentText()},
-                                               {"dNote", tnote->text().trimmed()}};
-    for (const auto& [n, val] : vars)
-        rep.setVariable(QLatin1String(n), val);
-    setCompanyVars(rep);
-    if (preview) {
-        rep.preview(this);
-    } else {
-        m_printing = true;
-        if (!rep.print(true, this))
-            m_printing = false;
-    }
-    Q_GoodsPrin.close();
-}
-
-void TF_Bsby::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F2:
-        guarded([this] {
-            if (cxPage->currentIndex() == 1)
-                btnSearchClick();
-            else if (cxPage->currentIndex() == 2)
-                btnSearch1Click();
-            else if (checkRight(QStringLiteral("kcgl"), 8))
-                btnAddOldClick();
-        });
-        return;
-    case Qt::Key_F5:
-        guarded([this] { btnOKClick(); });
-        return;
-    case Qt::Key_Escape:
-        close();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
+    if (entry() && entry()->hasLines())
+        doc::DocWindow::btnPrinClick(preview);
 }
 
 void TF_Bsby::closeEvent(QCloseEvent* e)
 {
-    doc::DocEntry* en = entry();
-    if (en) {
-        readHeader();
-        bool ok = true;
-        guarded([&] { ok = en->closeQuery(); });
-        if (!ok) {
-            e->ignore();
-            return;
-        }
-    }
-    QDialog::closeEvent(e);
+    // Without a kind there is no entry to keep or let go.
+    if (entry())
+        doc::DocWindow::closeEvent(e);
+    else
+        QDialog::closeEvent(e);
 }
 
-bool TF_Bsby::currentLine(bool pending, qint64& id, const doc::DocKind*& kind, QString& ckSn, QString& date) const
+bool TF_Bsby::currentLine(bool pending, qint64& id, const doc::DocKind*& kind, QString& ckSn, QString& date)
 {
-    auto* self = const_cast<TF_Bsby*>(this);
     if (pending) {
-        if (m_pending.isEmpty() || m_pendingLines.isEmpty())
+        if (stockHeads().isEmpty() || stockLines().isEmpty())
             return false;
-        id = m_pendingLines.value(QStringLiteral("id")).toLongLong();
+        id = stockLines().value(QStringLiteral("id")).toLongLong();
         kind = &bsbyKindOf(pendingDjh());
-        ckSn = m_pending.text(QStringLiteral("ck_sn"));
-        date = m_pending.text(QStringLiteral("rq")).left(10);
+        ckSn = stockHeads().text(QStringLiteral("ck_sn"));
+        date = stockHeads().text(QStringLiteral("rq")).left(10);
         return true;
     }
-    doc::DocEntry* e = self->entry();
+    doc::DocEntry* e = entry();
     if (!e || e->lines().isEmpty())
         return false;
     id = e->lines().value(QStringLiteral("id")).toLongLong();
@@ -839,34 +544,32 @@ bool TF_Bsby::currentLine(bool pending, qint64& id, const doc::DocKind*& kind, Q
 
 // ---- Pending tab ---------------------------------------------------------------------
 
-QString TF_Bsby::pendingDjh() const { return m_pend->djh(); }
-
-void TF_Bsby::btnSearchClick() { m_pend->search(); }
+void TF_Bsby::btnSearchClick() { stockPending->search(); }
 
 void TF_Bsby::btnModi2Click()
 {
-    if (m_pendingLines.isEmpty())
+    if (stockLines().isEmpty())
         return;
-    const qint64 id = m_pendingLines.value(QStringLiteral("id")).toLongLong();
+    const qint64 id = stockLines().value(QStringLiteral("id")).toLongLong();
     gOpenMode = QStringLiteral("bsby_sh");
     gDjMode = QStringLiteral("bsby_sh");
-    gPickedSn = m_pendingLines.text(QStringLiteral("g_sn"));
+    gPickedSn = stockLines().text(QStringLiteral("g_sn"));
     TF_Bsby_Sele dlg(this);
     dlg.setWindowTitle(bsbyKindOf(pendingDjh()).editorCaption);
     runModal(dlg);
     gDjMode = QStringLiteral("bsby");
     gPickedSn.clear();
     gOpenMode.clear();
-    m_pend->showLines();
-    if (m_pendingLines.locate(QStringLiteral("id"), id))
-        cxGrid52View->setCurrentRow(m_pendingLines.recNo());
+    stockPending->showLines();
+    if (stockLines().locate(QStringLiteral("id"), id))
+        cxGrid52View->setCurrentRow(stockLines().recNo());
 }
 
 // ---- Query tab -------------------------------------------------------------------------
 
 const doc::DocKind& TF_Bsby::queryKind() const { return comType->currentIndex() == 1 ? byKind() : bsKind(); }
 
-void TF_Bsby::btnSearch1Click() { m_query->search(); }
+void TF_Bsby::btnSearch1Click() { stockQuery->search(); }
 
 // ---- Query dialog ------------------------------------------------------------------------
 

@@ -1,37 +1,22 @@
 #pragma once
-// The loss and gain window "商品报损/报溢" (TF_Bsby): the entry of a new loss
-// or gain (the kind chosen in comDjlx), the pending documents of both kinds
-// (lines, approval, deletion, date change, print, export) and the approved
-// ones of the kind chosen in comType (documents, summary per goods, line
-// detail, view, print, export, un-approval). The documents' work goes
-// through the frame's DocEntry and lists; this class gathers input and
-// shows the results.
-#include "core/dataset.h"
+// The loss and gain window "商品报损/报溢" (TF_Bsby): one document window for
+// two kinds, the entry of a new loss or gain (the kind chosen in comDjlx),
+// the pending documents of both kinds (lines, approval, deletion, date
+// change, print, export) and the approved ones of the kind chosen in
+// comType (documents, summary per goods, line detail, view, print, export,
+// un-approval). This class holds what the pair does differently: the kind
+// chooser and the switch of entries, its lists and its line editor.
 #include "docframe/datemenu.h"
-#include "docframe/docentry.h"
-#include "docframe/stockpending.h"
+#include "docframe/docwidgets.h"
 #include "docframe/stockpicker.h"
-#include "docframe/stockquery.h"
 #include "inventory/bsbykind.h"
 
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
 
 namespace velko {
 
-class Grid;
-class DataSetModel;
-
-class TF_Bsby : public QDialog, public doc::PickHost {
+class TF_Bsby : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Bsby(QWidget* parent = nullptr);
@@ -43,34 +28,27 @@ public:
     // The picker serves the entry ("bsby") or the pending document shown ("bsby_sh").
     doc::PickTarget pickTarget() override;
 
-    void FormActivate();
-    void initTab();
+    void FormActivate() override;
+    void initTab() override;
+    void openGridViewData() override;
     // The steps of a change of comDjlx: titles, today, a new number of the kind, its lines.
     void comDjlxChange();
 
     // Entry tab.
-    void btnAddOldClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnOKClick();
-    void dateCgChange();
-    void btnPrinClick(bool preview);
-    void openBsby(); // openBssp / openBysp
+    void btnAddOldClick() override;
+    void btnModiClick() override;
+    void btnOKClick() override;
+    void dateCgChange() override;
+    void btnPrinClick(bool preview) override;
     // Pending tab.
     void btnSearchClick();
     void btnModi2Click();
     // Query tab.
     void btnSearch1Click();
 
-    QTabWidget* cxPage = nullptr;
     // Entry tab.
     QLabel *LabelTitle = nullptr, *LabelRq = nullptr, *gldjh = nullptr;
-    QComboBox *comDjlx = nullptr, *comCk = nullptr, *comUser = nullptr;
-    QDateEdit* dateCg = nullptr;
-    QLineEdit* tnote = nullptr;
-    QPushButton *btnUser = nullptr, *btnAddOld = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr,
-                *btnOK = nullptr, *btnCancel = nullptr;
-    Grid* cxGridView = nullptr;
+    QComboBox* comDjlx = nullptr;
     // Pending tab.
     QLineEdit* tchkKey = nullptr;
     Grid *cxGrid51View = nullptr, *cxGrid52View = nullptr;
@@ -89,40 +67,30 @@ public:
     DateRangeBar period;
     BsbyFilter filter;
 
-    DataSet& pending() { return m_pending; }
-    DataSet& pendingLines() { return m_pendingLines; }
-    DataSet& docTable() { return m_query->docs; }
-    DataSet& summary() { return m_query->summary; }
-    DataSet& detail() { return m_query->detail; }
-    QString pendingDjh() const;
+    DataSet& pending() { return stockHeads(); }
+    DataSet& pendingLines() { return stockLines(); }
+    DataSet& docTable() { return stockQuery->docs; }
+    DataSet& summary() { return stockQuery->summary; }
+    DataSet& detail() { return stockQuery->detail; }
     const doc::DocKind& queryKind() const;
 
     // The line the line editor serves: the entry's current line or the
     // current line of the pending document shown, with its kind, warehouse
     // and date. False when there is none.
-    bool currentLine(bool pending, qint64& id, const doc::DocKind*& kind, QString& ckSn, QString& date) const;
+    bool currentLine(bool pending, qint64& id, const doc::DocKind*& kind, QString& ckSn, QString& date);
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void pendingShown() override;
+    void queryShown() override;
 
 private:
-    void buildEntryTab(QWidget* tab);
-    void buildPendingTab(QWidget* tab);
-    void buildQueryTab(QWidget* tab);
-    void readHeader();
-    void setButtons();
-    void applyColumns();
+    doc::StockPendingSpec pendingSpec();
+    doc::StockQuerySpec querySpec();
+    void showKindTitles();
 
-    doc::DocEntry m_bs, m_by;
-    doc::StockPendingTab* m_pend = nullptr;
-    DataSetModel *m_bsModel = nullptr, *m_byModel = nullptr;
-    doc::StockQueryTab* m_query = nullptr;
-    DataSet m_pending, m_pendingLines;
-    bool m_settingUp = false;
-    bool m_printing = false;
-    bool m_activated = false;
+    doc::DocEntry* m_bs = nullptr; // the frame's own entry, of the loss
+    doc::DocEntry m_by;
 };
 
 // The query dialog "库存报损查询" / "库存报溢查询": warehouse and employee.

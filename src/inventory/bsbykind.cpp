@@ -6,7 +6,11 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "core/safestr.h"
+#include "core/formats.h"
+#include "core/lookups.h"
 #include "docframe/docentry.h"
+#include "docframe/docui.h"
+#include "platform/grid.h"
 #include "posting/ledger.h"
 #include "posting/poststock.h"
 #include "posting/stockcheck.h"
@@ -28,6 +32,23 @@ QString saveRefusal(const doc::DocEntry& e)
     if (h.ckSn.isEmpty() || h.ckName.isEmpty())
         return QStringLiteral("请选择仓库！");
     return {};
+}
+
+// The entry's lines of kind `k`.
+void entryColumns(const doc::DocKind& k, Grid& g)
+{
+    if (g.fields().isEmpty())
+        return;
+    doc::showColumns(&g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                          {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                          {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                          {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                          {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                          {QStringLiteral("dj"), QStringLiteral("单价")},
+                          {k.col("sl"), QStringLiteral("数量")},
+                          {k.col("zje"), QStringLiteral("总金额")},
+                          {k.col("note"), QStringLiteral("备注")}});
+    bsbyLineColumns(&g, {}, QStringLiteral("dj"), k.col("sl"), k.col("zje"));
 }
 
 doc::DocKind makeLossGainKind(bool loss)
@@ -52,6 +73,23 @@ doc::DocKind makeLossGainKind(bool loss)
     k.hJsfs.clear();
     k.hRef.clear();
     k.hContract.clear();
+    // The window: the stock pieces without a barcode panel, one window for both kinds.
+    k.pieces = doc::DocPieces::stock();
+    k.pieces.barcode = false;
+    k.pieces.lineColumns = [loss](Grid& g) { entryColumns(loss ? bsKind() : byKind(), g); };
+    k.texts = doc::DocPieces::stockTexts();
+    // Kind and warehouse stay while lines priced at its cost exist.
+    k.warehouseLockedByLines = true;
+    // The head is not saved yet: the window's header stands in for it.
+    k.entryPrintVars = [word](const doc::DocEntry& e) {
+        const doc::DocHeader& h = e.header;
+        return QHash<QString, QString>{{QStringLiteral("title"), QStringLiteral("商品") + word + QStringLiteral("单")},
+                                       {QStringLiteral("jhDate"), h.date},
+                                       {QStringLiteral("aName"), gOperatorName},
+                                       {QStringLiteral("ckName"), h.ckName},
+                                       {QStringLiteral("uName"), h.uName},
+                                       {QStringLiteral("dNote"), h.note.trimmed()}};
+    };
     k.warehouseLabel = QStringLiteral("仓库：");
     k.dateLabel = word + QStringLiteral("日期：");
     k.userFlag = QStringLiteral("u_kc");
@@ -301,6 +339,25 @@ doc::BoundSql bsbyDetailSql(const doc::DocKind& k, const QDate& from, const QDat
                   QStringLiteral("b.") + k.col("note"), f);
     s.sql += QStringLiteral(" order by a.gl_djh desc");
     return s;
+}
+
+void bsbyLineColumns(Grid* g, const QString& count, const QString& dj, const QString& sl, const QString& zje)
+{
+    setSlColumn(g, sl);
+    setSlFooter(g, sl);
+    if (!dj.isEmpty())
+        setJeColumn(g, dj);
+    if (!zje.isEmpty()) {
+        setJeColumn(g, zje);
+        setJeFooter(g, zje);
+    }
+    if (!count.isEmpty())
+        g->setFooterCount(count, QStringLiteral("记录数："));
+    for (const QString& f : {dj, zje})
+        if (!f.isEmpty())
+            g->setColumnVisible(f, gCanSeeCbj);
+    if (g->sourceColumn(QStringLiteral("color_name")) >= 0)
+        g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
 }
 
 } // namespace velko

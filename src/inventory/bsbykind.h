@@ -12,6 +12,8 @@
 
 namespace velko {
 
+class Grid;
+
 const doc::DocKind& bsKind();
 const doc::DocKind& byKind();
 // The kind of a number by its first two characters ("BY" a gain, else a loss).
@@ -23,6 +25,10 @@ const doc::DocKind& bsbyKindOf(const QString& djh);
 // refused when its document is no longer pending. The refusal, empty when
 // written; one transaction.
 QString bsbyWriteLine(const doc::DocKind& k, qint64 id, double q, const QString& note, bool pending);
+
+// Quantities and amounts formatted with their sums, the count below `count`;
+// prices and amounts only for those who may see cost prices, colours by cs_cs026.
+void bsbyLineColumns(Grid* g, const QString& count, const QString& dj, const QString& sl, const QString& zje);
 
 // The filters of the query dialog; empty means all.
 struct BsbyFilter {

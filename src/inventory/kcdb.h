@@ -1,73 +1,36 @@
 #pragma once
-// The stock transfer window "库存调拨" (TF_Kcdb): entry of a new transfer by
-// barcode with its two warehouses, the pending transfers (lines, approval,
-// deletion, date change, print, export) and the approved ones (documents,
-// summary per goods and unit, line detail, view, print, export,
-// un-approval). The document's work goes through the frame's DocEntry and
-// lists; this class gathers input and shows the results.
-#include "core/dataset.h"
-#include "docframe/datemenu.h"
-#include "docframe/docentry.h"
-#include "docframe/stockpending.h"
+// The stock transfer window "库存调拨" (TF_Kcdb): the document window of the
+// transfer kind (entry by barcode and picker with its two warehouses; the
+// pending transfers: lines, approval, deletion, date change, print, export;
+// the approved ones: documents, summary per goods and unit, line detail,
+// view, print, export, un-approval). This class holds what the transfer
+// does differently: its lists' statements and columns, the refusals before
+// the picker and a print, the barcode's cut.
+#include "docframe/docwidgets.h"
 #include "docframe/stockpicker.h"
-#include "docframe/stockquery.h"
 #include "inventory/kcdbquery.h"
 
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
-class QFrame;
 
 namespace velko {
 
-class Grid;
-class DataSetModel;
-
-class TF_Kcdb : public QDialog, public doc::PickHost {
+class TF_Kcdb : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Kcdb(QWidget* parent = nullptr);
-    ~TF_Kcdb() override;
 
-    doc::DocEntry& entry() { return m_entry; }
-
-    // Set up afresh (each opening from the main window).
-    void FormActivate();
-    void initTab();
-
+    void FormActivate() override;
     // Entry tab.
-    void btnAddOldClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnOKClick();
-    void tSptmEnter();
-    void dateCgChange();
-    void btnPrinClick(bool preview);
+    void btnAddOldClick() override;
+    void tSptmEnter() override;
+    void btnPrinClick(bool preview) override;
     // Pending tab.
     void btnSearchClick();
     // Query tab.
     void btnQueryClick();
 
-    QTabWidget* cxPage = nullptr;
-    // Entry tab.
-    QComboBox *comCk = nullptr, *comCk2 = nullptr, *comUser = nullptr;
-    QDateEdit* dateCg = nullptr;
-    QLabel* gldjh = nullptr;
-    QLineEdit* tnote = nullptr;
-    QPushButton *btnUser = nullptr, *btnAddOld = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr,
-                *btnOK = nullptr, *btnCancel = nullptr;
-    Grid* cxGridView = nullptr;
-    QFrame* RzPanel_Tm = nullptr;
-    QLineEdit* tSptm = nullptr;
-    QAction *actNoDup = nullptr, *actOpenEditor = nullptr;
+    QLabel* gldjh = nullptr; // the number
     // Pending tab.
     QLineEdit* tchkKey = nullptr;
     Grid *cxGrid21View = nullptr, *cxGrid22View = nullptr;
@@ -85,41 +48,26 @@ public:
     // The line the line editor serves: the entry's current line, or the
     // current line of the pending document shown; with its source
     // warehouse and date ("yyyy-MM-dd"). False when there is none.
-    bool currentLine(bool pending, qint64& id, QString& ckSn, QString& date) const;
+    bool currentLine(bool pending, qint64& id, QString& ckSn, QString& date);
 
     // What the picker serves: the entry ("kcdb") or the pending transfer shown ("kcdbsh").
     doc::PickTarget pickTarget() override;
 
-    DataSet& pending() { return m_pending; }
-    DataSet& docTable() { return m_query->docs; }
-    DataSet& summary() { return m_query->summary; }
-    DataSet& detail() { return m_query->detail; }
+    DataSet& pending() { return stockHeads(); }
+    DataSet& docTable() { return stockQuery->docs; }
+    DataSet& summary() { return stockQuery->summary; }
+    DataSet& detail() { return stockQuery->detail; }
     KcdbFilter filter;
     QDate queryFrom() const;
     QDate queryTo() const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void queryShown() override;
 
 private:
-    void buildEntryTab(QWidget* tab);
-    void buildPendingTab(QWidget* tab);
-    void buildQueryTab(QWidget* tab);
-    void readHeader();
-    void openGridViewData();
-    void showLineButtons();
-    QString pendingDjh() const;
+    doc::StockPendingSpec pendingSpec();
+    doc::StockQuerySpec querySpec();
     void setPrinPara(const QString& djh, bool preview);
-
-    doc::DocEntry m_entry;
-    doc::StockPendingTab* m_pend = nullptr;
-    doc::StockQueryTab* m_query = nullptr;
-    DataSet m_pending, m_pendingLines;
-    QList<DataSetModel*> m_models;
-    bool m_settingUp = false;
-    bool m_printing = false;
 };
 
 } // namespace velko

@@ -11,6 +11,7 @@
 #include "docframe/doclists.h"
 #include "docframe/staging.h"
 #include "docframe/stockquestion.h"
+#include "inventory/kcdbquery.h"
 #include "core/helpers.h"
 #include "platform/prompt.h"
 #include "posting/ledger.h"
@@ -208,6 +209,22 @@ doc::DocKind makeTransferKind()
     k.staging.defaults = kcdbStagedRow;
     k.staging.copy = [lp = k.lp] {
         return doc::unitStagedCopy(lp, {{QStringLiteral("db_sj"), QStringLiteral("ts_dzl")}});
+    };
+    // The window: the stock pieces, scanned lines and the transfer's columns.
+    k.pieces = doc::DocPieces::stock();
+    k.pieces.lineColumns = kcdbLineColumns;
+    k.texts = doc::DocPieces::stockTexts();
+    k.texts.insert(QStringLiteral("entryTab"), QStringLiteral("库存调拨单"));
+    // The source cannot change while lines priced at its cost exist.
+    k.warehouseLockedByLines = true;
+    // The head is not saved yet: the window's header stands in for it.
+    k.entryPrintVars = [](const doc::DocEntry& e) {
+        const doc::DocHeader& h = e.header;
+        return QHash<QString, QString>{{QStringLiteral("jhDate"), h.date},
+                                       {QStringLiteral("uName"), h.uName.trimmed()},
+                                       {QStringLiteral("ckOut"), h.ckName.trimmed()},
+                                       {QStringLiteral("ckIn"), h.ckName2.trimmed()},
+                                       {QStringLiteral("Note"), h.note.trimmed()}};
     };
     k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
                          {QStringLiteral("dw_name"), QStringLiteral("单位")},

@@ -1,6 +1,9 @@
 #include "inventory/kcdbquery.h"
 
+#include "core/formats.h"
 #include "core/globals.h"
+#include "docframe/docui.h"
+#include "platform/grid.h"
 #include "core/params.h"
 #include "core/safestr.h"
 
@@ -122,6 +125,53 @@ doc::BoundSql kcdbDetailSql(const QDate& from, const QDate& to, const KcdbFilter
                                     QStringLiteral(" and b.g_sn=f.g_sn"), from, to, f);
     s.sql += QStringLiteral(" order by a.id desc,b.id");
     return s;
+}
+
+// The transfer's price columns: cost-priced (rule 0 and 2) show price and
+// amount to those who may see cost prices; sales-priced (rule 1) show the
+// sales price to those who may see it and never the price.
+void kcdbPriceColumns(Grid* g, const QString& dj, const QString& sj, const QString& zje)
+{
+    const bool sales = gCsDbdj == QLatin1String("1");
+    if (!dj.isEmpty())
+        g->setColumnVisible(dj, !sales && gCanSeeCbj);
+    if (!sj.isEmpty())
+        g->setColumnVisible(sj, sales && gCanSeeSj);
+    if (!zje.isEmpty())
+        g->setColumnVisible(zje, sales ? gCanSeeSj : gCanSeeCbj);
+    g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+}
+
+namespace {
+
+const QList<QPair<QString, QString>> kLineCaptions = {
+    {QStringLiteral("g_sn"), QStringLiteral("商品编号")},     {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+    {QStringLiteral("db_dj"), QStringLiteral("单价")},        {QStringLiteral("db_sj"), QStringLiteral("售价")},
+    {QStringLiteral("db_sl"), QStringLiteral("数量")},        {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+    {QStringLiteral("dw_name"), QStringLiteral("单位")},      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+    {QStringLiteral("color_name"), QStringLiteral("颜色")},
+};
+
+} // namespace
+
+// Line grids: amounts and quantities formatted, sums and the count below.
+void kcdbLineFooters(Grid* g, const QString& count, const QString& sl, const QString& zje)
+{
+    setSlColumn(g, sl);
+    setSlFooter(g, sl);
+    for (const char* f : {"db_dj", "db_sj"})
+        if (g->sourceColumn(QLatin1String(f)) >= 0)
+            setJeColumn(g, QLatin1String(f));
+    setJeColumn(g, zje);
+    setJeFooter(g, zje);
+    g->setFooterCount(count, QStringLiteral("记录数："));
+}
+
+void kcdbLineColumns(Grid& g)
+{
+    doc::showColumns(&g, kLineCaptions);
+    kcdbLineFooters(&g, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+    kcdbPriceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
 }
 
 } // namespace velko

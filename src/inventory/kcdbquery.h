@@ -11,6 +11,8 @@
 
 namespace velko {
 
+class Grid;
+
 // The advanced query's filters; empty means all.
 struct KcdbFilter {
     QString ckOut, ckIn, uSn;
@@ -29,5 +31,14 @@ doc::BoundSql kcdbSummarySql(const QDate& from, const QDate& to, const KcdbFilte
 doc::BoundSql kcdbSummaryDocsSql(const QDate& from, const QDate& to, const KcdbFilter& f, const QString& gSn);
 // Every line of the period's approved transfers with head and goods.
 doc::BoundSql kcdbDetailSql(const QDate& from, const QDate& to, const KcdbFilter& f);
+
+// The transfer's price columns: cost-priced (rule 0 and 2) show price and
+// amount to those who may see cost prices; sales-priced (rule 1) show the
+// sales price to those who may see it and never the price.
+void kcdbPriceColumns(Grid* g, const QString& dj, const QString& sj, const QString& zje);
+// Line grids: amounts and quantities formatted, sums and the count below.
+void kcdbLineFooters(Grid* g, const QString& count, const QString& sl, const QString& zje);
+// The lines of one transfer (entry, pending and document tables).
+void kcdbLineColumns(Grid& g);
 
 } // namespace velko

@@ -57,6 +57,13 @@ using doc::showColumns;
 
 namespace {
 
+const doc::DocForms& kcpdForms()
+{
+    static const doc::DocForms f{QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kcpd_Add"), QStringLiteral("TF_Kcpd_Sele")};
+    return f;
+}
+
+
 const QString kRight = QStringLiteral("kcgl");
 
 QList<QPair<QString, QString>> lineCaptions(bool withDjh, bool withHead)
@@ -117,191 +124,63 @@ void formatGrid(Grid* g, const QString& countField)
     g->setFooterCount(countField, QStringLiteral("记录数："));
 }
 
-Grid* makeGrid(QWidget* parent, const char* name, DataSet& ds, QList<DataSetModel*>& models)
-{
-    auto* g = new Grid(parent);
-    g->setObjectName(QLatin1String(name));
-    auto* m = new DataSetModel(ds, g);
-    models << m;
-    g->setModel(m);
-    return g;
-}
-
-QString codeOf(QComboBox* c) { return c->currentIndex() >= 0 ? getComCode(c) : QString(); }
 
 } // namespace
 
-TF_Kcpd::TF_Kcpd(QWidget* parent) : QDialog(parent), m_entry(kcpdKind())
+TF_Kcpd::TF_Kcpd(QWidget* parent) : doc::DocWindow(kcpdKind(), kcpdForms(), parent)
 {
-    setObjectName(QStringLiteral("TF_Kcpd"));
-    setWindowTitle(QStringLiteral("库存盘点"));
     resize(1280, 700);
-    auto* v = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    cxPage->setObjectName(QStringLiteral("cxPage"));
-    QWidget* tabs[3];
-    const char* names[] = {"cxTab1", "cxTab2", "cxTab3"};
-    const QString captions[] = {QStringLiteral("库存盘点单"), QStringLiteral("待审核盘点单"), QStringLiteral("库存盘点查询")};
-    for (int i = 0; i < 3; ++i) {
-        tabs[i] = new QWidget(cxPage);
-        tabs[i]->setObjectName(QLatin1String(names[i]));
-        cxPage->addTab(tabs[i], captions[i]);
-    }
-    v->addWidget(cxPage);
-    buildEntryTab(tabs[0]);
-    buildPendingTab(tabs[1]);
-    buildQueryTab(tabs[2]);
-    connect(cxPage, &QTabWidget::currentChanged, this, guardedSlot([this](int i) {
-                if (m_settingUp)
-                    return;
-                if (i == 1) {
-                    tchkKey->clear();
-                    btnSearchClick();
-                } else if (i == 2) {
-                    m_query->reset();
-                    tkey3->clear();
-                    btnQueryClick();
-                }
-            }));
+    gldjh = jsn;
+    showLineSet(m_lines);
+    // The count sheet, after the buttons of the frame.
+    QWidget* tab = cxPage->widget(0);
+    btnInOut = docButton(tab, "btnInOut", QStringLiteral("盘点数据导入"));
+    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    lineButtons->insertWidget(lineButtons->count() - 1, btnInOut);
+    connect(btnInOut, &QPushButton::clicked, this, guardedSlot([this] { btnInOutClick(); }));
+    // The totals of the operator's lines, before the note.
+    int at = 0;
+    auto total = [&](const QString& caption, const char* name) {
+        footRow->insertWidget(at++, new QLabel(caption, tab));
+        auto* l = new QLabel(tab);
+        l->setObjectName(QLatin1String(name));
+        l->setMinimumWidth(90);
+        footRow->insertWidget(at++, l);
+        return l;
+    };
+    tkcsl = total(QStringLiteral("库存数量："), "tkcsl");
+    tpdsl = total(QStringLiteral("盘点数量："), "tpdsl");
+    setStockTabs(pendingSpec(), querySpec());
+    tchkKey = stockPending->key;
+    cxGrid2View = stockPending->headsGrid;
+    cxGrid3View = stockPending->linesGrid;
+    btn_Check = stockPending->btnCheckAll;
+    btnModiDate = stockPending->btnDate;
+    btnAddLine = stockPending->btnAddLine;
+    btnModiLine = stockPending->btnModiLine;
+    btnDelLine = stockPending->btnDelLine;
+    btnUnChkAll = docButton(cxPage->widget(2), "btnUnChkAll", QStringLiteral("取消盘点之后的全部单据"));
+    stockQuery->addCommand(btnUnChkAll);
+    connect(btnUnChkAll, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkAllClick(); }));
+    period = stockQuery->period;
+    tkey3 = stockQuery->key;
+    lDisp = stockQuery->keyCaption;
+    rbDjb = stockQuery->rbDocs;
+    rbMxb = stockQuery->rbDetail;
+    queryPanels = stockQuery->panels;
+    cxGrid31View = stockQuery->docsGrid;
+    cxGrid32View = stockQuery->docLinesGrid;
+    cxGrid35View = stockQuery->detailGrid;
+    btn_UnChk = stockQuery->btnUncheck;
 }
 
 TF_Kcpd::~TF_Kcpd()
 {
-    for (Grid* g : findChildren<Grid*>())
-        g->setModel(nullptr);
+    // The grid reads lines of this class's own, which go before the frame's widgets.
+    cxGridView->setModel(nullptr);
 }
 
-void TF_Kcpd::buildEntryTab(QWidget* tab)
-{
-    auto* v = new QVBoxLayout(tab);
-    auto* top = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("库存盘点单"), tab);
-    QFont tf = title->font();
-    tf.setPointSize(tf.pointSize() + 8);
-    tf.setBold(true);
-    title->setFont(tf);
-    top->addWidget(title);
-    top->addStretch();
-    top->addWidget(new QLabel(QStringLiteral("单号："), tab));
-    gldjh = new QLabel(tab);
-    gldjh->setObjectName(QStringLiteral("gldjh"));
-    gldjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    top->addWidget(gldjh);
-    v->addLayout(top);
-
-    auto* head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("开单日期："), tab));
-    dateCg = makeDateEdit(tab, "dateCg");
-    head->addWidget(dateCg);
-    head->addSpacing(12);
-    head->addWidget(new QLabel(QStringLiteral("盘点仓库："), tab));
-    comCk = new QComboBox(tab);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    comCk->setMinimumWidth(160);
-    head->addWidget(comCk);
-    head->addSpacing(12);
-    head->addWidget(new QLabel(QStringLiteral("经办人："), tab));
-    comUser = new QComboBox(tab);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    comUser->setMinimumWidth(140);
-    head->addWidget(comUser);
-    btnUser = doc::userPickButton(tab);
-    doc::showWhileFocused(btnUser, {comUser});
-    head->addWidget(btnUser);
-    head->addStretch();
-    v->addLayout(head);
-
-    auto* btns = new QGroupBox(tab);
-    btns->setObjectName(QStringLiteral("RzGroupBox_Btns"));
-    auto* bh = new QHBoxLayout(btns);
-    btnAddOld = docButton(btns, "btnAddOld", QStringLiteral("产品添加(F2)"));
-    btnModi = docButton(btns, "btnModi", QStringLiteral("修改"));
-    btnDel = docButton(btns, "btnDel", QStringLiteral("删除"));
-    btnPrin = docButton(btns, "btnPrin", QStringLiteral("打印"));
-    btnInOut = docButton(btns, "btnInOut", QStringLiteral("盘点数据导入"));
-    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
-    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnInOut})
-        bh->addWidget(b);
-    bh->addStretch();
-    v->addWidget(btns);
-
-    cxGridView = makeGrid(tab, "cxGridView", m_lines, m_models);
-    v->addWidget(cxGridView, 1);
-
-    RzPanel_Tm = new QFrame(tab);
-    RzPanel_Tm->setObjectName(QStringLiteral("RzPanel_Tm"));
-    RzPanel_Tm->setFrameShape(QFrame::StyledPanel);
-    auto* th = new QHBoxLayout(RzPanel_Tm);
-    th->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
-    tSptm = new QLineEdit(RzPanel_Tm);
-    tSptm->setObjectName(QStringLiteral("tSptm"));
-    tSptm->setMinimumWidth(260);
-    th->addWidget(tSptm);
-    auto* btnPanelMenu = docButton(RzPanel_Tm, "btnPanelMenu", QStringLiteral("选项"));
-    th->addWidget(btnPanelMenu);
-    th->addStretch();
-    auto* panelMenu = new QMenu(this);
-    panelMenu->addAction(QStringLiteral("隐藏条码输入面板(&X)"), RzPanel_Tm, &QWidget::hide);
-    actOpenEditor = panelMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
-    actOpenEditor->setCheckable(true);
-    v->addWidget(RzPanel_Tm);
-
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(new QLabel(QStringLiteral("库存数量："), tab));
-    tkcsl = new QLabel(tab);
-    tkcsl->setObjectName(QStringLiteral("tkcsl"));
-    tkcsl->setMinimumWidth(90);
-    foot->addWidget(tkcsl);
-    foot->addWidget(new QLabel(QStringLiteral("盘点数量："), tab));
-    tpdsl = new QLabel(tab);
-    tpdsl->setObjectName(QStringLiteral("tpdsl"));
-    tpdsl->setMinimumWidth(90);
-    foot->addWidget(tpdsl);
-    foot->addWidget(new QLabel(QStringLiteral("备         注："), tab));
-    tnote = new QLineEdit(tab);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(100);
-    installKeyFilter(tnote);
-    foot->addWidget(tnote, 1);
-    btnOK = docButton(tab, "btnOK", QStringLiteral("保存(F5)"));
-    btnCancel = docButton(tab, "btnCancel", QStringLiteral("退出(Esc)"));
-    foot->addWidget(btnOK);
-    foot->addWidget(btnCancel);
-    v->addLayout(foot);
-
-    connect(btnAddOld, &QPushButton::clicked, this, guardedSlot([this] {
-                readHeader();
-                gDjMode = QStringLiteral("kcpd");
-                openForm(QStringLiteral("TF_Kcpd_Add"), this, QStringLiteral("盘点商品添加"));
-                openGridViewData();
-            }));
-    connect(btnModi, &QPushButton::clicked, this, guardedSlot([this] { btnModiClick(); }));
-    connect(cxGridView, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiClick(); }));
-    connect(btnDel, &QPushButton::clicked, this, guardedSlot([this] { btnDelClick(); }));
-    connect(btnPrin, &QPushButton::clicked, this, guardedSlot([this] { btnPrinClick(); }));
-    connect(btnInOut, &QPushButton::clicked, this, guardedSlot([this] { btnInOutClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(tSptm, &QLineEdit::returnPressed, this, guardedSlot([this] { tSptmEnter(); }));
-    connect(btnPanelMenu, &QPushButton::clicked, this,
-            [btnPanelMenu, panelMenu] { panelMenu->popup(btnPanelMenu->mapToGlobal(QPoint(0, btnPanelMenu->height()))); });
-    connect(dateCg, &QDateEdit::dateChanged, this, guardedSlot([this] {
-                if (!m_settingUp)
-                    dateCgChange();
-            }));
-    connect(cxGridView, &Grid::currentRowChanged, this, [this](int r) { m_lines.moveTo(r); });
-    connect(btnUser, &QPushButton::clicked, this, guardedSlot([this] {
-                PickBackEntry back(QStringLiteral("TF_User2"), QStringLiteral("kcpd"), [this](const QString& name) {
-                    fillComUser(comUser, QStringLiteral("u_kc"));
-                    comUser->setCurrentIndex(comUser->findText(name));
-                });
-                gPickCaller = QStringLiteral("kcpd");
-                openForm(QStringLiteral("TF_User2"), this, QStringLiteral("选择经办人"));
-                gPickCaller.clear();
-            }));
-}
-
-void TF_Kcpd::buildPendingTab(QWidget* tab)
+doc::StockPendingSpec TF_Kcpd::pendingSpec()
 {
     doc::StockPendingSpec sp;
     sp.keyLabel = QStringLiteral("单据编号：");
@@ -328,7 +207,7 @@ void TF_Kcpd::buildPendingTab(QWidget* tab)
     sp.dateField = QStringLiteral("pd_rq");
     sp.noteField = QStringLiteral("pd_note");
     sp.kindOf = [](const QString&) -> const doc::DocKind& { return kcpdKind(); };
-    sp.entryOf = [this](const QString&) -> doc::DocEntry& { return m_entry; };
+    sp.entryOf = [this](const QString&) -> doc::DocEntry& { return entry(); };
     sp.pickerForm = QStringLiteral("TF_Kcpd_Add");
     sp.pendingMode = QStringLiteral("kcpd_wsh");
     sp.entryMode = QStringLiteral("kcpd");
@@ -338,25 +217,17 @@ void TF_Kcpd::buildPendingTab(QWidget* tab)
     sp.editLine = [this] { btnModiLineClick(); };
     // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
     sp.dateChanged = [this] {
-        runTransaction([this] { m_entry.number().moveToDate(m_entry.header.date); });
+        runTransaction([this] { entry().number().moveToDate(entry().header.date); });
         openGridViewData();
     };
     // The head carries the sums of its counts and books.
     sp.linesChanged = kcpdUpdateTotals;
     // Stocktakes with later business stay pending; their refusals are told together.
-    sp.approveListed = [this](const QStringList& numbers) { return kcpdApproveAll(m_entry, numbers); };
-    m_pend = new doc::StockPendingTab(this, tab, m_pending, m_pendingLines, std::move(sp));
-    tchkKey = m_pend->key;
-    cxGrid2View = m_pend->headsGrid;
-    cxGrid3View = m_pend->linesGrid;
-    btn_Check = m_pend->btnCheckAll;
-    btnModiDate = m_pend->btnDate;
-    btnAddLine = m_pend->btnAddLine;
-    btnModiLine = m_pend->btnModiLine;
-    btnDelLine = m_pend->btnDelLine;
+    sp.approveListed = [this](const QStringList& numbers) { return kcpdApproveAll(entry(), numbers); };
+    return sp;
 }
 
-void TF_Kcpd::buildQueryTab(QWidget* tab)
+doc::StockQuerySpec TF_Kcpd::querySpec()
 {
     doc::StockQuerySpec q;
     q.dateLabel = QStringLiteral("盘点日期：");
@@ -396,91 +267,48 @@ void TF_Kcpd::buildQueryTab(QWidget* tab)
         doc::printSavedDocument(kcpdKind(), djh, doc::PrintTarget::Preview, this, false);
     };
     q.unCheck = unCheckKcpd;
-    m_query = new doc::StockQueryTab(this, tab, std::move(q));
-    btnUnChkAll = docButton(tab, "btnUnChkAll", QStringLiteral("取消盘点之后的全部单据"));
-    m_query->addCommand(btnUnChkAll);
-    connect(btnUnChkAll, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkAllClick(); }));
-    period = m_query->period;
-    tkey3 = m_query->key;
-    lDisp = m_query->keyCaption;
-    rbDjb = m_query->rbDocs;
-    rbMxb = m_query->rbDetail;
-    queryPanels = m_query->panels;
-    cxGrid31View = m_query->docsGrid;
-    cxGrid32View = m_query->docLinesGrid;
-    cxGrid35View = m_query->detailGrid;
-    btn_UnChk = m_query->btnUncheck;
+    return q;
 }
 
-void TF_Kcpd::showEvent(QShowEvent* e)
+void TF_Kcpd::pendingShown()
 {
-    QDialog::showEvent(e);
-    if (m_printing) {
-        m_printing = false;
-        return;
-    }
-    guarded([this] { FormActivate(); });
+    tchkKey->clear();
+    btnSearchClick();
+}
+
+void TF_Kcpd::queryShown()
+{
+    stockQuery->reset();
+    tkey3->clear();
+    btnQueryClick();
 }
 
 void TF_Kcpd::FormActivate()
 {
-    m_settingUp = true;
-    btnOK->setEnabled(true);
-    cxPage->setCurrentIndex(0);
-    fillComUser(comUser, QStringLiteral("u_kc"));
-    if (comUser->count() > 0)
-        comUser->setCurrentIndex(0);
-    fillOperatorCk(comCk);
-    m_settingUp = false;
-    initTab();
-    btnModiDate->setEnabled(gCanModiDjrq);
-    const bool mayEnter = checkRight(kRight, 5);
-    btnAddOld->parentWidget()->setEnabled(mayEnter);
-    btn_UnChk->setEnabled(checkRight(kRight, 7));
+    doc::DocWindow::FormActivate();
     btnUnChkAll->setVisible(checkRight(kRight, 7));
-    btn_Check->setEnabled(checkRight(kRight, 6));
     RzPanel_Tm->show();
     tSptm->setFocus();
 }
 
 void TF_Kcpd::initTab()
 {
-    m_settingUp = true;
-    btnOK->setEnabled(true);
-    cxPage->setCurrentIndex(0);
     gDjMode = QStringLiteral("kcpd");
     period.from->setDate(QDate(today().year(), today().month(), 1));
     period.to->setDate(today());
-    dateCg->setDate(today());
-    tnote->clear();
-    m_entry.header.date = dayText(today());
-    m_entry.initTab();
+    doc::DocWindow::initTab();
     // This operator's lines left under the new number belong to no stocktake.
-    m_entry.discardLines();
-    const int i = comCk->findText(getDefaultCkName());
-    comCk->setCurrentIndex(i >= 0 ? i : (comCk->count() > 0 ? 0 : -1));
-    m_settingUp = false;
+    entry().discardLines();
     openGridViewData();
-}
-
-void TF_Kcpd::readHeader()
-{
-    doc::DocHeader& h = m_entry.header;
-    h.ckSn = codeOf(comCk);
-    h.ckName = comCk->currentText();
-    h.uSn = codeOf(comUser);
-    h.uName = comUser->currentText();
-    h.note = tnote->text();
-    h.date = dayText(dateCg->date());
 }
 
 void TF_Kcpd::openGridViewData()
 {
-    m_entry.openGridViewData();
-    gldjh->setText(m_entry.djh());
+    entry().openGridViewData();
+    gldjh->setText(entry().djh());
     m_lines.open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_kcpdsp a,jxc_goods b "
                                 "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
-                 {m_entry.djh(), gOperatorName});
+                 {entry().djh(), gOperatorName});
     showColumns(cxGridView, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
                              {QStringLiteral("g_name"), QStringLiteral("商品名称")},
                              {QStringLiteral("dw_name"), QStringLiteral("单位")},
@@ -501,7 +329,7 @@ void TF_Kcpd::updateBottomJe()
     // The warehouse of a stocktake cannot change once it has lines.
     comCk->setEnabled(!any);
     const DataSet t = openQuerySelect(
-        QStringLiteral("select sum(pd_sl) as pdsl,sum(kc_sl) as kcsl from jxc_kcpdsp where gl_djh=?"), {m_entry.djh()});
+        QStringLiteral("select sum(pd_sl) as pdsl,sum(kc_sl) as kcsl from jxc_kcpdsp where gl_djh=?"), {entry().djh()});
     tpdsl->setText(formatFloat(slColumnMask(), t.number(QStringLiteral("pdsl"))));
     tkcsl->setText(formatFloat(slColumnMask(), t.number(QStringLiteral("kcsl"))));
 }
@@ -514,7 +342,7 @@ doc::PickTarget TF_Kcpd::pickTarget()
         t.header = doc::savedHeader(kcpdKind(), t.djh);
     } else {
         readHeader();
-        t.entry = &m_entry;
+        t.entry = &entry();
     }
     return t;
 }
@@ -527,7 +355,7 @@ void TF_Kcpd::tSptmEnter()
     if (code.isEmpty())
         return;
     qint64 id = 0;
-    const doc::BarcodeResult r = m_entry.addByBarcode(code, true, &id);
+    const doc::BarcodeResult r = entry().addByBarcode(code, true, &id);
     if (r != doc::BarcodeResult::Added)
         return;
     tSptm->clear();
@@ -551,7 +379,7 @@ void TF_Kcpd::btnModiClick()
         return;
     readHeader();
     const qint64 id = m_lines.value(QStringLiteral("id")).toLongLong();
-    editCount(id, m_entry.header.ckSn, false);
+    editCount(id, entry().header.ckSn, false);
     openGridViewData();
     m_lines.locate(QStringLiteral("id"), id);
     cxGridView->setCurrentRow(m_lines.recNo());
@@ -563,31 +391,8 @@ void TF_Kcpd::btnDelClick()
         return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
-    m_entry.deleteLine(m_lines.value(QStringLiteral("id")).toLongLong());
+    entry().deleteLine(m_lines.value(QStringLiteral("id")).toLongLong());
     openGridViewData();
-}
-
-void TF_Kcpd::dateCgChange()
-{
-    const QString d = dayText(dateCg->date());
-    readHeader();
-    if (!m_entry.changeDate(d)) {
-        m_settingUp = true;
-        dateCg->setDate(QDate::fromString(m_entry.header.date, QStringLiteral("yyyy-MM-dd")));
-        m_settingUp = false;
-    }
-    openGridViewData();
-}
-
-void TF_Kcpd::btnOKClick()
-{
-    readHeader();
-    btnOK->setEnabled(false);
-    bool saved = false;
-    guarded([&] { saved = m_entry.save(); });
-    btnOK->setEnabled(true);
-    if (saved)
-        initTab();
 }
 
 void TF_Kcpd::btnInOutClick()
@@ -597,94 +402,46 @@ void TF_Kcpd::btnInOutClick()
     dlg.setEntry(
         [this] {
             readHeader();
-            return &m_entry;
+            return &entry();
         },
         [this] { openGridViewData(); });
     runModal(dlg);
     openGridViewData();
 }
 
-void TF_Kcpd::btnPrinClick()
-{
-    readHeader();
-    if (m_lines.isEmpty())
-        return;
-    report::Report rep;
-    DataSetReportData lines(Q_GoodsPrin);
-    prepareDocumentPrint(rep, lines, kcpdKind().templateFile(), m_entry.djh(), QStringLiteral("PD"), QStringLiteral("kcpd"));
-    // The head is not saved yet: the window's header stands in for it.
-    rep.setVariable(QStringLiteral("ckName"), comCk->currentText());
-    rep.setVariable(QStringLiteral("jhDate"), dayText(dateCg->date()));
-    rep.setVariable(QStringLiteral("Note"), tnote->text());
-    setCompanyVars(rep);
-    m_printing = true;
-    rep.preview(this);
-    m_printing = false;
-    Q_GoodsPrin.close();
-}
-
 void TF_Kcpd::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_F2:
-        guarded([this] {
-            if (cxPage->currentIndex() == 1) {
-                tchkKey->clear();
-                btnSearchClick();
-            } else if (cxPage->currentIndex() == 2) {
-                btnQueryClick();
-            } else if (btnAddOld->parentWidget()->isEnabled()) {
-                btnAddOld->click();
-            }
-        });
-        return;
-    case Qt::Key_F5:
-        if (cxPage->currentIndex() == 0)
-            btnOKClick();
-        return;
-    case Qt::Key_Escape:
-        close();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
-}
-
-void TF_Kcpd::closeEvent(QCloseEvent* e)
-{
-    readHeader();
-    bool ok = true;
-    guarded([&] { ok = m_entry.closeQuery(); });
-    if (!ok) {
-        e->ignore();
+    // F2 on the pending tab searches every number; F5 saves from the entry tab only.
+    if (e->key() == Qt::Key_F2 && cxPage->currentIndex() == 1) {
+        guarded([this] { pendingShown(); });
         return;
     }
-    QDialog::closeEvent(e);
+    if (e->key() == Qt::Key_F5 && cxPage->currentIndex() != 0)
+        return;
+    doc::DocWindow::keyPressEvent(e);
 }
 
 // ---- Pending tab -------------------------------------------------------------------------
 
-QString TF_Kcpd::pendingDjh() const { return m_pend->djh(); }
-
-void TF_Kcpd::btnSearchClick() { m_pend->search(); }
+void TF_Kcpd::btnSearchClick() { stockPending->search(); }
 
 void TF_Kcpd::btnModiLineClick()
 {
     const QString djh = pendingDjh();
-    if (djh.isEmpty() || m_pendingLines.isEmpty())
+    if (djh.isEmpty() || stockLines().isEmpty())
         return;
-    const qint64 id = m_pendingLines.value(QStringLiteral("id")).toLongLong();
+    const qint64 id = stockLines().value(QStringLiteral("id")).toLongLong();
     gDjMode = QStringLiteral("kcpd_wsh");
-    editCount(id, m_pending.text(QStringLiteral("ck_sn")), true);
+    editCount(id, stockHeads().text(QStringLiteral("ck_sn")), true);
     gDjMode = QStringLiteral("kcpd");
-    m_pend->linesEdited(djh);
-    m_pendingLines.locate(QStringLiteral("id"), id);
-    cxGrid3View->setCurrentRow(m_pendingLines.recNo());
+    stockPending->linesEdited(djh);
+    stockLines().locate(QStringLiteral("id"), id);
+    cxGrid3View->setCurrentRow(stockLines().recNo());
 }
 
 // ---- Query tab ---------------------------------------------------------------------------
 
-void TF_Kcpd::btnQueryClick() { m_query->search(); }
+void TF_Kcpd::btnQueryClick() { stockQuery->search(); }
 
 void TF_Kcpd::btnUnChkAllClick()
 {
@@ -694,7 +451,7 @@ void TF_Kcpd::btnUnChkAllClick()
         prompt().information(kCaptionSystem, QStringLiteral("取消审核操作只能在“单据表”进行。"));
         return;
     }
-    if (m_query->docs.isEmpty())
+    if (stockQuery->docs.isEmpty())
         return;
     const LastStocktake last = lastApprovedStocktake();
     if (last.djh.isEmpty())

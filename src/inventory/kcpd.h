@@ -1,62 +1,45 @@
 #pragma once
-// The stocktake window "库存盘点" (TF_Kcpd): a new stocktake of one
-// warehouse entered by goods code or barcode, through the picker or from a
-// count sheet, its counts changed in the count editor (TF_Kcpd_Sele); the
-// pending stocktakes (lines, totals, approval one and all with the
-// later-business test, deletion, date change, print, export); the approved
-// ones (document and detail tables, view, print, export, un-approval and
-// the un-approval of every document after the last stocktake). The work
-// goes through the frame's DocEntry and the stocktake kind; this class
-// gathers input and shows the results.
-#include "core/dataset.h"
+// The stocktake window "库存盘点" (TF_Kcpd): the document window of the
+// stocktake kind: a new stocktake of one warehouse entered by goods code or
+// barcode, through the picker or from a count sheet, its counts changed in
+// the count editor (TF_Kcpd_Sele); the pending stocktakes (lines, totals,
+// approval one and all with the later-business test, deletion, date change,
+// print, export); the approved ones (document and detail tables, view,
+// print, export, un-approval and the un-approval of every document after
+// the last stocktake). This class holds what the stocktake does
+// differently: the operator's own lines with their totals, the count
+// editor, the count sheet and its lists.
 #include "docframe/datemenu.h"
-#include "docframe/docentry.h"
 #include "docframe/docimport.h"
-#include "docframe/stockpending.h"
+#include "docframe/docwidgets.h"
 #include "docframe/stockpicker.h"
-#include "docframe/stockquery.h"
 
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QDoubleSpinBox;
-class QFrame;
 class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
 
 namespace velko {
 
-class Grid;
-class DataSetModel;
-
-class TF_Kcpd : public QDialog, public doc::PickHost {
+class TF_Kcpd : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Kcpd(QWidget* parent = nullptr);
     ~TF_Kcpd() override;
 
-    doc::DocEntry& entry() { return m_entry; }
     // The picker serves the entry ("kcpd") or the pending stocktake shown ("kcpd_wsh").
     doc::PickTarget pickTarget() override;
 
-    void FormActivate();
-    void initTab();
+    void FormActivate() override;
+    void initTab() override;
+    // The operator's own lines, the buttons and the totals.
+    void openGridViewData() override;
+    void updateBottomJe() override;
 
     // Entry tab.
-    void tSptmEnter();
-    void btnModiClick();
-    void btnDelClick();
-    void btnOKClick();
+    void tSptmEnter() override;
+    void btnModiClick() override;
+    void btnDelClick() override;
     void btnInOutClick();
-    void btnPrinClick();
-    void dateCgChange();
     // Pending tab.
     void btnSearchClick();
     void btnModiLineClick();
@@ -64,16 +47,7 @@ public:
     void btnQueryClick();
     void btnUnChkAllClick();
 
-    QTabWidget* cxPage = nullptr;
-    QComboBox *comCk = nullptr, *comUser = nullptr;
-    QDateEdit* dateCg = nullptr;
     QLabel *gldjh = nullptr, *tkcsl = nullptr, *tpdsl = nullptr;
-    QLineEdit *tnote = nullptr, *tSptm = nullptr;
-    QPushButton *btnAddOld = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnPrin = nullptr, *btnInOut = nullptr,
-                *btnUser = nullptr, *btnOK = nullptr, *btnCancel = nullptr;
-    QFrame* RzPanel_Tm = nullptr;
-    QAction* actOpenEditor = nullptr;
-    Grid* cxGridView = nullptr;
     // Pending tab.
     QLineEdit* tchkKey = nullptr;
     Grid *cxGrid2View = nullptr, *cxGrid3View = nullptr;
@@ -89,33 +63,22 @@ public:
     DateRangeBar period;
 
     DataSet& lines() { return m_lines; }
-    DataSet& pending() { return m_pending; }
-    DataSet& pendingLines() { return m_pendingLines; }
-    DataSet& docTable() { return m_query->docs; }
-    DataSet& detail() { return m_query->detail; }
+    DataSet& pending() { return stockHeads(); }
+    DataSet& pendingLines() { return stockLines(); }
+    DataSet& docTable() { return stockQuery->docs; }
+    DataSet& detail() { return stockQuery->detail; }
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void pendingShown() override;
+    void queryShown() override;
 
 private:
-    void buildEntryTab(QWidget* tab);
-    void buildPendingTab(QWidget* tab);
-    void buildQueryTab(QWidget* tab);
-    void readHeader();
-    void openGridViewData();
-    void updateBottomJe();
-    QString pendingDjh() const;
+    doc::StockPendingSpec pendingSpec();
+    doc::StockQuerySpec querySpec();
     void editCount(qint64 id, const QString& ckSn, bool pending);
 
-    doc::DocEntry m_entry;
-    doc::StockPendingTab* m_pend = nullptr;
-    doc::StockQueryTab* m_query = nullptr;
-    DataSet m_lines, m_pending, m_pendingLines;
-    QList<DataSetModel*> m_models;
-    bool m_settingUp = false;
-    bool m_printing = false;
+    DataSet m_lines; // the operator's own lines of the entry
 };
 
 // "盘点数据导入": the count sheet of the frame's import wizard, into the

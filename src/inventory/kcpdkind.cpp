@@ -190,6 +190,21 @@ doc::DocKind makeStocktakeKind()
     k.hJsfs.clear();
     k.hRef.clear();
     k.hContract.clear();
+    // The window: the stock pieces with the date first, a barcode panel
+    // that always counts up, no pop-up menu, a print that previews.
+    k.pieces = doc::DocPieces::stock();
+    k.pieces.dateFirst = true;
+    k.pieces.barcodeNoDuplicate = false;
+    k.pieces.lineMenu = false;
+    k.pieces.printMenu = false;
+    k.texts = {{QStringLiteral("entryTab"), QStringLiteral("库存盘点单")},
+               {QStringLiteral("btnAddOld"), QStringLiteral("产品添加(F2)")}};
+    // The head is not saved yet: the window's header stands in for it.
+    k.entryPrintVars = [](const doc::DocEntry& e) {
+        return QHash<QString, QString>{{QStringLiteral("ckName"), e.header.ckName},
+                                       {QStringLiteral("jhDate"), e.header.date},
+                                       {QStringLiteral("Note"), e.header.note}};
+    };
     k.warehouseLabel = QStringLiteral("盘点仓库：");
     k.dateLabel = QStringLiteral("开单日期：");
     k.userFlag = QStringLiteral("u_kc");
@@ -232,6 +247,7 @@ doc::DocKind makeStocktakeKind()
     // The picker stages the book as the count at the warehouse's cost; one line per goods.
     k.pickerAsksDuplicate = false;
     k.pickerRefusesDuplicate = true;
+    k.deleteLineByGoods = true;
     k.staging.table = QStringLiteral("jxc_tempspxf");
     k.staging.listWhere.clear();
     k.staging.listExtra.clear();

@@ -151,6 +151,8 @@ doc::DocKind makeRequisitionKind()
     k.texts.insert(QStringLiteral("btnImportCl"), QStringLiteral("材料套料领用"));
     k.texts.insert(QStringLiteral("lineZje"), QStringLiteral("总成本"));
     k.texts.insert(QStringLiteral("import"), QStringLiteral("导入商品"));
+    k.texts.insert(QStringLiteral("queryDocKey"), QStringLiteral("单号信息："));
+    k.texts.insert(QStringLiteral("queryGoodsKey"), QStringLiteral("商品信息："));
     k.ledgerFlag = QStringLiteral("ly");
     k.post = postBmly;
     k.unCheck = unCheckBmly;

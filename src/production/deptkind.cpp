@@ -20,42 +20,41 @@ namespace {
 QString baseQty(const QString& a) { return QStringLiteral("coalesce(%1.ly_zsl,%1.ly_sl)").arg(a); }
 
 // The department key of the approved tab over the department table aliased `c`.
-void departmentKey(const doc::DocKind& k, const QString& c, const QString& typed, QString& sql, SqlParams& p)
+void departmentKey(const QString& c, const QString& typed, QString& sql, SqlParams& p)
 {
     const QString key = getSafeStr(typed.trimmed());
     if (!key.isEmpty())
-        sql += QStringLiteral(" and ") +
-               likeAnyOf({c + QLatin1Char('.') + k.partyCol, c + QLatin1Char('.') + k.partyNameCol}, key, p);
+        sql += QStringLiteral(" and ") + likeAnyOf({c + QStringLiteral(".de_sn"), c + QStringLiteral(".de_name")}, key, p);
 }
 
 // Per department of the kind's approved documents of the period over their
-// lines (aliases m, n, p), grouped by `group`.
-QString approvedLinesOfPeriod(const doc::DocKind& k, const doc::QuerySearch& s, const QString& group, SqlParams& p)
+// lines (aliases a, b, p), grouped by `group`.
+QString approvedLinesOfPeriod(const doc::DocKind& k, const OwnLineFigures& f, const doc::QuerySearch& s,
+                              const QString& group, SqlParams& p)
 {
-    QString sql = QStringLiteral("select %1n.de_sn as ghs_sn,sum(%2) as sl,sum(m.ly_zje) as zje from jxc_bmlysp m "
-                                 "inner join jxc_bmlyd n on m.gl_djh=n.gl_djh inner join jxc_ckxx p on "
-                                 "n.ck_sn=p.ck_sn where n.%3 and n.ly_status=1 and n.ly_rq>=? and n.ly_rq<=?")
-                      .arg(group.isEmpty() ? QString() : group + QLatin1Char(','), baseQty(QStringLiteral("m")),
-                           k.headFilter);
+    const QString g = group.isEmpty() ? QString() : group + QLatin1Char(',');
+    QString sql = QStringLiteral("select %1b.de_sn as ghs_sn,sum(%2) as sl,sum(%3) as zje from %4 a inner join %5 b on "
+                                 "a.gl_djh=b.gl_djh inner join jxc_ckxx p on b.ck_sn=p.ck_sn where b.%6 and b.%7=1 "
+                                 "and b.%8>=? and b.%8<=?")
+                      .arg(g, f.qty, f.cost, k.lineTable, k.headTable, k.headFilter, k.hStatus, k.hDate);
     p << doc::periodFrom(s.from) << doc::periodTo(s.to);
     doc::bindWarehouse(sql, p, QStringLiteral("p"));
-    sql += QStringLiteral(" group by %1n.de_sn").arg(group.isEmpty() ? QString() : group + QLatin1Char(','));
+    sql += QStringLiteral(" group by %1b.de_sn").arg(g);
     return sql;
 }
 
-// 汇总表 and 部门表 over the documents' own lines, positive, in base
-// quantities (a box of 12 and 5 pieces are 17), scrap reports among the
-// returns; a row's lines are those of its department, pending ones too.
-doc::SummaryQueries lineSummary(const DeptKindSpec& spec)
+} // namespace
+
+doc::SummaryQueries ownLineSummary(const OwnLineFigures& f)
 {
     doc::SummaryQueries q;
-    q.goods = [](const doc::DocKind& k, const doc::QuerySearch& s) {
+    q.goods = [f](const doc::DocKind& k, const doc::QuerySearch& s) {
         doc::BoundSql b;
         b.sql = QStringLiteral("select c.de_name,b.ghs_sn,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,"
                                "a.g_bz,b.sl,b.zje from jxc_goods a inner join (") +
-                approvedLinesOfPeriod(k, s, QStringLiteral("m.g_sn"), b.params) +
+                approvedLinesOfPeriod(k, f, s, QStringLiteral("a.g_sn"), b.params) +
                 QStringLiteral(") b on a.g_sn=b.g_sn inner join jxc_dept c on b.ghs_sn=c.de_sn where 1=1");
-        departmentKey(k, QStringLiteral("c"), s.partyKey, b.sql, b.params);
+        departmentKey(QStringLiteral("c"), s.partyKey, b.sql, b.params);
         const QString key = getSafeStr(s.key.trimmed());
         if (!key.isEmpty())
             b.sql += QStringLiteral(" and ") + likeAnyOf({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"),
@@ -64,34 +63,49 @@ doc::SummaryQueries lineSummary(const DeptKindSpec& spec)
         b.sql += QStringLiteral(" order by b.ghs_sn,a.g_sn");
         return b;
     };
-    q.parties = [](const doc::DocKind& k, const doc::QuerySearch& s) {
+    q.lines = [f](const doc::DocKind& k, const doc::QuerySearch& s, const QString& gSn, const QString& deSn) {
         doc::BoundSql b;
-        b.sql = QStringLiteral("select c.de_name,b.ghs_sn,b.sl,b.zje from (") +
-                approvedLinesOfPeriod(k, s, QString(), b.params) +
-                QStringLiteral(") b inner join jxc_dept c on b.ghs_sn=c.de_sn where 1=1");
-        departmentKey(k, QStringLiteral("c"), s.partyKey, b.sql, b.params);
-        b.sql += QStringLiteral(" order by b.ghs_sn");
-        return b;
-    };
-    // Under the ledger's names, so that the frame's footers and 查看单据 serve them.
-    q.lines = [](const doc::DocKind& k, const doc::QuerySearch& s, const QString& gSn, const QString& deSn) {
-        doc::BoundSql b;
-        b.sql = QStringLiteral("select a.id,a.gl_djh,b.ly_rq as gl_kdrq,a.g_sn,g.g_name,g.dw_name,e.de_name as ghs_name,"
-                               "(a.ly_dj*1.0)/%1 as gl_dj,%2 as gl_sl,a.ly_zje as gl_zje,c.ck_name,d.u_name,a.a_name,"
-                               "b.ly_checker as gl_checker,b.ly_chkrq as gl_chkrq,a.t_ph as gl_bz from jxc_bmlysp a "
-                               "inner join jxc_bmlyd b on a.gl_djh=b.gl_djh inner join jxc_ckxx c on b.ck_sn=c.ck_sn "
-                               "inner join jxc_user d on b.u_sn=d.u_sn inner join jxc_dept e on b.de_sn=e.de_sn "
-                               "left join jxc_goods g on a.g_sn=g.g_sn where b.%3 and a.g_sn=?")
-                    .arg(deptFactorSql(QStringLiteral("a")), baseQty(QStringLiteral("a")), k.headFilter);
+        b.sql = QStringLiteral("select a.id,a.gl_djh,b.%1 as gl_kdrq,a.g_sn,g.g_name,g.dw_name,g.color_name,"
+                               "e.de_name as ghs_name,%2 as gl_dj,%3 as gl_sl,%4 as gl_zje,c.ck_name,d.u_name,"
+                               "a.a_name,b.%5 as gl_checker,b.%6 as gl_chkrq,%7 as gl_bz from %8 a inner join %9 b "
+                               "on a.gl_djh=b.gl_djh inner join jxc_ckxx c on b.ck_sn=c.ck_sn inner join jxc_user d on "
+                               "b.u_sn=d.u_sn inner join jxc_dept e on b.de_sn=e.de_sn left join jxc_goods g on "
+                               "a.g_sn=g.g_sn where b.")
+                    .arg(k.hDate, f.price, f.qty, f.cost, k.hChecker, k.hChkrq, f.note, k.lineTable, k.headTable) +
+                k.headFilter + QStringLiteral(" and a.g_sn=?");
         b.params << gSn;
         doc::bindWarehouse(b.sql, b.params, QStringLiteral("c"));
-        b.sql += QStringLiteral(" and b.ly_rq>=? and b.ly_rq<=?");
+        b.sql += QStringLiteral(" and b.%1>=? and b.%1<=?").arg(k.hDate);
         b.params << doc::periodFrom(s.from) << doc::periodTo(s.to);
-        if (!deSn.isEmpty()) {
+        // A row of no department ("-1") stands for all of them.
+        if (!deSn.isEmpty() && deSn != QLatin1String("-1")) {
             b.sql += QStringLiteral(" and b.de_sn=?");
             b.params << deSn;
         }
+        departmentKey(QStringLiteral("e"), s.partyKey, b.sql, b.params);
         b.sql += QStringLiteral(" order by a.id");
+        return b;
+    };
+    return q;
+}
+
+namespace {
+
+// 汇总表 and 部门表 over the documents' own lines, positive, in base
+// quantities (a box of 12 and 5 pieces are 17), scrap reports among the
+// returns.
+doc::SummaryQueries lineSummary(const DeptKindSpec& spec)
+{
+    const OwnLineFigures f{baseQty(QStringLiteral("a")), QStringLiteral("a.ly_zje"),
+                           QStringLiteral("(a.ly_dj*1.0)/") + deptFactorSql(QStringLiteral("a")), QStringLiteral("a.t_ph")};
+    doc::SummaryQueries q = ownLineSummary(f);
+    q.parties = [f](const doc::DocKind& k, const doc::QuerySearch& s) {
+        doc::BoundSql b;
+        b.sql = QStringLiteral("select c.de_name,b.ghs_sn,b.sl,b.zje from (") +
+                approvedLinesOfPeriod(k, f, s, QString(), b.params) +
+                QStringLiteral(") b inner join jxc_dept c on b.ghs_sn=c.de_sn where 1=1");
+        departmentKey(QStringLiteral("c"), s.partyKey, b.sql, b.params);
+        b.sql += QStringLiteral(" order by b.ghs_sn");
         return b;
     };
     q.goodsColumns = {{QStringLiteral("de_name"), spec.summaryParty},
@@ -177,6 +191,10 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
                {QStringLiteral("btnDate"), QStringLiteral("更改")},
                {QStringLiteral("pendingQty"), QStringLiteral("数量")},
                {QStringLiteral("summaryParty"), s.summaryParty},
+               {QStringLiteral("entryTab"), s.caption + QStringLiteral("单")},
+               {QStringLiteral("queryDocKey"), QStringLiteral("单据编号信息：")},
+               {QStringLiteral("queryGoodsKey"), QStringLiteral("商品名称编号：")},
+               {QStringLiteral("deleteLine"), QStringLiteral("您确定要删除当前选中的产品吗！")},
                // The line editor's cost, without a purchase price or a history.
                {QStringLiteral("editorPrice"), QStringLiteral("成本价：")},
                {QStringLiteral("lastPrice"), QString()},
@@ -239,6 +257,7 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
                     {id});
     };
     k.pickerAsksDuplicate = false;
+    k.deleteLineByGoods = true;
     k.warehouseLockedByLines = true;
     // 汇总表 per department and goods, its lines narrowed to the department.
     k.summaryByParty = true;

@@ -32,6 +32,20 @@ struct DeptKindSpec {
     std::function<double(const doc::DocHeader&)> headTotal;
 };
 
+// What a kind's own lines show in its 汇总表, over the line table aliased
+// `a` and its head aliased `b`: quantity (in the base unit, signed as the
+// table shows it), cost, unit price and line note.
+struct OwnLineFigures {
+    QString qty, cost, price, note;
+};
+
+// 汇总表 over the documents' own lines rather than the ledger: approved ones
+// of the period per goods and department (the key over the department's
+// code or name); the lines behind a row are those of its goods and
+// department in pending documents too, under the ledger's names so that
+// the frame's footers and 查看单据 serve them. Without column lists.
+doc::SummaryQueries ownLineSummary(const OwnLineFigures& f);
+
 // The descriptor of a department document: the frame's fields filled as
 // both kinds have them, the kind's own texts, rights and prints from `s`.
 doc::DocKind departmentKind(const DeptKindSpec& s);

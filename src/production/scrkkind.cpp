@@ -15,6 +15,7 @@
 #include "posting/postprod.h"
 #include "posting/stockcheck.h"
 #include "posting/uncheck.h"
+#include "production/deptkind.h"
 
 namespace velko {
 
@@ -54,6 +55,57 @@ doc::BarcodeResult scrkBarcode(doc::DocEntry& e, const QString& text, bool noDup
     return BarcodeResult::Added;
 }
 
+// 汇总表 per goods and department over the documents' own lines, returns
+// negative, with the pending lines behind a row.
+doc::SummaryQueries lineSummary(bool receipt)
+{
+    doc::SummaryQueries q = ownLineSummary({QStringLiteral("b.sc_flag*a.sc_sl"), QStringLiteral("b.sc_flag*a.sc_zje"),
+                                            QStringLiteral("a.sc_dj"), QStringLiteral("a.sc_bz")});
+    const QString date = receipt ? QStringLiteral("生产日期") : QStringLiteral("返工日期");
+    const QString qty = receipt ? QStringLiteral("生产数量") : QStringLiteral("返工数量");
+    const QString dept = receipt ? QStringLiteral("生产部门") : QStringLiteral("返工部门");
+    const QString cost = receipt ? QStringLiteral("生产成本") : QStringLiteral("返工成本");
+    q.goodsColumns = {{QStringLiteral("de_name"), dept},
+                      {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                      {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                      {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                      {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                      {QStringLiteral("sl"), qty},
+                      {QStringLiteral("zje"), QStringLiteral("总成本")}};
+    q.lineColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                     {QStringLiteral("gl_kdrq"), date},
+                     {QStringLiteral("gl_dj"), QStringLiteral("单价")},
+                     {QStringLiteral("gl_sl"), qty},
+                     {QStringLiteral("gl_zje"), cost},
+                     {QStringLiteral("ghs_name"), QStringLiteral("部门名称")},
+                     {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                     {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                     {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                     {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                     {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
+                     {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
+                     {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
+    q.ledgerColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                       {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")},
+                       {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                       {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                       {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                       {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                       {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                       {QStringLiteral("gl_dj"), QStringLiteral("单价")},
+                       {QStringLiteral("gl_sl"), QStringLiteral("数量")},
+                       {QStringLiteral("gl_zje"), QStringLiteral("总成本")},
+                       {QStringLiteral("ghs_name"), dept},
+                       {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
+                       {QStringLiteral("u_name"), QStringLiteral("经办人")},
+                       {QStringLiteral("a_name"), QStringLiteral("操作员")},
+                       {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
+                       {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
+                       {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
+    return q;
+}
+
 doc::DocKind makeProductionKind(int sign)
 {
     const bool receipt = sign > 0;
@@ -87,14 +139,26 @@ doc::DocKind makeProductionKind(int sign)
     k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("产品添加(F2)")},
                {QStringLiteral("due"), QStringLiteral("生产成本：")},
                {QStringLiteral("paid"), QStringLiteral("总金额：")},
-               {QStringLiteral("docQty"), QStringLiteral("生产数量")},
+               {QStringLiteral("docQty"), receipt ? QStringLiteral("生产数量") : QStringLiteral("返工数量")},
                {QStringLiteral("lineQty"), QStringLiteral("生产数量")},
                {QStringLiteral("lineRef"), QString()},
                {QStringLiteral("partyPanel"), QStringLiteral("查找部门(F2)：")},
                {QStringLiteral("partyAdd"), QStringLiteral("部门管理")},
                {QStringLiteral("btnDate"), QStringLiteral("更改")},
                {QStringLiteral("import"), QStringLiteral("从Excel导入生产入库单(&E)")},
-               {QStringLiteral("export"), QStringLiteral("导出生产入库单到Excel(&X)")}};
+               {QStringLiteral("export"), QStringLiteral("导出生产入库单到Excel(&X)")},
+               {QStringLiteral("entryTab"), receipt ? QStringLiteral("生产入库单") : QStringLiteral("生产退库单")},
+               {QStringLiteral("queryTab"), receipt ? QStringLiteral("生产入库查询") : QStringLiteral("次品返工查询")},
+               {QStringLiteral("pendingDate"), receipt ? QStringLiteral("生产日期") : QStringLiteral("退库日期")},
+               {QStringLiteral("pendingDue"), receipt ? QStringLiteral("生产成本") : QStringLiteral("退库成本")},
+               {QStringLiteral("queryDate"), receipt ? QStringLiteral("生产日期") : QStringLiteral("返工日期")},
+               {QStringLiteral("queryParty"), receipt ? QStringLiteral("生产部门") : QStringLiteral("返工部门")},
+               {QStringLiteral("queryDue"), receipt ? QStringLiteral("生产成本") : QStringLiteral("返工成本")},
+               {QStringLiteral("queryDocKey"), QStringLiteral("单据编号信息：")},
+               {QStringLiteral("queryGoodsKey"), QStringLiteral("商品名称编号：")},
+               {QStringLiteral("unCheckOutside"),
+                QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）")},
+               {QStringLiteral("deleteLine"), QStringLiteral("您确定要删除当前选中的产品吗！")}};
     k.entryPrintVars = [](const doc::DocEntry& e) {
         return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
                                        {QStringLiteral("checker"), QString()},
@@ -117,8 +181,8 @@ doc::DocKind makeProductionKind(int sign)
                 : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退库单，可以在“待审核退"
                                  "\r\n\r\n库单”面板中，进行修改及审核操作！");
     k.logPending = receipt ? QStringLiteral("增加未审核生产入库单") : QStringLiteral("增加未审核生产退库单");
-    k.logDelete = receipt ? QStringLiteral("删除未审核生产入库单：") : QStringLiteral("删除未审核生产退库单：");
-    k.logDeleteEmpty = k.logDelete;
+    k.logDelete = receipt ? QStringLiteral("删除生产入库单：") : QStringLiteral("删除生产退库单：");
+    k.logDeleteEmpty = receipt ? QStringLiteral("删除未审核生产入库单：") : QStringLiteral("删除未审核生产退库单：");
     k.templateFile = [receipt] {
         const QString own = receipt ? gPrinScrkd : gPrinSctkd;
         if (!own.isEmpty())
@@ -138,6 +202,8 @@ doc::DocKind makeProductionKind(int sign)
     // The posting removes the pending copies of the number itself.
     k.fixClash = false;
     k.headerChangeForm = QStringLiteral("TF_ModiDateLy");
+    // A return's head may be changed whether or not dates may be.
+    k.headerChangeFree = !receipt;
     k.saveRefusal = doc::departmentSaveRefusal;
     k.defaultPrice = [](const QString& gSn, const QString&) { return scrkDefaultCost(gSn); };
     k.defaultTax = [] { return 0.0; };
@@ -169,6 +235,10 @@ doc::DocKind makeProductionKind(int sign)
                                                 {QStringLiteral("idck"), QStringLiteral("0")}};
     };
     k.pickerAsksDuplicate = false;
+    k.deleteLineByGoods = true;
+    k.summaryByParty = true;
+    static const doc::SummaryQueries receiptSummary = lineSummary(true), returnSummary = lineSummary(false);
+    k.summary = receipt ? &receiptSummary : &returnSummary;
     if (receipt) {
         k.barcode = scrkBarcode;
         k.handOffs = {

@@ -3,8 +3,6 @@
 #include "core/globals.h"
 #include "posting/ledger.h"
 
-#include <QRandomGenerator>
-#include <climits>
 #include <cmath>
 
 namespace velko::reports {
@@ -12,9 +10,6 @@ namespace velko::reports {
 namespace {
 
 const QString kPseudo = QStringLiteral("'00000000'");
-
-// A fresh key for the work rows of one run.
-int newRunKey() { return int(QRandomGenerator::global()->bounded(1, INT_MAX)); }
 
 // Ledger l joined with its warehouse c (rows of a warehouse that is gone
 // stay out), the goods key on the ledger row and the warehouse filter.
@@ -26,27 +21,28 @@ QString ledgerFrom(const GoodsFilter& f, SqlParams& p)
     return s;
 }
 
-const QString kWorkCols = QStringLiteral(
-    "insert into jxc_jxchz (g_sn,ck_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name,id2) ");
-
-// One movement statement: the eight figures (opening, received, issued,
-// closing; quantity and amount each) over the rows `rows` of the period.
+// The movement kinds of the period: the rows `rows` each takes and what
+// each row adds to the eight figures (opening, received, issued, closing;
+// quantity and amount each), empty for nothing. A row may be of more than
+// one kind (a pseudo-goods sale is both the balancing amount and an issue);
+// it then adds to each.
 struct Movement {
     QString rows;
-    QString figures; // eight expressions
+    QStringList figures; // eight expressions over a row l
 };
 
 QVector<Movement> movements(bool cost)
 {
     const QString plusSigned = QStringLiteral("(l.gl_flag in ('db','cf','kb') and l.gl_sl>0)");
     const QString minusSigned = QStringLiteral("(l.gl_flag in ('db','cf','kb') and l.gl_sl<0)");
-    const QString recFig = QStringLiteral("0,0,sum(abs(l.gl_sl)),sum(abs(l.gl_je)),0,0,0,0");
-    const QString issFig = QStringLiteral("0,0,0,0,sum(abs(l.gl_sl)),sum(abs(l.gl_je)),0,0");
+    const QString n; // nothing
+    const QStringList recFig{n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_je)"), n, n, n, n};
+    const QStringList issFig{n, n, n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_je)"), n, n};
     QVector<Movement> m;
     m << Movement{QStringLiteral("l.g_sn=") + kPseudo + QStringLiteral(" and l.gl_flag='cj'"),
-                  QStringLiteral("0,0,0,sum(l.gl_je),0,0,0,sum(l.gl_je)")};
+                  {n, n, n, QStringLiteral("l.gl_je"), n, n, n, QStringLiteral("l.gl_je")}};
     m << Movement{QStringLiteral("l.g_sn=") + kPseudo + QStringLiteral(" and l.gl_flag='xs'"),
-                  QStringLiteral("0,0,0,0,0,sum(l.gl_je),0,sum(abs(l.gl_je))")};
+                  {n, n, n, n, n, QStringLiteral("l.gl_je"), n, QStringLiteral("abs(l.gl_je)")}};
     if (!cost) {
         m << Movement{QStringLiteral("l.g_sn<>") + kPseudo + QStringLiteral(" and (") +
                           flagIn(QStringLiteral("l.gl_flag"), {"cj", "xt", "lt", "sc", "jg", "ws", "by", "hh"}) +
@@ -58,9 +54,10 @@ QVector<Movement> movements(bool cost)
                           QStringLiteral(" or ") + plusSigned + QStringLiteral(")"),
                       recFig};
         m << Movement{QStringLiteral("(l.gl_flag='xt' or (l.gl_flag='xs' and l.gl_sl<0))"),
-                      QStringLiteral("0,0,sum(abs(l.gl_sl)),sum(abs(l.gl_zcb)),0,0,0,0")};
+                      {n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n, n, n}};
     }
-    m << Movement{QStringLiteral("l.gl_flag in ('qc','pd')"), QStringLiteral("0,0,sum(l.gl_sl),sum(l.gl_je),0,0,0,0")};
+    m << Movement{QStringLiteral("l.gl_flag in ('qc','pd')"),
+                  {n, n, QStringLiteral("l.gl_sl"), QStringLiteral("l.gl_je"), n, n, n, n}};
     const QString issues = flagIn(QStringLiteral("l.gl_flag"),
                                   {"ct", "ly", "st", "pl", "wp", "bs", "wt", "dh", "bf", "jh"}) +
                            QStringLiteral(" or ") + minusSigned;
@@ -69,86 +66,100 @@ QVector<Movement> movements(bool cost)
     } else {
         m << Movement{QStringLiteral("(") + issues + QStringLiteral(")"), issFig};
         m << Movement{QStringLiteral("(l.gl_flag='xs' and l.gl_sl>0)"),
-                      QStringLiteral("0,0,0,0,sum(abs(l.gl_sl)),sum(abs(l.gl_zcb)),0,0")};
+                      {n, n, n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n}};
     }
     return m;
 }
 
-// The last ledger row of every goods and warehouse among `rows` (greatest
-// date, then greatest id) as one work row with `figures` of it.
-void insertLastRows(const GoodsFilter& f, const QString& rows, const SqlParams& rowParams, const QString& figures,
-                    int run)
+const char* const kFigureCols[8] = {"gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"};
+
+// The movements of every goods in one pass over the period's rows: each
+// figure the sum of what the kinds add to it.
+QString movementSums(const JxchzQuery& q, SqlParams& p)
 {
-    SqlParams p{gOperatorName, run};
-    QString sql = kWorkCols + QStringLiteral("select t.g_sn,t.ck_sn,") + figures + QStringLiteral(",?,? from (select "
-        "l.g_sn,l.ck_sn,l.gl_kc,l.gl_kczje,row_number() over (partition by l.g_sn,l.ck_sn order by l.gl_kdrq desc,"
-        "l.id desc) as rn");
-    sql += ledgerFrom(f, p);
-    sql += QStringLiteral(" and l.g_sn<>") + kPseudo + QStringLiteral(" and ") + rows;
-    p += rowParams;
-    sql += QStringLiteral(") t where t.rn=1");
-    execSql(sql, p);
+    const QVector<Movement> ms = movements(q.costMode);
+    QStringList cols, any;
+    for (int f = 0; f < 8; ++f) {
+        QStringList parts;
+        for (const Movement& m : ms)
+            if (!m.figures.at(f).isEmpty())
+                parts << QStringLiteral("coalesce(sum(case when %1 then %2 end),0)").arg(m.rows, m.figures.at(f));
+        cols << (parts.isEmpty() ? QStringLiteral("0") : parts.join(QLatin1Char('+'))) + QStringLiteral(" as ") +
+                    QLatin1String(kFigureCols[f]);
+    }
+    for (const Movement& m : ms)
+        any << QLatin1Char('(') + m.rows + QLatin1Char(')');
+    QString sql = QStringLiteral("select l.g_sn,") + cols.join(QLatin1Char(','));
+    sql += ledgerFrom(q, p);
+    sql += periodClause(QStringLiteral("l.gl_kdrq"), q, p);
+    sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(") group by l.g_sn");
+    return sql;
+}
+
+// The closing and opening balance of every goods and warehouse: the last
+// ledger row up to the end (of the period with 统计本期) and the last one
+// before it, each found by the ledger's index (goods, warehouse, date, id).
+// A goods and warehouse without a closing row has no opening either: with
+// 统计本期 only those with rows in the period count.
+QString balanceRows(const JxchzQuery& q, SqlParams& p)
+{
+    // The goods filters of the summary's own rows, applied early to spare look-ups.
+    QString pairs = QStringLiteral("select distinct g.g_sn,c.ck_sn from jxc_goods g,jxc_ckxx c where g.g_sn<>") +
+                    kPseudo + QLatin1Char(' ');
+    pairs += goodsKeyClause(QStringLiteral("g"), q, p);
+    pairs += classClause(QStringLiteral("g"), q, p);
+    pairs += warehouseClause(QStringLiteral("c"), QStringLiteral("c"), q, p);
+    // The goods key on the ledger rows themselves, as their names were written.
+    SqlParams keyClose, keyOpen;
+    const QString keyC = goodsKeyClause(QStringLiteral("x"), q, keyClose);
+    const QString keyO = goodsKeyClause(QStringLiteral("x"), q, keyOpen);
+    SqlParams ids;
+    ids << periodEnd(q.to) << keyClose << periodStart(q.from) << keyOpen;
+    QString sql = QStringLiteral("select b.g_sn,coalesce(o.gl_kc,0) as gl_kc,coalesce(o.gl_kczje,0) as gl_kczje,0 as "
+                                 "rksl,0 as rkzje,0 as cksl,0 as ckzje,coalesce(e.gl_kc,0) as glkc,coalesce(e.gl_kczje,0) "
+                                 "as glkczje from (select p.g_sn,") +
+                  lastLedgerRowSql(QStringLiteral("p"), QStringLiteral(" and x.gl_kdrq<=?") + keyC) + QStringLiteral(" as eid,") +
+                  lastLedgerRowSql(QStringLiteral("p"), QStringLiteral(" and x.gl_kdrq<?") + keyO) + QStringLiteral(" as oid from (") +
+                  pairs + QStringLiteral(") p) b join jxc_goodslist e on e.id=b.eid left join jxc_goodslist o on "
+                                         "o.id=b.oid");
+    // The look-ups' parameters come first: they stand in the select list.
+    SqlParams all = ids;
+    all += p;
+    p = all;
+    if (q.thisPeriod) {
+        sql += QStringLiteral(" where e.gl_kdrq>=?");
+        p << periodStart(q.from);
+    }
+    return sql;
 }
 
 } // namespace
 
 void runJxchz(DataSet& out, const JxchzQuery& q)
 {
-    const int run = newRunKey();
-    Transaction tx;
-    // Rows of this operator's earlier runs (an older program left them);
-    // rows of a run still going on elsewhere are not visible to us.
-    execSql(QStringLiteral("delete from jxc_jxchz where a_name=? and (id2 is null or id2=0)"), {gOperatorName});
-
-    for (const Movement& m : movements(q.costMode)) {
-        SqlParams p{gOperatorName, run};
-        QString sql = kWorkCols + QStringLiteral("select l.g_sn,l.ck_sn,") + m.figures + QStringLiteral(",?,?");
-        sql += ledgerFrom(q, p);
-        sql += periodClause(QStringLiteral("l.gl_kdrq"), q, p);
-        sql += QStringLiteral(" and ") + m.rows + QStringLiteral(" group by l.g_sn,l.ck_sn");
-        execSql(sql, p);
-    }
-
-    // Closing: the last row up to the end (of the period with 统计本期).
-    {
-        SqlParams rp{periodEnd(q.to)};
-        QString rows = QStringLiteral("l.gl_kdrq<=?");
-        if (q.thisPeriod) {
-            rows += QStringLiteral(" and l.gl_kdrq>=?");
-            rp << periodStart(q.from);
-        }
-        insertLastRows(q, rows, rp, QStringLiteral("0,0,0,0,0,0,t.gl_kc,t.gl_kczje"), run);
-    }
-    // Opening: the last row before the period (with 统计本期 only of the
-    // goods and warehouses this run already holds).
-    {
-        SqlParams rp{periodStart(q.from)};
-        QString rows = QStringLiteral("l.gl_kdrq<?");
-        if (q.thisPeriod) {
-            rows += QStringLiteral(" and exists (select 1 from jxc_jxchz w where w.a_name=? and w.id2=? and "
-                                   "w.g_sn=l.g_sn and w.ck_sn=l.ck_sn)");
-            rp << gOperatorName << run;
-        }
-        insertLastRows(q, rows, rp, QStringLiteral("t.gl_kc,t.gl_kczje,0,0,0,0,0,0"), run);
-    }
-
-    SqlParams p{gOperatorName, run};
+    // One statement: the movements and balances per goods and warehouse,
+    // summed per goods. It reads a consistent picture of the ledger and
+    // writes nothing.
+    SqlParams p;
     QString sql = QStringLiteral(
         "select s.g_sn,s.gl_kc,s.gl_kczje,s.rksl,s.rkzje,s.cksl,s.ckzje,s.glkc,s.glkczje,k.gc_name,g.g_name,"
         "g.dw_name,g.gg_name,g.color_name,g.g_sccs");
     if (q.costMode)
         sql += QStringLiteral(",s.gl_kc+s.rksl-s.cksl-s.glkc as cesl,s.gl_kczje+s.rkzje-s.ckzje-s.glkczje as ceje");
-    sql += QStringLiteral(
-        " from (select g_sn,sum(hz_kc) as gl_kc,sum(hz_kczje) as gl_kczje,sum(hz_rksl) as rksl,sum(hz_rkzje) as rkzje,"
-        "sum(hz_cksl) as cksl,sum(hz_ckzje) as ckzje,sum(hz_glkc) as glkc,sum(hz_glkczje) as glkczje from jxc_jxchz "
-        "where a_name=? and id2=? group by g_sn) s join jxc_goods g on g.g_sn=s.g_sn left join jxc_goodsclass k on "
-        "k.gc_sn=g.gc_sn where 1=1 ");
+    sql += QStringLiteral(" from (select g_sn,sum(gl_kc) as gl_kc,sum(gl_kczje) as gl_kczje,sum(rksl) as rksl,"
+                          "sum(rkzje) as rkzje,sum(cksl) as cksl,sum(ckzje) as ckzje,sum(glkc) as glkc,"
+                          "sum(glkczje) as glkczje from (");
+    sql += movementSums(q, p);
+    sql += QStringLiteral(" union all ");
+    SqlParams bp;
+    sql += balanceRows(q, bp);
+    p += bp;
+    sql += QStringLiteral(") u group by g_sn) s join jxc_goods g on g.g_sn=s.g_sn left join jxc_goodsclass k on "
+                          "k.gc_sn=g.gc_sn where 1=1 ");
     sql += goodsKeyClause(QStringLiteral("g"), q, p);
     sql += classClause(QStringLiteral("g"), q, p);
     sql += QStringLiteral(" order by s.g_sn");
     out.open(sql, p);
-    execSql(QStringLiteral("delete from jxc_jxchz where a_name=? and id2=?"), {gOperatorName, run});
-    tx.commit();
 }
 
 // ---- Detail ----------------------------------------------------------------------

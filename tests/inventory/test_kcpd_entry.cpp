@@ -1,8 +1,8 @@
 // A stocktake entered through the document frame: barcode entry by code or
 // barcode with one line per goods, the save's refusals in their order,
 // saving pending or approved at once, the count editor's write, approval of
-// many with the later-business test, and the closing question that keeps a
-// refused save's lines.
+// many with the later-business test, the closing question that keeps a
+// refused save's lines, and deleting a line with the other lines of its goods.
 #include "../posting/postfixture.h"
 #include "fixture.h"
 
@@ -398,6 +398,22 @@ TEST_F(KcpdTest, LongCountSheetStagesEachRowWithItsGoodsBookAndRefusesRepeatsInA
     EXPECT_EQ(staged.textAt(n + 2, "ts_note"), "商品编号不正确");
     EXPECT_EQ(imp.total(), n + 3);
     EXPECT_EQ(imp.failures(), refused + 3);
+}
+
+TEST_F(KcpdTest, DeletingALineTakesTheOperatorsOtherLinesOfItsGoods)
+{
+    auto e = newEntry();
+    ASSERT_EQ(e->addByBarcode("G1", false), doc::BarcodeResult::Added);
+    ASSERT_EQ(e->addByBarcode("G2", false), doc::BarcodeResult::Added);
+    // A second count of G1 (left by an import of an older build) and another operator's.
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name) values (?,'G1',3,50,?),(?,'G1',4,50,'李四')",
+            {e->djh(), gOperatorName, e->djh()});
+    e->openGridViewData();
+    ASSERT_EQ(e->lines().rowCount(), 3);
+    e->deleteLine(e->lines().value("id").toLongLong());
+    ASSERT_EQ(e->lines().rowCount(), 1);
+    EXPECT_EQ(e->lines().text("g_sn"), "G2");
+    EXPECT_EQ(getSqlValue("select g_sn from jxc_kcpdsp where a_name='李四'"), "G1");
 }
 
 } // namespace

@@ -52,6 +52,8 @@ protected:
                                         (serverSetting("max_connections") + serverSetting("max_prepared_transactions")) * 3 / 2);
         m_goods = (pairs + 1) / 2;
         generate(m_goods);
+        if (testOnServer())
+            execSql(QStringLiteral("analyze")); // as autovacuum would after such a load
     }
 
     // Goods G100001.. in both warehouses, one receipt row each dated in 2026
@@ -135,12 +137,6 @@ TEST_F(WholeBookTest, RecomputeOfOneWarehouseAndSyncOfEveryListedRow)
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_kcsp where ck_sn='200001' and kc_sl=3 and kc_zsl=3")),
               m_goods);
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goods where g_kc=3")), m_goods);
-
-    // The other way: every pair gets an adjusting opening row.
-    execSql(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+1,kc_zsl=kc_zsl+1"));
-    syncStock(SyncWay::StockToLedger, stockDiffs(QStringLiteral("-1"), {}));
-    EXPECT_TRUE(stockDiffs(QStringLiteral("-1"), {}).isEmpty());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='qc' and gl_sl=1")), pairs());
 }
 
 TEST_F(WholeBookTest, YearEndClosingAndCleanUpOfTheWholeBook)

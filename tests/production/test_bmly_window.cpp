@@ -2,7 +2,8 @@
 // department picked from the panel, a box and a piece scanned, a goods
 // picked and set in the line editor, saved and approved at once; found in
 // 单据表, summed per department in 部门表, listed in 综合查询 and
-// un-approved from 单据表.
+// un-approved from 单据表; an entry line deleted with its goods' other lines;
+// the window's own captions and key labels.
 #include "bmlyfixture.h"
 
 #include "core/navigation.h"
@@ -12,6 +13,7 @@
 #include "production/bmly.h"
 #include "production/register.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -250,6 +252,41 @@ TEST_F(BmlyWindowTest, PickerListsWhatTheWarehouseHoldsStagesSeveralAtOneAndServ
     QTest::mouseClick(pend->btnAdd, Qt::LeftButton);
     EXPECT_EQ(getSqlNumber("select count(*) from jxc_bmlysp where gl_djh=? and ly_flag=1", {djh}), 4);
     EXPECT_EQ(pend->cxGrid3View->rowCount(), 4);
+}
+
+TEST_F(BmlyWindowTest, DeleteButtonTakesEveryLineOfTheGoodsAndTheKeyLabelsAreTheRequisitions)
+{
+    TF_Bmly w;
+    w.show();
+    EXPECT_EQ(w.cxPage->tabText(0), "部门领用单");
+    EXPECT_EQ(w.cxPage->tabText(2), "部门领用查询");
+    // A box and a piece of G1, then 2 of G2 from the picker.
+    for (const char* code : {"G1BOX", "G100"}) {
+        QTest::keyClicks(w.tSptm, code);
+        QTest::keyClick(w.tSptm, Qt::Key_Return);
+    }
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    ASSERT_EQ(listed(w.cxGridView), (QStringList{"G1", "G1", "G2"}));
+    // The grid's pop-up item deletes as the button does.
+    w.cxGridView->setCurrentRow(1);
+    m_prompt.clear();
+    m_prompt.answerYes();
+    w.entryMenu();
+    ASSERT_TRUE(w.btnRDel->isEnabled());
+    w.btnRDel->trigger();
+    EXPECT_EQ(m_prompt.lastText(), "您确定要删除当前选中的产品吗！");
+    EXPECT_EQ(listed(w.cxGridView), QStringList{"G2"});
+    EXPECT_FALSE(w.comCk->isEnabled());
+
+    w.cxPage->setCurrentIndex(2);
+    auto* q = w.queryTab;
+    EXPECT_EQ(q->lKey3->text(), "单号信息：");
+    QTest::mouseClick(q->rHzb, Qt::LeftButton);
+    EXPECT_EQ(q->lKey3->text(), "商品信息：");
+    QTest::mouseClick(q->rBmb, Qt::LeftButton);
+    EXPECT_EQ(q->lKey3->text(), "单号信息：");
+    QTest::mouseClick(q->rMxb, Qt::LeftButton);
+    EXPECT_EQ(q->lKey3->text(), "商品信息：");
 }
 
 } // namespace

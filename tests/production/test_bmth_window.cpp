@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -296,6 +297,45 @@ TEST_F(BmthWindowTest, LinesPickedForAPendingReturnApprovedMeanwhileAreRefused)
     EXPECT_EQ(rowsOf("select g_sn,ly_sl from jxc_bmlysp where gl_djh=? order by id", {lt}), "G1|1.000000");
     EXPECT_EQ(num("select ly_zje from jxc_bmlyd where gl_djh=?", {lt}), -10);
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?", {lt}), 1);
+}
+
+TEST_F(BmthWindowTest, DeleteButtonTakesEveryLineOfTheGoodsAndTheReturnsTextsAreItsOwn)
+{
+    // Without the supplier right (qtcz 2) the department panel still adds departments.
+    QString qtcz = getSqlValue("select qtcz from jxc_role where r_sn='100001'");
+    qtcz[1] = QLatin1Char('0');
+    execSql("update jxc_role set qtcz=? where r_sn='100001'", {qtcz});
+    TF_Bmth w;
+    w.show();
+    EXPECT_EQ(w.cxPage->tabText(0), "部门退回单");
+    EXPECT_EQ(w.cxPage->tabText(2), "部门退回查询");
+    QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+    auto* add = w.findChild<QPushButton*>("btnGhsAdd");
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_EQ(add->text(), "添加(F8)");
+    w.RzPanelGhs->hide();
+    // Two lines of G1 and one of G2 under the entry's number.
+    for (const char* g : {"G1", "G2", "G1"})
+        execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_zsl,g_zhxs,ly_dj,ly_zje,ly_flag,a_name) "
+                "values (?,?,1,1,1,10,10,-1,?)",
+                {w.entry().djh(), QString::fromLatin1(g), gOperatorName});
+    w.openGridViewData();
+    ASSERT_EQ(listed(w.cxGridView), (QStringList{"G1", "G2", "G1"}));
+    w.cxGridView->setCurrentRow(2);
+    m_prompt.clear();
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.lastText(), "您确定要删除当前选中的产品吗！");
+    EXPECT_EQ(listed(w.cxGridView), QStringList{"G2"});
+
+    w.cxPage->setCurrentIndex(2);
+    auto* q = w.queryTab;
+    EXPECT_EQ(q->lKey3->text(), "单据编号信息：");
+    QTest::mouseClick(q->rHzb, Qt::LeftButton);
+    EXPECT_EQ(q->lKey3->text(), "商品名称编号：");
+    QTest::mouseClick(q->btn_UnChk, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.lastText(), "批量取消只能在单据表进行！");
 }
 
 } // namespace

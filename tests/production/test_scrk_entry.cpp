@@ -1,10 +1,13 @@
 // Production receipts and returns entered through the document frame: the
 // save's refusals in their order, the head's cost as its lines' sum, barcode
 // entry with the default cost, approval once, the return's stock check at
-// approval, and the line editor's write.
+// approval, the line editor's write, and deleting an entry line with every
+// other line of its goods.
 #include "scrkfixture.h"
 
 #include "docframe/doclists.h"
+#include "production/bmlykind.h"
+#include "production/bmthkind.h"
 
 namespace velko::test {
 namespace {
@@ -236,6 +239,28 @@ TEST_F(ScrkTest, ClosingWithYesClosesOnlyWhenTheSaveWent)
     m_prompt.answerYes();
     EXPECT_TRUE(e->closeQuery());
     EXPECT_EQ(getSqlNumber("select count(*) from jxc_scrkd"), 1);
+}
+
+TEST_F(ScrkTest, DeletingAnEntryLineTakesTheOperatorsOtherLinesOfItsGoods)
+{
+    // Production receipts and returns, requisitions and department returns
+    // count one goods once: a second line of it would be saved and posted.
+    for (const doc::DocKind* kind : {&scrkKind(), &sctkKind(), &bmlyKind(), &bmthKind()}) {
+        SCOPED_TRACE(kind->prefix.toStdString());
+        auto e = newEntry(*kind);
+        addLine(*e, "G1", 1, 10);
+        addLine(*e, "G2", 2, 5);
+        addLine(*e, "G1", 3, 10);
+        const QString table = kind->lineTable;
+        // Another operator's line of G1 under the same number is his.
+        execSql(QStringLiteral("insert into %1 (gl_djh,g_sn,a_name) values (?,'G1','李四')").arg(table), {e->djh()});
+        ASSERT_EQ(e->lines().rowCount(), 3);
+        e->deleteLine(e->lines().valueAt(2, e->lines().fieldIndex("id")).toLongLong());
+        ASSERT_EQ(e->lines().rowCount(), 1);
+        EXPECT_EQ(e->lines().text("g_sn"), "G2");
+        EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from %1 where a_name='李四'").arg(table)), 1);
+        execSql(QStringLiteral("delete from %1").arg(table));
+    }
 }
 
 } // namespace

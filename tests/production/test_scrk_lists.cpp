@@ -1,7 +1,8 @@
 // The pending and approved lists of production receipts and returns: each
 // kind sees only its own documents of the shared tables, returns count
 // negative in the document table, the summary and its lines, the summary's
-// lines carry each line's own cost; pending lines deleted, the last with
+// lines carry each line's own cost, the summary per goods and department
+// with the pending lines behind a row; pending lines deleted, the last with
 // its head; the line import's status table.
 #include "scrkfixture.h"
 
@@ -68,6 +69,45 @@ TEST_F(ScrkListsTest, EachKindListsItsOwnDocumentsWithSignedTotals)
     EXPECT_TRUE(column(doc::summaryDetailSql(scrkKind(), other, "G1"), "gl_zje").isEmpty());
     EXPECT_TRUE(column(doc::summarySql(scrkKind(), other), "sl").isEmpty());
     EXPECT_EQ(column(doc::lineDetailSql(sctkKind(), s), "ghs_name"), QStringList{"一车间"});
+}
+
+TEST_F(ScrkListsTest, SummarySumsPerGoodsAndDepartmentAndItsLinesTakeThePendingToo)
+{
+    // A document of department D02 ("二车间").
+    auto ofD02 = [this](const doc::DocKind& kind, double qty) {
+        auto e = newEntry(kind);
+        e->header.partySn = "D02";
+        e->header.partyName = "二车间";
+        addLine(*e, "G1", qty, 10);
+        m_prompt.answerYes();
+        EXPECT_TRUE(e->save());
+        return e->savedNumber();
+    };
+    const QString sc1 = saved(scrkKind(), {{"G1", 5}}, 10);
+    const QString sc2 = ofD02(scrkKind(), 3);
+    const QString st = ofD02(sctkKind(), 2);
+    for (const QString& djh : {sc1, sc2})
+        ASSERT_TRUE(doc::DocEntry(scrkKind()).checkDj(djh));
+    ASSERT_TRUE(doc::DocEntry(sctkKind()).checkDj(st));
+    const QString pending = saved(scrkKind(), {{"G1", 4}}, 10);
+    const QString pendingD02 = ofD02(scrkKind(), 6);
+    const doc::QuerySearch s = period();
+    EXPECT_EQ(column(doc::summarySql(scrkKind(), s), "de_name"), (QStringList{"一车间", "二车间"}));
+    EXPECT_EQ(column(doc::summarySql(scrkKind(), s), "ghs_sn"), (QStringList{"D01", "D02"}));
+    EXPECT_EQ(column(doc::summarySql(scrkKind(), s), "sl"), (QStringList{"5", "3"}));
+    EXPECT_EQ(column(doc::summarySql(scrkKind(), s), "zje"), (QStringList{"50", "30"}));
+    EXPECT_EQ(column(doc::summarySql(sctkKind(), s), "sl"), QStringList{"-2"});
+    EXPECT_EQ(column(doc::summarySql(sctkKind(), s), "de_name"), QStringList{"二车间"});
+    // Behind a row: its department's lines of the goods, the pending receipt among them.
+    EXPECT_EQ(column(doc::summaryDetailSql(scrkKind(), s, "G1", "D01"), "gl_djh"), (QStringList{sc1, pending}));
+    EXPECT_EQ(column(doc::summaryDetailSql(scrkKind(), s, "G1", "D02"), "gl_djh"), (QStringList{sc2, pendingD02}));
+    EXPECT_EQ(column(doc::summaryDetailSql(scrkKind(), s, "G1", "D02"), "gl_sl"), (QStringList{"3", "6"}));
+    EXPECT_EQ(column(doc::summaryDetailSql(sctkKind(), s, "G1", "D02"), "gl_sl"), QStringList{"-2"});
+    // A department key that names no department leaves both empty.
+    doc::QuerySearch none = s;
+    none.partyKey = "三车间";
+    EXPECT_TRUE(column(doc::summarySql(scrkKind(), none), "sl").isEmpty());
+    EXPECT_TRUE(column(doc::summaryDetailSql(scrkKind(), none, "G1", "D01"), "gl_djh").isEmpty());
 }
 
 TEST_F(ScrkListsTest, PendingLinesGoOneByOneAndTheLastTakesTheHead)

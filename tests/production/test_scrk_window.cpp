@@ -2,7 +2,8 @@
 // a receipt from the department panel and barcodes, saved and approved at
 // once, found in the document table and handed to a sale whole; a return
 // picked from the goods received, its warehouse locked while it has lines,
-// approved from the pending tab.
+// approved from the pending tab; deleting an entry line by its goods; the
+// forms' own texts and captions.
 #include "scrkfixture.h"
 
 #include "core/navigation.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -150,6 +152,108 @@ TEST_F(ScrkWindowTest, ReturnPicksReceivedGoodsLocksTheWarehouseAndIsApprovedFro
     EXPECT_EQ(status(st), 1);
     EXPECT_DOUBLE_EQ(stock("G2"), 3);
     EXPECT_EQ(p->cxGrid2View->rowCount(), 0);
+}
+
+TEST_F(ScrkWindowTest, DeleteButtonTakesEveryLineOfTheGoodsAndTheReceiptsTextsAreItsOwn)
+{
+    // Without the supplier right (qtcz 2) the department panel still adds departments.
+    QString qtcz = getSqlValue("select qtcz from jxc_role where r_sn='100001'");
+    qtcz[1] = QLatin1Char('0');
+    execSql("update jxc_role set qtcz=? where r_sn='100001'", {qtcz});
+    TF_Scrk w;
+    w.show();
+    EXPECT_EQ(w.cxPage->tabText(0), "生产入库单");
+    EXPECT_EQ(w.cxPage->tabText(2), "生产入库查询");
+    QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+    auto* add = w.findChild<QPushButton*>("btnGhsAdd");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->text(), "添加(F8)");
+    EXPECT_TRUE(add->isVisible());
+    w.RzPanelGhs->hide();
+    pickDepartment(w, "D01");
+    for (const char* code : {"690001", "690002", "690001"}) {
+        QTest::keyClicks(w.tSptm, code);
+        QTest::keyClick(w.tSptm, Qt::Key_Return);
+    }
+    ASSERT_EQ(w.cxGridView->rowCount(), 3);
+    w.cxGridView->setCurrentRow(0);
+    m_prompt.clear();
+    m_prompt.answerNo();
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.lastText(), "您确定要删除当前选中的产品吗！");
+    EXPECT_EQ(w.cxGridView->rowCount(), 3);
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnDel, Qt::LeftButton);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(w.cxGridView->cellText(0, "g_sn"), "G2");
+    EXPECT_EQ(w.tsfje->text(), "5");
+
+    // Saved pending, then deleted whole from the pending tab.
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    const QString djh = getSqlValue("select gl_djh from jxc_scrkd");
+    ASSERT_FALSE(djh.isEmpty());
+    w.cxPage->setCurrentIndex(1);
+    auto* p = w.pendingTab;
+    ASSERT_EQ(p->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(p->cxGrid2View->caption("sc_rq"), "生产日期");
+    EXPECT_EQ(p->cxGrid2View->caption("sc_yfje"), "生产成本");
+    m_prompt.answerYes();
+    QTest::mouseClick(p->btn_Dele, Qt::LeftButton);
+    EXPECT_EQ(status(djh), -1);
+    EXPECT_EQ(getSqlValue("select log_note from jxc_log order by id desc limit 1"),
+              QStringLiteral("删除生产入库单：") + djh);
+
+    w.cxPage->setCurrentIndex(2);
+    auto* q = w.queryTab;
+    EXPECT_EQ(q->lKey3->text(), "单据编号信息：");
+    EXPECT_EQ(q->cxGrid1View->caption("rq"), "生产日期");
+    EXPECT_EQ(q->cxGrid1View->caption("de_name"), "生产部门");
+    QTest::mouseClick(q->rHzb, Qt::LeftButton);
+    EXPECT_EQ(q->lKey3->text(), "商品名称编号：");
+    EXPECT_EQ(q->cxGrid21View->caption("de_name"), "生产部门");
+    m_prompt.clear();
+    QTest::mouseClick(q->btn_UnChk, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.lastText(), "批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）");
+    QTest::mouseClick(q->rMxb, Qt::LeftButton);
+    EXPECT_EQ(q->lKey3->text(), "商品名称编号：");
+}
+
+TEST_F(ScrkWindowTest, ReturnFormsCaptionsAndItsHeaderChangeWhateverTheDateRight)
+{
+    const bool keep = gCanModiDjrq;
+    const auto restore = qScopeGuard([keep] { gCanModiDjrq = keep; });
+    gCanModiDjrq = false;
+    const QString st = saved(sctkKind(), {{"G1", 2}}, 10);
+    ASSERT_TRUE(doc::DocEntry(sctkKind()).checkDj(st));
+    saved(sctkKind(), {{"G1", 1}}, 10);
+    TF_Sctk w;
+    w.show();
+    EXPECT_EQ(w.cxPage->tabText(0), "生产退库单");
+    EXPECT_EQ(w.cxPage->tabText(1), "待审核退库单");
+    EXPECT_EQ(w.cxPage->tabText(2), "次品返工查询");
+    w.cxPage->setCurrentIndex(1);
+    auto* p = w.pendingTab;
+    ASSERT_EQ(p->cxGrid2View->rowCount(), 1);
+    EXPECT_TRUE(p->btn_Date->isEnabled());
+    EXPECT_EQ(p->btn_Date->text(), "更改");
+    EXPECT_EQ(p->cxGrid2View->caption("sc_rq"), "退库日期");
+    EXPECT_EQ(p->cxGrid2View->caption("sc_yfje"), "退库成本");
+    w.cxPage->setCurrentIndex(2);
+    auto* q = w.queryTab;
+    ASSERT_EQ(q->cxGrid1View->rowCount(), 1);
+    EXPECT_EQ(q->cxGrid1View->caption("rq"), "返工日期");
+    EXPECT_EQ(q->cxGrid1View->caption("zsl"), "返工数量");
+    EXPECT_EQ(q->cxGrid1View->caption("de_name"), "返工部门");
+    EXPECT_EQ(q->cxGrid1View->caption("yfje"), "返工成本");
+    QTest::mouseClick(q->rHzb, Qt::LeftButton);
+    ASSERT_EQ(q->cxGrid21View->rowCount(), 1);
+    EXPECT_EQ(q->cxGrid21View->caption("de_name"), "返工部门");
+    EXPECT_EQ(q->cxGrid21View->caption("sl"), "返工数量");
+    // The pending return is among the lines behind the row.
+    EXPECT_EQ(q->cxGrid22View->rowCount(), 2);
+    EXPECT_EQ(q->cxGrid22View->caption("gl_kdrq"), "返工日期");
+    EXPECT_EQ(q->cxGrid22View->caption("gl_zje"), "返工成本");
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(BsbyWindowTest, EntryGridShowsUnitAndSumsFromTheStart)
                                        "values (?,?,?,?,?,'',?,'',0)")
                             .arg(k.lineTable, k.col("sl"), k.col("dj"), k.col("zje"), k.col("note")),
                         {w->gldjh->text(), QLatin1String(gSn), q, p, q * p, gOperatorName});
-            w->openBsby();
+            w->openGridViewData();
             ASSERT_EQ(g->rowCount(), 2) << kind;
             EXPECT_TRUE(g->isColumnVisible(QStringLiteral("dw_name")));
             EXPECT_EQ(g->caption(QStringLiteral("dw_name")), QStringLiteral("单位"));
@@ -197,7 +197,7 @@ TEST_F(BsbyWindowTest, EntryGridShowsUnitAndSumsFromTheStart)
             EXPECT_DOUBLE_EQ(g->footerValue(k.col("zje")), 39);
             EXPECT_FALSE(g->footerText(k.col("zje")).isEmpty());
             execSql(QStringLiteral("delete from %1").arg(k.lineTable));
-            w->openBsby();
+            w->openGridViewData();
         }
         }();
         w->close();

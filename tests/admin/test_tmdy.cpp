@@ -9,6 +9,7 @@
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>

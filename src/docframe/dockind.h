@@ -204,6 +204,7 @@ struct DocPieces {
     bool kits = true;         // 材料套料入库
     bool barcode = true;
     bool barcodeClose = true;      // the panel's own close button
+    bool barcodeByRight = true;    // shown with the entry right only; false: at every opening
     bool barcodeNoDuplicate = true; // its option 同一条码不能重复添加商品
     bool lineMenu = true;  // the line grid's pop-up menu
     bool printMenu = true; // 打印 opens 打印单据/预览单据; without it, a preview
@@ -211,6 +212,7 @@ struct DocPieces {
     // The money side of the footer.
     bool due = true;            // 应付金额 (read only)
     bool paid = true;           // 实付金额
+    bool paidTyped = true;      // typed by the operator; false: the lines' total, read only
     bool settlement = true;     // the settlement combo and the account panel
     bool originalNumber = true; // 原始单号 (cs_ysdh)
     bool invoice = true;        // 发票号 and its amount (cs_kp)
@@ -231,6 +233,20 @@ struct DocPieces {
                 {QStringLiteral("menuDel"), QStringLiteral("删除商品(&Y)")},
                 {QStringLiteral("menuPrint"), QStringLiteral("打印单据(&Z)")},
                 {QStringLiteral("menuPanelKey"), QStringLiteral("(&T)")}};
+    }
+
+    // Documents of a department: production receipts and returns,
+    // requisitions, department returns. The department is picked from its
+    // panel (neither typed nor modified there); of the money side only the
+    // lines' total under the "paid" caption.
+    static DocPieces department()
+    {
+        DocPieces p;
+        p.partyTyped = p.partyModify = false;
+        p.newGoods = p.orders = p.kits = false;
+        p.due = p.settlement = p.originalNumber = p.invoice = p.freight = false;
+        p.paidTyped = false;
+        return p;
     }
 
     // Documents without party or money: transfers, loss and gain, stocktakes.

@@ -707,6 +707,7 @@ void DocWindow::buildMoneyFooter(QWidget* tab, QVBoxLayout* v)
     }
     if (pc.paid) {
         tsfje = moneyEdit(tab, "tsfje");
+        tsfje->setReadOnly(!pc.paidTyped);
         add(0, 2, m_kind.text("paid", QStringLiteral("实付金额：")), tsfje);
         connect(tsfje, &QLineEdit::textEdited, this, [this] { entry().header.paid = textNum(tsfje->text()); });
     }
@@ -898,8 +899,9 @@ void DocWindow::applyRights()
         stockQuery->btnUncheck->setEnabled(checkRight(m_kind.rightGroup, m_kind.rightUncheck));
     }
     if (RzPanel_Tm) {
-        RzPanel_Tm->setVisible(entryRight);
-        if (entryRight)
+        const bool shown = entryRight || !m_kind.pieces.barcodeByRight;
+        RzPanel_Tm->setVisible(shown);
+        if (shown)
             tSptm->setFocus();
     }
 }

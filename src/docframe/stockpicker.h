@@ -42,6 +42,10 @@ struct PickTarget {
     const DocHeader& head() const { return entry ? entry->header : header; }
 };
 
+// The picker serves the pending document `djh` of `kind`, as saved, or the entry `e`.
+inline PickTarget pendingTarget(const DocKind& kind, const QString& djh) { return {nullptr, djh, savedHeader(kind, djh)}; }
+inline PickTarget entryTarget(DocEntry& e) { return {&e, {}, {}}; }
+
 // The window that opens a StockPicker says what it serves (gDjMode tells it which).
 class PickHost {
 public:

@@ -28,18 +28,6 @@ TF_Bmly::TF_Bmly(QWidget* parent) : ProdWindow(bmlyKind(), bmlyForms(), parent)
                 if (cxPage->widget(i) == cxTab4)
                     cxTab4->activate();
             }));
-    adjustRequisition();
-}
-
-void TF_Bmly::adjustRequisition()
-{
-    // What the production windows leave out and a requisition has: kits, the
-    // barcode panel and a total the operator may change.
-    btnImportCl->show();
-    btnImportCl->setText(QStringLiteral("材料套料领用"));
-    btnInOut->show();
-    RzPanel_Tm->show();
-    tsfje->setReadOnly(false);
 }
 
 void TF_Bmly::showEvent(QShowEvent* e)
@@ -47,7 +35,6 @@ void TF_Bmly::showEvent(QShowEvent* e)
     // The frame's set-up clears the hand-off; the number is read first.
     const QString whole = e->spontaneous() ? QString() : gZdlyDjh;
     ProdWindow::showEvent(e);
-    adjustRequisition();
     if (!e->spontaneous())
         cxTab4->reset();
     if (!whole.isEmpty())

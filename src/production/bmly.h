@@ -23,9 +23,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-
-private:
-    void adjustRequisition();
 };
 
 // The goods stocked in the requisition's warehouse (with negative stock not

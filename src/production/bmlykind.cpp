@@ -148,6 +148,10 @@ doc::DocKind makeRequisitionKind()
     k.pickerCaption = QStringLiteral("领用商品添加");
     k.editorCaption = QStringLiteral("领用商品设置");
     k.pendingCaption = QStringLiteral("待审核领用单");
+    // Kits, a total the operator may change and a barcode panel at every opening.
+    k.pieces.kits = true;
+    k.pieces.paidTyped = true;
+    k.pieces.barcodeByRight = false;
     k.texts.insert(QStringLiteral("btnImportCl"), QStringLiteral("材料套料领用"));
     k.texts.insert(QStringLiteral("lineZje"), QStringLiteral("总成本"));
     k.texts.insert(QStringLiteral("import"), QStringLiteral("导入商品"));

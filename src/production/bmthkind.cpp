@@ -52,6 +52,8 @@ doc::DocKind makeDeptReturnKind()
     k.editorCaption = QStringLiteral("退回商品设置");
     k.pendingCaption = QStringLiteral("待审核退回单");
     k.negativeAmounts = true;
+    // Returns are picked only: no barcode panel, no Excel import.
+    k.pieces.importExport = k.pieces.barcode = false;
     k.templateOf = [](const QString& djh) {
         if (djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive))
             return gCanSeeCbj ? QStringLiteral("bmbfd.fr3") : QStringLiteral("bmbfd2.fr3");

@@ -180,6 +180,7 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
     k.hContract.clear();
     k.orderParam = nullptr;
     doc::setDepartmentParty(k, s.partyLabel, QStringLiteral("请选择领用部门！"));
+    k.pieces = doc::DocPieces::department();
     k.texts = {{QStringLiteral("btnAddOld"), s.addButton},
                {QStringLiteral("due"), QStringLiteral("总成本：")},
                {QStringLiteral("paid"), QStringLiteral("总金额：")},

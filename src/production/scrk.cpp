@@ -4,12 +4,6 @@
 #include "docframe/doclists.h"
 #include "production/scrkkind.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
-
 namespace velko {
 
 const doc::DocForms& scrkForms()
@@ -27,48 +21,12 @@ const doc::DocForms& sctkForms()
 ProdWindow::ProdWindow(const doc::DocKind& kind, const doc::DocForms& forms, QWidget* parent)
     : doc::DocWindow(kind, forms, parent)
 {
-    tsfje->setReadOnly(true);
-    adjust();
 }
 
 doc::PickTarget ProdWindow::pickTarget()
 {
-    doc::PickTarget t;
-    if (gDjMode == kind().tag + QStringLiteral("sh")) {
-        t.djh = pendingDjh();
-        t.header = doc::savedHeader(kind(), t.djh);
-    } else {
-        t.entry = &entry();
-    }
-    return t;
-}
-
-void ProdWindow::showEvent(QShowEvent* e)
-{
-    doc::DocWindow::showEvent(e);
-    adjust();
-}
-
-void ProdWindow::adjust()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{btnAddNew, btnCgdImport, btnImportCl, comJsfs, tsn2, tfpno, tfpje,
-                                                      tyf, tbzf, tyfje, RzPanel_Yhzh})
-        w->hide();
-    const bool receipt = kind().prefix == QLatin1String("SC");
-    btnInOut->setVisible(receipt);
-    if (!receipt)
-        RzPanel_Tm->hide();
-    // Departments are picked from the panel, not typed.
-    tghs->setReadOnly(true);
-    static const QStringList hidden{QStringLiteral("原始单号："), QStringLiteral("运         费："),
-                                    QStringLiteral("包装费："), QStringLiteral("发票号："), QStringLiteral("生产成本：")};
-    // The lines' cost shows once, as 总金额: the label of the hidden cost field goes with it.
-    const QString due = kind().text("due", QString());
-    for (QLabel* l : findChildren<QLabel*>())
-        if (hidden.contains(l->text()) || l->buddy() == tyfje || (!due.isEmpty() && l->text() == due))
-            l->hide();
-    if (auto* modi = findChild<QPushButton*>(QStringLiteral("btnGhsModi")))
-        modi->hide();
+    return gDjMode == kind().tag + QStringLiteral("sh") ? doc::pendingTarget(kind(), pendingDjh())
+                                                        : doc::entryTarget(entry());
 }
 
 TF_Scrk::TF_Scrk(QWidget* parent) : ProdWindow(scrkKind(), scrkForms(), parent) {}

@@ -9,19 +9,15 @@
 
 namespace velko {
 
-// What the production and department windows leave out of the frame's
-// window; a stock picker opened from one serves its entry, or the pending
-// document selected while gDjMode is the kind's tag + "sh".
+// The production and department windows: the frame's window of the
+// kind's pieces (DocPieces::department()); a stock picker opened from one
+// serves its entry, or the pending document selected while gDjMode is the
+// kind's tag + "sh".
 class ProdWindow : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     ProdWindow(const doc::DocKind& kind, const doc::DocForms& forms, QWidget* parent);
     doc::PickTarget pickTarget() override;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    // Hides what the kind has not: settlement, paid, invoice, freight, new goods, kits, orders.
-    void adjust();
 };
 
 class TF_Scrk : public ProdWindow {

@@ -136,6 +136,7 @@ doc::DocKind makeProductionKind(int sign)
     k.hContract.clear();
     k.negativeAmounts = !receipt;
     doc::setDepartmentParty(k, QStringLiteral("生产部门："), QStringLiteral("请选择生产部门！"));
+    k.pieces = doc::DocPieces::department();
     k.texts = {{QStringLiteral("btnAddOld"), QStringLiteral("产品添加(F2)")},
                {QStringLiteral("due"), QStringLiteral("生产成本：")},
                {QStringLiteral("paid"), QStringLiteral("总金额：")},
@@ -251,6 +252,8 @@ doc::DocKind makeProductionKind(int sign)
         doc::setPurchaseLineImport(k.lineImport, scrkKind);
         k.lineImport.insertLines = [](const doc::ImportContext& ctx) { return scrkInsertImported(ctx.djh); };
     } else {
+        // Returns are picked only: no barcode panel, no Excel import.
+        k.pieces.importExport = k.pieces.barcode = false;
         // A return may be saved short of stock; its approval asks or refuses.
         k.stockCheck = [](const QString& djh, const QString& ckSn) {
             return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("ST")));

@@ -129,7 +129,9 @@ TEST_F(ScrkWindowTest, ReturnPicksReceivedGoodsLocksTheWarehouseAndIsApprovedFro
     ASSERT_TRUE(doc::DocEntry(scrkKind()).checkDj(sc));
     TF_Sctk w;
     w.show();
-    EXPECT_FALSE(w.RzPanel_Tm->isVisible());
+    // A return has no barcode panel to show.
+    const QWidget* barcode = w.findChild<QWidget*>("RzPanel_Tm");
+    EXPECT_FALSE(barcode && barcode->isVisible());
     pickDepartment(w, "D01");
     EXPECT_TRUE(w.comCk->isEnabled());
     QTest::mouseClick(w.btnAddOld, Qt::LeftButton);

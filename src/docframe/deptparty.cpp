@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/db.h"
 #include "docframe/docentry.h"
+#include "docframe/stockkind.h"
 
 namespace velko::doc {
 
@@ -40,14 +41,8 @@ QString departmentRefusal(const DocEntry& e)
 
 QString departmentSaveRefusal(const DocEntry& e)
 {
-    const DocHeader& h = e.header;
-    if (!e.hasLines())
-        return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (h.uSn.isEmpty() || h.uName.isEmpty())
-        return QStringLiteral("请选择经办人！");
-    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
-        return QStringLiteral("请选择仓库！");
-    return departmentRefusal(e);
+    const QString first = headerRefusal(e, QStringLiteral("单据中没有业务发生，不能保存！"), QStringLiteral("请选择仓库！"));
+    return first.isEmpty() ? departmentRefusal(e) : first;
 }
 
 } // namespace velko::doc

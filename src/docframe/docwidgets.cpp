@@ -1139,6 +1139,16 @@ void DocWindow::tSptmEnter()
     tSptm->setFocus();
 }
 
+BarcodeResult DocWindow::addScannedCode(bool noDuplicate, qint64& lineId)
+{
+    readHeader();
+    const QString code = cutBarcode(tSptm->text());
+    tSptm->setText(code);
+    if (code.isEmpty())
+        return BarcodeResult::Empty;
+    return entry().addByBarcode(code, noDuplicate, &lineId);
+}
+
 void DocWindow::btnImportClClick()
 {
     if (!checkRight(m_kind.rightGroup, m_kind.rightEntry))

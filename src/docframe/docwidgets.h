@@ -164,6 +164,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     // The stock layout's pending and query tabs, built from the window's specs.
     void setStockTabs(StockPendingSpec pending, StockQuerySpec query);
+    // The barcode edit's code cut at its full-width comma, shown so and
+    // added to the entry after its header was read; Empty when no code is
+    // left. `lineId` gets the line added or counted up.
+    BarcodeResult addScannedCode(bool noDuplicate, qint64& lineId);
     // A stock tab chosen: the pending heads searched again; the query tab's
     // document table of the period searched again.
     virtual void pendingShown();

@@ -32,6 +32,17 @@ class Grid;
 
 namespace velko::doc {
 
+// The columns that close a stock list of approved documents: approver and
+// approval date, employee, operator and note, under the list's own names.
+inline QList<QPair<QString, QString>> approvalColumns(const QString& checker, const QString& chkrq, const QString& note)
+{
+    return {{checker, QStringLiteral("审核人")},
+            {chkrq, QStringLiteral("审核日期")},
+            {QStringLiteral("u_name"), QStringLiteral("经办人")},
+            {QStringLiteral("a_name"), QStringLiteral("操作员")},
+            {note, QStringLiteral("备注")}};
+}
+
 struct StockQuerySpec {
     enum Table { Docs, Summary, Detail };
     // Texts.
@@ -67,6 +78,15 @@ struct StockQuerySpec {
     // Print of the table shown: template and data set of each, the period
     // as date1/date2 and what `printVars` adds.
     QString printTemplate[3], printDataset[3];
+    // The tables print the data sets <stem>djb, <stem>hzb and <stem>mxb, each with its .fr3 template.
+    void setPrints(const QString& stem)
+    {
+        const char* tables[] = {"djb", "hzb", "mxb"};
+        for (int i = 0; i < 3; ++i) {
+            printDataset[i] = stem + QLatin1String(tables[i]);
+            printTemplate[i] = printDataset[i] + QStringLiteral(".fr3");
+        }
+    }
     std::function<void(Table, QMap<QString, QString>&)> printVars;
     // The number's preview (查看单据) and its un-approval (gUnChkResult "ok" when done).
     std::function<void(const QString& djh)> view, unCheck;

@@ -53,6 +53,8 @@ using doc::showColumns;
 
 namespace {
 
+using Columns = QList<QPair<QString, QString>>;
+
 const doc::DocForms& bsbyForms()
 {
     static const doc::DocForms f{QStringLiteral("TF_Bsby"), QStringLiteral("TF_Bsby_Add"), QStringLiteral("TF_Bsby_Sele")};
@@ -61,6 +63,12 @@ const doc::DocForms& bsbyForms()
 
 bool isLoss(const doc::DocKind& k) { return k.prefix == QLatin1String("BS"); }
 QString word(const doc::DocKind& k) { return isLoss(k) ? QStringLiteral("报损") : QStringLiteral("报溢"); }
+
+// The close of the query's lists, after the warehouse.
+Columns lossGainApproved()
+{
+    return doc::approvalColumns(QStringLiteral("checker"), QStringLiteral("chkrq"), QStringLiteral("dnote"));
+}
 
 
 
@@ -160,13 +168,12 @@ doc::DocEntry* TF_Bsby::entry()
 
 doc::PickTarget TF_Bsby::pickTarget()
 {
-    doc::PickTarget t;
     if (gDjMode == QLatin1String("bsby_sh")) {
-        t.djh = pendingDjh();
-        t.header = doc::savedHeader(bsbyKindOf(t.djh), t.djh);
-    } else {
-        t.entry = entry();
+        const QString djh = pendingDjh();
+        return doc::pendingTarget(bsbyKindOf(djh), djh);
     }
+    doc::PickTarget t;
+    t.entry = entry();
     return t;
 }
 
@@ -198,18 +205,9 @@ doc::StockPendingSpec TF_Bsby::pendingSpec()
     sp.printTemplate = QStringLiteral("bsbydsh.fr3");
     sp.printDataset = QStringLiteral("bsbydsh");
     sp.checkRight = 9;
-    sp.names.view = "btn_Chakan2";
-    sp.names.deleteDoc = "btn_Dele2";
-    sp.names.print = "btn_Prin2";
-    sp.names.checkAll = "btn_Check2";
-    sp.names.exportList = "btn_Export2";
-    sp.names.date = "btn_Date";
-    sp.names.exit = "btn_Exit2";
-    sp.names.heads = "cxGrid51View";
-    sp.names.lines = "cxGrid52View";
-    sp.names.addLine = "btnAdd2";
-    sp.names.modiLine = "btnModi2";
-    sp.names.delLine = "btnDele2";
+    sp.names = {.view = "btn_Chakan2", .deleteDoc = "btn_Dele2", .print = "btn_Prin2", .checkAll = "btn_Check2",
+                .exportList = "btn_Export2", .date = "btn_Date", .exit = "btn_Exit2", .heads = "cxGrid51View",
+                .lines = "cxGrid52View", .addLine = "btnAdd2", .modiLine = "btnModi2", .delLine = "btnDele2"};
     sp.headsSql = bsbyPendingSql;
     sp.headColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},  {QStringLiteral("rq"), QStringLiteral("开单日期")},
                       {QStringLiteral("djlx"), QStringLiteral("单据类型")},  {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
@@ -252,23 +250,10 @@ doc::StockQuerySpec TF_Bsby::querySpec()
     q.keyLabelLines = QStringLiteral("单号或商品备注：");
     q.keyMaxWidth = 140;
     q.commandsBelow = true;
-    q.names.search = "btnSearch1";
-    q.names.docs = "rDjb";
-    q.names.summary = "rHzb";
-    q.names.detail = "rMxb";
-    q.names.view = "btn_ChaKan";
-    q.names.filter = "btn_Dele";
-    q.names.uncheck = "btn_UnChk";
-    q.names.print = "btn_Prin";
-    q.names.exportList = "btn_Export";
-    q.names.exit = "btn_Exit";
-    q.names.key = "tchkKey3";
-    q.names.keyCaption = "LKey3";
-    q.names.docsGrid = "cxGrid2";
-    q.names.docLinesGrid = "cxGrid3";
-    q.names.summaryGrid = "cxGrid4";
-    q.names.summaryDocsGrid = "cxGrid5";
-    q.names.detailGrid = "cxGrid6";
+    q.names = {.search = "btnSearch1", .docs = "rDjb", .summary = "rHzb", .detail = "rMxb", .view = "btn_ChaKan",
+               .filter = "btn_Dele", .exportList = "btn_Export", .print = "btn_Prin", .uncheck = "btn_UnChk",
+               .exit = "btn_Exit", .key = "tchkKey3", .keyCaption = "LKey3", .docsGrid = "cxGrid2",
+               .docLinesGrid = "cxGrid3", .summaryGrid = "cxGrid4", .summaryDocsGrid = "cxGrid5", .detailGrid = "cxGrid6"};
     q.docsSql = [this](const QDate& a, const QDate& b, const QString& key) {
         return bsbyDocTableSql(queryKind(), a, b, key, filter);
     };
@@ -284,14 +269,10 @@ doc::StockQuerySpec TF_Bsby::querySpec()
     };
     q.docsColumns = [this](Grid& g) {
         const QString w = word(queryKind());
-        showColumns(&g, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                         {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                         {QStringLiteral("checker"), QStringLiteral("审核人")},
-                         {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
-                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                         {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        showColumns(&g, Columns{{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                                {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                                {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}} +
+                            lossGainApproved());
         g.setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     };
     q.docLinesColumns = [](Grid& g) { savedLineColumns(&g); };
@@ -307,43 +288,31 @@ doc::StockQuerySpec TF_Bsby::querySpec()
     };
     q.summaryDocsColumns = [this](Grid& g) {
         const QString w = word(queryKind());
-        showColumns(&g, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                         {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                         {QStringLiteral("dj"), QStringLiteral("单价")},
-                         {QStringLiteral("sl"), w + QStringLiteral("数量")},
-                         {QStringLiteral("zje"), QStringLiteral("总金额")},
-                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                         {QStringLiteral("checker"), QStringLiteral("审核人")},
-                         {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
-                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                         {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        showColumns(&g, Columns{{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                                {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                {QStringLiteral("dj"), QStringLiteral("单价")},
+                                {QStringLiteral("sl"), w + QStringLiteral("数量")},
+                                {QStringLiteral("zje"), QStringLiteral("总金额")},
+                                {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}} +
+                            lossGainApproved());
         bsbyLineColumns(&g, QStringLiteral("gl_djh"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
     };
     q.detailColumns = [this](Grid& g) {
         const QString w = word(queryKind());
-        showColumns(&g, {{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                         {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                         {QStringLiteral("dj"), QStringLiteral("单价")},
-                         {QStringLiteral("sl"), w + QStringLiteral("数量")},
-                         {QStringLiteral("zje"), QStringLiteral("总金额")},
-                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                         {QStringLiteral("checker"), QStringLiteral("审核人")},
-                         {QStringLiteral("chkrq"), QStringLiteral("审核日期")},
-                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                         {QStringLiteral("dnote"), QStringLiteral("备注")}});
+        showColumns(&g, Columns{{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
+                                {QStringLiteral("rq"), w + QStringLiteral("日期")},
+                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                                {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                                {QStringLiteral("dj"), QStringLiteral("单价")},
+                                {QStringLiteral("sl"), w + QStringLiteral("数量")},
+                                {QStringLiteral("zje"), QStringLiteral("总金额")},
+                                {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}} +
+                            lossGainApproved());
         bsbyLineColumns(&g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
     };
-    const char* prints[] = {"bsbydjb", "bsbyhzb", "bsbymxb"};
-    for (int i = 0; i < 3; ++i) {
-        q.printDataset[i] = QLatin1String(prints[i]);
-        q.printTemplate[i] = q.printDataset[i] + QStringLiteral(".fr3");
-    }
+    q.setPrints(QStringLiteral("bsby"));
     q.printVars = [this](doc::StockQuerySpec::Table t, QMap<QString, QString>& vars) {
         const QString tables[] = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
         vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + word(queryKind()) + tables[t]);
@@ -628,7 +597,7 @@ void TF_Bsby_Cx::keyPressEvent(QKeyEvent* e)
 
 // ---- Line editor -------------------------------------------------------------------------
 
-TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : QDialog(parent), m_window(qobject_cast<TF_Bsby*>(parent))
+TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : doc::StockLineDialog(parent), m_window(qobject_cast<TF_Bsby*>(parent))
 {
     setObjectName(QStringLiteral("TF_Bsby_Sele"));
     setWindowTitle(QStringLiteral("商品信息(商品报损)"));
@@ -681,7 +650,7 @@ TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : QDialog(parent), m_window(qobject_
 
 void TF_Bsby_Sele::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    doc::StockLineDialog::showEvent(e);
     guarded([this] { FormActivate(); });
 }
 
@@ -720,14 +689,7 @@ void TF_Bsby_Sele::FormActivate()
         qty = line.number(m_kind->col("sl"));
         note = line.text(m_kind->col("note"));
     }
-    const DataSet g = openQuerySelect(QStringLiteral("select * from jxc_goods where g_sn=?"), {gPickedSn});
-    gsn->setText(gPickedSn);
-    gname->setText(g.text(QStringLiteral("g_name")));
-    ggname->setText(g.text(QStringLiteral("gg_name")));
-    dwname->setText(g.text(QStringLiteral("dw_name")));
-    gsccs->setText(g.text(QStringLiteral("g_sccs")));
-    colorname->setText(g.text(QStringLiteral("color_name")));
-    gbz->setText(g.text(QStringLiteral("g_bz")));
+    doc::showGoods({gsn, gname, ggname, dwname, gsccs, colorname, gbz}, gPickedSn);
     gkc->setText(getKcSl(ck, gPickedSn));
     tsl->setText(QString::number(qty, 'f', gCsCbjs));
     tnote->setText(note);
@@ -756,32 +718,10 @@ void TF_Bsby_Sele::btnOKClick()
                                 {QStringLiteral("ts_note"), getSafeStrKeepSign(tnote->text().trimmed())},
                                 {QStringLiteral("gl_djh2"), QString()},
                                 {QStringLiteral("idck"), 0}};
-        if (m_id > 0)
-            m_picker->staging().updateRow(m_id, cols);
-        else
-            m_picker->staging().appendRow(gPickedSn, cols);
-        accept();
+        stageRow(*m_picker, m_id, gPickedSn, cols);
         return;
     }
-    const QString refusal = bsbyWriteLine(*m_kind, m_id, q, tnote->text(), m_pending);
-    if (!refusal.isEmpty()) {
-        prompt().information(kCaptionSystem, refusal);
-        return;
-    }
-    accept();
-}
-
-void TF_Bsby_Sele::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnOKClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    lineWritten(bsbyWriteLine(*m_kind, m_id, q, tnote->text(), m_pending));
 }
 
 } // namespace velko

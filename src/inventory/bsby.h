@@ -8,6 +8,7 @@
 // chooser and the switch of entries, its lists and its line editor.
 #include "docframe/datemenu.h"
 #include "docframe/docwidgets.h"
+#include "docframe/stockline.h"
 #include "docframe/stockpicker.h"
 #include "inventory/bsbykind.h"
 
@@ -113,12 +114,12 @@ protected:
 // quantity and note of the current line of the entry ("bsby") or of the
 // pending document shown on the pending tab ("bsby_sh"); the price is the
 // line's and never shown.
-class TF_Bsby_Sele : public QDialog {
+class TF_Bsby_Sele : public doc::StockLineDialog {
     Q_OBJECT
 public:
     explicit TF_Bsby_Sele(QWidget* parent = nullptr);
     void FormActivate();
-    void btnOKClick();
+    void btnOKClick() override;
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr,
            *colorname = nullptr, *gkc = nullptr, *gbz = nullptr;
@@ -127,7 +128,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     TF_Bsby* m_window = nullptr;

@@ -10,6 +10,8 @@
 #include "core/lookups.h"
 #include "docframe/docentry.h"
 #include "docframe/docui.h"
+#include "docframe/linewrite.h"
+#include "docframe/stockkind.h"
 #include "platform/grid.h"
 #include "posting/ledger.h"
 #include "posting/poststock.h"
@@ -24,14 +26,7 @@ bool bound() { return gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String(
 
 QString saveRefusal(const doc::DocEntry& e)
 {
-    const doc::DocHeader& h = e.header;
-    if (!e.hasLines())
-        return QStringLiteral("请选择商品！");
-    if (h.uSn.isEmpty() || h.uName.isEmpty())
-        return QStringLiteral("请选择经办人！");
-    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
-        return QStringLiteral("请选择仓库！");
-    return {};
+    return doc::headerRefusal(e, QStringLiteral("请选择商品！"), QStringLiteral("请选择仓库！"));
 }
 
 // The entry's lines of kind `k`.
@@ -66,20 +61,10 @@ doc::DocKind makeLossGainKind(bool loss)
     k.lp = loss ? QStringLiteral("bs_") : QStringLiteral("by_");
     k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje")};
     k.hDate = loss ? QStringLiteral("bs_bsrq") : QStringLiteral("by_byrq");
-    k.hStatus = k.lp + QStringLiteral("status");
-    k.hChecker = k.lp + QStringLiteral("checker");
-    k.hChkrq = k.lp + QStringLiteral("chkrq");
-    k.hNote = k.lp + QStringLiteral("note");
-    k.hJsfs.clear();
-    k.hRef.clear();
-    k.hContract.clear();
+    doc::setStockKind(k, 8);
     // The window: the stock pieces without a barcode panel, one window for both kinds.
-    k.pieces = doc::DocPieces::stock();
     k.pieces.barcode = false;
     k.pieces.lineColumns = [loss](Grid& g) { entryColumns(loss ? bsKind() : byKind(), g); };
-    k.texts = doc::DocPieces::stockTexts();
-    // Kind and warehouse stay while lines priced at its cost exist.
-    k.warehouseLockedByLines = true;
     // The head is not saved yet: the window's header stands in for it.
     k.entryPrintVars = [word](const doc::DocEntry& e) {
         const doc::DocHeader& h = e.header;
@@ -92,12 +77,6 @@ doc::DocKind makeLossGainKind(bool loss)
     };
     k.warehouseLabel = QStringLiteral("仓库：");
     k.dateLabel = word + QStringLiteral("日期：");
-    k.userFlag = QStringLiteral("u_kc");
-    k.pickerTag = QStringLiteral("bsby");
-    k.rightGroup = QStringLiteral("kcgl");
-    k.rightEntry = 8;
-    k.rightCheck = 9;
-    k.rightUncheck = 10;
     k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以取消审核！");
     k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的报损报溢单，"
                                            "可以在“待审核报损\r\n\r\n报溢单”面板中，进行修改及审核操作！");
@@ -109,16 +88,10 @@ doc::DocKind makeLossGainKind(bool loss)
     k.listTemplates = QStringLiteral("bsby");
     k.ledgerFlag = loss ? QStringLiteral("bs") : QStringLiteral("by");
     k.typeName = k.caption;
-    // An empty value counts as on here.
-    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     k.post = loss ? postBs : postBy;
     k.unCheck = loss ? unCheckBs : unCheckBy;
-    // The posting removes the pending copies of the number itself.
-    k.fixClash = false;
-    k.lineTmbz = false;
     // The lines keep no unit of their own: the goods' unit is shown.
     k.lineUnit = false;
-    k.pickerAsksDuplicate = false;
     k.saveRefusal = saveRefusal;
     k.headRow = [hNote = k.hNote](doc::HeadRow& row, const doc::DocHeader& h) {
         for (auto& [c, v] : row)
@@ -137,12 +110,8 @@ doc::DocKind makeLossGainKind(bool loss)
         if (loss)
             extra << qMakePair(QStringLiteral("idck"), QVariant(0));
     };
-    k.priceRight = QStringLiteral("cj");
     // The picker stages in jxc_tempspxf: quantity, the warehouse cost and the note.
     k.staging.table = QStringLiteral("jxc_tempspxf");
-    k.staging.listWhere.clear();
-    k.staging.listExtra.clear();
-    k.staging.newestFirst = false;
     k.staging.defaults = [](const QString& gSn, double q, const QString& ckSn, const doc::DocHeader& h) {
         const double cost = getCkCbj(gSn, ckSn, h.date);
         return doc::HeadRow{{QStringLiteral("ts_dj"), cost},        {QStringLiteral("ts_sl"), q},
@@ -240,11 +209,7 @@ QString bsbyWriteLine(const doc::DocKind& k, qint64 id, double q, const QString&
     const double dj = line.number(k.col("dj"));
     QString sql = QStringLiteral("update %1 set %2=?,%3=?,%4=?").arg(k.lineTable, k.col("sl"), k.col("zje"), k.col("note"));
     SqlParams params{q, roundRule(dj * q, gCsJews.toInt()), getSafeStrKeepSign(note.trimmed()).left(64)};
-    if (pending) {
-        sql += QStringLiteral(",a_name=?");
-        params << gOperatorName;
-    }
-    execSql(sql + QStringLiteral(" where id=?"), params << id);
+    doc::updateLine(sql, params, id, pending);
     tx.commit();
     return {};
 }

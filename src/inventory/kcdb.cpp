@@ -52,19 +52,25 @@ using doc::showColumns;
 
 namespace {
 
+using Columns = QList<QPair<QString, QString>>;
+
 const doc::DocForms& kcdbForms()
 {
     static const doc::DocForms f{QStringLiteral("TF_Kcdb"), QStringLiteral("TF_Kcdb_Add"), QStringLiteral("TF_Kcdb_Sele")};
     return f;
 }
 
-const QList<QPair<QString, QString>> kHeadCaptions = {
-    {QStringLiteral("gl_djh"), QStringLiteral("单据号")},    {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-    {QStringLiteral("drck"), QStringLiteral("调入仓库")},    {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-    {QStringLiteral("db_checker"), QStringLiteral("审核人")}, {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
-    {QStringLiteral("u_name"), QStringLiteral("经办人")},    {QStringLiteral("a_name"), QStringLiteral("操作员")},
-    {QStringLiteral("db_note"), QStringLiteral("备注")},
-};
+// The close of the query's lists.
+Columns transferApproved()
+{
+    return doc::approvalColumns(QStringLiteral("db_checker"), QStringLiteral("db_chkrq"), QStringLiteral("db_note"));
+}
+
+const Columns kHeadCaptions = Columns{
+    {QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+    {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+    {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+    {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")}} + transferApproved();
 
 } // namespace
 
@@ -170,48 +176,36 @@ doc::StockQuerySpec TF_Kcdb::querySpec()
         g.setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
     };
     q.summaryDocsColumns = [](Grid& g) {
-        showColumns(&g, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
-                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                         {QStringLiteral("db_dj"), QStringLiteral("单价")},
-                         {QStringLiteral("db_sj"), QStringLiteral("售价")},
-                         {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
-                         {QStringLiteral("db_zje"), QStringLiteral("总金额")},
-                         {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                         {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-                         {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-                         {QStringLiteral("db_checker"), QStringLiteral("审核人")},
-                         {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
-                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                         {QStringLiteral("db_note"), QStringLiteral("备注")}});
+        showColumns(&g, Columns{{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
+                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                {QStringLiteral("db_dj"), QStringLiteral("单价")},
+                                {QStringLiteral("db_sj"), QStringLiteral("售价")},
+                                {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
+                                {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+                                {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                                {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+                                {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")}} +
+                            transferApproved());
         kcdbLineFooters(&g, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
         kcdbPriceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
     };
     q.detailColumns = [](Grid& g) {
-        showColumns(&g, {{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
-                         {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-                         {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                         {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                         {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-                         {QStringLiteral("db_dj"), QStringLiteral("单价")},
-                         {QStringLiteral("db_sj"), QStringLiteral("售价")},
-                         {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
-                         {QStringLiteral("db_zje"), QStringLiteral("总金额")},
-                         {QStringLiteral("db_checker"), QStringLiteral("审核人")},
-                         {QStringLiteral("db_chkrq"), QStringLiteral("审核日期")},
-                         {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                         {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                         {QStringLiteral("db_note"), QStringLiteral("备注")}});
+        showColumns(&g, Columns{{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
+                                {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+                                {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                                {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                                {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
+                                {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+                                {QStringLiteral("db_dj"), QStringLiteral("单价")},
+                                {QStringLiteral("db_sj"), QStringLiteral("售价")},
+                                {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
+                                {QStringLiteral("db_zje"), QStringLiteral("总金额")}} +
+                            transferApproved());
         kcdbLineFooters(&g, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
         kcdbPriceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
     };
-    const char* prints[] = {"kcdbdjb", "kcdbhzb", "kcdbmxb"};
-    for (int i = 0; i < 3; ++i) {
-        q.printDataset[i] = QLatin1String(prints[i]);
-        q.printTemplate[i] = q.printDataset[i] + QStringLiteral(".fr3");
-    }
+    q.setPrints(QStringLiteral("kcdb"));
     q.view = [this](const QString& djh) { setPrinPara(djh, true); };
     q.unCheck = [](const QString& djh) { kcdbKind().unCheck(djh); };
     q.filter = [this] {
@@ -256,14 +250,9 @@ void TF_Kcdb::btnAddOldClick()
 
 void TF_Kcdb::tSptmEnter()
 {
-    readHeader();
-    const QString code = doc::cutBarcode(tSptm->text());
-    tSptm->setText(code);
-    if (code.isEmpty())
-        return;
     qint64 id = 0;
-    const doc::BarcodeResult r = entry().addByBarcode(code, actNoDup->isChecked(), &id);
-    if (r == doc::BarcodeResult::Refused || r == doc::BarcodeResult::NotFound)
+    const doc::BarcodeResult r = addScannedCode(actNoDup->isChecked(), id);
+    if (r == doc::BarcodeResult::Empty || r == doc::BarcodeResult::Refused || r == doc::BarcodeResult::NotFound)
         return;
     tSptm->clear();
     openGridViewData();
@@ -298,14 +287,7 @@ bool TF_Kcdb::currentLine(bool pending, qint64& id, QString& ckSn, QString& date
 
 doc::PickTarget TF_Kcdb::pickTarget()
 {
-    doc::PickTarget t;
-    if (gDjMode == QLatin1String("kcdbsh")) {
-        t.djh = pendingDjh();
-        t.header = doc::savedHeader(kcdbKind(), t.djh);
-    } else {
-        t.entry = &entry();
-    }
-    return t;
+    return gDjMode == QLatin1String("kcdbsh") ? doc::pendingTarget(kcdbKind(), pendingDjh()) : doc::entryTarget(entry());
 }
 
 void TF_Kcdb::btnSearchClick() { stockPending->search(); }

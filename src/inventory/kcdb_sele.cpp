@@ -27,7 +27,7 @@
 
 namespace velko {
 
-TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : QDialog(parent)
+TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : doc::StockLineDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Kcdb_Sele"));
     setWindowTitle(QStringLiteral("商品信息(库存调拨)"));
@@ -76,7 +76,7 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : QDialog(parent)
 
 void TF_Kcdb_Sele::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    doc::StockLineDialog::showEvent(e);
     guarded([this] { FormActivate(); });
 }
 
@@ -133,12 +133,7 @@ void TF_Kcdb_Sele::FormActivate()
         dj = getCkCbj(m_gSn, m_ckSn, m_date);
         sj = g.number(QStringLiteral("g_sj"));
     }
-    gsn->setText(m_gSn);
-    gname->setText(g.text(QStringLiteral("g_name")));
-    ggname->setText(g.text(QStringLiteral("gg_name")));
-    gsccs->setText(g.text(QStringLiteral("g_sccs")));
-    colorname->setText(g.text(QStringLiteral("color_name")));
-    gbz->setText(g.text(QStringLiteral("g_bz")));
+    doc::showGoods({gsn, gname, ggname, nullptr, gsccs, colorname, gbz}, m_gSn);
     gkc->setText(getKcSl(m_ckSn, m_gSn));
     // Figures only: a letter typed after them would read as a price or quantity of 0.
     setJeEdit(tgpjjj);
@@ -190,34 +185,10 @@ void TF_Kcdb_Sele::btnOKClick()
     if (!kcdbLineCheck(q * f, textNum(gkc->text())))
         return;
     const double p = textNum(tgpjjj->text()), s = textNum(tgsj->text());
-    if (staged()) {
-        const doc::HeadRow row = kcdbStagedLine(m_gSn, q, p, s, unit);
-        if (m_adding)
-            m_picker->staging().appendRow(m_gSn, row);
-        else
-            m_picker->staging().updateRow(m_id, row);
-        accept();
-        return;
-    }
-    const QString refusal = kcdbWriteLine(m_id, q, p, s, unit, m_pending);
-    if (!refusal.isEmpty()) {
-        prompt().information(kCaptionSystem, refusal);
-        return;
-    }
-    accept();
-}
-
-void TF_Kcdb_Sele::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnOKClick(); });
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (staged())
+        stageRow(*m_picker, m_adding ? 0 : m_id, m_gSn, kcdbStagedLine(m_gSn, q, p, s, unit));
+    else
+        lineWritten(kcdbWriteLine(m_id, q, p, s, unit, m_pending));
 }
 
 } // namespace velko

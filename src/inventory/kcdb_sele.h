@@ -3,7 +3,7 @@
 // sales price and quantity of the current line of the entry ("kcdb"), of
 // the pending document shown on the pending tab ("modish"), of a new staged
 // row of the picker ("kcdb_add") or of its current staged row ("kcdb_modi").
-#include <QDialog>
+#include "docframe/stockline.h"
 
 class QComboBox;
 class QFormLayout;
@@ -18,13 +18,13 @@ class StockPicker;
 }
 class TF_Kcdb;
 
-class TF_Kcdb_Sele : public QDialog {
+class TF_Kcdb_Sele : public doc::StockLineDialog {
     Q_OBJECT
 public:
     explicit TF_Kcdb_Sele(QWidget* parent = nullptr);
     void FormActivate();
     void comDwChange();
-    void btnOKClick();
+    void btnOKClick() override;
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr, *colorname = nullptr,
            *gbz = nullptr, *gkc = nullptr;
@@ -34,7 +34,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // The picker's staged row is edited ("kcdb_add", "kcdb_modi").

@@ -9,7 +9,9 @@
 #include "core/safestr.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
+#include "docframe/linewrite.h"
 #include "docframe/staging.h"
+#include "docframe/stockkind.h"
 #include "docframe/stockquestion.h"
 #include "inventory/kcdbquery.h"
 #include "core/helpers.h"
@@ -28,13 +30,11 @@ const doc::ShortStockTexts kShort{QStringLiteral("调拨数量不能大于库存
 
 QString transferSaveRefusal(const doc::DocEntry& e)
 {
+    const QString first =
+        doc::headerRefusal(e, QStringLiteral("没有调拨商品，不能保存！"), QStringLiteral("请选择调出仓库！"));
+    if (!first.isEmpty())
+        return first;
     const doc::DocHeader& h = e.header;
-    if (!e.hasLines())
-        return QStringLiteral("没有调拨商品，不能保存！");
-    if (h.uSn.isEmpty() || h.uName.isEmpty())
-        return QStringLiteral("请选择经办人！");
-    if (h.ckSn.isEmpty() || h.ckName.isEmpty())
-        return QStringLiteral("请选择调出仓库！");
     if (h.ckSn2.isEmpty() || h.ckName2.isEmpty())
         return QStringLiteral("请选择调入仓库！");
     if (h.ckName == h.ckName2 || h.ckSn == h.ckSn2)
@@ -144,24 +144,12 @@ doc::DocKind makeTransferKind()
     k.lp = QStringLiteral("db_");
     k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zsl"), QStringLiteral("zje")};
     k.hDate = QStringLiteral("db_dbrq");
-    k.hStatus = QStringLiteral("db_status");
-    k.hChecker = QStringLiteral("db_checker");
-    k.hChkrq = QStringLiteral("db_chkrq");
-    k.hNote = QStringLiteral("db_note");
-    k.hJsfs.clear();
-    k.hRef.clear();
-    k.hContract.clear();
+    doc::setStockKind(k, 2);
     k.hWarehouse = QStringLiteral("ck_out");
     k.hWarehouse2 = QStringLiteral("ck_in");
     k.warehouseLabel = QStringLiteral("调出仓库：");
     k.warehouse2Label = QStringLiteral("调入仓库：");
     k.dateLabel = QStringLiteral("调拨日期：");
-    k.userFlag = QStringLiteral("u_kc");
-    k.pickerTag = QStringLiteral("kcdb");
-    k.rightGroup = QStringLiteral("kcgl");
-    k.rightEntry = 2;
-    k.rightCheck = 3;
-    k.rightUncheck = 4;
     k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”"
                                            "功能中取消审核！");
     k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，"
@@ -178,13 +166,8 @@ doc::DocKind makeTransferKind()
     k.listTemplates = QStringLiteral("kcdbd");
     k.ledgerFlag = QStringLiteral("db");
     k.typeName = QStringLiteral("库存调拨");
-    // An empty value counts as on here.
-    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     k.post = postKcdb;
     k.unCheck = unCheckKcdb;
-    // The posting removes the pending copies of the number itself.
-    k.fixClash = false;
-    k.lineTmbz = false;
     k.saveRefusal = transferSaveRefusal;
     // The note is kept as the safe text of at most 100 characters.
     k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
@@ -200,23 +183,14 @@ doc::DocKind makeTransferKind()
     k.lineExtra = [](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
         extra << qMakePair(QStringLiteral("db_sj"), QVariant(v.sj)) << qMakePair(QStringLiteral("idck"), QVariant(0));
     };
-    k.priceRight = QStringLiteral("cj");
     // The picker stages in the base unit at the source's cost; ts_dzl holds the sales price.
-    k.pickerAsksDuplicate = false;
-    k.staging.listWhere.clear();
-    k.staging.listExtra.clear();
-    k.staging.newestFirst = false;
     k.staging.defaults = kcdbStagedRow;
     k.staging.copy = [lp = k.lp] {
         return doc::unitStagedCopy(lp, {{QStringLiteral("db_sj"), QStringLiteral("ts_dzl")}});
     };
     // The window: the stock pieces, scanned lines and the transfer's columns.
-    k.pieces = doc::DocPieces::stock();
     k.pieces.lineColumns = kcdbLineColumns;
-    k.texts = doc::DocPieces::stockTexts();
     k.texts.insert(QStringLiteral("entryTab"), QStringLiteral("库存调拨单"));
-    // The source cannot change while lines priced at its cost exist.
-    k.warehouseLockedByLines = true;
     // The head is not saved yet: the window's header stands in for it.
     k.entryPrintVars = [](const doc::DocEntry& e) {
         const doc::DocHeader& h = e.header;
@@ -262,11 +236,7 @@ QString kcdbWriteLine(qint64 id, double q, double p, double s, const QString& un
     const double f = isParaOn(gCsFzdw) ? getZhxs(g, unit) : 1.0;
     QString sql = QStringLiteral("update jxc_dbsp set db_sl=?,db_dj=?,db_sj=?,db_zje=?,db_zsl=?,dw_name=?,g_sptm=?");
     SqlParams params{q, dj, sj, kcdbAmount(dj, sj, q), q * f, unit, getDwSptm(g, unit)};
-    if (pending) {
-        sql += QStringLiteral(",a_name=?");
-        params << gOperatorName;
-    }
-    execSql(sql + QStringLiteral(" where id=?"), params << id);
+    doc::updateLine(sql, params, id, pending);
     tx.commit();
     return {};
 }

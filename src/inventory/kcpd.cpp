@@ -193,9 +193,7 @@ doc::StockPendingSpec TF_Kcpd::pendingSpec()
     sp.noteRow = false;
     sp.numberLabel = false;
     sp.viewInMenu = true;
-    sp.names.checkAll = "btn_Check";
-    sp.names.heads = "cxGrid2View";
-    sp.names.lines = "cxGrid3View";
+    sp.names = {.checkAll = "btn_Check", .heads = "cxGrid2View", .lines = "cxGrid3View"};
     sp.headsSql = kcpdPendingSql;
     sp.headColumns = headCaptions(false);
     sp.headFormat = [](Grid& g) { formatGrid(&g, QStringLiteral("gl_djh")); };
@@ -240,10 +238,7 @@ doc::StockQuerySpec TF_Kcpd::querySpec()
     q.exitButton = false;
     q.queryLabel = false;
     q.contextMenu = true;
-    q.names.uncheck = "btn_UnChk";
-    q.names.docsGrid = "cxGrid31View";
-    q.names.docLinesGrid = "cxGrid32View";
-    q.names.detailGrid = "cxGrid35View";
+    q.names = {.uncheck = "btn_UnChk", .docsGrid = "cxGrid31View", .docLinesGrid = "cxGrid32View", .detailGrid = "cxGrid35View"};
     q.docsSql = [](const QDate& a, const QDate& b, const QString& key) { return kcpdDocTableSql(a, b, key); };
     q.detailSql = [](const QDate& a, const QDate& b, const QString& key) { return kcpdDetailSql(a, b, key); };
     q.docLinesSql = kcpdLinesSql;
@@ -259,10 +254,7 @@ doc::StockQuerySpec TF_Kcpd::querySpec()
         showColumns(&g, lineCaptions(true, true));
         formatGrid(&g, QStringLiteral("gl_djh"));
     };
-    q.printTemplate[doc::StockQuerySpec::Docs] = QStringLiteral("kcpddjb.fr3");
-    q.printDataset[doc::StockQuerySpec::Docs] = QStringLiteral("kcpddjb");
-    q.printTemplate[doc::StockQuerySpec::Detail] = QStringLiteral("kcpdmxb.fr3");
-    q.printDataset[doc::StockQuerySpec::Detail] = QStringLiteral("kcpdmxb");
+    q.setPrints(QStringLiteral("kcpd"));
     q.view = [this](const QString& djh) {
         doc::printSavedDocument(kcpdKind(), djh, doc::PrintTarget::Preview, this, false);
     };
@@ -336,27 +328,16 @@ void TF_Kcpd::updateBottomJe()
 
 doc::PickTarget TF_Kcpd::pickTarget()
 {
-    doc::PickTarget t;
-    if (gDjMode == QLatin1String("kcpd_wsh")) {
-        t.djh = pendingDjh();
-        t.header = doc::savedHeader(kcpdKind(), t.djh);
-    } else {
-        readHeader();
-        t.entry = &entry();
-    }
-    return t;
+    if (gDjMode == QLatin1String("kcpd_wsh"))
+        return doc::pendingTarget(kcpdKind(), pendingDjh());
+    readHeader();
+    return doc::entryTarget(entry());
 }
 
 void TF_Kcpd::tSptmEnter()
 {
-    readHeader();
-    const QString code = doc::cutBarcode(tSptm->text());
-    tSptm->setText(code);
-    if (code.isEmpty())
-        return;
     qint64 id = 0;
-    const doc::BarcodeResult r = entry().addByBarcode(code, true, &id);
-    if (r != doc::BarcodeResult::Added)
+    if (addScannedCode(true, id) != doc::BarcodeResult::Added)
         return;
     tSptm->clear();
     openGridViewData();
@@ -499,8 +480,10 @@ void TF_Kcpd_Import::showEvent(QShowEvent* e)
 
 // ---- Count editor ------------------------------------------------------------------------
 
-TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : QDialog(parent)
+TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : doc::StockLineDialog(parent)
 {
+    // The count is confirmed from its own edit (Enter), not moved on from.
+    enterMovesOn = false;
     setObjectName(QStringLiteral("TF_Kcpd_Sele"));
     setWindowTitle(QStringLiteral("盘点商品设置"));
     auto* v = new QVBoxLayout(this);
@@ -538,18 +521,8 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : QDialog(parent)
 
 void TF_Kcpd_Sele::showGoods(const QString& gSn, double book, double counted)
 {
-    const DataSet g =
-        openQuerySelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_sccs,g_bz from jxc_goods "
-                                       "where g_sn=?"),
-                        {gSn});
-    gsn->setText(g.text(QStringLiteral("g_sn")));
-    gname->setText(g.text(QStringLiteral("g_name")));
-    ggname->setText(g.text(QStringLiteral("gg_name")));
-    dwname->setText(g.text(QStringLiteral("dw_name")));
-    colorname->setText(g.text(QStringLiteral("color_name")));
+    doc::showGoods({gsn, gname, ggname, dwname, gsccs, colorname, gbz}, gSn);
     m_form->setRowVisible(colorname, isParaOn(gCsCs026));
-    gsccs->setText(g.text(QStringLiteral("g_sccs")));
-    gbz->setText(g.text(QStringLiteral("g_bz")));
     gkc->setText(formatFloat(slColumnMask(), book));
     tsl->setText(formatFloat(slColumnMask(), counted));
     tsl->selectAll();
@@ -568,7 +541,7 @@ void TF_Kcpd_Sele::setLine(qint64 id, const QString& ckSn, bool pending)
 
 void TF_Kcpd_Sele::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    doc::StockLineDialog::showEvent(e);
     if (!e->spontaneous() && m_id == 0 && !m_picker)
         guarded([this] { setStaged(); });
 }
@@ -621,30 +594,14 @@ void TF_Kcpd_Sele::btnOKClick()
                           {QStringLiteral("ts_dzl"), cost},
                           {QStringLiteral("ts_zje"), kcpdAmount(cost, q, m_book)}};
         if (m_adding)
-            m_picker->staging().appendRow(m_gSn, cols << qMakePair(QStringLiteral("ts_dj"), QVariant(m_book))
-                                                      << qMakePair(QStringLiteral("ts_je"), QVariant(m_bookZsl)));
-        else
-            m_picker->staging().updateRow(m_id, cols);
+            cols << qMakePair(QStringLiteral("ts_dj"), QVariant(m_book)) << qMakePair(QStringLiteral("ts_je"), QVariant(m_bookZsl));
         m_saved = true;
-        accept();
+        stageRow(*m_picker, m_adding ? 0 : m_id, m_gSn, cols);
         return;
     }
     const QString refusal = kcpdWriteCount(m_id, q, m_ck, m_pending);
-    if (!refusal.isEmpty()) {
-        prompt().information(kCaptionSystem, refusal);
-        return;
-    }
-    m_saved = true;
-    accept();
-}
-
-void TF_Kcpd_Sele::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        guarded([this] { btnOKClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    m_saved = refusal.isEmpty();
+    lineWritten(refusal);
 }
 
 } // namespace velko

@@ -12,6 +12,7 @@
 #include "docframe/datemenu.h"
 #include "docframe/docimport.h"
 #include "docframe/docwidgets.h"
+#include "docframe/stockline.h"
 #include "docframe/stockpicker.h"
 
 class QFormLayout;
@@ -96,13 +97,13 @@ protected:
 // "盘点商品设置": the counted quantity of one line, its goods and book shown;
 // opened by the picker (gOpenMode "kcpd_add" / "kcpd_modi") it stages the
 // goods gPickedSn or changes the staged row under the cursor instead.
-class TF_Kcpd_Sele : public QDialog {
+class TF_Kcpd_Sele : public doc::StockLineDialog {
     Q_OBJECT
 public:
     explicit TF_Kcpd_Sele(QWidget* parent = nullptr);
     // Line `id` of a stocktake of warehouse `ckSn`; `pending` for a saved one.
     void setLine(qint64 id, const QString& ckSn, bool pending);
-    void btnOKClick();
+    void btnOKClick() override;
     bool saved() const { return m_saved; }
 
     QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
@@ -111,7 +112,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void setStaged();

@@ -11,6 +11,8 @@
 #include "core/formats.h"
 #include "docframe/docentry.h"
 #include "docframe/lineimport.h"
+#include "docframe/linewrite.h"
+#include "docframe/stockkind.h"
 #include "platform/prompt.h"
 #include "posting/faststmt.h"
 #include "posting/postkcpd.h"
@@ -183,16 +185,9 @@ doc::DocKind makeStocktakeKind()
     k.lp = QStringLiteral("pd_");
     k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje")};
     k.hDate = QStringLiteral("pd_rq");
-    k.hStatus = QStringLiteral("pd_status");
-    k.hChecker = QStringLiteral("pd_checker");
-    k.hChkrq = QStringLiteral("pd_chkrq");
-    k.hNote = QStringLiteral("pd_note");
-    k.hJsfs.clear();
-    k.hRef.clear();
-    k.hContract.clear();
+    doc::setStockKind(k, 5);
     // The window: the stock pieces with the date first, a barcode panel
     // that always counts up, no pop-up menu, a print that previews.
-    k.pieces = doc::DocPieces::stock();
     k.pieces.dateFirst = true;
     k.pieces.barcodeNoDuplicate = false;
     k.pieces.lineMenu = false;
@@ -207,12 +202,6 @@ doc::DocKind makeStocktakeKind()
     };
     k.warehouseLabel = QStringLiteral("盘点仓库：");
     k.dateLabel = QStringLiteral("开单日期：");
-    k.userFlag = QStringLiteral("u_kc");
-    k.pickerTag = QStringLiteral("kcpd");
-    k.rightGroup = QStringLiteral("kcgl");
-    k.rightEntry = 5;
-    k.rightCheck = 6;
-    k.rightUncheck = 7;
     k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存盘点查询”"
                                            "功能中取消审核！");
     k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，"
@@ -225,12 +214,8 @@ doc::DocKind makeStocktakeKind()
     k.listTemplates = QStringLiteral("kcpd");
     k.ledgerFlag = QStringLiteral("pd");
     k.typeName = QStringLiteral("库存盘点");
-    k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     k.post = postKcpd;
     k.unCheck = unCheckKcpd;
-    k.fixClash = false;
-    k.lineTmbz = false;
-    k.warehouseLockedByLines = true;
     k.saveRefusal = stocktakeSaveRefusal;
     // Totals of every operator's lines under the number; the note made safe.
     k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
@@ -245,12 +230,9 @@ doc::DocKind makeStocktakeKind()
     };
     k.barcode = kcpdBarcode;
     // The picker stages the book as the count at the warehouse's cost; one line per goods.
-    k.pickerAsksDuplicate = false;
     k.pickerRefusesDuplicate = true;
     k.deleteLineByGoods = true;
     k.staging.table = QStringLiteral("jxc_tempspxf");
-    k.staging.listWhere.clear();
-    k.staging.listExtra.clear();
     k.staging.newestFirst = true;
     k.staging.defaults = [](const QString& gSn, double, const QString& ckSn, const doc::DocHeader&) {
         const DataSet kc = openQuerySelect(
@@ -326,11 +308,7 @@ QString kcpdWriteCount(qint64 id, double counted, const QString& ckSn, bool pend
         {line.text(QStringLiteral("g_sn")), ckSn});
     QString sql = QStringLiteral("update jxc_kcpdsp set pd_sl=?,pd_dj=?,pd_zje=?");
     SqlParams p{counted, cost, kcpdAmount(cost, counted, line.number(QStringLiteral("kc_sl")))};
-    if (pending) {
-        sql += QStringLiteral(",a_name=?");
-        p << gOperatorName;
-    }
-    execSql(sql + QStringLiteral(" where id=?"), p << id);
+    doc::updateLine(sql, p, id, pending);
     if (pending)
         kcpdUpdateTotals(djh);
     tx.commit();

@@ -70,6 +70,34 @@ QLabel* boldLabel(QWidget* parent, const char* name)
     return l;
 }
 
+// A small dialog of the opening stock: captions beside their fields, the
+// notes under them (the last in red), 确定(F5) running `ok` and 取消(Esc).
+void buildForm(QDialog* d, const QList<QPair<QString, QWidget*>>& rows, const QStringList& notes, QPushButton*& okButton,
+               QPushButton*& cancelButton, const std::function<void()>& ok)
+{
+    auto* g = new QGridLayout(d);
+    int row = 0;
+    for (const auto& [caption, w] : rows) {
+        g->addWidget(new QLabel(caption, d), row, 0);
+        g->addWidget(w, row++, 1);
+    }
+    for (int i = 0; i < notes.size(); ++i) {
+        auto* note = new QLabel(notes[i], d);
+        if (i == notes.size() - 1)
+            note->setStyleSheet(QStringLiteral("color: red;"));
+        g->addWidget(note, row++, 0, 1, 2);
+    }
+    auto* b = new QHBoxLayout;
+    okButton = docButton(d, "btnOK", QStringLiteral("确定(F5)"));
+    cancelButton = docButton(d, "btnCancel", QStringLiteral("取消(Esc)"));
+    b->addStretch();
+    b->addWidget(okButton);
+    b->addWidget(cancelButton);
+    g->addLayout(b, row, 0, 1, 2);
+    QObject::connect(okButton, &QPushButton::clicked, d, guardedSlot(ok));
+    QObject::connect(cancelButton, &QPushButton::clicked, d, &QDialog::reject);
+}
+
 bool dialogKey(QDialog* d, QKeyEvent* e, const std::function<void()>& ok)
 {
     if (e->key() == Qt::Key_F5) {
@@ -471,7 +499,6 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent, const QString& btnFlag, const QString&
 {
     setObjectName(QStringLiteral("TF_Qcjz_Add"));
     setWindowTitle(btnFlag == QLatin1String("1") ? QStringLiteral("增加期初建账商品") : QStringLiteral("修改期初建账商品"));
-    auto* g = new QGridLayout(this);
     gsn = boldLabel(this, "gsn");
     gname = boldLabel(this, "gname");
     dwname = boldLabel(this, "dwname");
@@ -482,26 +509,15 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent, const QString& btnFlag, const QString&
     tcbj = new QLineEdit(this);
     tcbj->setObjectName(QStringLiteral("tcbj"));
     setJeEdit(tcbj);
-    int row = 0;
-    const QPair<QString, QWidget*> rows[] = {{QStringLiteral("商品编号："), gsn},     {QStringLiteral("商品名称："), gname},
-                                             {QStringLiteral("单位："), dwname},      {QStringLiteral("仓库："), ckname},
-                                             {QStringLiteral("期初数量："), tsl}, {QStringLiteral("成本单价："), tcbj}};
-    for (const auto& [caption, w] : rows) {
-        g->addWidget(new QLabel(caption, this), row, 0);
-        g->addWidget(w, row++, 1);
-    }
-    auto* note = new QLabel(QStringLiteral("说明：成本单价在计算毛利时会用到，建议您正确填写！"), this);
-    note->setStyleSheet(QStringLiteral("color: red;"));
-    g->addWidget(note, row++, 0, 1, 2);
-    auto* b = new QHBoxLayout;
-    btnOK = docButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnCancel = docButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
-    b->addStretch();
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    g->addLayout(b, row, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { saveValue(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    buildForm(this,
+              {{QStringLiteral("商品编号："), gsn},
+               {QStringLiteral("商品名称："), gname},
+               {QStringLiteral("单位："), dwname},
+               {QStringLiteral("仓库："), ckname},
+               {QStringLiteral("期初数量："), tsl},
+               {QStringLiteral("成本单价："), tcbj}},
+              {QStringLiteral("说明：成本单价在计算毛利时会用到，建议您正确填写！")}, btnOK, btnCancel,
+              [this] { saveValue(); });
 
     const DataSet goods = openQuerySelect(QStringLiteral("select g_name,dw_name,g_jj from jxc_goods where g_sn=?"), {gSn});
     gsn->setText(gSn);
@@ -552,7 +568,6 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent, const QString& gSn, const QString& ckSn)
 {
     setObjectName(QStringLiteral("TF_Qcjz_Pl"));
     setWindowTitle(QStringLiteral("批量建账"));
-    auto* g = new QGridLayout(this);
     lClass = boldLabel(this, "lClass");
     lCk = boldLabel(this, "lCk");
     comFw = new QComboBox(this);
@@ -561,26 +576,13 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent, const QString& gSn, const QString& ckSn)
     tsl = new QLineEdit(QStringLiteral("1"), this);
     tsl->setObjectName(QStringLiteral("tsl"));
     setSlEdit(tsl);
-    int row = 0;
-    const QPair<QString, QWidget*> rows[] = {{QStringLiteral("当前类别："), lClass}, {QStringLiteral("仓库："), lCk},
-                                             {QStringLiteral("建账范围："), comFw},   {QStringLiteral("期初数量："), tsl}};
-    for (const auto& [caption, w] : rows) {
-        g->addWidget(new QLabel(caption, this), row, 0);
-        g->addWidget(w, row++, 1);
-    }
-    g->addWidget(new QLabel(QStringLiteral("成本价=预设进价"), this), row++, 0, 1, 2);
-    auto* note = new QLabel(QStringLiteral("批量建账时间较长，请耐心等待！"), this);
-    note->setStyleSheet(QStringLiteral("color: red;"));
-    g->addWidget(note, row++, 0, 1, 2);
-    auto* b = new QHBoxLayout;
-    btnOK = docButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnCancel = docButton(this, "btnCancel", QStringLiteral("取消(Esc)"));
-    b->addStretch();
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    g->addLayout(b, row, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    buildForm(this,
+              {{QStringLiteral("当前类别："), lClass},
+               {QStringLiteral("仓库："), lCk},
+               {QStringLiteral("建账范围："), comFw},
+               {QStringLiteral("期初数量："), tsl}},
+              {QStringLiteral("成本价=预设进价"), QStringLiteral("批量建账时间较长，请耐心等待！")}, btnOK, btnCancel,
+              [this] { btnOKClick(); });
 
     const DataSet c = openQuerySelect(QStringLiteral("select a.gc_sn,b.gc_name from jxc_goods a,jxc_goodsclass b "
                                                      "where a.gc_sn=b.gc_sn and a.g_sn=?"),

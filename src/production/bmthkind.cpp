@@ -10,6 +10,7 @@
 #include "core/safestr.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
+#include "docframe/linewrite.h"
 #include "posting/ledger.h"
 #include "posting/postbmth.h"
 #include "posting/postdept.h"
@@ -195,11 +196,7 @@ QString bmthWriteLine(qint64 id, double sl, double dj, const QString& note, bool
     QString sql = QStringLiteral("update jxc_bmlysp set ly_sl=?,ly_dj=?,ly_zje=?,ly_zsl=?*%1,t_ph=?")
                       .arg(deptFactorSql(QStringLiteral("jxc_bmlysp")));
     SqlParams p{sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60)};
-    if (pending) {
-        sql += QStringLiteral(",a_name=?");
-        p << gOperatorName;
-    }
-    execSql(sql + QStringLiteral(" where id=?"), p << id);
+    doc::updateLine(sql, p, id, pending);
     if (pending)
         doc::updateCheckShdjYfje(bmthKind(), djh);
     tx.commit();

@@ -10,6 +10,7 @@
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/lineimport.h"
+#include "docframe/linewrite.h"
 #include "docframe/staging.h"
 #include "platform/prompt.h"
 #include "posting/postprod.h"
@@ -302,11 +303,7 @@ QString scrkWriteLine(const doc::DocKind& kind, qint64 id, double dj, double sl,
     const double p = roundRule(dj, gCsXsws);
     QString sql = QStringLiteral("update jxc_scrksp set sc_dj=?,sc_sl=?,sc_zje=?,sc_bz=?");
     SqlParams params{p, sl, doc::storedAmount(p * sl), getSafeStr(note.trimmed()).left(60)};
-    if (pending) {
-        sql += QStringLiteral(",a_name=?");
-        params << gOperatorName;
-    }
-    execSql(sql + QStringLiteral(" where id=?"), params << id);
+    doc::updateLine(sql, params, id, pending);
     if (pending)
         doc::updateCheckShdjYfje(kind, djh);
     tx.commit();

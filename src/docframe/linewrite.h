@@ -1,0 +1,21 @@
+#pragma once
+// The write of one line changed in a line editor, for the kinds whose
+// editors write their own columns.
+#include "core/db.h"
+#include "core/globals.h"
+
+namespace velko::doc {
+
+// Runs `update` (the statement up to its set list, "update t set a=?,b=?")
+// with `params` for line `id`; a line of a pending document also names the
+// operator who changed it.
+inline void updateLine(QString update, SqlParams params, qint64 id, bool pending)
+{
+    if (pending) {
+        update += QStringLiteral(",a_name=?");
+        params << gOperatorName;
+    }
+    execSql(update + QStringLiteral(" where id=?"), params << id);
+}
+
+} // namespace velko::doc

@@ -32,8 +32,6 @@ public:
     void FormActivate() override;
     void initTab() override;
     void openGridViewData() override;
-    // The entry's lines and number shown again (openBsby / openBssp / openBysp).
-    void openBsby() { openGridViewData(); }
     // The steps of a change of comDjlx: titles, today, a new number of the kind, its lines.
     void comDjlxChange();
 

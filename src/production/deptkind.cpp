@@ -132,28 +132,32 @@ doc::SummaryQueries lineSummary(const DeptKindSpec& spec)
     // A return's lines name the quantity before the price.
     if (spec.flag < 0)
         q.lineColumns.move(3, 5);
-    // The ledger rows (明细表) as the lines are named, without the trade columns.
-    q.ledgerColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
-                       {QStringLiteral("gl_kdrq"), spec.summaryDate},
-                       {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                       {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                       {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                       {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                       {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                       {QStringLiteral("gl_dj"), QStringLiteral("单价")},
-                       {QStringLiteral("gl_sl"), QStringLiteral("数量")},
-                       {QStringLiteral("gl_zje"), QStringLiteral("总成本")},
-                       {QStringLiteral("ghs_name"), spec.partyLabel.chopped(1)},
-                       {QStringLiteral("ck_name"), QStringLiteral("仓库")},
-                       {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                       {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                       {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
-                       {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
-                       {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
+    q.ledgerColumns = ledgerRowColumns(spec.summaryDate, spec.partyLabel.chopped(1), QStringLiteral("仓库"));
     return q;
 }
 
 } // namespace
+
+QList<QPair<QString, QString>> ledgerRowColumns(const QString& date, const QString& party, const QString& warehouse)
+{
+    return {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+            {QStringLiteral("gl_kdrq"), date},
+            {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+            {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+            {QStringLiteral("dw_name"), QStringLiteral("单位")},
+            {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+            {QStringLiteral("color_name"), QStringLiteral("颜色")},
+            {QStringLiteral("gl_dj"), QStringLiteral("单价")},
+            {QStringLiteral("gl_sl"), QStringLiteral("数量")},
+            {QStringLiteral("gl_zje"), QStringLiteral("总成本")},
+            {QStringLiteral("ghs_name"), party},
+            {QStringLiteral("ck_name"), warehouse},
+            {QStringLiteral("u_name"), QStringLiteral("经办人")},
+            {QStringLiteral("a_name"), QStringLiteral("操作员")},
+            {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
+            {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
+            {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
+}
 
 doc::DocKind departmentKind(const DeptKindSpec& s)
 {

@@ -46,6 +46,11 @@ struct OwnLineFigures {
 // the frame's footers and 查看单据 serve them. Without column lists.
 doc::SummaryQueries ownLineSummary(const OwnLineFigures& f);
 
+// The ledger rows (明细表) of a production or department kind as their
+// lines are named, without the trade columns: only the date, department
+// and warehouse captions differ by kind.
+QList<QPair<QString, QString>> ledgerRowColumns(const QString& date, const QString& party, const QString& warehouse);
+
 // The descriptor of a department document: the frame's fields filled as
 // both kinds have them, the kind's own texts, rights and prints from `s`.
 doc::DocKind departmentKind(const DeptKindSpec& s);

@@ -87,23 +87,7 @@ doc::SummaryQueries lineSummary(bool receipt)
                      {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
                      {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
                      {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
-    q.ledgerColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
-                       {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期")},
-                       {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                       {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                       {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                       {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                       {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                       {QStringLiteral("gl_dj"), QStringLiteral("单价")},
-                       {QStringLiteral("gl_sl"), QStringLiteral("数量")},
-                       {QStringLiteral("gl_zje"), QStringLiteral("总成本")},
-                       {QStringLiteral("ghs_name"), dept},
-                       {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                       {QStringLiteral("u_name"), QStringLiteral("经办人")},
-                       {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                       {QStringLiteral("gl_checker"), QStringLiteral("审核人")},
-                       {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
-                       {QStringLiteral("gl_bz"), QStringLiteral("备注")}};
+    q.ledgerColumns = ledgerRowColumns(QStringLiteral("开单日期"), dept, QStringLiteral("仓库名称"));
     return q;
 }
 

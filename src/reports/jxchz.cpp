@@ -29,14 +29,6 @@ namespace velko::reports {
 
 namespace {
 
-QCheckBox* check(QWidget* parent, QHBoxLayout* bar, const char* name, const QString& text)
-{
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(QLatin1String(name));
-    bar->addWidget(c);
-    return c;
-}
-
 ReportColumns summaryColumns()
 {
     ReportColumns c = bandedColumns({{"商品信息",
@@ -70,9 +62,9 @@ TF_Jxchz::TF_Jxchz(QWidget* parent)
     btn_Jgtb = addToolButton(this, bar, "btn_Jgtb", QStringLiteral("差额核对"));
     btn_Exit = addToolButton(this, bar, "btn_Exit", QStringLiteral("退出"));
     bar->addSpacing(16);
-    chkBq = check(this, bar, "chkBq", QStringLiteral("统计本期"));
-    chkJq = check(this, bar, "chkJq", QStringLiteral("精确查询"));
-    chkCbj = check(this, bar, "chkCbj", QStringLiteral("按成本价统计"));
+    chkBq = addToolCheck(this, bar, "chkBq", QStringLiteral("统计本期"));
+    chkJq = addToolCheck(this, bar, "chkJq", QStringLiteral("精确查询"));
+    chkCbj = addToolCheck(this, bar, "chkCbj", QStringLiteral("按成本价统计"));
     bar->addStretch();
     root->addLayout(bar);
 

@@ -69,15 +69,9 @@ TF_Jxcmx::TF_Jxcmx(QWidget* parent)
     btn_Export = addToolButton(this, bar, "btn_Export", QStringLiteral("导出"));
     btn_Exit = addToolButton(this, bar, "btn_Exit", QStringLiteral("退出"));
     bar->addSpacing(16);
-    chkJq = new QCheckBox(QStringLiteral("精确查询"), this);
-    chkJq->setObjectName(QStringLiteral("chkJq"));
-    chkQcjz = new QCheckBox(QStringLiteral("查看期初建账信息"), this);
-    chkQcjz->setObjectName(QStringLiteral("chkQcjz"));
-    chkZero = new QCheckBox(QStringLiteral("数量为0不显示"), this);
-    chkZero->setObjectName(QStringLiteral("chkZero"));
-    bar->addWidget(chkJq);
-    bar->addWidget(chkQcjz);
-    bar->addWidget(chkZero);
+    chkJq = addToolCheck(this, bar, "chkJq", QStringLiteral("精确查询"));
+    chkQcjz = addToolCheck(this, bar, "chkQcjz", QStringLiteral("查看期初建账信息"));
+    chkZero = addToolCheck(this, bar, "chkZero", QStringLiteral("数量为0不显示"));
     bar->addStretch();
     root->addLayout(bar);
 

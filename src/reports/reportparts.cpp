@@ -123,6 +123,14 @@ QPushButton* addToolButton(QWidget* parent, QBoxLayout* bar, const char* name, c
     return b;
 }
 
+QCheckBox* addToolCheck(QWidget* parent, QBoxLayout* bar, const char* name, const QString& text)
+{
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QLatin1String(name));
+    bar->addWidget(c);
+    return c;
+}
+
 StockFilterBar addStockFilterBar(QBoxLayout* root, QWidget* w, std::function<void()> search)
 {
     StockFilterBar f;

@@ -70,6 +70,8 @@ private:
 
 // A tool-bar button that never becomes the dialog's default, added to `bar`.
 QPushButton* addToolButton(QWidget* parent, QBoxLayout* bar, const char* name, const QString& text);
+// A check box of the tool bar, added to `bar`.
+QCheckBox* addToolCheck(QWidget* parent, QBoxLayout* bar, const char* name, const QString& text);
 
 // The filter bar of the stock reports: "查询日期：" with the period row and its
 // menu, "商品类别：" with the class panel, "仓库：", "商品相关信息：" and

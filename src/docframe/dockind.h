@@ -12,21 +12,29 @@
 // The document window builds only the pieces the kind's `pieces` names
 // (DocPieces below); what a kind lacks is never built, so no window hides
 // parts of another's. The header row holds the party panel (supplier,
-// customer or department: `party`) or none, one warehouse (hWarehouse) or
-// two (hWarehouse2), and the date; the line grid with its pop-up menu, the
-// barcode panel and the buttons follow (`newGoods`, `importExport`,
-// `orders`, `kits`, `barcode`); the footer holds the money side (`due`,
-// `paid`, `settlement`, `originalNumber`, `invoice`, `freight`) beside the
-// employee and the note. Kinds without a party or money (stock documents)
-// take DocPieces::stock(): the employee moves into the header row, the
-// note stands beside save and exit, and the pending and query tabs are the
-// stock lists (StockPendingTab, StockQueryTab) whose specs the window class
-// hands to DocWindow::setStockTabs. A window class holds only what its kind
+// customer or department: `party`, typed or only picked: `partyTyped`) or
+// none, one warehouse (hWarehouse) or two (hWarehouse2), and the date; the
+// line grid with its pop-up menu (`lineMenu`), the barcode panel
+// (`barcode`, shown by the entry right or always: `barcodeByRight`) and
+// the buttons follow (`newGoods`, `importExport`, `orders`, `kits`); the
+// footer holds the money side (`due`, `paid` typed or read only:
+// `paidTyped`, `settlement`, `originalNumber`, `invoice`, `freight`) beside
+// the employee and the note. A kind starts from the set of its family:
+// - the defaults: a trade document (purchases, sales, their returns);
+// - DocPieces::department(): production and department documents, the
+//   department picked from its panel, the lines' total as the only money;
+// - DocPieces::stock(): documents without a party or money (transfers,
+//   loss and gain, stocktakes): the employee moves into the header row,
+//   the note stands beside save and exit, and the pending and query tabs
+//   are the stock lists (StockPendingTab, StockQueryTab) whose specs the
+//   window class hands to DocWindow::setStockTabs (stockkind.h fills the
+//   rest these kinds share).
+// and changes what is its own. A window class holds only what its kind
 // does differently: those specs, a hook, a dialog of its own.
 //
-//   k.pieces = doc::DocPieces::stock();
-//   k.pieces.barcode = false;                 // a kind entered by the picker only
-//   k.pieces.lineColumns = [](Grid& g) { ... }; // its own line columns
+//   k.pieces = doc::DocPieces::department();
+//   k.pieces.importExport = k.pieces.barcode = false; // picked goods only
+//   k.pieces.lineColumns = [](Grid& g) { ... };       // its own line columns
 //
 // How a kind plugs into the pending and approved tabs
 // ----------------------------------------------------

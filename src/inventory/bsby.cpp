@@ -55,11 +55,6 @@ namespace {
 
 using Columns = QList<QPair<QString, QString>>;
 
-const doc::DocForms& bsbyForms()
-{
-    static const doc::DocForms f{QStringLiteral("TF_Bsby"), QStringLiteral("TF_Bsby_Add"), QStringLiteral("TF_Bsby_Sele")};
-    return f;
-}
 
 bool isLoss(const doc::DocKind& k) { return k.prefix == QLatin1String("BS"); }
 QString word(const doc::DocKind& k) { return isLoss(k) ? QStringLiteral("报损") : QStringLiteral("报溢"); }
@@ -95,7 +90,10 @@ void previewSaved(const QString& djh, QWidget* parent)
 
 } // namespace
 
-TF_Bsby::TF_Bsby(QWidget* parent) : doc::DocWindow(bsKind(), bsbyForms(), parent), m_by(byKind())
+TF_Bsby::TF_Bsby(QWidget* parent)
+    : doc::DocWindow(bsKind(),
+                     {QStringLiteral("TF_Bsby"), QStringLiteral("TF_Bsby_Add"), QStringLiteral("TF_Bsby_Sele")}, parent),
+      m_by(byKind())
 {
     m_bs = &doc::DocWindow::entry();
     setWindowTitle(QStringLiteral("商品报损/报溢"));

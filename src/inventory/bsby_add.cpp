@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "inventory/bsby.h"
 #include "inventory/bsbykind.h"
+#include "inventory/goodscolumns.h"
 
 namespace velko {
 
@@ -27,12 +28,7 @@ doc::StockPickerSpec spec()
     // One goods at a time through the editor; a quick add stages 1.
     s.defaultQuantity = false;
     s.stagedWidth = 488;
-    s.goodsColumns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                      {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                      {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                      {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                      {QStringLiteral("kc_sl"), QStringLiteral("库存")}};
+    s.goodsColumns = goodsColumns({{QStringLiteral("kc_sl"), QStringLiteral("库存")}});
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "docframe/docui.h"
 #include "docframe/linewrite.h"
 #include "docframe/stockkind.h"
+#include "inventory/goodscolumns.h"
 #include "platform/grid.h"
 #include "posting/ledger.h"
 #include "posting/poststock.h"
@@ -34,15 +35,10 @@ void entryColumns(const doc::DocKind& k, Grid& g)
 {
     if (g.fields().isEmpty())
         return;
-    doc::showColumns(&g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                          {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                          {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                          {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                          {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                          {QStringLiteral("dj"), QStringLiteral("单价")},
-                          {k.col("sl"), QStringLiteral("数量")},
-                          {k.col("zje"), QStringLiteral("总金额")},
-                          {k.col("note"), QStringLiteral("备注")}});
+    doc::showColumns(&g, goodsColumns({{QStringLiteral("dj"), QStringLiteral("单价")},
+                                       {k.col("sl"), QStringLiteral("数量")},
+                                       {k.col("zje"), QStringLiteral("总金额")},
+                                       {k.col("note"), QStringLiteral("备注")}}));
     bsbyLineColumns(&g, {}, QStringLiteral("dj"), k.col("sl"), k.col("zje"));
 }
 

@@ -8,6 +8,7 @@
 #include "core/params.h"
 #include "core/safestr.h"
 #include "docframe/docui.h"
+#include "inventory/goodscolumns.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 
@@ -128,13 +129,8 @@ void TF_Kcbj::btnSearch3Click()
         return;
     const doc::BoundSql s = kcbjSql(getComCode(comCk), tkey->text());
     m_list.open(s.sql, s.params);
-    doc::showColumns(cxGrid3View, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                   {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                                   {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                                   {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                                   {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                                   {QStringLiteral("kc"), QStringLiteral("当前库存")},
-                                   {QStringLiteral("g_zdkc"), QStringLiteral("最低库存")}});
+    doc::showColumns(cxGrid3View, goodsColumns({{QStringLiteral("kc"), QStringLiteral("当前库存")},
+                                                {QStringLiteral("g_zdkc"), QStringLiteral("最低库存")}}));
     setSlColumn(cxGrid3View, QStringLiteral("kc"));
     setSlColumn(cxGrid3View, QStringLiteral("g_zdkc"));
     cxGrid3View->setFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计："));

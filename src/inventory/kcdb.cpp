@@ -54,11 +54,6 @@ namespace {
 
 using Columns = QList<QPair<QString, QString>>;
 
-const doc::DocForms& kcdbForms()
-{
-    static const doc::DocForms f{QStringLiteral("TF_Kcdb"), QStringLiteral("TF_Kcdb_Add"), QStringLiteral("TF_Kcdb_Sele")};
-    return f;
-}
 
 // The close of the query's lists.
 Columns transferApproved()
@@ -74,7 +69,9 @@ const Columns kHeadCaptions = Columns{
 
 } // namespace
 
-TF_Kcdb::TF_Kcdb(QWidget* parent) : doc::DocWindow(kcdbKind(), kcdbForms(), parent)
+TF_Kcdb::TF_Kcdb(QWidget* parent)
+    : doc::DocWindow(kcdbKind(),
+                     {QStringLiteral("TF_Kcdb"), QStringLiteral("TF_Kcdb_Add"), QStringLiteral("TF_Kcdb_Sele")}, parent)
 {
     resize(1280, 700);
     setStockTabs(pendingSpec(), querySpec());

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/params.h"
+#include "inventory/goodscolumns.h"
 #include "inventory/kcdbkind.h"
 #include "platform/grid.h"
 
@@ -14,15 +15,10 @@ doc::StockPickerSpec transferPickerSpec()
     doc::StockPickerSpec s;
     s.editorForm = QStringLiteral("TF_Kcdb_Sele");
     s.orderBy = QStringLiteral("b.id");
-    s.goodsColumns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                      {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                      {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                      {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                      {QStringLiteral("g_jj"), QStringLiteral("单价")},
-                      {QStringLiteral("kc_cbj"), QStringLiteral("单价")},
-                      {QStringLiteral("g_sj"), QStringLiteral("售价")},
-                      {QStringLiteral("kc_sl"), QStringLiteral("库存量")}};
+    s.goodsColumns = goodsColumns({{QStringLiteral("g_jj"), QStringLiteral("单价")},
+                                   {QStringLiteral("kc_cbj"), QStringLiteral("单价")},
+                                   {QStringLiteral("g_sj"), QStringLiteral("售价")},
+                                   {QStringLiteral("kc_sl"), QStringLiteral("库存量")}});
     // One price shows, by the price rule and its right: the cost (0), the
     // sales price (1) or the preset purchase price (2).
     s.columns = [](Grid& goods, Grid& staged) {

@@ -17,6 +17,7 @@
 #include "docframe/docui.h"
 #include "docframe/headerchange.h"
 #include "docframe/modidate.h"
+#include "inventory/goodscolumns.h"
 #include "inventory/kcpdkind.h"
 #include "platform/clock.h"
 #include "platform/formatfloat.h"
@@ -57,13 +58,6 @@ using doc::showColumns;
 
 namespace {
 
-const doc::DocForms& kcpdForms()
-{
-    static const doc::DocForms f{QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kcpd_Add"), QStringLiteral("TF_Kcpd_Sele")};
-    return f;
-}
-
-
 const QString kRight = QStringLiteral("kcgl");
 
 QList<QPair<QString, QString>> lineCaptions(bool withDjh, bool withHead)
@@ -73,11 +67,11 @@ QList<QPair<QString, QString>> lineCaptions(bool withDjh, bool withHead)
         c << qMakePair(QStringLiteral("gl_djh"), QStringLiteral("单据号"));
     if (withHead)
         c << qMakePair(QStringLiteral("pd_rq"), QStringLiteral("盘点日期"));
-    c << qMakePair(QStringLiteral("g_sn"), QStringLiteral("商品编号")) << qMakePair(QStringLiteral("g_name"), QStringLiteral("商品名称"))
-      << qMakePair(QStringLiteral("dw_name"), QStringLiteral("单位")) << qMakePair(QStringLiteral("gg_name"), QStringLiteral("规格型号"))
-      << qMakePair(QStringLiteral("color_name"), QStringLiteral("颜色")) << qMakePair(QStringLiteral("pd_sl"), QStringLiteral("盘点数量"))
-      << qMakePair(QStringLiteral("kc_sl"), QStringLiteral("库存数量")) << qMakePair(QStringLiteral("cysl"), QStringLiteral("差异数量"))
-      << qMakePair(QStringLiteral("pd_dj"), QStringLiteral("核算单价")) << qMakePair(QStringLiteral("pd_zje"), QStringLiteral("盈亏金额"));
+    c << goodsColumns({{QStringLiteral("pd_sl"), QStringLiteral("盘点数量")},
+                       {QStringLiteral("kc_sl"), QStringLiteral("库存数量")},
+                       {QStringLiteral("cysl"), QStringLiteral("差异数量")},
+                       {QStringLiteral("pd_dj"), QStringLiteral("核算单价")},
+                       {QStringLiteral("pd_zje"), QStringLiteral("盈亏金额")}});
     if (withHead)
         c << qMakePair(QStringLiteral("ck_name"), QStringLiteral("仓库名称")) << qMakePair(QStringLiteral("a_name"), QStringLiteral("操作员"))
           << qMakePair(QStringLiteral("pd_checker"), QStringLiteral("审核人"))
@@ -127,7 +121,9 @@ void formatGrid(Grid* g, const QString& countField)
 
 } // namespace
 
-TF_Kcpd::TF_Kcpd(QWidget* parent) : doc::DocWindow(kcpdKind(), kcpdForms(), parent)
+TF_Kcpd::TF_Kcpd(QWidget* parent)
+    : doc::DocWindow(kcpdKind(),
+                     {QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kcpd_Add"), QStringLiteral("TF_Kcpd_Sele")}, parent)
 {
     resize(1280, 700);
     gldjh = jsn;
@@ -301,13 +297,8 @@ void TF_Kcpd::openGridViewData()
     m_lines.open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_kcpdsp a,jxc_goods b "
                                 "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
                  {entry().djh(), gOperatorName});
-    showColumns(cxGridView, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                             {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                             {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                             {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                             {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                             {QStringLiteral("pd_sl"), QStringLiteral("盘点数量")},
-                             {QStringLiteral("kc_sl"), QStringLiteral("库存数量")}});
+    showColumns(cxGridView, goodsColumns({{QStringLiteral("pd_sl"), QStringLiteral("盘点数量")},
+                                          {QStringLiteral("kc_sl"), QStringLiteral("库存数量")}}));
     formatGrid(cxGridView, QStringLiteral("g_sn"));
     updateBottomJe();
 }

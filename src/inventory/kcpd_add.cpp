@@ -1,6 +1,7 @@
 #include "inventory/kcpd_add.h"
 
 #include "core/formats.h"
+#include "inventory/goodscolumns.h"
 #include "inventory/kcpdkind.h"
 #include "platform/grid.h"
 
@@ -17,12 +18,7 @@ doc::StockPickerSpec stocktakePickerSpec()
     s.quantityBox = false;
     s.closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
     s.stagedWidth = 457;
-    s.goodsColumns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                      {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                      {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                      {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                      {QStringLiteral("kc_sl"), QStringLiteral("库存数")}};
+    s.goodsColumns = goodsColumns({{QStringLiteral("kc_sl"), QStringLiteral("库存数")}});
     // The staged book is a quantity, summed beside the count.
     s.columns = [](Grid&, Grid& staged) {
         if (staged.sourceColumn(QStringLiteral("ts_dj")) < 0)

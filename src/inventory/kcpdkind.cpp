@@ -13,6 +13,7 @@
 #include "docframe/lineimport.h"
 #include "docframe/linewrite.h"
 #include "docframe/stockkind.h"
+#include "inventory/goodscolumns.h"
 #include "platform/prompt.h"
 #include "posting/faststmt.h"
 #include "posting/postkcpd.h"
@@ -252,10 +253,8 @@ doc::DocKind makeStocktakeKind()
                                                 {QStringLiteral("pd_dj"), QStringLiteral("ts_dzl")},
                                                 {QStringLiteral("pd_zje"), QStringLiteral("ts_zje")}};
     };
-    k.staging.columns = {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},   {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                         {QStringLiteral("dw_name"), QStringLiteral("单位")},    {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                         {QStringLiteral("color_name"), QStringLiteral("颜色")}, {QStringLiteral("ts_dj"), QStringLiteral("库存数量")},
-                         {QStringLiteral("ts_sl"), QStringLiteral("盘点数量")}};
+    k.staging.columns =
+        goodsColumns({{QStringLiteral("ts_dj"), QStringLiteral("库存数量")}, {QStringLiteral("ts_sl"), QStringLiteral("盘点数量")}});
     k.lineImport.caption = QStringLiteral("盘点数据导入");
     k.lineImport.menuText = QStringLiteral("盘点数据导入");
     k.lineImport.templateFile = QStringLiteral("库存盘点模板.xlsx");

@@ -1,0 +1,49 @@
+#include "platform/wraprow.h"
+
+#include <QHBoxLayout>
+
+namespace velko {
+
+WrapRow::WrapRow()
+    : m_line1(new QHBoxLayout), m_line2(new QHBoxLayout), m_first(new QHBoxLayout), m_rest(new QHBoxLayout)
+{
+    setContentsMargins(0, 0, 0, 0);
+    addLayout(m_line1);
+    addLayout(m_line2);
+    m_line1->addLayout(m_first);
+    m_line1->addLayout(m_rest);
+}
+
+int WrapRow::oneLineWidth() const
+{
+    const int gap = std::max(0, m_line1->spacing());
+    return m_first->minimumSize().width() + gap + m_rest->minimumSize().width();
+}
+
+QSize WrapRow::minimumSize() const
+{
+    // The height of the lines shown now: a wrap made at a narrow width
+    // asks for its second line's room.
+    const QSize now = QVBoxLayout::minimumSize();
+    const int two = std::max(m_first->minimumSize().width(), m_rest->minimumSize().width());
+    return QSize(std::min(now.width(), two), now.height());
+}
+
+void WrapRow::setGeometry(const QRect& r)
+{
+    setWrapped(r.width() < oneLineWidth());
+    QVBoxLayout::setGeometry(r);
+}
+
+void WrapRow::setWrapped(bool on)
+{
+    if (on == m_wrapped)
+        return;
+    m_wrapped = on;
+    QHBoxLayout* from = on ? m_line1 : m_line2;
+    QHBoxLayout* to = on ? m_line2 : m_line1;
+    from->takeAt(from->indexOf(m_rest));
+    to->addLayout(m_rest);
+}
+
+} // namespace velko

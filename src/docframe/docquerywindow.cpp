@@ -19,6 +19,7 @@
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "platform/wraprow.h"
 #include "posting/prindj.h"
 
 #include <QButtonGroup>
@@ -118,8 +119,9 @@ void DocQueryWindow::applyColumns(Grid* g, const Columns& cols)
 void DocQueryWindow::buildLayout()
 {
     auto* root = new QVBoxLayout(this);
-    // Tool bar.
-    auto* bar = new QHBoxLayout;
+    // Tool bar; from 打印 on under the rest on a narrow screen.
+    auto* tools = new WrapRow;
+    QHBoxLayout* bar = tools->first();
     const QList<QPair<QString, QString>> buttons{
         {"btn_ChaKan", "查看单据"}, {"btn_UnChk", "取消审核"}, {"btn_UnChkAll", "全部取消"}, {"btn_Lxdy", "连续打印"},
         {"btn_Zdth", "整单退货"}, {"btn_Date", "修改"}, {"btn_Filter", "数据过滤"}, {"btn_Gjcx", "高级查询"},
@@ -128,6 +130,8 @@ void DocQueryWindow::buildLayout()
         auto* btn = new QPushButton(b.second, this);
         btn->setObjectName(b.first);
         btn->setAutoDefault(false);
+        if (b.first == QLatin1String("btn_Prin"))
+            bar = tools->rest();
         bar->addWidget(btn);
         m_buttons.insert(b.first, btn);
     }
@@ -140,7 +144,7 @@ void DocQueryWindow::buildLayout()
     comSort = new QComboBox(this);
     comSort->addItems({QStringLiteral("倒序"), QStringLiteral("顺序")});
     bar->addWidget(comSort);
-    root->addLayout(bar);
+    root->addLayout(tools);
 
     // Kind filter menu.
     m_kindMenu = new QMenu(this);

@@ -4,6 +4,18 @@
 
 namespace velko {
 
+namespace {
+
+int stretchOf(const QBoxLayout* l)
+{
+    int n = 0;
+    for (int i = 0; i < l->count(); ++i)
+        n += l->stretch(i);
+    return n;
+}
+
+} // namespace
+
 WrapRow::WrapRow()
     : m_line1(new QHBoxLayout), m_line2(new QHBoxLayout), m_first(new QHBoxLayout), m_rest(new QHBoxLayout)
 {
@@ -32,6 +44,11 @@ QSize WrapRow::minimumSize() const
 void WrapRow::setGeometry(const QRect& r)
 {
     setWrapped(r.width() < oneLineWidth());
+    // On one line the surplus goes where the parts' own stretches send it.
+    if (!m_wrapped) {
+        m_line1->setStretchFactor(m_first, stretchOf(m_first));
+        m_line1->setStretchFactor(m_rest, stretchOf(m_rest));
+    }
     QVBoxLayout::setGeometry(r);
 }
 

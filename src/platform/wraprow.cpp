@@ -44,11 +44,9 @@ QSize WrapRow::minimumSize() const
 void WrapRow::setGeometry(const QRect& r)
 {
     setWrapped(r.width() < oneLineWidth());
-    // On one line the surplus goes where the parts' own stretches send it.
-    if (!m_wrapped) {
-        m_line1->setStretchFactor(m_first, stretchOf(m_first));
-        m_line1->setStretchFactor(m_rest, stretchOf(m_rest));
-    }
+    // The surplus goes where the parts' own stretches send it.
+    m_line1->setStretchFactor(m_first, stretchOf(m_first));
+    (m_wrapped ? m_line2 : m_line1)->setStretchFactor(m_rest, stretchOf(m_rest));
     QVBoxLayout::setGeometry(r);
 }
 
@@ -57,10 +55,21 @@ void WrapRow::setWrapped(bool on)
     if (on == m_wrapped)
         return;
     m_wrapped = on;
-    QHBoxLayout* from = on ? m_line1 : m_line2;
-    QHBoxLayout* to = on ? m_line2 : m_line1;
-    from->takeAt(from->indexOf(m_rest));
-    to->addLayout(m_rest);
+    // Each line keeps its fields at their size, the room after them left empty.
+    auto clear = [](QHBoxLayout* line, int from) {
+        while (line->count() > from)
+            if (QLayoutItem* item = line->takeAt(from); item && !item->layout())
+                delete item;
+    };
+    clear(m_line1, 1);
+    clear(m_line2, 0);
+    if (on) {
+        m_line1->addStretch();
+        m_line2->addLayout(m_rest);
+        m_line2->addStretch();
+    } else {
+        m_line1->addLayout(m_rest);
+    }
 }
 
 } // namespace velko

@@ -119,7 +119,7 @@ void ListWindow::buildLayout()
     right->setContentsMargins(0, 0, 0, 0);
     // What a window adds after the search goes under it on a narrow screen.
     auto* search = new WrapRow;
-    m_searchRow = search->rest();
+    m_searchRow = search->line();
     m_searchLabel = new QLabel(m_spec.searchLabel, box);
     m_search = new QLineEdit(box);
     m_search->setObjectName(QStringLiteral("tsearch"));
@@ -129,9 +129,10 @@ void ListWindow::buildLayout()
     m_searchBtn = new QPushButton(QStringLiteral("查询"), box);
     m_searchBtn->setObjectName(QStringLiteral("btnSearch"));
     m_searchBtn->setAutoDefault(false);
-    search->first()->addWidget(m_searchLabel);
-    search->first()->addWidget(m_search, 1);
-    search->first()->addWidget(m_searchBtn);
+    m_searchRow->addWidget(m_searchLabel);
+    m_searchRow->addWidget(m_search, 1);
+    m_searchRow->addWidget(m_searchBtn);
+    search->breakHere();
     right->addLayout(search);
     const bool searchRow = !m_spec.searchLabel.isEmpty();
     m_searchLabel->setVisible(searchRow);

@@ -63,7 +63,9 @@ DocQueryWindow::DocQueryWindow(QuerySpec spec, QWidget* parent) : QDialog(parent
 {
     setWindowTitle(m_spec.title);
     buildLayout();
-    resize(1100, 680);
+    // As wide as the tool bar on one line where the screen has room (the
+    // fitting narrows it, and the bar wraps, where it has not).
+    resize(std::max(1100, sizeHint().width()), 680);
 }
 
 DocQueryWindow::~DocQueryWindow()
@@ -121,7 +123,7 @@ void DocQueryWindow::buildLayout()
     auto* root = new QVBoxLayout(this);
     // Tool bar; from 打印 on under the rest on a narrow screen.
     auto* tools = new WrapRow;
-    QHBoxLayout* bar = tools->first();
+    QHBoxLayout* bar = tools->line();
     const QList<QPair<QString, QString>> buttons{
         {"btn_ChaKan", "查看单据"}, {"btn_UnChk", "取消审核"}, {"btn_UnChkAll", "全部取消"}, {"btn_Lxdy", "连续打印"},
         {"btn_Zdth", "整单退货"}, {"btn_Date", "修改"}, {"btn_Filter", "数据过滤"}, {"btn_Gjcx", "高级查询"},
@@ -131,7 +133,7 @@ void DocQueryWindow::buildLayout()
         btn->setObjectName(b.first);
         btn->setAutoDefault(false);
         if (b.first == QLatin1String("btn_Prin"))
-            bar = tools->rest();
+            tools->breakHere();
         bar->addWidget(btn);
         m_buttons.insert(b.first, btn);
     }

@@ -347,7 +347,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
 
     // From the date on, the header row goes under the party and warehouse on a narrow screen.
     auto* headLines = new WrapRow;
-    headRow = headLines->first();
+    headRow = headLines->line();
     QHBoxLayout* head = headRow;
     const int gap = stock ? 12 : 16;
     if (pc.party) {
@@ -379,7 +379,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
         if (!m_kind.hWarehouse2.isEmpty())
             comCk2 = addCombo(m_kind.warehouse2Label, "comCk2");
     }
-    head = headLines->rest();
+    headLines->breakHere();
     dateLabel = label(tab, m_kind.dateLabel);
     head->addWidget(dateLabel);
     if (stock) {
@@ -1441,12 +1441,12 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     lv->addLayout(sh);
     // The default quantity goes under the two filters on a narrow screen.
     auto* filters = new WrapRow;
-    QHBoxLayout* fh = filters->first();
+    QHBoxLayout* fh = filters->line();
     chkCk = new QCheckBox(m_kind.text("chkCk", QStringLiteral("只显示所选仓库的商品信息")), left);
     chkGhs = new QCheckBox(m_kind.text("chkGhs", QStringLiteral("只显示当前供货商的商品信息")), left);
     fh->addWidget(chkCk);
     fh->addWidget(chkGhs);
-    fh = filters->rest();
+    filters->breakHere();
     fh->addStretch();
     fh->addWidget(label(left, QStringLiteral("默认添加数量：")));
     tsl = new QLineEdit(left);

@@ -37,7 +37,7 @@ StockQueryTab::StockQueryTab(QDialog* window, QWidget* tab, StockQuerySpec spec)
     auto* v = new QVBoxLayout(tab);
     // The commands follow the period on its line, under it on a narrow screen.
     WrapRow* wrap = m_spec.commandsBelow ? nullptr : new WrapRow;
-    QHBoxLayout* row = wrap ? wrap->first() : new QHBoxLayout;
+    QHBoxLayout* row = wrap ? wrap->line() : new QHBoxLayout;
     row->addWidget(new QLabel(m_spec.dateLabel, tab));
     period = addDateRange(row, window, [this] { search(); });
     if (m_spec.beforeKey)
@@ -70,7 +70,9 @@ StockQueryTab::StockQueryTab(QDialog* window, QWidget* tab, StockQuerySpec spec)
     row->addWidget(rbDetail);
     rbDocs->setChecked(true);
 
-    QHBoxLayout* commands = wrap ? wrap->rest() : row;
+    QHBoxLayout* commands = row;
+    if (wrap)
+        wrap->breakHere();
     if (m_spec.commandsBelow) {
         row->addStretch();
         v->addLayout(row);

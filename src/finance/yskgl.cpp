@@ -118,7 +118,7 @@ void TF_Yskgl::buildLayout()
     auto* root = new QVBoxLayout(this);
     // The choices after the employee go under the commands on a narrow screen.
     auto* topRow = new WrapRow;
-    QHBoxLayout* top = topRow->first();
+    QHBoxLayout* top = topRow->line();
     auto addButton = [&](const char* name, const QString& text) {
         QPushButton* b = doc::docButton(this, name, text);
         m_buttons.insert(QLatin1String(name), b);
@@ -136,7 +136,7 @@ void TF_Yskgl::buildLayout()
     comUser->setObjectName(QStringLiteral("comUser"));
     comUser->setMinimumWidth(110);
     top->addWidget(comUser);
-    top = topRow->rest();
+    topRow->breakHere();
     chkAll = new QCheckBox(QStringLiteral("所有") + m_side.noun, this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     chkZero = new QCheckBox(QStringLiteral("期末") + due(m_side) + QStringLiteral("为零的") + m_side.noun +

@@ -226,7 +226,7 @@ PartnerReportWindow::PartnerReportWindow(PartnerReportSpec spec, QWidget* parent
 
     // The partner's fields lead; the rest goes under them on a narrow screen.
     auto* filters = new WrapRow;
-    QHBoxLayout* fb = filters->first();
+    QHBoxLayout* fb = filters->line();
     fb->addWidget(new QLabel(QStringLiteral("查询时间："), this));
     const DateRangeBar dr = addDateRange(fb, this, [this] { btnSearch2Click(); });
     tdate1 = dr.from;
@@ -248,7 +248,7 @@ PartnerReportWindow::PartnerReportWindow(PartnerReportSpec spec, QWidget* parent
         tsplb->setMaximumWidth(130);
         fb->addWidget(tsplb);
     }
-    fb = filters->rest();
+    filters->breakHere();
     if (m_spec.warehouse) {
         fb->addWidget(new QLabel(QStringLiteral("仓库："), this));
         comCk = new QComboBox(this);

@@ -273,7 +273,7 @@ QWidget* TF_Ywyxstj::buildSecondTab()
     lay->addLayout(bar);
     // The commission's choices go under the period and salesman on a narrow screen.
     auto* filters = new WrapRow;
-    QHBoxLayout* fb = filters->first();
+    QHBoxLayout* fb = filters->line();
     fb->addWidget(new QLabel(QStringLiteral("查询日期："), tab));
     const DateRangeBar dr = addDateRange(fb, this, [this] { btnSearch2Click(); });
     tdate3 = dr.from;
@@ -286,7 +286,7 @@ QWidget* TF_Ywyxstj::buildSecondTab()
     comUser1->setObjectName(QStringLiteral("comUser1"));
     comUser1->setMinimumWidth(120);
     fb->addWidget(comUser1);
-    fb = filters->rest();
+    filters->breakHere();
     fb->addWidget(new QLabel(QStringLiteral("提成类别："), tab));
     comTcfs = new QComboBox(tab);
     comTcfs->setObjectName(QStringLiteral("comTcfs"));

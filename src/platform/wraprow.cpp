@@ -75,8 +75,9 @@ QSize WrapRow::sizeHint() const
 {
     if (!m_wrapped)
         return QVBoxLayout::sizeHint();
-    const QSize a = m_line1->sizeHint(), b = m_line2->sizeHint();
-    return QSize(a.width() + std::max(0, m_line1->spacing()) + b.width(), std::max(a.height(), b.height()));
+    // The height stays the two lines' (a hint is never below the minimum).
+    const int oneLine = m_line1->sizeHint().width() + std::max(0, m_line1->spacing()) + m_line2->sizeHint().width();
+    return QSize(oneLine, QVBoxLayout::sizeHint().height());
 }
 
 void WrapRow::setGeometry(const QRect& r)

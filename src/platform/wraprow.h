@@ -20,8 +20,8 @@ public:
     bool wrapped() const { return m_wrapped; }
 
     QSize minimumSize() const override;
-    // The one line's, wrapped or not: a window sizes itself by it before
-    // it knows its width.
+    // As wide as the one line, wrapped or not: a window sizes itself by it
+    // before it knows its width.
     QSize sizeHint() const override;
     void setGeometry(const QRect& r) override;
 

@@ -7,8 +7,8 @@
 #include "platform/appdir.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
-#include "platform/wraprow.h"
 #include "platform/report_engine.h"
+#include "platform/wraprow.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -19,8 +19,8 @@
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
-#include "platform/wraprow.h"
 #include "platform/report_engine.h"
+#include "platform/wraprow.h"
 #include "posting/prindj.h"
 
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/report_engine.h"
+#include "platform/wraprow.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -116,7 +117,9 @@ void ListWindow::buildLayout()
     m_gridBox = box;
     auto* right = new QVBoxLayout(box);
     right->setContentsMargins(0, 0, 0, 0);
-    m_searchRow = new QHBoxLayout;
+    // What a window adds after the search goes under it on a narrow screen.
+    auto* search = new WrapRow;
+    m_searchRow = search->line();
     m_searchLabel = new QLabel(m_spec.searchLabel, box);
     m_search = new QLineEdit(box);
     m_search->setObjectName(QStringLiteral("tsearch"));
@@ -129,7 +132,8 @@ void ListWindow::buildLayout()
     m_searchRow->addWidget(m_searchLabel);
     m_searchRow->addWidget(m_search, 1);
     m_searchRow->addWidget(m_searchBtn);
-    right->addLayout(m_searchRow);
+    search->breakHere();
+    right->addLayout(search);
     const bool searchRow = !m_spec.searchLabel.isEmpty();
     m_searchLabel->setVisible(searchRow);
     m_search->setVisible(searchRow);

@@ -19,6 +19,7 @@
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "platform/wraprow.h"
 #include "posting/prindj.h"
 
 #include <QButtonGroup>
@@ -62,7 +63,9 @@ DocQueryWindow::DocQueryWindow(QuerySpec spec, QWidget* parent) : QDialog(parent
 {
     setWindowTitle(m_spec.title);
     buildLayout();
-    resize(1100, 680);
+    // As wide as the tool bar on one line where the screen has room (the
+    // fitting narrows it, and the bar wraps, where it has not).
+    resize(std::max(1100, sizeHint().width()), 680);
 }
 
 DocQueryWindow::~DocQueryWindow()
@@ -118,8 +121,9 @@ void DocQueryWindow::applyColumns(Grid* g, const Columns& cols)
 void DocQueryWindow::buildLayout()
 {
     auto* root = new QVBoxLayout(this);
-    // Tool bar.
-    auto* bar = new QHBoxLayout;
+    // Tool bar; from 打印 on under the rest on a narrow screen.
+    auto* tools = new WrapRow;
+    QHBoxLayout* bar = tools->line();
     const QList<QPair<QString, QString>> buttons{
         {"btn_ChaKan", "查看单据"}, {"btn_UnChk", "取消审核"}, {"btn_UnChkAll", "全部取消"}, {"btn_Lxdy", "连续打印"},
         {"btn_Zdth", "整单退货"}, {"btn_Date", "修改"}, {"btn_Filter", "数据过滤"}, {"btn_Gjcx", "高级查询"},
@@ -128,6 +132,8 @@ void DocQueryWindow::buildLayout()
         auto* btn = new QPushButton(b.second, this);
         btn->setObjectName(b.first);
         btn->setAutoDefault(false);
+        if (b.first == QLatin1String("btn_Prin"))
+            tools->breakHere();
         bar->addWidget(btn);
         m_buttons.insert(b.first, btn);
     }
@@ -140,7 +146,7 @@ void DocQueryWindow::buildLayout()
     comSort = new QComboBox(this);
     comSort->addItems({QStringLiteral("倒序"), QStringLiteral("顺序")});
     bar->addWidget(comSort);
-    root->addLayout(bar);
+    root->addLayout(tools);
 
     // Kind filter menu.
     m_kindMenu = new QMenu(this);

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/report_engine.h"
+#include "platform/wraprow.h"
 #include "posting/balance.h"
 #include "posting/prindj.h"
 
@@ -344,8 +345,10 @@ void DocWindow::buildEntryTab(QWidget* tab)
     top->addWidget(jsn);
     v->addLayout(top);
 
-    headRow = new QHBoxLayout;
-    auto* head = headRow;
+    // From the date on, the header row goes under the party and warehouse on a narrow screen.
+    auto* headLines = new WrapRow;
+    headRow = headLines->line();
+    QHBoxLayout* head = headRow;
     const int gap = stock ? 12 : 16;
     if (pc.party) {
         head->addWidget(label(tab, m_kind.partyLabel));
@@ -376,6 +379,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
         if (!m_kind.hWarehouse2.isEmpty())
             comCk2 = addCombo(m_kind.warehouse2Label, "comCk2");
     }
+    headLines->breakHere();
     dateLabel = label(tab, m_kind.dateLabel);
     head->addWidget(dateLabel);
     if (stock) {
@@ -416,7 +420,7 @@ void DocWindow::buildEntryTab(QWidget* tab)
         head->addWidget(btnUser);
     }
     head->addStretch();
-    v->addLayout(head);
+    v->addLayout(headLines);
 
     if (pc.party)
         buildPartyPanel(tab, v);
@@ -1447,11 +1451,14 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
     sh->addWidget(btnSele);
     lv->addLayout(sh);
-    auto* fh = new QHBoxLayout;
+    // The default quantity goes under the two filters on a narrow screen.
+    auto* filters = new WrapRow;
+    QHBoxLayout* fh = filters->line();
     chkCk = new QCheckBox(m_kind.text("chkCk", QStringLiteral("只显示所选仓库的商品信息")), left);
     chkGhs = new QCheckBox(m_kind.text("chkGhs", QStringLiteral("只显示当前供货商的商品信息")), left);
     fh->addWidget(chkCk);
     fh->addWidget(chkGhs);
+    filters->breakHere();
     fh->addStretch();
     fh->addWidget(label(left, QStringLiteral("默认添加数量：")));
     tsl = new QLineEdit(left);
@@ -1459,7 +1466,7 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     setSlEdit(tsl);
     tsl->setMaximumWidth(80);
     fh->addWidget(tsl);
-    lv->addLayout(fh);
+    lv->addLayout(filters);
     cxPage = new QTabWidget(left);
     auto* t1 = new QWidget;
     auto* t2 = new QWidget;

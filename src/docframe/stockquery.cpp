@@ -9,6 +9,7 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/clock.h"
+#include "platform/wraprow.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -34,7 +35,9 @@ StockQueryTab::StockQueryTab(QDialog* window, QWidget* tab, StockQuerySpec spec)
 {
     const StockQuerySpec::Names& n = m_spec.names;
     auto* v = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
+    // The commands follow the period on its line, under it on a narrow screen.
+    WrapRow* wrap = m_spec.commandsBelow ? nullptr : new WrapRow;
+    QHBoxLayout* row = wrap ? wrap->line() : new QHBoxLayout;
     row->addWidget(new QLabel(m_spec.dateLabel, tab));
     period = addDateRange(row, window, [this] { search(); });
     if (m_spec.beforeKey)
@@ -68,6 +71,8 @@ StockQueryTab::StockQueryTab(QDialog* window, QWidget* tab, StockQuerySpec spec)
     rbDocs->setChecked(true);
 
     QHBoxLayout* commands = row;
+    if (wrap)
+        wrap->breakHere();
     if (m_spec.commandsBelow) {
         row->addStretch();
         v->addLayout(row);
@@ -91,7 +96,7 @@ StockQueryTab::StockQueryTab(QDialog* window, QWidget* tab, StockQuerySpec spec)
     }
     commands->addStretch();
     m_commands = commands;
-    v->addLayout(commands);
+    v->addLayout(wrap ? static_cast<QLayout*>(wrap) : commands);
 
     panels = new QStackedWidget(tab);
     auto panel = [&](Grid*& upper, const char* upperName, DataSet& upperDs, Grid** lower, const char* lowerName,

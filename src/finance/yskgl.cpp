@@ -20,6 +20,7 @@
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/report_engine.h"
+#include "platform/wraprow.h"
 #include "posting/prindj.h"
 
 #include <QCheckBox>
@@ -115,7 +116,9 @@ void TF_Yskgl::buildLayout()
 {
     const bool kh = m_side.customer;
     auto* root = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    // The choices after the employee go under the commands on a narrow screen.
+    auto* topRow = new WrapRow;
+    QHBoxLayout* top = topRow->line();
     auto addButton = [&](const char* name, const QString& text) {
         QPushButton* b = doc::docButton(this, name, text);
         m_buttons.insert(QLatin1String(name), b);
@@ -133,6 +136,7 @@ void TF_Yskgl::buildLayout()
     comUser->setObjectName(QStringLiteral("comUser"));
     comUser->setMinimumWidth(110);
     top->addWidget(comUser);
+    topRow->breakHere();
     chkAll = new QCheckBox(QStringLiteral("所有") + m_side.noun, this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     chkZero = new QCheckBox(QStringLiteral("期末") + due(m_side) + QStringLiteral("为零的") + m_side.noun +
@@ -154,7 +158,7 @@ void TF_Yskgl::buildLayout()
     top->addWidget(rHzb);
     top->addWidget(rMxb);
     top->addStretch();
-    root->addLayout(top);
+    root->addLayout(topRow);
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("查询日期："), this));

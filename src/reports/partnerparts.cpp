@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
+#include "platform/wraprow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -223,7 +224,9 @@ PartnerReportWindow::PartnerReportWindow(PartnerReportSpec spec, QWidget* parent
     bar->addStretch();
     root->addLayout(bar);
 
-    auto* fb = new QHBoxLayout;
+    // The partner's fields lead; the rest goes under them on a narrow screen.
+    auto* filters = new WrapRow;
+    QHBoxLayout* fb = filters->line();
     fb->addWidget(new QLabel(QStringLiteral("查询时间："), this));
     const DateRangeBar dr = addDateRange(fb, this, [this] { btnSearch2Click(); });
     tdate1 = dr.from;
@@ -245,6 +248,7 @@ PartnerReportWindow::PartnerReportWindow(PartnerReportSpec spec, QWidget* parent
         tsplb->setMaximumWidth(130);
         fb->addWidget(tsplb);
     }
+    filters->breakHere();
     if (m_spec.warehouse) {
         fb->addWidget(new QLabel(QStringLiteral("仓库："), this));
         comCk = new QComboBox(this);
@@ -263,7 +267,7 @@ PartnerReportWindow::PartnerReportWindow(PartnerReportSpec spec, QWidget* parent
     tKey = makeKeyEdit(this, "tKey");
     fb->addWidget(tKey, 1);
     btnSearch2 = addToolButton(this, fb, "btnSearch2", QStringLiteral("查询(F2)"));
-    root->addLayout(fb);
+    root->addLayout(filters);
 
     m_stack = new QStackedWidget(this);
     cxGrid1View = makeReportGrid(m_stack, "cxGrid1View", Q_Rktj);

@@ -13,6 +13,7 @@
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
+#include "platform/wraprow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -270,7 +271,9 @@ QWidget* TF_Ywyxstj::buildSecondTab()
     btn_Exit2 = addToolButton(tab, bar, "btn_Exit2", QStringLiteral("退出"));
     bar->addStretch();
     lay->addLayout(bar);
-    auto* fb = new QHBoxLayout;
+    // The commission's choices go under the period and salesman on a narrow screen.
+    auto* filters = new WrapRow;
+    QHBoxLayout* fb = filters->line();
     fb->addWidget(new QLabel(QStringLiteral("查询日期："), tab));
     const DateRangeBar dr = addDateRange(fb, this, [this] { btnSearch2Click(); });
     tdate3 = dr.from;
@@ -283,6 +286,7 @@ QWidget* TF_Ywyxstj::buildSecondTab()
     comUser1->setObjectName(QStringLiteral("comUser1"));
     comUser1->setMinimumWidth(120);
     fb->addWidget(comUser1);
+    filters->breakHere();
     fb->addWidget(new QLabel(QStringLiteral("提成类别："), tab));
     comTcfs = new QComboBox(tab);
     comTcfs->setObjectName(QStringLiteral("comTcfs"));
@@ -301,7 +305,7 @@ QWidget* TF_Ywyxstj::buildSecondTab()
     fb->addWidget(chkZp);
     fb->addStretch();
     btnSearch2 = addToolButton(tab, fb, "btnSearch2", QStringLiteral("统计(F2)"));
-    lay->addLayout(fb);
+    lay->addLayout(filters);
     m_tcStack = new QStackedWidget(tab);
     cxGrid4 = grid(m_tcStack, "cxGrid4", Q_Xstj5, tcSummaryCols);
     cxGrid41 = grid(m_tcStack, "cxGrid41", Q_Ckjth1, tcDetailCols);

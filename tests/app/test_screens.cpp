@@ -1,6 +1,7 @@
 // Every window of the program on a 1024 x 768 screen: it opens inside the
-// screen with its buttons and fields in view (or in a scroll area that brings
-// them there).
+// screen with the buttons and fields of each of its pages in view at their
+// height (or in a scroll area that brings them there by scrolling up and
+// down, never sideways).
 #include "app/registerforms.h"
 #include "core/globals.h"
 #include "core/mainform.h"
@@ -21,7 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace velko;
@@ -73,6 +76,12 @@ QStringList problemsOf(const QWidget* d, const QRect& avail)
                                                                      .arg(d->frameGeometry().y())
                                                                      .arg(d->frameGeometry().width())
                                                                      .arg(d->frameGeometry().height()));
+    for (const QScrollArea* area : d->findChildren<QScrollArea*>()) {
+        if (area->window() != d || !area->isVisibleTo(d) || area->horizontalScrollBar()->maximum() <= 0)
+            continue;
+        out << nameOf(area) + QStringLiteral(" scrolls sideways (%1 px wider than its view)")
+                                  .arg(area->horizontalScrollBar()->maximum());
+    }
     for (const QWidget* w : d->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(d) || w->window() != d)
             continue;
@@ -87,6 +96,9 @@ QStringList problemsOf(const QWidget* d, const QRect& avail)
         QString why;
         if (!inView(w, d, &why))
             out << nameOf(w) + QLatin1Char(' ') + why;
+        // Nor pressed flat by a row that took less height than it needs.
+        if (w->height() < w->minimumSizeHint().height())
+            out << nameOf(w) + QStringLiteral(" squeezed to %1 px high").arg(w->height());
         // A button's caption is not cut.
         if (const auto* b = qobject_cast<const QPushButton*>(w); b && !b->text().isEmpty() && b->icon().isNull()) {
             QString text = b->text();
@@ -150,9 +162,26 @@ TEST_F(ScreenTest, EveryWindowOpensInsideA1024x768Screen)
         }
         const QString name = d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName();
         ++shown;
-        const QStringList p = problemsOf(&d, avail);
-        if (!p.isEmpty())
-            problems[name + QStringLiteral(" (") + d.windowTitle() + QLatin1Char(')')] << p;
+        const QString title = name + QStringLiteral(" (") + d.windowTitle() + QLatin1Char(')');
+        problems[title] << problemsOf(&d, avail);
+        // Every page of its tabs in turn.
+        for (QTabWidget* tabs : d.findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(&d))
+                continue;
+            const int was = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == was || !tabs->isTabEnabled(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                for (const QString& p : problemsOf(&d, avail))
+                    if (!problems[title].contains(p)) // the window's own, seen on its first page
+                        problems[title] << tabs->tabText(i) + QStringLiteral(": ") + p;
+            }
+            tabs->setCurrentIndex(was);
+        }
+        if (problems.value(title).isEmpty())
+            problems.remove(title);
         d.hide();
         return int(QDialog::Rejected);
     });

@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "qtprint.h"
+#include "xlsxmerges.h"
 #include "platform/grid.h"
 #include "platform/gridbands.h"
 #include "platform/modal.h"
@@ -15,7 +16,6 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QFile>
-#include <zip.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -410,28 +410,6 @@ TEST_F(GridTest, BandsAreSavedWithTheLayout)
     EXPECT_EQ(columnBand(&other, "gl_sl"), QStringLiteral("本期"));
 }
 
-// The cell ranges the sheet merges, as Excel names them ("A1:B1").
-static QStringList xlsxMerges(const QString& file)
-{
-    QStringList out;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return out;
-    zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
-    QByteArray xml;
-    char buf[4096];
-    for (zip_int64_t n; f && (n = zip_fread(f, buf, sizeof buf)) > 0;)
-        xml.append(buf, int(n));
-    if (f)
-        zip_fclose(f);
-    zip_close(z);
-    static const QRegularExpression merge(QStringLiteral("<mergeCell ref=\"([A-Z0-9:]+)\""));
-    for (auto it = merge.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
-        out << it.next().captured(1);
-    return out;
-}
-
 TEST_F(GridTest, ABandedGridExportsTwoHeaderRowsWithMergedBands)
 {
     setGoodsBands(m_grid);
@@ -450,7 +428,7 @@ TEST_F(GridTest, ABandedGridExportsTwoHeaderRowsWithMergedBands)
                                           QStringLiteral("数量"), QStringLiteral("金额")}));
         EXPECT_EQ(s.rows[1], (QStringList{"0010", QStringLiteral("香蕉"), QStringLiteral("进口"), "10", "20.25"}));
     }
-    EXPECT_EQ(xlsxMerges(path("bands.xlsx")), (QStringList{"A1:B1", "D1:E1"}));
+    EXPECT_EQ(test::xlsxMerges(path("bands.xlsx")), (QStringList{"A1:B1", "D1:E1"}));
     // The .xls holds one MERGEDCELLS record with both ranges (rows 0-0, columns 0-1 and 3-4).
     QFile xls(path("bands.xls"));
     ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
@@ -460,7 +438,7 @@ TEST_F(GridTest, ABandedGridExportsTwoHeaderRowsWithMergedBands)
     Grid plain;
     plain.setModel(&m_model);
     ASSERT_TRUE(plain.exportToFile(path("plain.xlsx")));
-    EXPECT_TRUE(xlsxMerges(path("plain.xlsx")).isEmpty());
+    EXPECT_TRUE(test::xlsxMerges(path("plain.xlsx")).isEmpty());
     SheetData s;
     ASSERT_TRUE(readWorkbookSheet(path("plain.xlsx"), s));
     EXPECT_EQ(s.header.first(), QStringLiteral("商品编号"));

@@ -25,6 +25,27 @@ inline QStringList bandCaptions(const velko::Grid* g)
     return out;
 }
 
+// The merged first-row ranges an export of the grid's bands should hold
+// ("A1:J1"): one per band over two or more shown columns.
+inline QStringList bandMerges(const velko::Grid* g)
+{
+    auto column = [](int i) {
+        QString name;
+        for (++i; i > 0; i = (i - 1) / 26)
+            name.prepend(QChar(u'A' + (i - 1) % 26));
+        return name;
+    };
+    QStringList out;
+    int at = 0;
+    for (const velko::GridBandSpan& b : bandSpans(g)) {
+        const int n = int(b.fields.size());
+        if (!b.caption.isEmpty() && n > 1)
+            out << column(at) + QStringLiteral("1:") + column(at + n - 1) + QStringLiteral("1");
+        at += n;
+    }
+    return out;
+}
+
 // The grid as shown, kept under VELKO_SCREENSHOT_DIR for a look by eye.
 inline void keepScreenshot(QWidget* w, const QString& name)
 {

@@ -1,6 +1,7 @@
 // The ledger detail: the kinds of the movement view and their sides, the
 // opening-entries view, and un-approval from the window.
 #include "reportfixture.h"
+#include "xlsxmerges.h"
 
 #include "platform/clock.h"
 #include "posting/ledger.h"
@@ -233,6 +234,10 @@ TEST_F(JxcmxWindowTest, TheGridShowsItsBandsOverTheColumnsAndExportsThem)
     EXPECT_EQ(s.header.value(10), "上期");
     ASSERT_FALSE(s.rows.isEmpty());
     EXPECT_EQ(s.rows.first().mid(0, 2), (QStringList{"商品类别", "单据号"}));
+    // Each band merged over its columns.
+    const QStringList merges = xlsxMerges(file);
+    EXPECT_EQ(merges.value(0), "A1:J1");
+    EXPECT_EQ(merges, bandMerges(g));
 }
 
 TEST_F(JxcmxWindowTest, PrintListsTheShownRowsOverThePeriodAndNothingWhenEmpty)

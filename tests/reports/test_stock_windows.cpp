@@ -2,6 +2,7 @@
 // panel's confirmed class, print and the difference check, nothing on an
 // empty grid.
 #include "reportfixture.h"
+#include "xlsxmerges.h"
 
 #include "core/classtree.h"
 #include "platform/clock.h"
@@ -10,6 +11,7 @@
 #include "platform/modal.h"
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
+#include "platform/workbook.h"
 #include "reports/jxchz.h"
 #include "reports/jxctj_cehd.h"
 #include "reports/reportparts.h"
@@ -125,6 +127,18 @@ TEST_F(JxchzWindowTest, TheGridShowsItsBandsAndTheDifferenceBandOnlyWhenAsked)
     QApplication::processEvents();
     EXPECT_EQ(bandCaptions(w.grid()), (QStringList{"商品信息", "上期结存", "本期入库", "本期出库", "期末存量", "差额"}));
     keepScreenshot(&w, "velko-jxchz.png");
+    // Exported: the band row over the captions, each band merged over its columns.
+    const QString file = path("hz.xlsx");
+    ASSERT_TRUE(w.grid()->exportToFile(file));
+    SheetData s;
+    ASSERT_TRUE(readWorkbookSheet(file, s));
+    EXPECT_EQ(s.header.first(), "商品信息");
+    EXPECT_TRUE(s.header.contains("期末存量"));
+    ASSERT_FALSE(s.rows.isEmpty());
+    EXPECT_EQ(s.rows.first().first(), w.grid()->caption(w.grid()->visibleFields().first()));
+    const QStringList merges = xlsxMerges(file);
+    EXPECT_EQ(merges.size(), 6);
+    EXPECT_EQ(merges, bandMerges(w.grid()));
 }
 
 TEST_F(JxchzWindowTest, DifferenceCheckRepairsAndSearchesAgain)

@@ -13,7 +13,13 @@ pg_cluster_start() {
     echo "pgcluster: the PostgreSQL server is not installed (scripts/deps installs it)" >&2
     return 1
   fi
-  PG_CLUSTER_DIR="$(mktemp -d /tmp/velko-pg.XXXXXX)"
+  # In memory where there is room: every test copies and drops two databases,
+  # some 20 MB of files each time, which a disk makes the suite wait for.
+  local parent=/tmp
+  if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR==2 {print $4}')" -gt 4194304 ] 2>/dev/null; then
+    parent=/dev/shm
+  fi
+  PG_CLUSTER_DIR="$(mktemp -d "$parent/velko-pg.XXXXXX")"
   PG_CLUSTER_BIN="$bindir"
   PG_CLUSTER_AS=()
   if [ "$(id -u)" -eq 0 ]; then

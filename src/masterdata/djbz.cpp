@@ -63,10 +63,10 @@ TF_Djbz::TF_Djbz(QWidget* parent) : QDialog(parent)
     lay->addLayout(buttons);
     resize(640, 440);
 
-    for (auto [g, ds] : {std::pair{gridDjbz, &m_notes}, std::pair{gridLs, &m_history}})
-        connect(g, &Grid::currentRowChanged, this, [ds](int row) {
+    for (const auto& [g, ds] : {std::pair{gridDjbz, &m_notes}, std::pair{gridLs, &m_history}})
+        connect(g, &Grid::currentRowChanged, this, [set = ds](int row) {
             if (row >= 0)
-                ds->moveTo(row);
+                set->moveTo(row);
         });
     connect(gridDjbz, &Grid::rowDoubleClicked, this, [this](int row) {
         m_notes.moveTo(row);

@@ -145,6 +145,9 @@ protected:
         env.insert(QString::fromLatin1(kEnvDir), m_dir->path());
         env.insert(QString::fromLatin1(kEnvDjh), m_djh);
         env.insert(QString::fromLatin1(kEnvPause), pause ? QStringLiteral("1") : QStringLiteral("0"));
+        // A batch run's share of the tests is this process's, not the other copy's.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OtherCopy.UnApprove")});

@@ -98,8 +98,12 @@ protected:
             const bool in = pick(3) != 0;
             const double qty = 1 + pick(9);
             const double price = 4 + pick(600) / 100.0;
-            addLedgerRow(in ? "cj" : "xs", QStringLiteral("OLD%1").arg(i), date(1 + pick(28), 8 + pick(3)),
-                         goods[pick(goods.size())], cks[pick(cks.size())], qty, qty * price * (in ? 1 : 1.3), price,
+            // One draw a statement: the order of a call's arguments is the compiler's to choose.
+            const QString& ck = cks[pick(cks.size())];
+            const QString& g = goods[pick(goods.size())];
+            const int hour = 8 + pick(3);
+            const QString when = date(1 + pick(28), hour);
+            addLedgerRow(in ? "cj" : "xs", QStringLiteral("OLD%1").arg(i), when, g, ck, qty, qty * price * (in ? 1 : 1.3), price,
                          in ? 0 : qty * 5);
         }
         // Ample stock everywhere, so that no un-approval stops at a shortage.
@@ -138,7 +142,8 @@ protected:
             const QString prefix = QStringList{"CJ", "CT", "XS", "XT", "DB", "BS", "BY", "SC", "ST", "PD"}[kind];
             const QString djh = prefix + QStringLiteral("2611%1").arg(d, 5, 10, QLatin1Char('0'));
             // Back-dated, or exactly at the time of earlier rows (hours 8 to 10).
-            Head h{djh, date(1 + pick(28), 8 + pick(3))};
+            const int hour = 8 + pick(3);
+            Head h{djh, date(1 + pick(28), hour)};
             h.ckSn = cks[pick(cks.size())];
             h.paid = pick(50);
             std::vector<Line> lines;

@@ -263,7 +263,7 @@ TEST_F(BooksTest, UpgradeAddsTheIndexesABookLacks)
         for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
             all << ix.name;
     for (const char* ix : {"ix_jxc_ysyfk_gl_djh2", "ix_jxc_ysyfk_dj_gl_djh2", "ix_jxc_cgsp_id2", "ix_jxc_xssp_id2",
-                           "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id", "ix_jxc_xjyh_gl_djh"})
+                           "ix_jxc_goodslist_movement", "ix_jxc_xjyh_gl_djh"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(ix))) << ix;
     const QString removed = QStringLiteral("ix_jxc_xssp_id2");
     for (const QString& ix : all)

@@ -62,15 +62,16 @@ double getCkCbj(const QString& gSn, const QString& ckSn, const QString& date);
 double getGlistCbj(const QString& gSn, const QString& ckSn, const QString& date, qint64 id);
 
 // A join (" join ...", or " left join ..." with `left`) that gives, as
-// `alias`, the last ledger row (greatest date, then greatest id) of the goods
-// and warehouse of row `pair` (columns g_sn, ck_sn of the enclosing query)
-// among those that meet `where` (" and ..." over alias x, e.g.
-// " and x.gl_kdrq<=?"); without one the inner join drops the pair. Found by
-// the ledger's index on goods, warehouse, date and id, not by reading the
-// pair's earlier rows: on SQLite the row of the id a correlated subquery
-// finds there, on a server a lateral subquery, which reads the row in the
-// same step instead of joining the ledger again by id.
-QString lastLedgerRowJoin(const QString& alias, const QString& pair, const QString& where = {}, bool left = false);
+// `alias` with at least `columns` ("gl_kc,gl_kczje"), the last ledger row
+// (greatest date, then greatest id) of the goods and warehouse of row `pair`
+// (columns g_sn, ck_sn of the enclosing query) among those that meet `where`
+// (" and ..." over alias x, e.g. " and x.gl_kdrq<=?"); without one the inner
+// join drops the pair. Found by the ledger's index on goods, warehouse, date
+// and id, not by reading the pair's earlier rows: on SQLite the row of the
+// id a correlated subquery finds there, on a server a lateral subquery,
+// which reads the row in the same step instead of joining the ledger again.
+QString lastLedgerRowJoin(const QString& alias, const QString& pair, const QString& columns,
+                          const QString& where = {}, bool left = false);
 
 // `column` in a condition that must not choose an index of its own on
 // SQLite (a unary plus), so that a grouped pass reads the ledger in the

@@ -145,7 +145,8 @@ StockSql stockAtDateSql(const QString& ckSn, const QDate& day, const QString& cl
     s.sql = QStringLiteral(
         "select a.g_sn,a.g_name,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,d.ck_name,a.gg_name,a.color_name,d.gl_kc,"
         "d.gl_pjjj,d.gl_kczje,c.gc_name from jxc_kcsp b") +
-        lastLedgerRowJoin(QStringLiteral("d"), QStringLiteral("b"), QStringLiteral(" and x.gl_kdrq<=?")) +
+        lastLedgerRowJoin(QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_pjjj,gl_kczje,ck_name"),
+                          QStringLiteral(" and x.gl_kdrq<=?")) +
         QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn join jxc_goodsclass c on a.gc_sn=c.gc_sn where b.ck_sn=? "
                        "and a.g_jy=0 and a.g_sn<>'00000000' ");
     s.sql += classClause(QStringLiteral("a"), classSn, s.params);
@@ -165,7 +166,7 @@ StockSql stockDiffSql(const QString& ckSn, const QString& key)
     // Each stock row against its goods and warehouse's last ledger row.
     s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,e.ck_name,"
                            "a.gg_name,a.color_name,d.gl_kc,d.gl_kczje from jxc_kcsp b") +
-            lastLedgerRowJoin(QStringLiteral("d"), QStringLiteral("b")) +
+            lastLedgerRowJoin(QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje")) +
             QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn join jxc_ckxx e on b.ck_sn=e.ck_sn where 1=1 ");
     s.sql += bookStockApart() ? QStringLiteral(" and b.kc_zsl<>d.gl_kc ") : QStringLiteral(" and b.kc_sl<>d.gl_kc ");
     if (one) {

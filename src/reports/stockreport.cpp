@@ -187,10 +187,10 @@ QString balanceRows(const JxchzQuery& q, SqlParams& p)
     // The goods key on the ledger rows themselves, as their names were written.
     p << periodEnd(q.to);
     sql += QStringLiteral(") b") +
-           lastLedgerRowJoin(QStringLiteral("e"), QStringLiteral("b"),
+           lastLedgerRowJoin(QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje,gl_kdrq"),
                              QStringLiteral(" and x.gl_kdrq<=?") + goodsKeyClause(QStringLiteral("x"), q, p));
     p << periodStart(q.from);
-    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"),
+    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje"),
                              QStringLiteral(" and x.gl_kdrq<?") + goodsKeyClause(QStringLiteral("x"), q, p), true);
     if (q.thisPeriod) {
         sql += QStringLiteral(" where e.gl_kdrq>=?");

@@ -165,6 +165,10 @@ void openServerConnection(const QString& connection, const QString& dbName, cons
     QSqlQuery q(db);
     // The notices of "drop table if exists" and the like are no news to the operator.
     q.exec(QStringLiteral("set client_min_messages to warning"));
+    // The program's statements run in milliseconds to seconds: compiling one
+    // of the reports' long CASE lists (the stock summary's) takes the JIT
+    // several seconds, more than all it saves.
+    q.exec(QStringLiteral("set jit to off"));
 }
 
 bool serverDatabaseExists(const QString& dbName)

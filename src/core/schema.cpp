@@ -139,9 +139,12 @@ QString columnType(const ColumnDef& c, SqlDialect d)
 struct IndexDef {
     const char* table;
     const char* columns;
+    const char* name = nullptr; // ix_<table>_<columns> unless given
 };
 const IndexDef kIndexes[] = {
-    {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id"},
+    // The walks' and look-ups' last row of a goods and warehouse before a date; with the movement
+    // columns after them, the grouped pass of the stock summary reads the index alone.
+    {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id,gl_flag,gl_sl,gl_je,gl_zcb", kLedgerMovementIndex},
     {"jxc_goodslist", "gl_kdrq"},
     // Which goods had business in a warehouse (the opening-stock lists), read from the index alone.
     {"jxc_goodslist", "ck_sn,g_sn,gl_djh"},
@@ -257,7 +260,7 @@ QVector<IndexSpec> schemaIndexes(const TableDef& t)
         if (t.name != QLatin1String(ix.table))
             continue;
         const QString cols = QString::fromLatin1(ix.columns);
-        QString name = QStringLiteral("ix_%1_%2").arg(t.name, cols);
+        QString name = ix.name ? QString::fromLatin1(ix.name) : QStringLiteral("ix_%1_%2").arg(t.name, cols);
         name.replace(QLatin1Char(','), QLatin1Char('_'));
         out.push_back({name, cols.split(QLatin1Char(','))});
     }
@@ -422,6 +425,12 @@ QStringList upgradeDatabase()
         {kUpgradeLevels[5], leaveRoomInRewrittenTables},
         // The party ledger's index by party and kind.
         {kUpgradeLevels[6], addMissingIndexes},
+        // The ledger's look-up index gets the movement columns: the wider one replaces it.
+        {kUpgradeLevels[7],
+         [] {
+             addMissingIndexes();
+             execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"));
+         }},
     };
     QStringList failed;
     for (const UpgradeStep& step : steps) {

@@ -472,11 +472,26 @@ double getGlistCbj(const QString& gSn, const QString& ckSn, const QString& date,
     return roundRule(textNum(v), gCsXsws);
 }
 
-QString lastLedgerRowSql(const QString& pair, const QString& where)
+QString lastLedgerRowJoin(const QString& alias, const QString& pair, const QString& columns, const QString& where,
+                          bool left)
 {
-    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn%2 order by "
-                          "x.gl_kdrq desc,x.id desc limit 1)")
-        .arg(pair, where);
+    const QString rows = QStringLiteral("from jxc_goodslist x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn%2 order by "
+                                        "x.gl_kdrq desc,x.id desc limit 1")
+                             .arg(pair, where);
+    const QString join = left ? QStringLiteral(" left join ") : QStringLiteral(" join ");
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        QStringList cols = columns.split(QLatin1Char(','));
+        for (QString& c : cols)
+            c.prepend(QStringLiteral("x."));
+        return join + QStringLiteral("lateral (select ") + cols.join(QLatin1Char(',')) + QLatin1Char(' ') + rows +
+               QStringLiteral(") ") + alias + QStringLiteral(" on true");
+    }
+    return join + QStringLiteral("jxc_goodslist %1 on %1.id=(select x.id ").arg(alias) + rows + QLatin1Char(')');
+}
+
+QString notIndexedOnSqlite(const QString& column)
+{
+    return currentDialect() == SqlDialect::SQLite ? QLatin1Char('+') + column : column;
 }
 
 void resetKcspByQc(const QString& gSn, const QString& ckSn)

@@ -61,12 +61,23 @@ double getCkCbj(const QString& gSn, const QString& ckSn, const QString& date);
 // rounded to gCsXsws.
 double getGlistCbj(const QString& gSn, const QString& ckSn, const QString& date, qint64 id);
 
-// A scalar subquery giving the id of the last ledger row (greatest date,
-// then greatest id) of the goods and warehouse of row `pair` (columns g_sn,
-// ck_sn of the enclosing query) among those that meet `where` (" and ..."
-// over alias x, e.g. " and x.gl_kdrq<=?"): found by the ledger's index on
-// goods, warehouse, date and id, not by reading the pair's earlier rows.
-QString lastLedgerRowSql(const QString& pair, const QString& where = {});
+// A join (" join ...", or " left join ..." with `left`) that gives, as
+// `alias` with at least `columns` ("gl_kc,gl_kczje"), the last ledger row
+// (greatest date, then greatest id) of the goods and warehouse of row `pair`
+// (columns g_sn, ck_sn of the enclosing query) among those that meet `where`
+// (" and ..." over alias x, e.g. " and x.gl_kdrq<=?"); without one the inner
+// join drops the pair. Found by the ledger's index on goods, warehouse, date
+// and id, not by reading the pair's earlier rows: on SQLite the row of the
+// id a correlated subquery finds there, on a server a lateral subquery,
+// which reads the row in the same step instead of joining the ledger again.
+QString lastLedgerRowJoin(const QString& alias, const QString& pair, const QString& columns,
+                          const QString& where = {}, bool left = false);
+
+// `column` in a condition that must not choose an index of its own on
+// SQLite (a unary plus), so that a grouped pass reads the ledger in the
+// order of its index by goods (SQLite groups by sorting otherwise); as it
+// is on a server, whose planner hashes the groups.
+QString notIndexedOnSqlite(const QString& column);
 
 // Rebuilds the jxc_kcsp row of goods and warehouse from the goods' opening
 // ledger row (gl_flag 'qc'); without one the stock row is removed.

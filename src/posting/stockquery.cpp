@@ -144,10 +144,11 @@ StockSql stockAtDateSql(const QString& ckSn, const QDate& day, const QString& cl
     // Each stock row's last ledger row up to the end of the day.
     s.sql = QStringLiteral(
         "select a.g_sn,a.g_name,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,d.ck_name,a.gg_name,a.color_name,d.gl_kc,"
-        "d.gl_pjjj,d.gl_kczje,c.gc_name from jxc_goods a,(select b.g_sn,b.ck_sn,b.kc_sl,b.kc_zsl,") +
-        lastLedgerRowSql(QStringLiteral("b"), QStringLiteral(" and x.gl_kdrq<=?")) +
-        QStringLiteral(" as lid from jxc_kcsp b where b.ck_sn=?) b,jxc_goodsclass c,jxc_goodslist d where d.id=b.lid "
-                       "and a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and a.g_jy=0 and a.g_sn<>'00000000' ");
+        "d.gl_pjjj,d.gl_kczje,c.gc_name from jxc_kcsp b") +
+        lastLedgerRowJoin(QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_pjjj,gl_kczje,ck_name"),
+                          QStringLiteral(" and x.gl_kdrq<=?")) +
+        QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn join jxc_goodsclass c on a.gc_sn=c.gc_sn where b.ck_sn=? "
+                       "and a.g_jy=0 and a.g_sn<>'00000000' ");
     s.sql += classClause(QStringLiteral("a"), classSn, s.params);
     s.sql += keyClause({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
                         QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"), QStringLiteral("d.ck_name")},
@@ -164,11 +165,9 @@ StockSql stockDiffSql(const QString& ckSn, const QString& key)
     const bool one = !allWarehouses(ckSn);
     // Each stock row against its goods and warehouse's last ledger row.
     s.sql = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.g_pjjj,b.kc_sl,b.kc_zsl,b.ck_sn,e.ck_name,"
-                           "a.gg_name,a.color_name,d.gl_kc,d.gl_kczje from jxc_goods a,(select b.g_sn,b.ck_sn,b.kc_sl,"
-                           "b.kc_zsl,") +
-            lastLedgerRowSql(QStringLiteral("b")) +
-            QStringLiteral(" as lid from jxc_kcsp b) b,jxc_ckxx e,jxc_goodslist d where d.id=b.lid and a.g_sn=b.g_sn "
-                           "and b.ck_sn=e.ck_sn ");
+                           "a.gg_name,a.color_name,d.gl_kc,d.gl_kczje from jxc_kcsp b") +
+            lastLedgerRowJoin(QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje")) +
+            QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn join jxc_ckxx e on b.ck_sn=e.ck_sn where 1=1 ");
     s.sql += bookStockApart() ? QStringLiteral(" and b.kc_zsl<>d.gl_kc ") : QStringLiteral(" and b.kc_sl<>d.gl_kc ");
     if (one) {
         s.sql += QStringLiteral(" and b.ck_sn=? ");

@@ -15,84 +15,156 @@ const QString kPseudo = QStringLiteral("'00000000'");
 // stay out), the goods key on the ledger row and the warehouse filter.
 QString ledgerFrom(const GoodsFilter& f, SqlParams& p)
 {
-    QString s = QStringLiteral(" from jxc_goodslist l join jxc_ckxx c on c.ck_sn=l.ck_sn where 1=1 ");
+    QString s = QStringLiteral(" from jxc_goodslist l join jxc_ckxx c on c.ck_sn=") +
+                notIndexedOnSqlite(QStringLiteral("l.ck_sn")) + QStringLiteral(" where 1=1 ");
     s += goodsKeyClause(QStringLiteral("l"), f, p);
     s += warehouseClause(QStringLiteral("l"), QStringLiteral("c"), f, p);
     return s;
 }
 
-// The movement kinds of the period: the rows `rows` each takes and what
-// each row adds to the eight figures (opening, received, issued, closing;
-// quantity and amount each), empty for nothing. A row may be of more than
-// one kind (a pseudo-goods sale is both the balancing amount and an issue);
-// it then adds to each.
+// The movement kinds of the period: the rows each takes (their flags, the
+// sign of the quantity, whether of the pseudo goods) and what each row adds
+// to the eight figures (opening, received, issued, closing; quantity and
+// amount each), empty for nothing. A row may be of more than one kind (a
+// pseudo-goods sale is both the balancing amount and an issue); it then
+// adds to each.
+enum class Sign { Any, Positive, Negative };
+enum class Pseudo { Any, Only, Never };
+
 struct Movement {
-    QString rows;
+    QStringList flags;
+    Sign sign = Sign::Any;
+    Pseudo pseudo = Pseudo::Any;
     QStringList figures; // eight expressions over a row l
 };
 
 QVector<Movement> movements(bool cost)
 {
-    const QString plusSigned = QStringLiteral("(l.gl_flag in ('db','cf','kb') and l.gl_sl>0)");
-    const QString minusSigned = QStringLiteral("(l.gl_flag in ('db','cf','kb') and l.gl_sl<0)");
     const QString n; // nothing
     const QStringList recFig{n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_je)"), n, n, n, n};
     const QStringList issFig{n, n, n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_je)"), n, n};
+    const QStringList signedFlags{"db", "cf", "kb"};
     QVector<Movement> m;
-    m << Movement{QStringLiteral("l.g_sn=") + kPseudo + QStringLiteral(" and l.gl_flag='cj'"),
-                  {n, n, n, QStringLiteral("l.gl_je"), n, n, n, QStringLiteral("l.gl_je")}};
-    m << Movement{QStringLiteral("l.g_sn=") + kPseudo + QStringLiteral(" and l.gl_flag='xs'"),
+    m << Movement{{"cj"}, Sign::Any, Pseudo::Only, {n, n, n, QStringLiteral("l.gl_je"), n, n, n, QStringLiteral("l.gl_je")}};
+    m << Movement{{"xs"}, Sign::Any, Pseudo::Only,
                   {n, n, n, n, n, QStringLiteral("l.gl_je"), n, QStringLiteral("abs(l.gl_je)")}};
     if (!cost) {
-        m << Movement{QStringLiteral("l.g_sn<>") + kPseudo + QStringLiteral(" and (") +
-                          flagIn(QStringLiteral("l.gl_flag"), {"cj", "xt", "lt", "sc", "jg", "ws", "by", "hh"}) +
-                          QStringLiteral(" or ") + plusSigned + QStringLiteral(" or (l.gl_flag='xs' and l.gl_sl<0))"),
-                      recFig};
+        m << Movement{{"cj", "xt", "lt", "sc", "jg", "ws", "by", "hh"}, Sign::Any, Pseudo::Never, recFig};
+        m << Movement{{"xs"}, Sign::Negative, Pseudo::Never, recFig};
     } else {
-        m << Movement{QStringLiteral("l.g_sn<>") + kPseudo + QStringLiteral(" and (") +
-                          flagIn(QStringLiteral("l.gl_flag"), {"cj", "lt", "sc", "jg", "ws", "by", "hh"}) +
-                          QStringLiteral(" or ") + plusSigned + QStringLiteral(")"),
-                      recFig};
-        m << Movement{QStringLiteral("(l.gl_flag='xt' or (l.gl_flag='xs' and l.gl_sl<0))"),
-                      {n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n, n, n}};
+        m << Movement{{"cj", "lt", "sc", "jg", "ws", "by", "hh"}, Sign::Any, Pseudo::Never, recFig};
+        const QStringList returnFig{n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n, n, n};
+        m << Movement{{"xt"}, Sign::Any, Pseudo::Any, returnFig};
+        m << Movement{{"xs"}, Sign::Negative, Pseudo::Any, returnFig};
     }
-    m << Movement{QStringLiteral("l.gl_flag in ('qc','pd')"),
-                  {n, n, QStringLiteral("l.gl_sl"), QStringLiteral("l.gl_je"), n, n, n, n}};
-    const QString issues = flagIn(QStringLiteral("l.gl_flag"),
-                                  {"ct", "ly", "st", "pl", "wp", "bs", "wt", "dh", "bf", "jh"}) +
-                           QStringLiteral(" or ") + minusSigned;
-    if (!cost) {
-        m << Movement{QStringLiteral("((l.gl_flag='xs' and l.gl_sl>0) or ") + issues + QStringLiteral(")"), issFig};
-    } else {
-        m << Movement{QStringLiteral("(") + issues + QStringLiteral(")"), issFig};
-        m << Movement{QStringLiteral("(l.gl_flag='xs' and l.gl_sl>0)"),
-                      {n, n, n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n}};
-    }
+    m << Movement{signedFlags, Sign::Positive, Pseudo::Never, recFig};
+    m << Movement{{"qc", "pd"}, Sign::Any, Pseudo::Any, {n, n, QStringLiteral("l.gl_sl"), QStringLiteral("l.gl_je"), n, n, n, n}};
+    m << Movement{{"ct", "ly", "st", "pl", "wp", "bs", "wt", "dh", "bf", "jh"}, Sign::Any, Pseudo::Any, issFig};
+    m << Movement{signedFlags, Sign::Negative, Pseudo::Any, issFig};
+    m << Movement{{"xs"}, Sign::Positive, Pseudo::Any,
+                  cost ? QStringList{n, n, n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n}
+                       : issFig};
     return m;
 }
 
 const char* const kFigureCols[8] = {"gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"};
 
+// The kinds that take rows of the pseudo goods (`pseudo`) or of the others.
+QVector<Movement> movementsFor(bool cost, bool pseudo)
+{
+    QVector<Movement> out;
+    for (const Movement& m : movements(cost))
+        if (m.pseudo == Pseudo::Any || (m.pseudo == Pseudo::Only) == pseudo)
+            out << m;
+    return out;
+}
+
+// The flags in the order a CASE tests them: sales and receipts, most of
+// the ledger's rows, first.
+QStringList flagOrder(const QVector<Movement>& ms)
+{
+    QStringList out{QStringLiteral("xs"), QStringLiteral("cj")};
+    for (const Movement& m : ms)
+        for (const QString& f : m.flags)
+            if (!out.contains(f))
+                out << f;
+    return out;
+}
+
+QString signCondition(Sign s)
+{
+    return s == Sign::Positive ? QStringLiteral("l.gl_sl>0") : QStringLiteral("l.gl_sl<0");
+}
+
+// What a row adds to figure `fig`: one CASE on its flag, so that each row
+// is told apart once per figure rather than once per kind.
+QString figureSum(const QVector<Movement>& ms, int fig)
+{
+    QString sql = QStringLiteral("case l.gl_flag");
+    bool any = false;
+    for (const QString& flag : flagOrder(ms)) {
+        QStringList terms;
+        for (const Movement& m : ms) {
+            if (!m.flags.contains(flag) || m.figures.at(fig).isEmpty())
+                continue;
+            const QString& v = m.figures.at(fig);
+            terms << (m.sign == Sign::Any ? v
+                                          : QStringLiteral("case when %1 then %2 else 0 end").arg(signCondition(m.sign), v));
+        }
+        if (terms.isEmpty())
+            continue;
+        // A NULL amount of one kind leaves what another kind adds.
+        if (terms.size() > 1)
+            for (QString& t : terms)
+                t = QStringLiteral("coalesce(") + t + QStringLiteral(",0)");
+        sql += QStringLiteral(" when '") + flag + QStringLiteral("' then ") + terms.join(QLatin1Char('+'));
+        any = true;
+    }
+    return any ? QStringLiteral("coalesce(sum(") + sql + QStringLiteral(" else 0 end),0)") : QStringLiteral("0");
+}
+
+// The rows any kind takes, one CASE on the flag.
+QString anyMovement(const QVector<Movement>& ms)
+{
+    QString sql = QStringLiteral("case l.gl_flag");
+    for (const QString& flag : flagOrder(ms)) {
+        QStringList conds;
+        for (const Movement& m : ms)
+            if (m.flags.contains(flag))
+                conds << (m.sign == Sign::Any ? QStringLiteral("true") : signCondition(m.sign));
+        if (conds.isEmpty())
+            continue;
+        sql += QStringLiteral(" when '") + flag + QStringLiteral("' then ") +
+               (conds.contains(QStringLiteral("true")) ? QStringLiteral("true") : conds.join(QStringLiteral(" or ")));
+    }
+    return sql + QStringLiteral(" else false end");
+}
+
 // The movements of every goods in one pass over the period's rows: each
-// figure the sum of what the kinds add to it.
+// figure the sum of what the kinds add to it. The goods other than the
+// pseudo goods are read in the order of the ledger's movement index, from
+// the index alone, without telling the rows of no kind apart: each of them
+// has a closing row up to the end (balanceRows), so such a row adds no goods
+// to the list. The pseudo goods has no balance rows and is read on its own
+// through the same index, with only the rows of a kind.
 QString movementSums(const JxchzQuery& q, SqlParams& p)
 {
-    const QVector<Movement> ms = movements(q.costMode);
-    QStringList cols, any;
-    for (int f = 0; f < 8; ++f) {
-        QStringList parts;
-        for (const Movement& m : ms)
-            if (!m.figures.at(f).isEmpty())
-                parts << QStringLiteral("coalesce(sum(case when %1 then %2 end),0)").arg(m.rows, m.figures.at(f));
-        cols << (parts.isEmpty() ? QStringLiteral("0") : parts.join(QLatin1Char('+'))) + QStringLiteral(" as ") +
-                    QLatin1String(kFigureCols[f]);
+    QString sql;
+    for (const bool pseudo : {false, true}) {
+        const QVector<Movement> ms = movementsFor(q.costMode, pseudo);
+        QStringList cols;
+        for (int f = 0; f < 8; ++f)
+            cols << figureSum(ms, f) + QStringLiteral(" as ") + QLatin1String(kFigureCols[f]);
+        if (pseudo)
+            sql += QStringLiteral(" union all ");
+        sql += QStringLiteral("select l.g_sn,") + cols.join(QLatin1Char(','));
+        sql += ledgerFrom(q, p);
+        sql += periodClause(notIndexedOnSqlite(QStringLiteral("l.gl_kdrq")), q, p);
+        sql += QStringLiteral(" and l.g_sn") + (pseudo ? QStringLiteral("=") : QStringLiteral("<>")) + kPseudo;
+        if (pseudo)
+            sql += QStringLiteral(" and ") + anyMovement(ms);
+        sql += QStringLiteral(" group by l.g_sn");
     }
-    for (const Movement& m : ms)
-        any << QLatin1Char('(') + m.rows + QLatin1Char(')');
-    QString sql = QStringLiteral("select l.g_sn,") + cols.join(QLatin1Char(','));
-    sql += ledgerFrom(q, p);
-    sql += periodClause(QStringLiteral("l.gl_kdrq"), q, p);
-    sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(") group by l.g_sn");
     return sql;
 }
 
@@ -104,28 +176,22 @@ QString movementSums(const JxchzQuery& q, SqlParams& p)
 QString balanceRows(const JxchzQuery& q, SqlParams& p)
 {
     // The goods filters of the summary's own rows, applied early to spare look-ups.
-    QString pairs = QStringLiteral("select distinct g.g_sn,c.ck_sn from jxc_goods g,jxc_ckxx c where g.g_sn<>") +
-                    kPseudo + QLatin1Char(' ');
-    pairs += goodsKeyClause(QStringLiteral("g"), q, p);
-    pairs += classClause(QStringLiteral("g"), q, p);
-    pairs += warehouseClause(QStringLiteral("c"), QStringLiteral("c"), q, p);
-    // The goods key on the ledger rows themselves, as their names were written.
-    SqlParams keyClose, keyOpen;
-    const QString keyC = goodsKeyClause(QStringLiteral("x"), q, keyClose);
-    const QString keyO = goodsKeyClause(QStringLiteral("x"), q, keyOpen);
-    SqlParams ids;
-    ids << periodEnd(q.to) << keyClose << periodStart(q.from) << keyOpen;
     QString sql = QStringLiteral("select b.g_sn,coalesce(o.gl_kc,0) as gl_kc,coalesce(o.gl_kczje,0) as gl_kczje,0 as "
                                  "rksl,0 as rkzje,0 as cksl,0 as ckzje,coalesce(e.gl_kc,0) as glkc,coalesce(e.gl_kczje,0) "
-                                 "as glkczje from (select p.g_sn,") +
-                  lastLedgerRowSql(QStringLiteral("p"), QStringLiteral(" and x.gl_kdrq<=?") + keyC) + QStringLiteral(" as eid,") +
-                  lastLedgerRowSql(QStringLiteral("p"), QStringLiteral(" and x.gl_kdrq<?") + keyO) + QStringLiteral(" as oid from (") +
-                  pairs + QStringLiteral(") p) b join jxc_goodslist e on e.id=b.eid left join jxc_goodslist o on "
-                                         "o.id=b.oid");
-    // The look-ups' parameters come first: they stand in the select list.
-    SqlParams all = ids;
-    all += p;
-    p = all;
+                                 "as glkczje from (select distinct g.g_sn,c.ck_sn from jxc_goods g,jxc_ckxx c where "
+                                 "g.g_sn<>") +
+                  kPseudo + QLatin1Char(' ');
+    sql += goodsKeyClause(QStringLiteral("g"), q, p);
+    sql += classClause(QStringLiteral("g"), q, p);
+    sql += warehouseClause(QStringLiteral("c"), QStringLiteral("c"), q, p);
+    // The goods key on the ledger rows themselves, as their names were written.
+    p << periodEnd(q.to);
+    sql += QStringLiteral(") b") +
+           lastLedgerRowJoin(QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje,gl_kdrq"),
+                             QStringLiteral(" and x.gl_kdrq<=?") + goodsKeyClause(QStringLiteral("x"), q, p));
+    p << periodStart(q.from);
+    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje"),
+                             QStringLiteral(" and x.gl_kdrq<?") + goodsKeyClause(QStringLiteral("x"), q, p), true);
     if (q.thisPeriod) {
         sql += QStringLiteral(" where e.gl_kdrq>=?");
         p << periodStart(q.from);
@@ -135,13 +201,13 @@ QString balanceRows(const JxchzQuery& q, SqlParams& p)
 
 } // namespace
 
-void runJxchz(DataSet& out, const JxchzQuery& q)
+BoundStmt jxchzSql(const JxchzQuery& q)
 {
-    // One statement: the movements and balances per goods and warehouse,
-    // summed per goods. It reads a consistent picture of the ledger and
-    // writes nothing.
-    SqlParams p;
-    QString sql = QStringLiteral(
+    // The movements and balances per goods and warehouse, summed per goods.
+    BoundStmt b;
+    SqlParams& p = b.params;
+    QString& sql = b.sql;
+    sql = QStringLiteral(
         "select s.g_sn,s.gl_kc,s.gl_kczje,s.rksl,s.rkzje,s.cksl,s.ckzje,s.glkc,s.glkczje,k.gc_name,g.g_name,"
         "g.dw_name,g.gg_name,g.color_name,g.g_sccs");
     if (q.costMode)
@@ -151,15 +217,19 @@ void runJxchz(DataSet& out, const JxchzQuery& q)
                           "sum(glkczje) as glkczje from (");
     sql += movementSums(q, p);
     sql += QStringLiteral(" union all ");
-    SqlParams bp;
-    sql += balanceRows(q, bp);
-    p += bp;
+    sql += balanceRows(q, p);
     sql += QStringLiteral(") u group by g_sn) s join jxc_goods g on g.g_sn=s.g_sn left join jxc_goodsclass k on "
                           "k.gc_sn=g.gc_sn where 1=1 ");
     sql += goodsKeyClause(QStringLiteral("g"), q, p);
     sql += classClause(QStringLiteral("g"), q, p);
     sql += QStringLiteral(" order by s.g_sn");
-    out.open(sql, p);
+    return b;
+}
+
+void runJxchz(DataSet& out, const JxchzQuery& q)
+{
+    const BoundStmt s = jxchzSql(q);
+    out.open(s.sql, s.params);
 }
 
 // ---- Detail ----------------------------------------------------------------------

@@ -9,6 +9,12 @@
 
 namespace velko::reports {
 
+// A statement with its bound values.
+struct BoundStmt {
+    QString sql;
+    SqlParams params;
+};
+
 // ---- Summary ---------------------------------------------------------------------
 
 struct JxchzQuery : GoodsFilter {
@@ -19,12 +25,9 @@ struct JxchzQuery : GoodsFilter {
 // One row per goods over the chosen warehouses, by goods code: g_sn, gl_kc,
 // gl_kczje (opening), rksl, rkzje (received), cksl, ckzje (issued), glkc,
 // glkczje (closing), gc_name, g_name, dw_name, gg_name, color_name, g_sccs,
-// and in cost mode cesl and ceje (the difference).
-//
-// The work rows in jxc_jxchz carry the operator's name and a key of this
-// run, and are built, read and removed in one transaction: another PC
-// running under the same login name at the same time neither sees nor
-// removes them.
+// and in cost mode cesl and ceje (the difference). One statement that
+// writes nothing: it reads one consistent picture of the ledger.
+BoundStmt jxchzSql(const JxchzQuery& q);
 void runJxchz(DataSet& out, const JxchzQuery& q);
 
 // ---- Detail ----------------------------------------------------------------------
@@ -37,10 +40,6 @@ struct JxcmxQuery : GoodsFilter {
 // The statement of the detail: one row per ledger row with its kind name
 // (dnote) and its receipt (rkdj, rksl, rkje) or issue side (ckdj, cksl,
 // ckje).
-struct BoundStmt {
-    QString sql;
-    SqlParams params;
-};
 BoundStmt jxcmxSql(const JxcmxQuery& q);
 
 // The 26 kinds of the movement view: the rows they take and their name.

@@ -263,7 +263,7 @@ TEST_F(BooksTest, UpgradeAddsTheIndexesABookLacks)
         for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
             all << ix.name;
     for (const char* ix : {"ix_jxc_ysyfk_gl_djh2", "ix_jxc_ysyfk_dj_gl_djh2", "ix_jxc_cgsp_id2", "ix_jxc_xssp_id2",
-                           "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id", "ix_jxc_xjyh_gl_djh"})
+                           "ix_jxc_goodslist_movement", "ix_jxc_xjyh_gl_djh"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(ix))) << ix;
     const QString removed = QStringLiteral("ix_jxc_xssp_id2");
     for (const QString& ix : all)
@@ -307,6 +307,21 @@ TEST_F(BooksTest, UpgradeAddsTheLedgerWarehouseIndexToABookOfTheLevelBefore)
         EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
         EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + ix));
     }
+}
+
+// A book of the level before gets the ledger's movement index in place of
+// the look-up index it widens.
+TEST_F(BooksTest, UpgradeReplacesTheLedgerLookUpIndexByTheMovementIndex)
+{
+    const QString narrow = QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id");
+    const QString wide = QString::fromLatin1(kLedgerMovementIndex);
+    execSql(QStringLiteral("drop index ") + wide);
+    execSql(QStringLiteral("create index ") + narrow + QStringLiteral(" on jxc_goodslist (g_sn,ck_sn,gl_kdrq,id)"));
+    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[6]});
+    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+    EXPECT_THROW(execSql(QStringLiteral("drop index ") + narrow), DbError);
+    EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + wide));
 }
 
 // A test's books are the schema as it renders now, on a server too, where

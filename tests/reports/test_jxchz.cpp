@@ -7,6 +7,8 @@
 #include "posting/postdoc.h"
 #include "reports/stockreport.h"
 
+#include <QRegularExpression>
+
 using namespace velko;
 using namespace velko::test;
 using namespace velko::reports;
@@ -274,6 +276,51 @@ TEST_F(JxchzFilterTest, PseudoGoodsShowsItsBalancingAmountsUnderTheRootOnly)
     q.classSn = "1001";
     runJxchz(ds, q);
     EXPECT_FALSE(summaryRows(ds).contains("00000000"));
+}
+
+// The pseudo goods has no balance rows: a period in which it has only rows
+// of no movement kind lists it not at all, while a goods whose only row in
+// the period is of no kind is listed with its balances.
+TEST_F(JxchzFilterTest, RowsOfNoKindListNoPseudoGoodsAndAddNothing)
+{
+    ledgerRow("cj", "CJ1", "2026-02-02 08:00", "00000000", "100001", 0, -3, 0, 0);
+    ledgerRow("zz", "ZZ1", "2026-03-02 08:00", "00000000", "100001", 4, 7, 0, 0);
+    ledgerRow("xt", "XT1", "2026-03-03 08:00", "00000000", "100001", -1, -9, 0, 0, -6);
+    ledgerRow("zz", "ZZ2", "2026-03-04 08:00", "B", "100001", 4, 7, 4, 7);
+    JxchzQuery q;
+    q.from = QDate(2026, 3, 1);
+    q.to = QDate(2026, 3, 31);
+    DataSet ds;
+    runJxchz(ds, q);
+    EXPECT_FALSE(summaryRows(ds).contains("00000000"));
+    EXPECT_EQ(summaryRows(ds).value("B"), "0.00/0.00 0.00/0.00 0.00/0.00 4.00/7.00");
+    // By cost a pseudo-goods return is a receipt at its cost.
+    q.costMode = true;
+    runJxchz(ds, q);
+    EXPECT_EQ(summaryRows(ds).value("00000000"), "0.00/0.00 1.00/6.00 0.00/0.00 0.00/0.00");
+}
+
+// SQLite groups by sorting: the summary's pass over the period reads the
+// ledger's movement index alone, in its goods order, and looks up each
+// pair's last rows in the same index.
+TEST_F(JxchzFilterTest, SummaryReadsTheLedgerFromItsMovementIndexAlone)
+{
+    if (testOnServer())
+        GTEST_SKIP() << "the server's planner hashes its groups";
+    for (const bool cost : {false, true}) {
+        JxchzQuery q;
+        q.from = QDate(2026, 3, 1);
+        q.to = QDate(2026, 3, 31);
+        q.costMode = cost;
+        const BoundStmt s = jxchzSql(q);
+        const QString plan = queryRows(QStringLiteral("explain query plan ") + s.sql, s.params);
+        EXPECT_TRUE(plan.contains("SCAN l USING COVERING INDEX ix_jxc_goodslist_movement")) << plan.toStdString();
+        EXPECT_EQ(plan.count(QRegularExpression("SEARCH x USING COVERING INDEX ix_jxc_goodslist_movement \\(g_sn=\\? "
+                                                "AND ck_sn=\\? AND gl_kdrq<\\?\\)")),
+                  2)
+            << plan.toStdString();
+        EXPECT_FALSE(plan.contains("SCAN l\n") || plan.contains("ix_jxc_goodslist_gl_kdrq")) << plan.toStdString();
+    }
 }
 
 } // namespace

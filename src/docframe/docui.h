@@ -43,13 +43,16 @@ inline void showWhileFocused(QWidget* b, const QList<QWidget*>& owners)
 }
 
 // The right-aligned "确定(F5)" / "退出(Esc)" row of a small dialog (btnOK,
-// btnCancel); the exit button rejects, the caller connects OK.
-inline QHBoxLayout* okExitRow(QDialog* d, QPushButton*& ok, QPushButton*& exit)
+// btnCancel), or with the captions given; the exit button rejects, the
+// caller connects OK.
+inline QHBoxLayout* okExitRow(QDialog* d, QPushButton*& ok, QPushButton*& exit,
+                              const QString& okText = QStringLiteral("确定(F5)"),
+                              const QString& exitText = QStringLiteral("退出(Esc)"))
 {
     auto* h = new QHBoxLayout;
     h->addStretch();
-    ok = docButton(d, "btnOK", QStringLiteral("确定(F5)"));
-    exit = docButton(d, "btnCancel", QStringLiteral("退出(Esc)"));
+    ok = docButton(d, "btnOK", okText);
+    exit = docButton(d, "btnCancel", exitText);
     h->addWidget(ok);
     h->addWidget(exit);
     QObject::connect(exit, &QPushButton::clicked, d, &QDialog::reject);

@@ -22,14 +22,12 @@ const doc::DocKind& servedKind(QWidget* parent)
 
 doc::StockPickerSpec spec()
 {
-    doc::StockPickerSpec s;
-    s.editorForm = QStringLiteral("TF_Bsby_Sele");
-    s.orderBy = QStringLiteral("a.g_sn");
-    // One goods at a time through the editor; a quick add stages 1.
-    s.defaultQuantity = false;
-    s.stagedWidth = 488;
-    s.goodsColumns = goodsColumns({{QStringLiteral("kc_sl"), QStringLiteral("库存")}});
-    return s;
+    return {.editorForm = QStringLiteral("TF_Bsby_Sele"),
+            .orderBy = QStringLiteral("a.g_sn"),
+            // One goods at a time through the editor; a quick add stages 1.
+            .defaultQuantity = false,
+            .stagedWidth = 488,
+            .goodsColumns = goodsColumns({{QStringLiteral("kc_sl"), QStringLiteral("库存")}})};
 }
 
 } // namespace

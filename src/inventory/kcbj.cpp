@@ -8,9 +8,11 @@
 #include "core/params.h"
 #include "core/safestr.h"
 #include "docframe/docui.h"
+#include "inventory/formrows.h"
 #include "inventory/goodscolumns.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
+#include "reports/reportparts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -52,11 +54,7 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QDialog(parent)
     v->addWidget(tabs);
     auto* tv = new QVBoxLayout(tab);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("当前仓库："), tab));
-    comCk = new QComboBox(tab);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    comCk->setMinimumWidth(160);
-    row->addWidget(comCk);
+    comCk = addCkCombo(row, tab, QStringLiteral("当前仓库："), "comCk", 160);
     row->addSpacing(16);
     row->addWidget(new QLabel(QStringLiteral("输入商品相关信息进行查询："), tab));
     tkey = new QLineEdit(tab);
@@ -109,14 +107,7 @@ void TF_Kcbj::showEvent(QShowEvent* e)
 void TF_Kcbj::FormActivate()
 {
     m_settingUp = true;
-    if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
-        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"), operatorCkWhere());
-    else
-        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                    QStringLiteral("id"), QStringLiteral("所有仓库"));
-    if (comCk->count() > 0)
-        comCk->setCurrentIndex(0);
+    reports::fillDialogCk(comCk);
     tkey->clear();
     m_settingUp = false;
     btnSearch3Click();

@@ -10,6 +10,7 @@
 #include "core/rights.h"
 #include "core/sqlwhere.h"
 #include "docframe/datemenu.h"
+#include "inventory/formrows.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
@@ -39,11 +40,29 @@ using reports::addToolButton;
 
 namespace {
 
-QHBoxLayout* labelled(QBoxLayout* row, QWidget* parent, const QString& caption, QWidget* w)
+// A page of the window's tabs: its rows top down, the first one begun.
+struct Page {
+    QWidget* w;
+    QVBoxLayout* v;
+    QHBoxLayout* row;
+};
+
+Page addPage(QTabWidget* tabs, const char* name, const QString& caption)
 {
-    row->addWidget(new QLabel(caption, parent));
-    row->addWidget(w);
-    return nullptr;
+    auto* t = new QWidget(tabs);
+    t->setObjectName(QLatin1String(name));
+    tabs->addTab(t, caption);
+    return {t, new QVBoxLayout(t), new QHBoxLayout};
+}
+
+// `row` closed by a stretch into `v`, then the report grid `name` over `ds` filling the rest.
+Grid* addGridBelow(QVBoxLayout* v, QHBoxLayout* row, const char* name, DataSet& ds)
+{
+    row->addStretch();
+    v->addLayout(row);
+    Grid* g = reports::makeReportGrid(v->parentWidget(), name, ds);
+    v->addWidget(g, 1);
+    return g;
 }
 
 QLineEdit* classBox(QWidget* parent, const char* name)
@@ -97,19 +116,11 @@ TF_Kccx::TF_Kccx(QWidget* parent) : ReportWindow(parent)
     page->setObjectName(QStringLiteral("cxPage"));
     v->addWidget(page);
 
-    auto* t1 = new QWidget(page);
-    t1->setObjectName(QStringLiteral("cxTab1"));
-    page->addTab(t1, QStringLiteral("库存变动情况"));
-    auto* v1 = new QVBoxLayout(t1);
-    auto* r1 = new QHBoxLayout;
-    comCk = new QComboBox(t1);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    comCk->setMinimumWidth(140);
-    labelled(r1, t1, QStringLiteral("仓库："), comCk);
-    tsplb = classBox(t1, "tsplb");
-    labelled(r1, t1, QStringLiteral("商品类别："), tsplb);
-    tkey = reports::makeKeyEdit(t1);
-    labelled(r1, t1, QStringLiteral("商品编号名称或规格："), tkey);
+    const auto [t1, v1, r1] = addPage(page, "cxTab1", QStringLiteral("库存变动情况"));
+    addLabelledFields(r1, t1,
+                      {{QStringLiteral("仓库："), comCk = ckCombo(t1, "comCk", 140)},
+                       {QStringLiteral("商品类别："), tsplb = classBox(t1, "tsplb")},
+                       {QStringLiteral("商品编号名称或规格："), tkey = reports::makeKeyEdit(t1)}});
     auto* btnCx1 = addToolButton(t1, r1, "btnCx1", QStringLiteral("查询(F2)"));
     chk0 = new QCheckBox(QStringLiteral("不显示库存为零的商品"), t1);
     chk0->setObjectName(QStringLiteral("chk0"));
@@ -127,35 +138,20 @@ TF_Kccx::TF_Kccx(QWidget* parent) : ReportWindow(parent)
     btn_Prin = addToolButton(t1, r2, "btn_Prin", QStringLiteral("打印"));
     auto* btnExport = addToolButton(t1, r2, "btn_Export", QStringLiteral("导出"));
     auto* btnExit = addToolButton(t1, r2, "btn_Exit", QStringLiteral("退出"));
-    r2->addStretch();
-    v1->addLayout(r2);
-    cxGrid1View = reports::makeReportGrid(t1, "cxGrid1View", m_list);
+    cxGrid1View = addGridBelow(v1, r2, "cxGrid1View", m_list);
     cxGrid1View->setToolTip(QStringLiteral("红色代表当前库存小于最低库存"));
-    v1->addWidget(cxGrid1View, 1);
     classPanel = new reports::ClassPanel(tsplb, this);
 
-    auto* t2 = new QWidget(page);
-    t2->setObjectName(QStringLiteral("cxTab2"));
-    page->addTab(t2, QStringLiteral("历史库存查询"));
-    auto* v2 = new QVBoxLayout(t2);
-    auto* r3 = new QHBoxLayout;
-    comCk2 = new QComboBox(t2);
-    comCk2->setObjectName(QStringLiteral("comCk2"));
-    comCk2->setMinimumWidth(140);
-    labelled(r3, t2, QStringLiteral("仓库："), comCk2);
-    tdate1 = makeDateEdit(t2, "tdate1");
-    labelled(r3, t2, QStringLiteral("截止时间："), tdate1);
-    tsplb2 = classBox(t2, "tsplb2");
-    labelled(r3, t2, QStringLiteral("商品类别："), tsplb2);
-    tName = reports::makeKeyEdit(t2, "tName");
-    labelled(r3, t2, QStringLiteral("商品名称或编号："), tName);
+    const auto [t2, v2, r3] = addPage(page, "cxTab2", QStringLiteral("历史库存查询"));
+    addLabelledFields(r3, t2,
+                      {{QStringLiteral("仓库："), comCk2 = ckCombo(t2, "comCk2", 140)},
+                       {QStringLiteral("截止时间："), tdate1 = makeDateEdit(t2, "tdate1")},
+                       {QStringLiteral("商品类别："), tsplb2 = classBox(t2, "tsplb2")},
+                       {QStringLiteral("商品名称或编号："), tName = reports::makeKeyEdit(t2, "tName")}});
     auto* btnSearch2 = addToolButton(t2, r3, "btnSearch1", QStringLiteral("查询(F2)"));
     auto* btnExport2 = addToolButton(t2, r3, "btnExport1", QStringLiteral("导出"));
     auto* btnExit2 = addToolButton(t2, r3, "btnExit1", QStringLiteral("退出"));
-    r3->addStretch();
-    v2->addLayout(r3);
-    cxGrid2View = reports::makeReportGrid(t2, "cxGrid2View", m_atDate);
-    v2->addWidget(cxGrid2View, 1);
+    cxGrid2View = addGridBelow(v2, r3, "cxGrid2View", m_atDate);
     classPanel2 = new reports::ClassPanel(tsplb2, this);
 
     // A goods whose stock is below its minimum is drawn in the warning colour.
@@ -352,7 +348,7 @@ void TF_Kccx::btnCzClick()
 {
     TF_Kccx_Cx dlg(this);
     runModal(dlg);
-    if (!dlg.accepted())
+    if (!dlg.done())
         return;
     m_settingUp = true;
     const int i = comCk->findText(dlg.comCk->currentText());
@@ -385,7 +381,7 @@ void TF_Kccx::btnPrinClick()
 
 // ---- TF_Kccx_Cx ----------------------------------------------------------------------------
 
-TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : ReportDialog(parent)
+TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : StockConfirmDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Kccx_Cx"));
     setWindowTitle(QStringLiteral("查找"));
@@ -454,7 +450,7 @@ void TF_Kccx_Cx::btnGhsOKClick()
 
 void TF_Kccx_Cx::FormActivate()
 {
-    m_ok = false;
+    m_done = false;
     reports::fillDialogCk(comCk);
     gGhsSn.clear();
     tGhs->clear();
@@ -467,7 +463,7 @@ void TF_Kccx_Cx::FormActivate()
 void TF_Kccx_Cx::confirm()
 {
     gFileSn = QStringLiteral("1");
-    m_ok = true;
+    m_done = true;
     accept();
 }
 
@@ -480,21 +476,15 @@ TF_kccx_Hd::TF_kccx_Hd(QWidget* parent) : ReportDialog(parent)
     resize(1100, 600);
     auto* v = new QVBoxLayout(this);
     auto* r = new QHBoxLayout;
-    comCk = new QComboBox(this);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    comCk->setMinimumWidth(140);
-    labelled(r, this, QStringLiteral("当前仓库："), comCk);
-    tKey = reports::makeKeyEdit(this, "tKey");
-    labelled(r, this, QStringLiteral("请输入商品名称或编号或规格颜色或仓库名称："), tKey);
+    addLabelledFields(r, this,
+                      {{QStringLiteral("当前仓库："), comCk = ckCombo(this, "comCk", 140)},
+                       {QStringLiteral("请输入商品名称或编号或规格颜色或仓库名称："), tKey = reports::makeKeyEdit(this, "tKey")}});
     auto* btnSearch = addToolButton(this, r, "btnSearch1", QStringLiteral("查询(F2)"));
     auto* btnCxjs = addToolButton(this, r, "btn_Cxjs", QStringLiteral("重新计算"));
     auto* btnSync = addToolButton(this, r, "btnKchd", QStringLiteral("库存同步"));
     auto* btnExport = addToolButton(this, r, "btn_Export", QStringLiteral("导出"));
     auto* btnExit = addToolButton(this, r, "btn_Exit", QStringLiteral("退出"));
-    r->addStretch();
-    v->addLayout(r);
-    cxGrid1View = reports::makeReportGrid(this, "cxGrid1View", m_list);
-    v->addWidget(cxGrid1View, 1);
+    cxGrid1View = addGridBelow(v, r, "cxGrid1View", m_list);
     for (const char* t : {"说明：", "下表中列出的是库存数量与进销存统计表中的结存数量不符的信息。",
                           "出现库存数量不符的信息时，可以通过重新计算功能，重新计算进销存统计表的结存数量。",
                           "重新计算后库存数量仍然不符时，可以使用库存同步功能进行库存调整。"})
@@ -555,18 +545,15 @@ void TF_kccx_Hd::btnKchdClick()
 
 // ---- TF_Kccx_Js ----------------------------------------------------------------------------
 
-TF_Kccx_Js::TF_Kccx_Js(QWidget* parent) : ReportDialog(parent)
+TF_Kccx_Js::TF_Kccx_Js(QWidget* parent) : StockConfirmDialog(parent)
 {
     setObjectName(QStringLiteral("TF_Kccx_Js"));
     setWindowTitle(QStringLiteral("重新计算结存数据"));
     auto* v = new QVBoxLayout(this);
     auto* r = new QHBoxLayout;
-    tdate1 = makeDateEdit(this, "tdate1");
-    labelled(r, this, QStringLiteral("开始计算日期："), tdate1);
-    comCk = new QComboBox(this);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    comCk->setMinimumWidth(140);
-    labelled(r, this, QStringLiteral("当前仓库："), comCk);
+    addLabelledFields(r, this,
+                      {{QStringLiteral("开始计算日期："), tdate1 = makeDateEdit(this, "tdate1")},
+                       {QStringLiteral("当前仓库："), comCk = ckCombo(this, "comCk", 140)}});
     r->addStretch();
     v->addLayout(r);
     addExplanation(v, this, QStringLiteral("重新计算进销存统计说明"),
@@ -601,7 +588,7 @@ void TF_Kccx_Js::confirm()
 
 // ---- TF_Kccx_Tb ----------------------------------------------------------------------------
 
-TF_Kccx_Tb::TF_Kccx_Tb(const QVector<StockDiff>& rows, QWidget* parent) : ReportDialog(parent), m_rows(rows)
+TF_Kccx_Tb::TF_Kccx_Tb(const QVector<StockDiff>& rows, QWidget* parent) : StockConfirmDialog(parent), m_rows(rows)
 {
     setObjectName(QStringLiteral("TF_Kccx_Tb"));
     setWindowTitle(QStringLiteral("库存同步"));
@@ -609,7 +596,7 @@ TF_Kccx_Tb::TF_Kccx_Tb(const QVector<StockDiff>& rows, QWidget* parent) : Report
     auto* r = new QHBoxLayout;
     comKctb = new QComboBox(this);
     comKctb->setObjectName(QStringLiteral("comKctb"));
-    labelled(r, this, QStringLiteral("选择数据同步方式："), comKctb);
+    addLabelled(r, this, QStringLiteral("选择数据同步方式："), comKctb);
     r->addStretch();
     v->addLayout(r);
     addExplanation(v, this, QStringLiteral("库存数据同步说明"),

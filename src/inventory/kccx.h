@@ -61,7 +61,18 @@ private:
     bool m_settingUp = false;
 };
 
-class TF_Kccx_Cx : public reports::ReportDialog {
+// A dialog of the stock windows that its 确定(F5) ends: done() says it was confirmed.
+class StockConfirmDialog : public reports::ReportDialog {
+    Q_OBJECT
+public:
+    using ReportDialog::ReportDialog;
+    bool done() const { return m_done; }
+
+protected:
+    bool m_done = false;
+};
+
+class TF_Kccx_Cx : public StockConfirmDialog {
     Q_OBJECT
 public:
     explicit TF_Kccx_Cx(QWidget* parent = nullptr);
@@ -72,13 +83,9 @@ public:
     QLineEdit *tGhs = nullptr, *tkc = nullptr;
     QPushButton* btnGhs = nullptr;
     reports::PickerPanel* RzPanel_Ghs = nullptr;
-    bool accepted() const { return m_ok; }
 
 protected:
     void confirm() override;
-
-private:
-    bool m_ok = false;
 };
 
 class TF_kccx_Hd : public reports::ReportDialog {
@@ -101,36 +108,30 @@ private:
     DataSet m_list;
 };
 
-class TF_Kccx_Js : public reports::ReportDialog {
+class TF_Kccx_Js : public StockConfirmDialog {
     Q_OBJECT
 public:
     explicit TF_Kccx_Js(QWidget* parent = nullptr);
     void FormActivate() override;
     QDateEdit* tdate1 = nullptr;
     QComboBox* comCk = nullptr;
-    bool done() const { return m_done; }
 
 protected:
     void confirm() override;
-
-private:
-    bool m_done = false;
 };
 
-class TF_Kccx_Tb : public reports::ReportDialog {
+class TF_Kccx_Tb : public StockConfirmDialog {
     Q_OBJECT
 public:
     explicit TF_Kccx_Tb(const QVector<StockDiff>& rows, QWidget* parent = nullptr);
     void FormActivate() override;
     QComboBox* comKctb = nullptr;
-    bool done() const { return m_done; }
 
 protected:
     void confirm() override;
 
 private:
     QVector<StockDiff> m_rows;
-    bool m_done = false;
 };
 
 } // namespace velko

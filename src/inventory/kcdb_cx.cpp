@@ -5,7 +5,9 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "docframe/docui.h"
+#include "inventory/formrows.h"
 #include "inventory/kcdb.h"
+#include "reports/reportparts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -32,16 +34,11 @@ TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("库存调拨高级查询"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto combo = [this, form](const QString& caption, const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
+    comCk = addFormField<QComboBox>(form, this, QStringLiteral("调出仓库："), "comCk");
+    comCk2 = addFormField<QComboBox>(form, this, QStringLiteral("调入仓库："), "comCk2");
+    comUser = addFormField<QComboBox>(form, this, QStringLiteral("经  办  人："), "comUser");
+    for (QComboBox* c : {comCk, comCk2, comUser})
         c->setMinimumWidth(220);
-        form->addRow(caption, c);
-        return c;
-    };
-    comCk = combo(QStringLiteral("调出仓库："), "comCk");
-    comCk2 = combo(QStringLiteral("调入仓库："), "comCk2");
-    comUser = combo(QStringLiteral("经  办  人："), "comUser");
     v->addLayout(form);
     v->addLayout(doc::okExitRow(this, btnOK, btnCancel));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
@@ -57,16 +54,8 @@ void TF_Kcdb_Cx::FormActivate()
 {
     setFormFont(this);
     // An operator bound to warehouses chooses among his own, without "all".
-    const bool bound = gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001");
-    for (QComboBox* c : {comCk, comCk2}) {
-        if (bound)
-            fillComCodeWhere(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                             QStringLiteral("id"), operatorCkWhere());
-        else
-            fillComCode(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                        QStringLiteral("id"), QStringLiteral("所有仓库"));
-        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
-    }
+    for (QComboBox* c : {comCk, comCk2})
+        reports::fillDialogCk(c);
     fillComUser(comUser, QStringLiteral("u_kc"), QStringLiteral("所有经办人"));
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     comCk->setFocus();

@@ -10,6 +10,7 @@
 #include "core/params.h"
 #include "docframe/docui.h"
 #include "docframe/stockpicker.h"
+#include "inventory/formrows.h"
 #include "inventory/kcdb.h"
 #include "inventory/kcdbkind.h"
 #include "platform/numtext.h"
@@ -34,19 +35,13 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : doc::StockLineDialog(parent)
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_form = form;
-    auto lab = [this, form](const QString& caption, const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        form->addRow(caption, l);
-        return l;
-    };
-    gsn = lab(QStringLiteral("商品编号："), "gsn");
-    gname = lab(QStringLiteral("商品名称："), "gname");
-    ggname = lab(QStringLiteral("规格型号："), "ggname");
-    gsccs = lab(QStringLiteral("生产厂商："), "gsccs");
-    colorname = lab(QStringLiteral("颜色："), "colorname");
-    gbz = lab(QStringLiteral("备注："), "gbz");
-    gkc = lab(QStringLiteral("当前库存："), "gkc");
+    gsn = addFormField<QLabel>(form, this, QStringLiteral("商品编号："), "gsn");
+    gname = addFormField<QLabel>(form, this, QStringLiteral("商品名称："), "gname");
+    ggname = addFormField<QLabel>(form, this, QStringLiteral("规格型号："), "ggname");
+    gsccs = addFormField<QLabel>(form, this, QStringLiteral("生产厂商："), "gsccs");
+    colorname = addFormField<QLabel>(form, this, QStringLiteral("颜色："), "colorname");
+    gbz = addFormField<QLabel>(form, this, QStringLiteral("备注："), "gbz");
+    gkc = addFormField<QLabel>(form, this, QStringLiteral("当前库存："), "gkc");
     // The line's unit as text, or the units to choose from with auxiliary units.
     auto* unitRow = new QHBoxLayout;
     dwname = new QLabel(this);
@@ -56,15 +51,9 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : doc::StockLineDialog(parent)
     unitRow->addWidget(dwname);
     unitRow->addWidget(comDw, 1);
     form->addRow(QStringLiteral("单位："), unitRow);
-    auto edit = [this, form](const QString& caption, const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        form->addRow(caption, e);
-        return e;
-    };
-    tgpjjj = edit(QStringLiteral("单价："), "tgpjjj");
-    tgsj = edit(QStringLiteral("售价："), "tgsj");
-    tsl = edit(QStringLiteral("数量："), "tsl");
+    tgpjjj = addFormField<QLineEdit>(form, this, QStringLiteral("单价："), "tgpjjj");
+    tgsj = addFormField<QLineEdit>(form, this, QStringLiteral("售价："), "tgsj");
+    tsl = addFormField<QLineEdit>(form, this, QStringLiteral("数量："), "tsl");
     v->addLayout(form);
     v->addLayout(doc::okExitRow(this, btnOK, btnCancel));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));

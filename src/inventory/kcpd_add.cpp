@@ -11,22 +11,20 @@ namespace {
 
 doc::StockPickerSpec stocktakePickerSpec()
 {
-    doc::StockPickerSpec s;
-    s.editorForm = QStringLiteral("TF_Kcpd_Sele");
-    s.orderBy = QStringLiteral("a.g_sn");
-    // Several goods are staged at their book quantity; there is no default to type.
-    s.quantityBox = false;
-    s.closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
-    s.stagedWidth = 457;
-    s.goodsColumns = goodsColumns({{QStringLiteral("kc_sl"), QStringLiteral("库存数")}});
-    // The staged book is a quantity, summed beside the count.
-    s.columns = [](Grid&, Grid& staged) {
-        if (staged.sourceColumn(QStringLiteral("ts_dj")) < 0)
-            return;
-        setSlColumn(&staged, QStringLiteral("ts_dj"));
-        setSlFooter(&staged, QStringLiteral("ts_dj"));
-    };
-    return s;
+    return {.editorForm = QStringLiteral("TF_Kcpd_Sele"),
+            .orderBy = QStringLiteral("a.g_sn"),
+            // Several goods are staged at their book quantity; there is no default to type.
+            .quantityBox = false,
+            .closeQuestion = QStringLiteral("当前单据还未保存，是否保存？"),
+            .stagedWidth = 457,
+            .goodsColumns = goodsColumns({{QStringLiteral("kc_sl"), QStringLiteral("库存数")}}),
+            // The staged book is a quantity, summed beside the count.
+            .columns = [](Grid&, Grid& staged) {
+                if (staged.sourceColumn(QStringLiteral("ts_dj")) < 0)
+                    return;
+                setSlColumn(&staged, QStringLiteral("ts_dj"));
+                setSlFooter(&staged, QStringLiteral("ts_dj"));
+            }};
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/params.h"
 #include "core/navigation.h"
 #include "docframe/docui.h"
+#include "inventory/formrows.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
@@ -31,6 +32,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace velko {
 
@@ -62,6 +64,26 @@ Grid* makeSearchGrid(QWidget* parent, const char* name, DataSet& ds)
     return g;
 }
 
+// The search row opening a box of the window: `caption` and the key box `name`.
+QHBoxLayout* addKeyRow(QVBoxLayout* v, QWidget* box, const QString& caption, const char* name, QLineEdit*& key)
+{
+    auto* row = new QHBoxLayout;
+    key = new QLineEdit(box);
+    key->setObjectName(QLatin1String(name));
+    installKeyFilter(key);
+    row->addWidget(new QLabel(caption, box));
+    row->addWidget(key, 1);
+    v->addLayout(row);
+    return row;
+}
+
+QLineEdit* namedEdit(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
 QLabel* boldLabel(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
@@ -87,15 +109,20 @@ void buildForm(QDialog* d, const QList<QPair<QString, QWidget*>>& rows, const QS
             note->setStyleSheet(QStringLiteral("color: red;"));
         g->addWidget(note, row++, 0, 1, 2);
     }
-    auto* b = new QHBoxLayout;
-    okButton = docButton(d, "btnOK", QStringLiteral("确定(F5)"));
-    cancelButton = docButton(d, "btnCancel", QStringLiteral("取消(Esc)"));
-    b->addStretch();
-    b->addWidget(okButton);
-    b->addWidget(cancelButton);
-    g->addLayout(b, row, 0, 1, 2);
+    auto* buttons = doc::okExitRow(d, okButton, cancelButton, QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"));
+    g->addLayout(buttons, row, 0, 1, 2);
     QObject::connect(okButton, &QPushButton::clicked, d, guardedSlot(ok));
-    QObject::connect(cancelButton, &QPushButton::clicked, d, &QDialog::reject);
+}
+
+// The number typed in `e`, `empty` when nothing is typed; none when the text is no number.
+std::optional<double> typedNumber(const QLineEdit* e, std::optional<double> empty = std::nullopt)
+{
+    const QString t = e->text().trimmed();
+    if (t.isEmpty() && empty)
+        return empty;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? std::optional(v) : std::nullopt;
 }
 
 bool dialogKey(QDialog* d, QKeyEvent* e, const std::function<void()>& ok)
@@ -150,11 +177,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     resize(1300, 700);
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("选择仓库："), this));
-    comCkxx = new QComboBox(this);
-    comCkxx->setObjectName(QStringLiteral("comCkxx"));
-    comCkxx->setMinimumWidth(180);
-    top->addWidget(comCkxx);
+    comCkxx = addCkCombo(top, this, QStringLiteral("选择仓库："), "comCkxx", 180);
     top->addSpacing(16);
     btnAdd = docButton(this, "btnAdd", QStringLiteral("增加到仓库(F2)"));
     btnModi = docButton(this, "btnModi", QStringLiteral("修改数量或成本价(F3)"));
@@ -168,13 +191,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     auto* split = new QSplitter(Qt::Horizontal, this);
     auto* left = new QGroupBox(QStringLiteral("未建账商品信息"), split);
     auto* lv = new QVBoxLayout(left);
-    auto* krow = new QHBoxLayout;
-    krow->addWidget(new QLabel(QStringLiteral("商品编号或名称："), left));
-    tKey = new QLineEdit(left);
-    tKey->setObjectName(QStringLiteral("tKey"));
-    installKeyFilter(tKey);
-    krow->addWidget(tKey, 1);
-    lv->addLayout(krow);
+    addKeyRow(lv, left, QStringLiteral("商品编号或名称："), "tKey", tKey);
     cxPage = new QTabWidget(left);
     cxPage->setObjectName(QStringLiteral("cxPage"));
     auto* t1 = new QWidget(cxPage);
@@ -199,15 +216,9 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
 
     auto* right = new QGroupBox(QStringLiteral("库存商品"), split);
     auto* rv = new QVBoxLayout(right);
-    auto* srow = new QHBoxLayout;
-    srow->addWidget(new QLabel(QStringLiteral("商品相关信息："), right));
-    tkey2 = new QLineEdit(right);
-    tkey2->setObjectName(QStringLiteral("tkey2"));
-    installKeyFilter(tkey2);
-    srow->addWidget(tkey2, 1);
+    auto* srow = addKeyRow(rv, right, QStringLiteral("商品相关信息："), "tkey2", tkey2);
     btnSearch = docButton(right, "btnSearch", QStringLiteral("商品查询(F4)"));
     srow->addWidget(btnSearch);
-    rv->addLayout(srow);
     cxGridView = makeSearchGrid(right, "cxGridView", m_kcsp);
     cxGridView->setMultiSelect(true);
     rv->addWidget(cxGridView, 1);
@@ -387,14 +398,11 @@ void TF_Qcjz::openStock(const QString& order)
     m_stockOrder = order;
     const doc::BoundSql s = qcjzStockSql(ckSn(), order);
     m_kcsp.open(s.sql, s.params);
-    doc::showColumns(cxGridView, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                  {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                                  {QStringLiteral("gc_name"), QStringLiteral("类别")},
-                                  {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                                  {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                                  {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                                  {QStringLiteral("kc_sl"), QStringLiteral("库存数量")},
-                                  {QStringLiteral("kc_cbj"), QStringLiteral("成本价")}});
+    doc::showColumns(cxGridView,
+                     {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},  {QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                      {QStringLiteral("gc_name"), QStringLiteral("类别")},   {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                      {QStringLiteral("gg_name"), QStringLiteral("规格型号")}, {QStringLiteral("color_name"), QStringLiteral("颜色")},
+                      {QStringLiteral("kc_sl"), QStringLiteral("库存数量")},  {QStringLiteral("kc_cbj"), QStringLiteral("成本价")}});
     cxGridView->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
     setSlColumn(cxGridView, QStringLiteral("kc_sl"));
     setJeColumn(cxGridView, QStringLiteral("kc_cbj"));
@@ -503,19 +511,14 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent, const QString& btnFlag, const QString&
     gname = boldLabel(this, "gname");
     dwname = boldLabel(this, "dwname");
     ckname = boldLabel(this, "ckname");
-    tsl = new QLineEdit(this);
-    tsl->setObjectName(QStringLiteral("tsl"));
+    tsl = namedEdit(this, "tsl");
     setSlEdit(tsl);
-    tcbj = new QLineEdit(this);
-    tcbj->setObjectName(QStringLiteral("tcbj"));
+    tcbj = namedEdit(this, "tcbj");
     setJeEdit(tcbj);
     buildForm(this,
-              {{QStringLiteral("商品编号："), gsn},
-               {QStringLiteral("商品名称："), gname},
-               {QStringLiteral("单位："), dwname},
-               {QStringLiteral("仓库："), ckname},
-               {QStringLiteral("期初数量："), tsl},
-               {QStringLiteral("成本单价："), tcbj}},
+              {{QStringLiteral("商品编号："), gsn}, {QStringLiteral("商品名称："), gname},
+               {QStringLiteral("单位："), dwname}, {QStringLiteral("仓库："), ckname},
+               {QStringLiteral("期初数量："), tsl}, {QStringLiteral("成本单价："), tcbj}},
               {QStringLiteral("说明：成本单价在计算毛利时会用到，建议您正确填写！")}, btnOK, btnCancel,
               [this] { saveValue(); });
 
@@ -540,15 +543,13 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent, const QString& btnFlag, const QString&
 void TF_Qcjz_Add::saveValue()
 {
     // The editors' texts are read as numbers and bound as values.
-    bool okQ = false, okC = false;
-    const double q = tsl->text().trimmed().isEmpty() ? 0 : tsl->text().trimmed().toDouble(&okQ);
-    const double c = tcbj->text().trimmed().isEmpty() ? 0 : tcbj->text().trimmed().toDouble(&okC);
-    if ((!okQ && !tsl->text().trimmed().isEmpty()) || (!okC && !tcbj->text().trimmed().isEmpty())) {
+    const std::optional<double> q = typedNumber(tsl, 0), c = typedNumber(tcbj, 0);
+    if (!q || !c) {
         prompt().information(kCaptionSystem, QStringLiteral("请输入正确的数量和成本单价！"));
         return;
     }
     const QString refusal =
-        m_flag == QLatin1String("1") ? qcjzAdd(m_gSn, m_ckSn, q, c) : qcjzModify(m_gSn, m_ckSn, q, c);
+        m_flag == QLatin1String("1") ? qcjzAdd(m_gSn, m_ckSn, *q, *c) : qcjzModify(m_gSn, m_ckSn, *q, *c);
     if (!refusal.isEmpty()) {
         prompt().information(kCaptionSystem, refusal);
         return;
@@ -573,14 +574,11 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent, const QString& gSn, const QString& ckSn)
     comFw = new QComboBox(this);
     comFw->setObjectName(QStringLiteral("comFw"));
     comFw->addItems({QStringLiteral("当前类别"), QStringLiteral("全部商品")});
-    tsl = new QLineEdit(QStringLiteral("1"), this);
-    tsl->setObjectName(QStringLiteral("tsl"));
+    tsl = namedEdit(this, "tsl", QStringLiteral("1"));
     setSlEdit(tsl);
     buildForm(this,
-              {{QStringLiteral("当前类别："), lClass},
-               {QStringLiteral("仓库："), lCk},
-               {QStringLiteral("建账范围："), comFw},
-               {QStringLiteral("期初数量："), tsl}},
+              {{QStringLiteral("当前类别："), lClass}, {QStringLiteral("仓库："), lCk},
+               {QStringLiteral("建账范围："), comFw}, {QStringLiteral("期初数量："), tsl}},
               {QStringLiteral("成本价=预设进价"), QStringLiteral("批量建账时间较长，请耐心等待！")}, btnOK, btnCancel,
               [this] { btnOKClick(); });
 
@@ -594,9 +592,8 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent, const QString& gSn, const QString& ckSn)
 
 void TF_Qcjz_Pl::btnOKClick()
 {
-    bool ok = false;
-    const double q = tsl->text().trimmed().toDouble(&ok);
-    if (!ok) {
+    const std::optional<double> q = typedNumber(tsl);
+    if (!q) {
         prompt().information(kCaptionSystem, QStringLiteral("请输入正确的期初数量！"));
         return;
     }
@@ -606,7 +603,7 @@ void TF_Qcjz_Pl::btnOKClick()
         accept();
         return;
     }
-    m_done = qcjzBatch(m_ckSn, all ? QString() : m_gcSn, q);
+    m_done = qcjzBatch(m_ckSn, all ? QString() : m_gcSn, *q);
     accept();
 }
 
@@ -641,15 +638,8 @@ TF_Qcjz_Dele::TF_Qcjz_Dele(QWidget* parent, const QString& ckSn, const QStringLi
     tnote->setReadOnly(true);
     bv->addWidget(tnote);
     v->addWidget(box, 1);
-    auto* b = new QHBoxLayout;
-    btnOK = docButton(this, "btnOK", QStringLiteral("确认删除(F5)"));
-    btnCancel = docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
-    b->addStretch();
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    v->addLayout(b);
+    v->addLayout(doc::okExitRow(this, btnOK, btnCancel, QStringLiteral("确认删除(F5)")));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Qcjz_Dele::btnOKClick()

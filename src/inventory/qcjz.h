@@ -48,12 +48,17 @@ public:
     void openGoods();
 
     QString ckSn() const;
+    // The warehouse and the buttons.
     QComboBox* comCkxx = nullptr;
-    QTabWidget* cxPage = nullptr;
-    QLineEdit *tKey = nullptr, *tkey2 = nullptr;
-    Grid *cxGridGoods1View = nullptr, *cxGridGoods2View = nullptr, *cxGridView = nullptr;
-    ClassTree* DBTreeView = nullptr;
     QPushButton *btnAdd = nullptr, *btnModi = nullptr, *btnSearch = nullptr, *btnPlAdd = nullptr, *btnExit = nullptr;
+    // The goods without stock rows: all, or by class.
+    QLineEdit* tKey = nullptr;
+    QTabWidget* cxPage = nullptr;
+    ClassTree* DBTreeView = nullptr;
+    Grid *cxGridGoods1View = nullptr, *cxGridGoods2View = nullptr;
+    // The stock rows and their menu.
+    QLineEdit* tkey2 = nullptr;
+    Grid* cxGridView = nullptr;
     QMenu* popup = nullptr;
     DataSet& stock() { return m_kcsp; }
     DataSet& goods() { return cxPageIndex() == 0 ? m_goods1 : m_goods2; }

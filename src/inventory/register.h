@@ -4,9 +4,5 @@
 namespace velko {
 
 void registerInventoryForms();
-void registerTransferForms();
-void registerLossGainForms();
-void registerStocktakeForms();
-void registerStockQueryForms();
 
 } // namespace velko

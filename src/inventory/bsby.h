@@ -82,7 +82,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void pendingShown() override;
     void queryShown() override;
 
 private:
@@ -103,9 +102,6 @@ public:
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
     // "-1" (all) reads as empty.
     BsbyFilter chosen() const;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // The line editor "商品信息(商品报损)" / "商品信息(商品报溢)" (TF_Bsby_Sele):
@@ -119,9 +115,7 @@ public:
     void FormActivate();
     void btnOKClick() override;
 
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr,
-           *colorname = nullptr, *gkc = nullptr, *gbz = nullptr;
-    QLineEdit *tsl = nullptr, *tnote = nullptr;
+    QLineEdit* tnote = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
 
 protected:

@@ -71,8 +71,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void pendingShown() override;
-    void queryShown() override;
 
 private:
     doc::StockPendingSpec pendingSpec();
@@ -105,10 +103,6 @@ public:
     void setLine(qint64 id, const QString& ckSn, bool pending);
     void btnOKClick() override;
     bool saved() const { return m_saved; }
-
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
-           *gsccs = nullptr, *gkc = nullptr, *gbz = nullptr;
-    QLineEdit* tsl = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

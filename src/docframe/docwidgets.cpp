@@ -284,6 +284,10 @@ void DocWindow::setEntry(DocEntry& e)
     showLineSet(e.lines());
 }
 
+DocEntry& DocWindow::addEntry(const DocKind& k) { return *m_moreEntries.emplace_back(std::make_unique<DocEntry>(k)); }
+
+DataSet& DocWindow::addLineSet() { return *m_moreLineSets.emplace_back(std::make_unique<DataSet>()); }
+
 void DocWindow::showLineSet(DataSet& ds)
 {
     EditableDataSetModel*& m = m_lineModels[&ds];

@@ -57,6 +57,15 @@ void StockLineDialog::buildGoodsFields(const QString& style)
     tsl->setObjectName(QStringLiteral("tsl"));
 }
 
+double StockLineDialog::typedQuantity(bool* ok) const
+{
+    bool number = false;
+    const double q = tsl->text().trimmed().toDouble(&number);
+    if (ok)
+        *ok = number;
+    return number ? q : 0;
+}
+
 void StockLineDialog::addRows(QFormLayout* form, std::initializer_list<std::pair<const char*, QWidget*>> rows)
 {
     for (const auto& [caption, field] : rows)

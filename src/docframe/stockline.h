@@ -45,6 +45,8 @@ protected:
     // The rows of `form` in their order: caption and field.
     static void addRows(QFormLayout* form, std::initializer_list<std::pair<const char*, QWidget*>> rows);
     GoodsLabels goodsLabels() const { return {gsn, gname, ggname, dwname, gsccs, colorname, gbz}; }
+    // The quantity typed in tsl; 0 where it is not a number (`ok` false).
+    double typedQuantity(bool* ok = nullptr) const;
     void keyPressEvent(QKeyEvent* e) override;
     // Enter moves to the next field (the count editor confirms from its quantity instead).
     bool enterMovesOn = true;

@@ -86,7 +86,7 @@ void savedLineColumns(Grid& g)
 TF_Bsby::TF_Bsby(QWidget* parent)
     : doc::DocWindow(bsKind(),
                      {QStringLiteral("TF_Bsby"), QStringLiteral("TF_Bsby_Add"), QStringLiteral("TF_Bsby_Sele")}, parent),
-      m_by(byKind())
+      m_by(addEntry(byKind()))
 {
     m_bs = &doc::DocWindow::entry();
     setWindowTitle(QStringLiteral("商品报损/报溢"));
@@ -159,12 +159,6 @@ const doc::DocKind* TF_Bsby::entryKind() const
     default:
         return nullptr;
     }
-}
-
-TF_Bsby::~TF_Bsby()
-{
-    // The grid reads lines of this class's own, which go before the frame's widgets.
-    cxGridView->setModel(nullptr);
 }
 
 doc::StockPendingSpec TF_Bsby::pendingSpec()
@@ -570,10 +564,7 @@ void TF_Bsby_Sele::btnOKClick()
 {
     if (!m_kind)
         return;
-    bool ok = false;
-    double q = tsl->text().trimmed().toDouble(&ok);
-    if (!ok)
-        q = 0;
+    const double q = typedQuantity();
     if (m_picker) {
         if (q <= 0) {
             prompt().information(kCaptionSystem, QStringLiteral("数量不能为0或负数，重新输入！"));

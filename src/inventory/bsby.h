@@ -21,7 +21,6 @@ class TF_Bsby : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Bsby(QWidget* parent = nullptr);
-    ~TF_Bsby() override;
 
     // The entry of the kind chosen in comDjlx; nullptr while none is.
     doc::DocEntry* entry();
@@ -90,7 +89,7 @@ private:
     void showKindTitles();
 
     doc::DocEntry* m_bs = nullptr; // the frame's own entry, of the loss
-    doc::DocEntry m_by;
+    doc::DocEntry& m_by; // the gain's, kept by the frame
 };
 
 // The query dialog "库存报损查询" / "库存报溢查询": warehouse and employee.

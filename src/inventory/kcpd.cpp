@@ -123,7 +123,8 @@ void formatGrid(Grid* g, const QString& countField)
 
 TF_Kcpd::TF_Kcpd(QWidget* parent)
     : doc::DocWindow(kcpdKind(),
-                     {QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kcpd_Add"), QStringLiteral("TF_Kcpd_Sele")}, parent)
+                     {QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kcpd_Add"), QStringLiteral("TF_Kcpd_Sele")}, parent),
+      m_lines(addLineSet())
 {
     resize(1280, 700);
     gldjh = jsn;
@@ -155,12 +156,6 @@ TF_Kcpd::TF_Kcpd(QWidget* parent)
     btnUnChkAll = docButton(cxPage->widget(2), "btnUnChkAll", QStringLiteral("取消盘点之后的全部单据"));
     stockQuery->addCommand(btnUnChkAll);
     connect(btnUnChkAll, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkAllClick(); }));
-}
-
-TF_Kcpd::~TF_Kcpd()
-{
-    // The grid reads lines of this class's own, which go before the frame's widgets.
-    cxGridView->setModel(nullptr);
 }
 
 doc::StockPendingSpec TF_Kcpd::pendingSpec()
@@ -484,7 +479,7 @@ void TF_Kcpd_Sele::setStaged()
 void TF_Kcpd_Sele::btnOKClick()
 {
     bool ok = false;
-    const double q = tsl->text().trimmed().toDouble(&ok);
+    const double q = typedQuantity(&ok);
     if (!ok) {
         prompt().information(kCaptionSystem, QStringLiteral("请输入正确的盘点数量！"));
         return;

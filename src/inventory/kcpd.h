@@ -25,7 +25,6 @@ class TF_Kcpd : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Kcpd(QWidget* parent = nullptr);
-    ~TF_Kcpd() override;
 
     // The picker serves the entry ("kcpd") or the pending stocktake shown ("kcpd_wsh").
     doc::PickTarget pickTarget() override;
@@ -77,7 +76,7 @@ private:
     doc::StockQuerySpec querySpec();
     void editCount(qint64 id, const QString& ckSn, bool pending);
 
-    DataSet m_lines; // the operator's own lines of the entry
+    DataSet& m_lines; // the operator's own lines of the entry, kept by the frame
 };
 
 // "盘点数据导入": the count sheet of the frame's import wizard, into the

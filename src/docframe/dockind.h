@@ -27,14 +27,19 @@
 //   loss and gain, stocktakes): the employee moves into the header row,
 //   the note stands beside save and exit, and the pending and query tabs
 //   are the stock lists (StockPendingTab, StockQueryTab) whose specs the
-//   window class hands to DocWindow::setStockTabs (stockkind.h fills the
-//   rest these kinds share).
+//   window class hands to DocWindow::setStockTabs. Such a kind is made by
+//   stockKind (stockkind.h) from who it is (StockKindId), which names the
+//   rest these kinds share; the specs name only the window's own lists,
+//   texts and hooks, and setStockTabs takes everything else from the kind.
 // and changes what is its own. A window class holds only what its kind
 // does differently: those specs, a hook, a dialog of its own.
 //
 //   k.pieces = doc::DocPieces::department();
 //   k.pieces.importExport = k.pieces.barcode = false; // picked goods only
 //   k.pieces.lineColumns = [](Grid& g) { ... };       // its own line columns
+//
+//   doc::DocKind k = doc::stockKind(id);             // a stock kind
+//   k.pieces.barcode = false;                        // lines picked only
 //
 // How a kind plugs into the pending and approved tabs
 // ----------------------------------------------------

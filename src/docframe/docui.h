@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringList>
 
 namespace velko::doc {
@@ -57,6 +58,12 @@ inline QHBoxLayout* okExitRow(QDialog* d, QPushButton*& ok, QPushButton*& exit,
     h->addWidget(exit);
     QObject::connect(exit, &QPushButton::clicked, d, &QDialog::reject);
     return h;
+}
+
+// F5 clicks `ok` wherever the focus is in the dialog `d`.
+inline void okOnF5(QDialog* d, QPushButton* ok)
+{
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), d), &QShortcut::activated, ok, &QPushButton::click);
 }
 
 // Shows exactly the listed fields (field, caption), in that order, under

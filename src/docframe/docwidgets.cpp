@@ -12,6 +12,7 @@
 
 #include "core/apperror.h"
 #include "core/combo.h"
+#include "core/dbtx.h"
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -283,6 +284,10 @@ void DocWindow::setEntry(DocEntry& e)
     showLineSet(e.lines());
 }
 
+DocEntry& DocWindow::addEntry(const DocKind& k) { return *m_moreEntries.emplace_back(std::make_unique<DocEntry>(k)); }
+
+DataSet& DocWindow::addLineSet() { return *m_moreLineSets.emplace_back(std::make_unique<DataSet>()); }
+
 void DocWindow::showLineSet(DataSet& ds)
 {
     EditableDataSetModel*& m = m_lineModels[&ds];
@@ -294,19 +299,60 @@ void DocWindow::showLineSet(DataSet& ds)
         cxGridView->setModel(m);
 }
 
+namespace {
+
+// A spec's field the window left unset takes the kind's value.
+void unlessSet(QString& field, const QString& value)
+{
+    if (field.isEmpty())
+        field = value;
+}
+
+template <class F>
+void unlessSet(std::function<F>& field, std::function<F> value)
+{
+    if (!field)
+        field = std::move(value);
+}
+
+} // namespace
+
 void DocWindow::setStockTabs(StockPendingSpec pending, StockQuerySpec query)
 {
+    // What the window leaves unsaid is its kind's: the approval right, the
+    // heads' date and note, the one kind and entry, the picker, the prints
+    // named by the tag, the preview and un-approval of a saved number, and
+    // a date change that moves the entry's number on.
+    const DocKind* k = &m_kind;
+    if (pending.checkRight == 0)
+        pending.checkRight = k->rightCheck;
+    unlessSet(pending.dateField, k->hDate);
+    unlessSet(pending.noteField, k->hNote);
+    unlessSet(pending.pickerForm, m_forms.picker);
+    unlessSet(pending.entryMode, k->tag);
+    unlessSet(pending.printDataset, k->tag + QStringLiteral("dsh"));
+    unlessSet(pending.printTemplate, pending.printDataset + QStringLiteral(".fr3"));
+    unlessSet<const DocKind&(const QString&)>(pending.kindOf, [k](const QString&) -> const DocKind& { return *k; });
+    unlessSet<DocEntry&(const QString&)>(pending.entryOf, [this](const QString&) -> DocEntry& { return entry(); });
+    unlessSet<void()>(pending.dateChanged, [this] {
+        runTransaction([this] { entry().number().moveToDate(entry().header.date); });
+        openGridViewData();
+    });
+    const auto preview = [this, kindOf = pending.kindOf](const QString& djh) {
+        printSavedDocument(kindOf(djh), djh, PrintTarget::Preview, this, false);
+    };
+    unlessSet<void(const QString&)>(pending.view, preview);
+    unlessSet<void(const QString&)>(query.view, preview);
+    unlessSet<void(const QString&)>(query.unCheck, [kindOf = pending.kindOf](const QString& djh) { kindOf(djh).unCheck(djh); });
+    if (query.printDataset[0].isEmpty())
+        query.setPrints(k->tag);
     stockPending = new StockPendingTab(this, m_tabs[1], m_stockHeads, m_stockLines, std::move(pending));
     stockQuery = new StockQueryTab(this, m_tabs[2], std::move(query));
 }
 
-void DocWindow::pendingShown() { stockPending->search(); }
+void DocWindow::pendingShown() { stockPending->shown(); }
 
-void DocWindow::queryShown()
-{
-    stockQuery->reset();
-    stockQuery->search();
-}
+void DocWindow::queryShown() { stockQuery->shown(); }
 
 DocWindow::~DocWindow()
 {

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -179,6 +180,10 @@ protected:
     // The line grid lists `ds` instead of the entry's lines (a kind that
     // shows the operator's own lines); the entry's current line follows it.
     void showLineSet(DataSet& ds);
+    // An entry of a second kind (setEntry switches to it) and a line set
+    // for showLineSet, kept by the frame: they outlive the grid that reads them.
+    DocEntry& addEntry(const DocKind& k);
+    DataSet& addLineSet();
 
 private:
     void buildEntryTab(QWidget* tab);
@@ -204,6 +209,8 @@ private:
     DataSet* m_shownLines = nullptr;
     DataSet m_ghs;
     DataSet m_stockHeads, m_stockLines;
+    std::vector<std::unique_ptr<DocEntry>> m_moreEntries;
+    std::vector<std::unique_ptr<DataSet>> m_moreLineSets;
     QWidget* m_tabs[3] = {};
     QHash<QWidget*, QLabel*> m_captions;
     DataSetModel* m_ghsModel = nullptr;

@@ -5,8 +5,22 @@
 
 namespace velko::doc {
 
-void setStockKind(DocKind& k, int rightEntry)
+DocKind stockKind(const StockKindId& id)
 {
+    DocKind k;
+    k.prefix = id.prefix;
+    k.tag = k.pickerTag = k.prinKindWord = id.tag;
+    k.caption = k.typeName = id.caption;
+    k.pickerCaption = QStringLiteral("增加商品(") + id.caption + QLatin1Char(')');
+    k.editorCaption = QStringLiteral("商品信息(") + id.caption + QLatin1Char(')');
+    k.pendingCaption = id.pendingCaption;
+    k.headTable = id.headTable;
+    k.lineTable = id.lineTable;
+    k.lp = id.lp;
+    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje")};
+    k.hDate = id.hDate;
+    k.warehouseLabel = id.warehouseLabel;
+    k.dateLabel = id.dateLabel;
     k.hStatus = k.lp + QStringLiteral("status");
     k.hChecker = k.lp + QStringLiteral("checker");
     k.hChkrq = k.lp + QStringLiteral("chkrq");
@@ -14,14 +28,18 @@ void setStockKind(DocKind& k, int rightEntry)
     k.hJsfs.clear();
     k.hRef.clear();
     k.hContract.clear();
+    k.ledgerFlag = id.prefix.toLower();
+    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“") + id.caption +
+                            QStringLiteral("查询”功能中取消审核！");
+    k.logPending = QStringLiteral("增加未审核") + id.caption + QStringLiteral("单");
+    k.logDelete = k.logDeleteEmpty = QStringLiteral("删除") + id.caption + QStringLiteral("单：");
     k.pieces = DocPieces::stock();
     k.texts = DocPieces::stockTexts();
     k.userFlag = QStringLiteral("u_kc");
-    k.pickerTag = k.tag;
     k.rightGroup = QStringLiteral("kcgl");
-    k.rightEntry = rightEntry;
-    k.rightCheck = rightEntry + 1;
-    k.rightUncheck = rightEntry + 2;
+    k.rightEntry = id.rightEntry;
+    k.rightCheck = id.rightEntry + 1;
+    k.rightUncheck = id.rightEntry + 2;
     k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     k.fixClash = false;
     k.lineTmbz = false;
@@ -30,6 +48,23 @@ void setStockKind(DocKind& k, int rightEntry)
     k.staging.listWhere.clear();
     k.staging.listExtra.clear();
     k.staging.newestFirst = false;
+    return k;
+}
+
+QVector<QPair<QString, QString>> stockStagedColumns(const QVector<QPair<QString, QString>>& more)
+{
+    return QVector<QPair<QString, QString>>{{QStringLiteral("g_name"), QStringLiteral("商品名称")},
+                                            {QStringLiteral("dw_name"), QStringLiteral("单位")},
+                                            {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+                                            {QStringLiteral("color_name"), QStringLiteral("颜色")}} +
+           more;
+}
+
+QString stockPendingQuestion(const QString& docs, const QString& panelHead, const QString& panelTail)
+{
+    return QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的") + docs +
+           QStringLiteral("，可以在“") + panelHead + QStringLiteral("\r\n\r\n") + panelTail +
+           QStringLiteral("”面板中，进行修改及审核操作！");
 }
 
 QString headerRefusal(const DocEntry& e, const QString& noLines, const QString& noWarehouse)

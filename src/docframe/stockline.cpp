@@ -6,8 +6,10 @@
 #include "docframe/stockpicker.h"
 #include "platform/prompt.h"
 
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace velko::doc {
 
@@ -36,6 +38,38 @@ void StockLineDialog::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void StockLineDialog::buildGoodsFields(const QString& style)
+{
+    using Self = StockLineDialog;
+    const std::pair<QLabel* Self::*, const char*> labels[] = {
+        {&Self::gsn, "gsn"},       {&Self::gname, "gname"},         {&Self::ggname, "ggname"}, {&Self::dwname, "dwname"},
+        {&Self::gsccs, "gsccs"}, {&Self::colorname, "colorname"}, {&Self::gkc, "gkc"},       {&Self::gbz, "gbz"}};
+    for (const auto& [member, name] : labels) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        if (!style.isEmpty())
+            l->setStyleSheet(style);
+        this->*member = l;
+    }
+    tsl = new QLineEdit(this);
+    tsl->setObjectName(QStringLiteral("tsl"));
+}
+
+double StockLineDialog::typedQuantity(bool* ok) const
+{
+    bool number = false;
+    const double q = tsl->text().trimmed().toDouble(&number);
+    if (ok)
+        *ok = number;
+    return number ? q : 0;
+}
+
+void StockLineDialog::addRows(QFormLayout* form, std::initializer_list<std::pair<const char*, QWidget*>> rows)
+{
+    for (const auto& [caption, field] : rows)
+        form->addRow(QString::fromUtf8(caption), field);
 }
 
 void StockLineDialog::stageRow(StockPicker& picker, qint64 id, const QString& gSn, const HeadRow& row)

@@ -7,8 +7,12 @@
 #include "docframe/dockind.h"
 
 #include <QDialog>
+#include <initializer_list>
+#include <utility>
 
+class QFormLayout;
 class QLabel;
+class QLineEdit;
 
 namespace velko::doc {
 
@@ -29,7 +33,20 @@ public:
     using QDialog::QDialog;
     virtual void btnOKClick() = 0;
 
+    // The goods' own fields and its stock (gsn … gbz) and the quantity edit
+    // (tsl) of an editor that builds them (buildGoodsFields).
+    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr,
+           *colorname = nullptr, *gkc = nullptr, *gbz = nullptr;
+    QLineEdit* tsl = nullptr;
+
 protected:
+    // Builds those labels, their text coloured by `style` where given, and the quantity edit.
+    void buildGoodsFields(const QString& style = {});
+    // The rows of `form` in their order: caption and field.
+    static void addRows(QFormLayout* form, std::initializer_list<std::pair<const char*, QWidget*>> rows);
+    GoodsLabels goodsLabels() const { return {gsn, gname, ggname, dwname, gsccs, colorname, gbz}; }
+    // The quantity typed in tsl; 0 where it is not a number (`ok` false).
+    double typedQuantity(bool* ok = nullptr) const;
     void keyPressEvent(QKeyEvent* e) override;
     // Enter moves to the next field (the count editor confirms from its quantity instead).
     bool enterMovesOn = true;

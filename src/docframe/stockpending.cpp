@@ -34,6 +34,21 @@ Grid* stockListGrid(QWidget* parent, const char* name, DataSet& ds)
     return g;
 }
 
+void StockPendingTab::shown()
+{
+    if (m_spec.freshKey)
+        key->clear();
+    search();
+}
+
+void StockPendingTab::lendTo(const Members& m) const
+{
+    setGiven(std::pair{m.key, key}, std::pair{m.heads, headsGrid}, std::pair{m.lines, linesGrid},
+             std::pair{m.djh, djhText}, std::pair{m.checkAll, btnCheckAll}, std::pair{m.date, btnDate},
+             std::pair{m.addLine, btnAddLine}, std::pair{m.modiLine, btnModiLine}, std::pair{m.delLine, btnDelLine},
+             std::pair{m.print, btnPrint}, std::pair{m.menu, menu});
+}
+
 StockPendingTab::StockPendingTab(QDialog* window, QWidget* tab, DataSet& heads, DataSet& lines, StockPendingSpec spec)
     : QObject(window), m_window(window), m_heads(heads), m_lines(lines), m_spec(std::move(spec))
 {

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <functional>
+#include <utility>
 
 class QDialog;
 class QLabel;
@@ -30,6 +31,14 @@ namespace velko::doc {
 // A list grid named `name` over `ds` (the stock tabs' lists).
 Grid* stockListGrid(QWidget* parent, const char* name, DataSet& ds);
 
+// Each pair's target, where given, is set to its widget (a window's members
+// that name the widgets of a tab).
+template <class... W>
+void setGiven(std::pair<W**, W*>... targets)
+{
+    ((targets.first ? void(*targets.first = targets.second) : void()), ...);
+}
+
 struct StockPendingSpec {
     // Texts.
     QString keyLabel;                              // "查询："
@@ -45,6 +54,7 @@ struct StockPendingSpec {
     bool noteRow = true;     // the 说明 row under the lists
     bool numberLabel = true; // the number of the head above its lines
     bool viewInMenu = false; // the pop-up: 查看单据(&X), 删除单据(&Y), 审核单据(&Z)
+    bool freshKey = false;   // the key is cleared whenever the tab is shown
     // Object names, as the window's forms and tests know them.
     struct Names {
         const char *key = "tchkKey", *search = "btnSearch", *view = "btnView", *deleteDoc = "btnDeleteDoc",
@@ -84,6 +94,7 @@ public:
 
     QString djh() const; // the pending document under the cursor; empty when none
 
+    void shown();      // the tab chosen: the heads searched again
     void search();     // 查询(F2): the heads again, the current one kept
     void showLines();  // the lines of the current head
     void deleteDoc();  // 删除单据
@@ -94,6 +105,18 @@ public:
     void deleteLine(); // 删除商品
     // After the window changed lines of `djh` itself (its editor): totals and heads again.
     void linesEdited(const QString& djh);
+
+    // The window's members for the tab's widgets, under the names its forms
+    // and tests know; each one given is set.
+    struct Members {
+        QLineEdit** key = nullptr;
+        Grid **heads = nullptr, **lines = nullptr;
+        QLabel** djh = nullptr;
+        QPushButton **checkAll = nullptr, **date = nullptr, **addLine = nullptr, **modiLine = nullptr,
+                    **delLine = nullptr, **print = nullptr;
+        QMenu** menu = nullptr;
+    };
+    void lendTo(const Members& m) const;
 
     QLineEdit* key = nullptr;
     Grid *headsGrid = nullptr, *linesGrid = nullptr;

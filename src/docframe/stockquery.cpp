@@ -310,9 +310,28 @@ void StockQueryTab::reset()
     showKeyCaption();
 }
 
+void StockQueryTab::shown()
+{
+    reset();
+    if (m_spec.freshKey && key)
+        key->clear();
+    search();
+}
+
 void StockQueryTab::addCommand(QPushButton* b)
 {
     m_commands->insertWidget(m_commands->count() - 1, b);
+}
+
+void StockQueryTab::lendTo(const Members& m) const
+{
+    if (m.period)
+        *m.period = period;
+    setGiven(std::pair{m.key, key}, std::pair{m.keyCaption, keyCaption}, std::pair{m.label, label},
+             std::pair{m.docs, rbDocs}, std::pair{m.summary, rbSummary}, std::pair{m.detail, rbDetail},
+             std::pair{m.panels, panels}, std::pair{m.docsGrid, docsGrid}, std::pair{m.docLinesGrid, docLinesGrid},
+             std::pair{m.summaryGrid, summaryGrid}, std::pair{m.summaryDocsGrid, summaryDocsGrid},
+             std::pair{m.detailGrid, detailGrid}, std::pair{m.uncheck, btnUncheck}, std::pair{m.print, btnPrint});
 }
 
 } // namespace velko::doc

@@ -32,15 +32,21 @@ class Grid;
 
 namespace velko::doc {
 
-// The columns that close a stock list of approved documents: approver and
-// approval date, employee, operator and note, under the list's own names.
-inline QList<QPair<QString, QString>> approvalColumns(const QString& checker, const QString& chkrq, const QString& note)
+// The columns that close a stock list of documents: employee, operator and
+// note, under the list's own note name.
+inline QList<QPair<QString, QString>> closingColumns(const QString& note)
 {
-    return {{checker, QStringLiteral("审核人")},
-            {chkrq, QStringLiteral("审核日期")},
-            {QStringLiteral("u_name"), QStringLiteral("经办人")},
+    return {{QStringLiteral("u_name"), QStringLiteral("经办人")},
             {QStringLiteral("a_name"), QStringLiteral("操作员")},
             {note, QStringLiteral("备注")}};
+}
+
+// The columns that close a stock list of approved documents: approver and
+// approval date, then the closing columns, under the list's own names.
+inline QList<QPair<QString, QString>> approvalColumns(const QString& checker, const QString& chkrq, const QString& note)
+{
+    return QList<QPair<QString, QString>>{{checker, QStringLiteral("审核人")}, {chkrq, QStringLiteral("审核日期")}} +
+           closingColumns(note);
 }
 
 struct StockQuerySpec {
@@ -53,6 +59,7 @@ struct StockQuerySpec {
     QString keyLabel, keyLabelLines;              // "单号或单据备注：", "单号或商品备注："
     int keyMaxWidth = 0;
     bool keyEnterSearches = false;
+    bool freshKey = false; // the key is cleared whenever the tab is shown
     // What the tab has.
     bool summary = true;        // 汇总表
     bool filterButton = true;   // 高级查询
@@ -110,6 +117,7 @@ public:
     // The document under the cursor of the table shown (a goods' document on the summary).
     QString djh() const;
 
+    void shown();      // the tab chosen: the document table searched again
     void search();     // 查询(F2): the table chosen again
     void showLower();  // the lines or documents of the upper row
     void unCheck();    // 取消审核 of the document table's current number
@@ -118,6 +126,20 @@ public:
     void reset();
     // A command of the window's own, after the tab's.
     void addCommand(QPushButton* b);
+
+    // The window's members for the tab's widgets, under the names its forms
+    // and tests know; each one given is set.
+    struct Members {
+        DateRangeBar* period = nullptr;
+        QLineEdit** key = nullptr;
+        QLabel **keyCaption = nullptr, **label = nullptr;
+        QRadioButton **docs = nullptr, **summary = nullptr, **detail = nullptr;
+        QStackedWidget** panels = nullptr;
+        Grid **docsGrid = nullptr, **docLinesGrid = nullptr, **summaryGrid = nullptr, **summaryDocsGrid = nullptr,
+             **detailGrid = nullptr;
+        QPushButton **uncheck = nullptr, **print = nullptr;
+    };
+    void lendTo(const Members& m) const;
 
     DataSet docs, docLines, summary, summaryDocs, detail;
     DateRangeBar period;

@@ -1,6 +1,7 @@
 #include "inventory/bsby.h"
 
 #include "inventory/bsby_add.h"
+#include "inventory/stockparts.h"
 
 #include "core/apperror.h"
 #include "core/combo.h"
@@ -27,6 +28,7 @@
 #include "platform/prompt.h"
 #include "platform/report_engine.h"
 #include "posting/prindj.h"
+#include "reports/reportparts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -55,37 +57,28 @@ namespace {
 
 using Columns = QList<QPair<QString, QString>>;
 
-
-bool isLoss(const doc::DocKind& k) { return k.prefix == QLatin1String("BS"); }
-QString word(const doc::DocKind& k) { return isLoss(k) ? QStringLiteral("报损") : QStringLiteral("报溢"); }
+// The captions of the query's lists where they name the kind (报损 or 报溢).
+Columns ownCaptions(const doc::DocKind& k)
+{
+    const QString word = k.prefix == QLatin1String("BS") ? QStringLiteral("报损") : QStringLiteral("报溢");
+    return {{QStringLiteral("gl_djh"), word + QStringLiteral("单号")},
+            {QStringLiteral("rq"), word + QStringLiteral("日期")},
+            {QStringLiteral("sl"), word + QStringLiteral("数量")}};
+}
 
 // The close of the query's lists, after the warehouse.
-Columns lossGainApproved()
+Columns approved()
 {
     return doc::approvalColumns(QStringLiteral("checker"), QStringLiteral("chkrq"), QStringLiteral("dnote"));
 }
 
-
-
 // Lines of a saved document (pending or approved): the aliases of bsbyLinesSql.
-void savedLineColumns(Grid* g)
+void savedLineColumns(Grid& g)
 {
-    showColumns(g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                    {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                    {QStringLiteral("gc_name"), QStringLiteral("商品类别")},
-                    {QStringLiteral("dj"), QStringLiteral("单价")},
-                    {QStringLiteral("sl"), QStringLiteral("数量")},
-                    {QStringLiteral("zje"), QStringLiteral("总金额")},
-                    {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                    {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                    {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                    {QStringLiteral("dnote"), QStringLiteral("备注")}});
-    bsbyLineColumns(g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
-}
-
-void previewSaved(const QString& djh, QWidget* parent)
-{
-    doc::printSavedDocument(bsbyKindOf(djh), djh, doc::PrintTarget::Preview, parent, false);
+    showColumns(&g, stockColumns({"g_sn", "g_name", "gc_name", "dj", "sl", "zje", "dw_name", "gg_name", "color_name",
+                                  "dnote"},
+                                 {{QStringLiteral("dnote"), QStringLiteral("备注")}}));
+    bsbyLineColumns(&g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
 }
 
 } // namespace
@@ -93,7 +86,7 @@ void previewSaved(const QString& djh, QWidget* parent)
 TF_Bsby::TF_Bsby(QWidget* parent)
     : doc::DocWindow(bsKind(),
                      {QStringLiteral("TF_Bsby"), QStringLiteral("TF_Bsby_Add"), QStringLiteral("TF_Bsby_Sele")}, parent),
-      m_by(byKind())
+      m_by(addEntry(byKind()))
 {
     m_bs = &doc::DocWindow::entry();
     setWindowTitle(QStringLiteral("商品报损/报溢"));
@@ -120,36 +113,17 @@ TF_Bsby::TF_Bsby(QWidget* parent)
                     comDjlxChange();
             }));
     setStockTabs(pendingSpec(), querySpec());
-    tchkKey = stockPending->key;
-    cxGrid51View = stockPending->headsGrid;
-    cxGrid52View = stockPending->linesGrid;
-    LabelDjh = stockPending->djhText;
-    btn_Check2 = stockPending->btnCheckAll;
-    btn_Date = stockPending->btnDate;
-    btnAdd2 = stockPending->btnAddLine;
-    btnModi2 = stockPending->btnModiLine;
-    btnDele2 = stockPending->btnDelLine;
-    btn_Prin2 = stockPending->btnPrint;
-    pendingMenu = stockPending->menu;
+    stockPending->lendTo({.key = &tchkKey, .heads = &cxGrid51View, .lines = &cxGrid52View, .djh = &LabelDjh,
+                          .checkAll = &btn_Check2, .date = &btn_Date, .addLine = &btnAdd2, .modiLine = &btnModi2,
+                          .delLine = &btnDele2, .print = &btn_Prin2, .menu = &pendingMenu});
     connect(comType, &QComboBox::currentIndexChanged, this, guardedSlot([this] {
                 if (!settingUp())
                     btnSearch1Click();
             }));
-    period = stockQuery->period;
-    tchkKey3 = stockQuery->key;
-    LKey3 = stockQuery->keyCaption;
-    LabelQuery = stockQuery->label;
-    rDjb = stockQuery->rbDocs;
-    rHzb = stockQuery->rbSummary;
-    rMxb = stockQuery->rbDetail;
-    queryPanels = stockQuery->panels;
-    cxGrid2 = stockQuery->docsGrid;
-    cxGrid3 = stockQuery->docLinesGrid;
-    cxGrid4 = stockQuery->summaryGrid;
-    cxGrid5 = stockQuery->summaryDocsGrid;
-    cxGrid6 = stockQuery->detailGrid;
-    btn_UnChk = stockQuery->btnUncheck;
-    btn_Prin = stockQuery->btnPrint;
+    stockQuery->lendTo({.period = &period, .key = &tchkKey3, .keyCaption = &LKey3, .label = &LabelQuery,
+                        .docs = &rDjb, .summary = &rHzb, .detail = &rMxb, .panels = &queryPanels,
+                        .docsGrid = &cxGrid2, .docLinesGrid = &cxGrid3, .summaryGrid = &cxGrid4,
+                        .summaryDocsGrid = &cxGrid5, .detailGrid = &cxGrid6, .uncheck = &btn_UnChk, .print = &btn_Prin});
 }
 
 doc::DocEntry* TF_Bsby::entry()
@@ -187,164 +161,104 @@ const doc::DocKind* TF_Bsby::entryKind() const
     }
 }
 
-TF_Bsby::~TF_Bsby()
-{
-    // The grid reads lines of this class's own, which go before the frame's widgets.
-    cxGridView->setModel(nullptr);
-}
-
 doc::StockPendingSpec TF_Bsby::pendingSpec()
 {
-    doc::StockPendingSpec sp;
-    sp.keyLabel = QStringLiteral("请输入单据号或备注信息查询：");
-    sp.djhLabel = QStringLiteral("单据编号：");
-    sp.noteWord = QStringLiteral("报损报溢单");
-    sp.exportTitle = QStringLiteral("报损报溢审核");
-    sp.printTemplate = QStringLiteral("bsbydsh.fr3");
-    sp.printDataset = QStringLiteral("bsbydsh");
-    sp.checkRight = 9;
-    sp.names = {.view = "btn_Chakan2", .deleteDoc = "btn_Dele2", .print = "btn_Prin2", .checkAll = "btn_Check2",
-                .exportList = "btn_Export2", .date = "btn_Date", .exit = "btn_Exit2", .heads = "cxGrid51View",
-                .lines = "cxGrid52View", .addLine = "btnAdd2", .modiLine = "btnModi2", .delLine = "btnDele2"};
-    sp.headsSql = bsbyPendingSql;
-    sp.headColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},  {QStringLiteral("rq"), QStringLiteral("开单日期")},
-                      {QStringLiteral("djlx"), QStringLiteral("单据类型")},  {QStringLiteral("ck_name"), QStringLiteral("仓库名称")},
-                      {QStringLiteral("u_name"), QStringLiteral("经办人")},  {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                      {QStringLiteral("dnote"), QStringLiteral("备注")}};
-    sp.linesSql = bsbyLinesSql;
-    sp.lineColumns = [](Grid& g) { savedLineColumns(&g); };
-    sp.dateField = QStringLiteral("rq");
-    sp.noteField = QStringLiteral("dnote");
-    sp.kindOf = bsbyKindOf;
-    sp.entryOf = [this](const QString& djh) -> doc::DocEntry& {
-        return djh.startsWith(QLatin1String("BY")) ? m_by : *m_bs;
-    };
-    sp.pickerForm = QStringLiteral("TF_Bsby_Add");
-    sp.pendingMode = QStringLiteral("bsby_sh");
-    sp.entryMode = QStringLiteral("bsby");
-    sp.view = [this](const QString& djh) { previewSaved(djh, this); };
-    sp.editLine = [this] { btnModi2Click(); };
-    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
-    sp.dateChanged = [this] {
-        doc::DocEntry* e = entry();
-        if (!e)
-            return;
-        setSettingUp(true);
-        dateCg->setDate(today());
-        setSettingUp(false);
-        e->header.date = dayText(today());
-        runTransaction([e] { e->number().moveToDate(e->header.date); });
-        openGridViewData();
-    };
-    return sp;
+    return {.keyLabel = QStringLiteral("请输入单据号或备注信息查询："), .djhLabel = QStringLiteral("单据编号："),
+            .noteWord = QStringLiteral("报损报溢单"), .exportTitle = QStringLiteral("报损报溢审核"), .freshKey = true,
+            .names = {.view = "btn_Chakan2", .deleteDoc = "btn_Dele2", .print = "btn_Prin2", .checkAll = "btn_Check2",
+                      .exportList = "btn_Export2", .date = "btn_Date", .exit = "btn_Exit2", .heads = "cxGrid51View",
+                      .lines = "cxGrid52View", .addLine = "btnAdd2", .modiLine = "btnModi2", .delLine = "btnDele2"},
+            .headsSql = bsbyPendingSql,
+            .headColumns = Columns{{QStringLiteral("gl_djh"), QStringLiteral("单据号")},
+                                   {QStringLiteral("rq"), QStringLiteral("开单日期")},
+                                   {QStringLiteral("djlx"), QStringLiteral("单据类型")},
+                                   {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}} +
+                           doc::closingColumns(QStringLiteral("dnote")),
+            .linesSql = bsbyLinesSql, .lineColumns = savedLineColumns,
+            .dateField = QStringLiteral("rq"), .noteField = QStringLiteral("dnote"), .kindOf = bsbyKindOf,
+            .entryOf = [this](const QString& djh) -> doc::DocEntry& {
+                return djh.startsWith(QLatin1String("BY")) ? m_by : *m_bs;
+            },
+            .pendingMode = QStringLiteral("bsby_sh"), .editLine = [this] { btnModi2Click(); },
+            // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
+            .dateChanged = [this] {
+                doc::DocEntry* e = entry();
+                if (!e)
+                    return;
+                setSettingUp(true);
+                dateCg->setDate(today());
+                setSettingUp(false);
+                e->header.date = dayText(today());
+                runTransaction([e] { e->number().moveToDate(e->header.date); });
+                openGridViewData();
+            }};
 }
 
 doc::StockQuerySpec TF_Bsby::querySpec()
 {
-    doc::StockQuerySpec q;
-    q.docLabel = QStringLiteral("单据编号：");
-    q.exportTitle = QStringLiteral("报损报溢查询");
-    q.keyLabel = QStringLiteral("单号或单据备注：");
-    q.keyLabelLines = QStringLiteral("单号或商品备注：");
-    q.keyMaxWidth = 140;
-    q.commandsBelow = true;
-    q.names = {.search = "btnSearch1", .docs = "rDjb", .summary = "rHzb", .detail = "rMxb", .view = "btn_ChaKan",
-               .filter = "btn_Dele", .exportList = "btn_Export", .print = "btn_Prin", .uncheck = "btn_UnChk",
-               .exit = "btn_Exit", .key = "tchkKey3", .keyCaption = "LKey3", .docsGrid = "cxGrid2",
-               .docLinesGrid = "cxGrid3", .summaryGrid = "cxGrid4", .summaryDocsGrid = "cxGrid5", .detailGrid = "cxGrid6"};
-    q.docsSql = [this](const QDate& a, const QDate& b, const QString& key) {
-        return bsbyDocTableSql(queryKind(), a, b, key, filter);
+    // Every table is of the kind chosen in comType, narrowed by the typed key and the query dialog's filter.
+    const auto ofKind = [this](auto sql) {
+        return [this, sql](const QDate& a, const QDate& b, const QString& key) {
+            return sql(queryKind(), a, b, key, filter);
+        };
     };
-    q.summarySql = [this](const QDate& a, const QDate& b, const QString& key) {
-        return bsbySummarySql(queryKind(), a, b, key, filter);
+    // The lists of approved lines: `fields`, the approval's columns and the sums, the count below `count`.
+    const auto approvedLines = [this](const QList<const char*>& fields, const QString& count) {
+        return [this, fields, count](Grid& g) {
+            showColumns(&g, stockColumns(fields, ownCaptions(queryKind())) + approved());
+            bsbyLineColumns(&g, count, QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
+        };
     };
-    q.detailSql = [this](const QDate& a, const QDate& b, const QString& key) {
-        return bsbyDetailSql(queryKind(), a, b, key, filter);
-    };
-    q.docLinesSql = bsbyLinesSql;
-    q.summaryDocsSql = [this](const QDate& a, const QDate& b, const QString& key, const QString& gSn) {
-        return bsbySummaryDocsSql(queryKind(), a, b, key, filter, gSn);
-    };
-    q.docsColumns = [this](Grid& g) {
-        const QString w = word(queryKind());
-        showColumns(&g, Columns{{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                                {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                                {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}} +
-                            lossGainApproved());
-        g.setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-    };
-    q.docLinesColumns = [](Grid& g) { savedLineColumns(&g); };
-    q.summaryColumns = [this](Grid& g) {
-        showColumns(&g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                         {QStringLiteral("sl"), word(queryKind()) + QStringLiteral("数量")},
-                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                         {QStringLiteral("g_bz"), QStringLiteral("备注")}});
-        bsbyLineColumns(&g, QStringLiteral("g_name"), {}, QStringLiteral("sl"), {});
-    };
-    q.summaryDocsColumns = [this](Grid& g) {
-        const QString w = word(queryKind());
-        showColumns(&g, Columns{{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                                {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                {QStringLiteral("dj"), QStringLiteral("单价")},
-                                {QStringLiteral("sl"), w + QStringLiteral("数量")},
-                                {QStringLiteral("zje"), QStringLiteral("总金额")},
-                                {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}} +
-                            lossGainApproved());
-        bsbyLineColumns(&g, QStringLiteral("gl_djh"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
-    };
-    q.detailColumns = [this](Grid& g) {
-        const QString w = word(queryKind());
-        showColumns(&g, Columns{{QStringLiteral("gl_djh"), w + QStringLiteral("单号")},
-                                {QStringLiteral("rq"), w + QStringLiteral("日期")},
-                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                                {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                                {QStringLiteral("dj"), QStringLiteral("单价")},
-                                {QStringLiteral("sl"), w + QStringLiteral("数量")},
-                                {QStringLiteral("zje"), QStringLiteral("总金额")},
-                                {QStringLiteral("ck_name"), QStringLiteral("仓库名称")}} +
-                            lossGainApproved());
-        bsbyLineColumns(&g, QStringLiteral("g_name"), QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje"));
-    };
-    q.setPrints(QStringLiteral("bsby"));
-    q.printVars = [this](doc::StockQuerySpec::Table t, QMap<QString, QString>& vars) {
-        const QString tables[] = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
-        vars.insert(QStringLiteral("bTitle"), QStringLiteral("商品") + word(queryKind()) + tables[t]);
-    };
-    q.view = [this](const QString& djh) { previewSaved(djh, this); };
-    q.unCheck = [](const QString& djh) { bsbyKindOf(djh).unCheck(djh); };
-    q.filter = [this] {
-        gDlgFlag.clear();
-        TF_Bsby_Cx dlg(this, comType->currentIndex() != 1);
-        if (runModal(dlg) != QDialog::Accepted)
-            return false;
-        filter = dlg.chosen();
-        return true;
-    };
-    q.searched = [this] {
-        if (cxPage->currentIndex() == 2) {
-            Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
-            g->view()->setFocus();
-        }
-    };
-    // The kind whose documents are listed, beside the period.
-    q.beforeKey = [this](QHBoxLayout* row, QWidget* tab) {
-        comType = new QComboBox(tab);
-        comType->setObjectName(QStringLiteral("comType"));
-        comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
-        row->addWidget(comType);
-    };
-    return q;
-}
-
-void TF_Bsby::pendingShown()
-{
-    tchkKey->clear();
-    btnSearchClick();
+    return {.docLabel = QStringLiteral("单据编号："), .exportTitle = QStringLiteral("报损报溢查询"),
+            .keyLabel = QStringLiteral("单号或单据备注："), .keyLabelLines = QStringLiteral("单号或商品备注："),
+            .keyMaxWidth = 140, .commandsBelow = true,
+            .names = {.search = "btnSearch1", .docs = "rDjb", .summary = "rHzb", .detail = "rMxb", .view = "btn_ChaKan",
+                      .filter = "btn_Dele", .exportList = "btn_Export", .print = "btn_Prin", .uncheck = "btn_UnChk",
+                      .exit = "btn_Exit", .key = "tchkKey3", .keyCaption = "LKey3", .docsGrid = "cxGrid2",
+                      .docLinesGrid = "cxGrid3", .summaryGrid = "cxGrid4", .summaryDocsGrid = "cxGrid5",
+                      .detailGrid = "cxGrid6"},
+            .docsSql = ofKind(bsbyDocTableSql), .summarySql = ofKind(bsbySummarySql), .detailSql = ofKind(bsbyDetailSql),
+            .docLinesSql = bsbyLinesSql,
+            .summaryDocsSql = [this](const QDate& a, const QDate& b, const QString& key,
+                                     const QString& gSn) { return bsbySummaryDocsSql(queryKind(), a, b, key, filter, gSn); },
+            .docsColumns = [this](Grid& g) {
+                showColumns(&g, stockColumns({"gl_djh", "rq", "ck_name"}, ownCaptions(queryKind())) + approved());
+                g.setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+            },
+            .docLinesColumns = savedLineColumns,
+            .summaryColumns = [this](Grid& g) {
+                showColumns(&g, stockColumns({"g_sn", "g_name", "sl", "dw_name", "gg_name", "color_name", "g_bz"},
+                                             ownCaptions(queryKind())));
+                bsbyLineColumns(&g, QStringLiteral("g_name"), {}, QStringLiteral("sl"), {});
+            },
+            .summaryDocsColumns = approvedLines({"gl_djh", "rq", "g_sn", "dj", "sl", "zje", "ck_name"}, QStringLiteral("gl_djh")),
+            .detailColumns = approvedLines({"gl_djh", "rq", "g_sn", "g_name", "gg_name", "dj", "sl", "zje", "ck_name"},
+                                           QStringLiteral("g_name")),
+            .printVars = [this](doc::StockQuerySpec::Table t, QMap<QString, QString>& vars) {
+                const QString tables[] = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
+                vars.insert(QStringLiteral("bTitle"), queryKind().caption + tables[t]);
+            },
+            .filter = [this] {
+                gDlgFlag.clear();
+                TF_Bsby_Cx dlg(this, comType->currentIndex() != 1);
+                if (runModal(dlg) != QDialog::Accepted)
+                    return false;
+                filter = dlg.chosen();
+                return true;
+            },
+            // The kind whose documents are listed, beside the period.
+            .beforeKey = [this](QHBoxLayout* row, QWidget* tab) {
+                comType = new QComboBox(tab);
+                comType->setObjectName(QStringLiteral("comType"));
+                comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
+                row->addWidget(comType);
+            },
+            .searched = [this] {
+                if (cxPage->currentIndex() == 2) {
+                    Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
+                    g->view()->setFocus();
+                }
+            }};
 }
 
 void TF_Bsby::queryShown()
@@ -551,28 +465,16 @@ TF_Bsby_Cx::TF_Bsby_Cx(QWidget* parent, bool loss) : QDialog(parent)
     comUser->setObjectName(QStringLiteral("comUser"));
     f->addRow(loss ? QStringLiteral("报损仓库：") : QStringLiteral("报溢仓库："), comCk);
     f->addRow(QStringLiteral("经办人："), comUser);
-    auto* b = new QHBoxLayout;
-    btnOK = docButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnCancel = docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
-    b->addStretch();
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    f->addRow(b);
+    f->addRow(doc::okExitRow(this, btnOK, btnCancel));
+    doc::okOnF5(this, btnOK);
     connect(btnOK, &QPushButton::clicked, this, [this] {
         gDlgFlag = QStringLiteral("1");
         accept();
     });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    if (gCsCgyh == QLatin1String("1") && gRoleSn != QLatin1String("100001"))
-        fillComCodeWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                         QStringLiteral("id"), operatorCkWhere());
-    else
-        fillComCode(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                    QStringLiteral("id"), QStringLiteral("所有仓库"));
+    reports::fillDialogCk(comCk);
     fillComUser(comUser, QStringLiteral("u_kc"), QStringLiteral("所有经办人"));
-    for (QComboBox* c : {comCk, comUser})
-        if (c->count() > 0)
-            c->setCurrentIndex(0);
+    if (comUser->count() > 0)
+        comUser->setCurrentIndex(0);
 }
 
 BsbyFilter TF_Bsby_Cx::chosen() const
@@ -584,15 +486,6 @@ BsbyFilter TF_Bsby_Cx::chosen() const
     return {code(comCk), code(comUser)};
 }
 
-void TF_Bsby_Cx::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        btnOK->click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 // ---- Line editor -------------------------------------------------------------------------
 
 TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : doc::StockLineDialog(parent), m_window(qobject_cast<TF_Bsby*>(parent))
@@ -600,49 +493,20 @@ TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : doc::StockLineDialog(parent), m_wi
     setObjectName(QStringLiteral("TF_Bsby_Sele"));
     setWindowTitle(QStringLiteral("商品信息(商品报损)"));
     auto* f = new QFormLayout(this);
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        l->setStyleSheet(QStringLiteral("color: #0000c0;"));
-        return l;
-    };
-    gsn = label("gsn");
-    gname = label("gname");
-    ggname = label("ggname");
-    dwname = label("dwname");
-    gsccs = label("gsccs");
-    colorname = label("colorname");
-    gkc = label("gkc");
-    gbz = label("gbz");
-    tsl = new QLineEdit(this);
-    tsl->setObjectName(QStringLiteral("tsl"));
+    buildGoodsFields(QStringLiteral("color: #0000c0;"));
     setSlEdit(tsl);
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(64);
     installKeyFilter(tnote);
-    f->addRow(QStringLiteral("商品编号："), gsn);
-    f->addRow(QStringLiteral("商品名称："), gname);
-    f->addRow(QStringLiteral("规格型号："), ggname);
-    f->addRow(QStringLiteral("单位："), dwname);
-    f->addRow(QStringLiteral("生产厂商："), gsccs);
-    f->addRow(QStringLiteral("颜色："), colorname);
-    f->addRow(QStringLiteral("当前库存："), gkc);
-    f->addRow(QStringLiteral("备注："), gbz);
-    f->addRow(QStringLiteral("数量："), tsl);
-    f->addRow(QStringLiteral("备注："), tnote);
+    addRows(f, {{"商品编号：", gsn}, {"商品名称：", gname}, {"规格型号：", ggname}, {"单位：", dwname},
+                {"生产厂商：", gsccs}, {"颜色：", colorname}, {"当前库存：", gkc}, {"备注：", gbz}, {"数量：", tsl},
+                {"备注：", tnote}});
     colorname->setVisible(isParaOn(gCsCs026));
     if (auto* l = f->labelForField(colorname))
         l->setVisible(isParaOn(gCsCs026));
-    auto* b = new QHBoxLayout;
-    btnOK = docButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnCancel = docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
-    b->addStretch();
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    f->addRow(b);
+    f->addRow(doc::okExitRow(this, btnOK, btnCancel));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tsl, &QLineEdit::returnPressed, tnote, qOverload<>(&QWidget::setFocus));
 }
 
@@ -687,7 +551,7 @@ void TF_Bsby_Sele::FormActivate()
         qty = line.number(m_kind->col("sl"));
         note = line.text(m_kind->col("note"));
     }
-    doc::showGoods({gsn, gname, ggname, dwname, gsccs, colorname, gbz}, gPickedSn);
+    doc::showGoods(goodsLabels(), gPickedSn);
     gkc->setText(getKcSl(ck, gPickedSn));
     tsl->setText(QString::number(qty, 'f', gCsCbjs));
     tnote->setText(note);
@@ -700,10 +564,7 @@ void TF_Bsby_Sele::btnOKClick()
 {
     if (!m_kind)
         return;
-    bool ok = false;
-    double q = tsl->text().trimmed().toDouble(&ok);
-    if (!ok)
-        q = 0;
+    const double q = typedQuantity();
     if (m_picker) {
         if (q <= 0) {
             prompt().information(kCaptionSystem, QStringLiteral("数量不能为0或负数，重新输入！"));

@@ -21,7 +21,6 @@ class TF_Bsby : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Bsby(QWidget* parent = nullptr);
-    ~TF_Bsby() override;
 
     // The entry of the kind chosen in comDjlx; nullptr while none is.
     doc::DocEntry* entry();
@@ -82,7 +81,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void pendingShown() override;
     void queryShown() override;
 
 private:
@@ -91,7 +89,7 @@ private:
     void showKindTitles();
 
     doc::DocEntry* m_bs = nullptr; // the frame's own entry, of the loss
-    doc::DocEntry m_by;
+    doc::DocEntry& m_by; // the gain's, kept by the frame
 };
 
 // The query dialog "库存报损查询" / "库存报溢查询": warehouse and employee.
@@ -103,9 +101,6 @@ public:
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
     // "-1" (all) reads as empty.
     BsbyFilter chosen() const;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // The line editor "商品信息(商品报损)" / "商品信息(商品报溢)" (TF_Bsby_Sele):
@@ -119,9 +114,7 @@ public:
     void FormActivate();
     void btnOKClick() override;
 
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr,
-           *colorname = nullptr, *gkc = nullptr, *gbz = nullptr;
-    QLineEdit *tsl = nullptr, *tnote = nullptr;
+    QLineEdit* tnote = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
 
 protected:

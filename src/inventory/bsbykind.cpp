@@ -13,6 +13,7 @@
 #include "docframe/linewrite.h"
 #include "docframe/stockkind.h"
 #include "inventory/goodscolumns.h"
+#include "inventory/stockparts.h"
 #include "platform/grid.h"
 #include "posting/ledger.h"
 #include "posting/poststock.h"
@@ -44,20 +45,8 @@ void entryColumns(const doc::DocKind& k, Grid& g)
 
 doc::DocKind makeLossGainKind(bool loss)
 {
-    doc::DocKind k;
     const QString word = loss ? QStringLiteral("报损") : QStringLiteral("报溢");
-    k.prefix = loss ? QStringLiteral("BS") : QStringLiteral("BY");
-    k.tag = QStringLiteral("bsby");
-    k.caption = QStringLiteral("商品") + word;
-    k.pickerCaption = QStringLiteral("增加商品(商品") + word + QLatin1Char(')');
-    k.editorCaption = QStringLiteral("商品信息(商品") + word + QLatin1Char(')');
-    k.pendingCaption = QStringLiteral("报损/报溢审核");
-    k.headTable = loss ? QStringLiteral("jxc_bsd") : QStringLiteral("jxc_byd");
-    k.lineTable = loss ? QStringLiteral("jxc_bssp") : QStringLiteral("jxc_bysp");
-    k.lp = loss ? QStringLiteral("bs_") : QStringLiteral("by_");
-    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje")};
-    k.hDate = loss ? QStringLiteral("bs_bsrq") : QStringLiteral("by_byrq");
-    doc::setStockKind(k, 8);
+    doc::DocKind k = doc::stockKind(stockKindId(loss ? QStringLiteral("BS") : QStringLiteral("BY")));
     // The window: the stock pieces without a barcode panel, one window for both kinds.
     k.pieces.barcode = false;
     k.pieces.lineColumns = [loss](Grid& g) { entryColumns(loss ? bsKind() : byKind(), g); };
@@ -71,19 +60,11 @@ doc::DocKind makeLossGainKind(bool loss)
                                        {QStringLiteral("uName"), h.uName},
                                        {QStringLiteral("dNote"), h.note.trimmed()}};
     };
-    k.warehouseLabel = QStringLiteral("仓库：");
-    k.dateLabel = word + QStringLiteral("日期：");
     k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的报损报溢单，"
-                                           "可以在“待审核报损\r\n\r\n报溢单”面板中，进行修改及审核操作！");
-    k.logPending = QStringLiteral("增加未审核商品") + word + QStringLiteral("单");
-    k.logDelete = QStringLiteral("删除商品") + word + QStringLiteral("单：");
-    k.logDeleteEmpty = k.logDelete;
+    k.savePendingQuestion =
+        doc::stockPendingQuestion(QStringLiteral("报损报溢单"), QStringLiteral("待审核报损"), QStringLiteral("报溢单"));
     k.templateFile = [] { return gCanSeeCbj ? QStringLiteral("bsby.fr3") : QStringLiteral("bsby2.fr3"); };
     k.prinKindWord = loss ? QStringLiteral("spbs") : QStringLiteral("spby");
-    k.listTemplates = QStringLiteral("bsby");
-    k.ledgerFlag = loss ? QStringLiteral("bs") : QStringLiteral("by");
-    k.typeName = k.caption;
     k.post = loss ? postBs : postBy;
     k.unCheck = loss ? unCheckBs : unCheckBy;
     // The lines keep no unit of their own: the goods' unit is shown.
@@ -126,12 +107,8 @@ doc::DocKind makeLossGainKind(bool loss)
               << qMakePair(QStringLiteral("idck"), QStringLiteral("coalesce(idck,0)"));
         return c;
     };
-    k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                         {QStringLiteral("ts_sl"), QStringLiteral("数量")},
-                         {QStringLiteral("ts_note"), QStringLiteral("备注")}};
+    k.staging.columns =
+        doc::stockStagedColumns({{QStringLiteral("ts_sl"), QStringLiteral("数量")}, {QStringLiteral("ts_note"), QStringLiteral("备注")}});
     return k;
 }
 

@@ -1,50 +1,20 @@
 #include "inventory/kcdb.h"
 
-#include "core/apperror.h"
-#include "core/combo.h"
-#include "core/datamodule.h"
-#include "core/datasetmodel.h"
-#include "core/formats.h"
 #include "core/globals.h"
-#include "core/listwindow.h"
-#include "core/lookups.h"
 #include "core/navigation.h"
-#include "core/oplog.h"
-#include "core/pickback.h"
 #include "core/params.h"
-#include "core/rights.h"
 #include "docframe/datemenu.h"
-#include "docframe/docprint.h"
 #include "docframe/docui.h"
-#include "docframe/modidate.h"
-#include "docframe/stockpending.h"
 #include "inventory/kcdbkind.h"
-#include "platform/clock.h"
+#include "inventory/stockparts.h"
 #include "platform/grid.h"
-#include "platform/keyfilter.h"
-#include "platform/modal.h"
 #include "platform/prompt.h"
-#include "platform/report_engine.h"
-#include "posting/prindj.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QFrame>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabWidget>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace velko {
 
@@ -54,18 +24,32 @@ namespace {
 
 using Columns = QList<QPair<QString, QString>>;
 
+// The captions of the transfer's lists where they are its own.
+const Columns kCaptions = {
+    {QStringLiteral("gl_djh"), QStringLiteral("调拨单号")}, {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
+    {QStringLiteral("dcck"), QStringLiteral("调出仓库")},   {QStringLiteral("drck"), QStringLiteral("调入仓库")},
+    {QStringLiteral("db_dj"), QStringLiteral("单价")},      {QStringLiteral("db_sj"), QStringLiteral("售价")},
+    {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},  {QStringLiteral("db_zje"), QStringLiteral("总金额")},
+    {QStringLiteral("sl"), QStringLiteral("调拨数量")}};
 
-// The close of the query's lists.
-Columns transferApproved()
+// The heads of the pending and approved lists, before their closing columns.
+Columns headCaptions()
 {
-    return doc::approvalColumns(QStringLiteral("db_checker"), QStringLiteral("db_chkrq"), QStringLiteral("db_note"));
+    return Columns{{QStringLiteral("gl_djh"), QStringLiteral("单据号")}} +
+           stockColumns({"dcck", "drck", "db_dbrq"}, kCaptions);
 }
 
-const Columns kHeadCaptions = Columns{
-    {QStringLiteral("gl_djh"), QStringLiteral("单据号")},
-    {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-    {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-    {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")}} + transferApproved();
+// The lists of approved lines: `fields`, the approval's columns, sums and the price rule.
+std::function<void(Grid&)> approvedLines(const QList<const char*>& fields)
+{
+    return [fields](Grid& g) {
+        showColumns(&g, stockColumns(fields, kCaptions) +
+                            doc::approvalColumns(QStringLiteral("db_checker"), QStringLiteral("db_chkrq"),
+                                                 QStringLiteral("db_note")));
+        kcdbLineFooters(&g, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
+        kcdbPriceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
+    };
+}
 
 } // namespace
 
@@ -76,145 +60,70 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
     resize(1280, 700);
     setStockTabs(pendingSpec(), querySpec());
     gldjh = jsn;
-    tchkKey = stockPending->key;
-    cxGrid21View = stockPending->headsGrid;
-    cxGrid22View = stockPending->linesGrid;
-    LabelDjh = stockPending->djhText;
-    btnCheckAll = stockPending->btnCheckAll;
-    btnModiDate = stockPending->btnDate;
-    btnDelLine = stockPending->btnDelLine;
-    btnPendingPrin = stockPending->btnPrint;
-    pendingMenu = stockPending->menu;
-    rbDjb = stockQuery->rbDocs;
-    rbHzb = stockQuery->rbSummary;
-    rbMxb = stockQuery->rbDetail;
-    queryPanels = stockQuery->panels;
-    cxGrid2View = stockQuery->docsGrid;
-    cxGrid3View = stockQuery->docLinesGrid;
-    cxGrid4View = stockQuery->summaryGrid;
-    cxGrid5View = stockQuery->summaryDocsGrid;
-    cxGrid6View = stockQuery->detailGrid;
-    btnUncheck = stockQuery->btnUncheck;
-    btnQueryPrin = stockQuery->btnPrint;
-    LabelQuery = stockQuery->label;
+    stockPending->lendTo({.key = &tchkKey, .heads = &cxGrid21View, .lines = &cxGrid22View, .djh = &LabelDjh,
+                          .checkAll = &btnCheckAll, .date = &btnModiDate, .delLine = &btnDelLine,
+                          .print = &btnPendingPrin, .menu = &pendingMenu});
+    stockQuery->lendTo({.label = &LabelQuery, .docs = &rbDjb, .summary = &rbHzb, .detail = &rbMxb,
+                        .panels = &queryPanels, .docsGrid = &cxGrid2View, .docLinesGrid = &cxGrid3View,
+                        .summaryGrid = &cxGrid4View, .summaryDocsGrid = &cxGrid5View, .detailGrid = &cxGrid6View,
+                        .uncheck = &btnUncheck, .print = &btnQueryPrin});
 }
 
 doc::StockPendingSpec TF_Kcdb::pendingSpec()
 {
-    doc::StockPendingSpec sp;
-    sp.keyLabel = QStringLiteral("查询：");
-    sp.noteWord = QStringLiteral("库存调拨单");
-    sp.exportTitle = QStringLiteral("待审核调拨单");
-    sp.printTemplate = QStringLiteral("kcdbdsh.fr3");
-    sp.printDataset = QStringLiteral("kcdbdsh");
-    sp.checkRight = 3;
-    sp.headsSql = kcdbPendingSql;
-    sp.headColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号")},   {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                      {QStringLiteral("drck"), QStringLiteral("调入仓库")},   {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-                      {QStringLiteral("u_name"), QStringLiteral("经办人")},   {QStringLiteral("a_name"), QStringLiteral("操作员")},
-                      {QStringLiteral("db_note"), QStringLiteral("备注")}};
-    sp.linesSql = kcdbLinesSql;
-    sp.lineColumns = kcdbLineColumns;
-    sp.dateField = QStringLiteral("db_dbrq");
-    sp.noteField = QStringLiteral("db_note");
-    sp.kindOf = [](const QString&) -> const doc::DocKind& { return kcdbKind(); };
-    sp.entryOf = [this](const QString&) -> doc::DocEntry& { return entry(); };
-    sp.pickerForm = QStringLiteral("TF_Kcdb_Add");
-    sp.pendingMode = QStringLiteral("kcdbsh");
-    sp.entryMode = QStringLiteral("kcdb");
-    sp.view = [this](const QString& djh) { setPrinPara(djh, true); };
-    // Lines of a pending transfer are changed through the line editor.
-    sp.editLine = [this] {
-        gOpenMode = QStringLiteral("modish");
-        gDjMode = QStringLiteral("kcdbsh");
-        gPickedSn = stockLines().text(QStringLiteral("g_sn"));
-        openForm(QStringLiteral("TF_Kcdb_Sele"), this, QStringLiteral("商品信息(库存调拨)"));
-        gOpenMode.clear();
-        gPickedSn.clear();
-        gDjMode = QStringLiteral("kcdb");
-        stockPending->showLines();
-    };
-    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
-    sp.dateChanged = [this] {
-        Transaction tx;
-        entry().number().moveToDate(entry().header.date);
-        tx.commit();
-        openGridViewData();
-    };
-    return sp;
+    return {.keyLabel = QStringLiteral("查询："), .noteWord = QStringLiteral("库存调拨单"),
+            .exportTitle = QStringLiteral("待审核调拨单"), .headsSql = kcdbPendingSql,
+            .headColumns = headCaptions() + doc::closingColumns(QStringLiteral("db_note")),
+            .linesSql = kcdbLinesSql, .lineColumns = kcdbLineColumns, .pendingMode = QStringLiteral("kcdbsh"),
+            // Lines of a pending transfer are changed through the line editor.
+            .editLine = [this] {
+                gOpenMode = QStringLiteral("modish");
+                gDjMode = QStringLiteral("kcdbsh");
+                gPickedSn = stockLines().text(QStringLiteral("g_sn"));
+                openForm(QStringLiteral("TF_Kcdb_Sele"), this, QStringLiteral("商品信息(库存调拨)"));
+                gOpenMode.clear();
+                gPickedSn.clear();
+                gDjMode = QStringLiteral("kcdb");
+                stockPending->showLines();
+            }};
 }
 
 doc::StockQuerySpec TF_Kcdb::querySpec()
 {
-    doc::StockQuerySpec q;
-    q.exportTitle = QStringLiteral("库存调拨查询");
-    q.docsSql = [this](const QDate& a, const QDate& b, const QString&) { return kcdbDocTableSql(a, b, filter); };
-    q.summarySql = [this](const QDate& a, const QDate& b, const QString&) { return kcdbSummarySql(a, b, filter); };
-    q.detailSql = [this](const QDate& a, const QDate& b, const QString&) { return kcdbDetailSql(a, b, filter); };
-    q.docLinesSql = kcdbLinesSql;
-    q.summaryDocsSql = [this](const QDate& a, const QDate& b, const QString&, const QString& gSn) {
-        return kcdbSummaryDocsSql(a, b, filter, gSn);
+    // The advanced query's filter narrows every table.
+    const auto filtered = [this](auto sql) {
+        return [this, sql](const QDate& a, const QDate& b, const QString&) { return sql(a, b, filter); };
     };
-    q.docsColumns = [](Grid& g) {
-        showColumns(&g, kHeadCaptions);
-        g.setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-    };
-    q.docLinesColumns = kcdbLineColumns;
-    q.summaryColumns = [](Grid& g) {
-        showColumns(&g, {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                         {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                         {QStringLiteral("sl"), QStringLiteral("调拨数量")},
-                         {QStringLiteral("zje"), QStringLiteral("总金额")},
-                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                         {QStringLiteral("g_bz"), QStringLiteral("备注")}});
-        kcdbLineFooters(&g, QStringLiteral("g_sn"), QStringLiteral("sl"), QStringLiteral("zje"));
-        g.setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
-    };
-    q.summaryDocsColumns = [](Grid& g) {
-        showColumns(&g, Columns{{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
-                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                {QStringLiteral("db_dj"), QStringLiteral("单价")},
-                                {QStringLiteral("db_sj"), QStringLiteral("售价")},
-                                {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
-                                {QStringLiteral("db_zje"), QStringLiteral("总金额")},
-                                {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                                {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-                                {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")}} +
-                            transferApproved());
-        kcdbLineFooters(&g, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
-        kcdbPriceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
-    };
-    q.detailColumns = [](Grid& g) {
-        showColumns(&g, Columns{{QStringLiteral("gl_djh"), QStringLiteral("调拨单号")},
-                                {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期")},
-                                {QStringLiteral("g_sn"), QStringLiteral("商品编号")},
-                                {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                                {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                                {QStringLiteral("dcck"), QStringLiteral("调出仓库")},
-                                {QStringLiteral("drck"), QStringLiteral("调入仓库")},
-                                {QStringLiteral("db_dj"), QStringLiteral("单价")},
-                                {QStringLiteral("db_sj"), QStringLiteral("售价")},
-                                {QStringLiteral("db_sl"), QStringLiteral("调拨数量")},
-                                {QStringLiteral("db_zje"), QStringLiteral("总金额")}} +
-                            transferApproved());
-        kcdbLineFooters(&g, QStringLiteral("gl_djh"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
-        kcdbPriceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
-    };
-    q.setPrints(QStringLiteral("kcdb"));
-    q.view = [this](const QString& djh) { setPrinPara(djh, true); };
-    q.unCheck = [](const QString& djh) { kcdbKind().unCheck(djh); };
-    q.filter = [this] {
-        gDlgFlag.clear();
-        openForm(QStringLiteral("TF_Kcdb_Cx"), this, QStringLiteral("库存调拨高级查询"));
-        const bool chosen = !gDlgFlag.isEmpty();
-        gDlgFlag.clear();
-        return chosen;
-    };
-    // Another table starts without the filter of the last.
-    q.tableChanged = [this] { filter = {}; };
-    return q;
+    return {.exportTitle = QStringLiteral("库存调拨查询"),
+            .docsSql = filtered(kcdbDocTableSql), .summarySql = filtered(kcdbSummarySql),
+            .detailSql = filtered(kcdbDetailSql), .docLinesSql = kcdbLinesSql,
+            .summaryDocsSql = [this](const QDate& a, const QDate& b, const QString&,
+                                     const QString& gSn) { return kcdbSummaryDocsSql(a, b, filter, gSn); },
+            .docsColumns = [](Grid& g) {
+                showColumns(&g, headCaptions() + doc::approvalColumns(QStringLiteral("db_checker"),
+                                                                      QStringLiteral("db_chkrq"), QStringLiteral("db_note")));
+                g.setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+            },
+            .docLinesColumns = kcdbLineColumns,
+            .summaryColumns = [](Grid& g) {
+                showColumns(&g, stockColumns({"g_sn", "g_name", "sl", "zje", "dw_name", "gg_name", "color_name", "g_bz"},
+                                             kCaptions));
+                kcdbLineFooters(&g, QStringLiteral("g_sn"), QStringLiteral("sl"), QStringLiteral("zje"));
+                g.setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+            },
+            .summaryDocsColumns = approvedLines({"gl_djh", "g_sn", "db_dj", "db_sj", "db_sl", "db_zje", "dcck", "drck",
+                                                 "db_dbrq"}),
+            .detailColumns = approvedLines({"gl_djh", "db_dbrq", "g_sn", "g_name", "gg_name", "dcck", "drck", "db_dj",
+                                            "db_sj", "db_sl", "db_zje"}),
+            .filter = [this] {
+                gDlgFlag.clear();
+                openForm(QStringLiteral("TF_Kcdb_Cx"), this, QStringLiteral("库存调拨高级查询"));
+                const bool chosen = !gDlgFlag.isEmpty();
+                gDlgFlag.clear();
+                return chosen;
+            },
+            // Another table starts without the filter of the last.
+            .tableChanged = [this] { filter = {}; }};
 }
 
 void TF_Kcdb::queryShown()
@@ -288,12 +197,6 @@ doc::PickTarget TF_Kcdb::pickTarget()
 }
 
 void TF_Kcdb::btnSearchClick() { stockPending->search(); }
-
-void TF_Kcdb::setPrinPara(const QString& djh, bool preview)
-{
-    doc::printSavedDocument(kcdbKind(), djh, preview ? doc::PrintTarget::Preview : doc::PrintTarget::PrintDialog, this,
-                            false);
-}
 
 QDate TF_Kcdb::queryFrom() const { return stockQuery->from(); }
 QDate TF_Kcdb::queryTo() const { return stockQuery->to(); }

@@ -67,7 +67,6 @@ protected:
 private:
     doc::StockPendingSpec pendingSpec();
     doc::StockQuerySpec querySpec();
-    void setPrinPara(const QString& djh, bool preview);
 };
 
 } // namespace velko

@@ -14,6 +14,7 @@
 #include "docframe/stockkind.h"
 #include "docframe/stockquestion.h"
 #include "inventory/kcdbquery.h"
+#include "inventory/stockparts.h"
 #include "core/helpers.h"
 #include "platform/prompt.h"
 #include "posting/ledger.h"
@@ -132,40 +133,18 @@ doc::HeadRow kcdbStagedRow(const QString& gSn, double q, const QString& ckSn, co
 
 doc::DocKind makeTransferKind()
 {
-    doc::DocKind k;
-    k.prefix = QStringLiteral("DB");
-    k.tag = QStringLiteral("kcdb");
-    k.caption = QStringLiteral("库存调拨");
-    k.pickerCaption = QStringLiteral("增加商品(库存调拨)");
-    k.editorCaption = QStringLiteral("商品信息(库存调拨)");
-    k.pendingCaption = QStringLiteral("待审核调拨单");
-    k.headTable = QStringLiteral("jxc_kcdbd");
-    k.lineTable = QStringLiteral("jxc_dbsp");
-    k.lp = QStringLiteral("db_");
-    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zsl"), QStringLiteral("zje")};
-    k.hDate = QStringLiteral("db_dbrq");
-    doc::setStockKind(k, 2);
+    doc::DocKind k = doc::stockKind(stockKindId(QStringLiteral("DB")));
+    k.lineFields.insert(2, QStringLiteral("zsl"));
+    // From the source (ck_out) to the target (ck_in).
     k.hWarehouse = QStringLiteral("ck_out");
     k.hWarehouse2 = QStringLiteral("ck_in");
-    k.warehouseLabel = QStringLiteral("调出仓库：");
     k.warehouse2Label = QStringLiteral("调入仓库：");
-    k.dateLabel = QStringLiteral("调拨日期：");
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”"
-                                           "功能中取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，"
-                                           "可以在“待审核调\r\n\r\n拨单”面板中，进行修改及审核操作！");
-    k.logPending = QStringLiteral("增加未审核库存调拨单");
-    k.logDelete = QStringLiteral("删除库存调拨单：");
-    k.logDeleteEmpty = QStringLiteral("删除库存调拨单：");
+    k.savePendingQuestion = doc::stockPendingQuestion(QStringLiteral("调拨单"), QStringLiteral("待审核调"), QStringLiteral("拨单"));
     k.templateFile = [] {
         return gPrinKcdbd.isEmpty() ? (gCsDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2.fr3")
                                                                      : QStringLiteral("kcdbd.fr3"))
                                     : gPrinKcdbd;
     };
-    k.prinKindWord = QStringLiteral("kcdb");
-    k.listTemplates = QStringLiteral("kcdbd");
-    k.ledgerFlag = QStringLiteral("db");
-    k.typeName = QStringLiteral("库存调拨");
     k.post = postKcdb;
     k.unCheck = unCheckKcdb;
     k.saveRefusal = transferSaveRefusal;
@@ -200,13 +179,9 @@ doc::DocKind makeTransferKind()
                                        {QStringLiteral("ckIn"), h.ckName2.trimmed()},
                                        {QStringLiteral("Note"), h.note.trimmed()}};
     };
-    k.staging.columns = {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
-                         {QStringLiteral("dw_name"), QStringLiteral("单位")},
-                         {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-                         {QStringLiteral("color_name"), QStringLiteral("颜色")},
-                         {QStringLiteral("ts_dj"), QStringLiteral("单价")},
-                         {QStringLiteral("ts_dzl"), QStringLiteral("售价")},
-                         {QStringLiteral("ts_sl"), QStringLiteral("数量")}};
+    k.staging.columns = doc::stockStagedColumns({{QStringLiteral("ts_dj"), QStringLiteral("单价")},
+                                                 {QStringLiteral("ts_dzl"), QStringLiteral("售价")},
+                                                 {QStringLiteral("ts_sl"), QStringLiteral("数量")}});
     return k;
 }
 

@@ -3,6 +3,7 @@
 #include "core/formats.h"
 #include "core/globals.h"
 #include "docframe/docui.h"
+#include "inventory/stockparts.h"
 #include "platform/grid.h"
 #include "core/params.h"
 #include "core/safestr.h"
@@ -60,9 +61,7 @@ doc::BoundSql kcdbPendingSql(const QString& key)
 
 doc::BoundSql kcdbLinesSql(const QString& djh)
 {
-    return {QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name from jxc_dbsp a,jxc_goods b where a.g_sn=b.g_sn "
-                           "and a.gl_djh=? order by a.id"),
-            {djh}};
+    return linesWithGoods(QStringLiteral("jxc_dbsp"), QStringLiteral("b.g_name,b.gg_name,b.color_name"), djh);
 }
 
 doc::BoundSql kcdbDocTableSql(const QDate& from, const QDate& to, const KcdbFilter& f)
@@ -142,18 +141,6 @@ void kcdbPriceColumns(Grid* g, const QString& dj, const QString& sj, const QStri
     g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
 }
 
-namespace {
-
-const QList<QPair<QString, QString>> kLineCaptions = {
-    {QStringLiteral("g_sn"), QStringLiteral("商品编号")},     {QStringLiteral("g_name"), QStringLiteral("商品名称")},
-    {QStringLiteral("db_dj"), QStringLiteral("单价")},        {QStringLiteral("db_sj"), QStringLiteral("售价")},
-    {QStringLiteral("db_sl"), QStringLiteral("数量")},        {QStringLiteral("db_zje"), QStringLiteral("总金额")},
-    {QStringLiteral("dw_name"), QStringLiteral("单位")},      {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
-    {QStringLiteral("color_name"), QStringLiteral("颜色")},
-};
-
-} // namespace
-
 // Line grids: amounts and quantities formatted, sums and the count below.
 void kcdbLineFooters(Grid* g, const QString& count, const QString& sl, const QString& zje)
 {
@@ -169,7 +156,12 @@ void kcdbLineFooters(Grid* g, const QString& count, const QString& sl, const QSt
 
 void kcdbLineColumns(Grid& g)
 {
-    doc::showColumns(&g, kLineCaptions);
+    doc::showColumns(&g, stockColumns({"g_sn", "g_name", "db_dj", "db_sj", "db_sl", "db_zje", "dw_name", "gg_name",
+                                       "color_name"},
+                                      {{QStringLiteral("db_dj"), QStringLiteral("单价")},
+                                       {QStringLiteral("db_sj"), QStringLiteral("售价")},
+                                       {QStringLiteral("db_sl"), QStringLiteral("数量")},
+                                       {QStringLiteral("db_zje"), QStringLiteral("总金额")}}));
     kcdbLineFooters(&g, QStringLiteral("g_sn"), QStringLiteral("db_sl"), QStringLiteral("db_zje"));
     kcdbPriceColumns(&g, QStringLiteral("db_dj"), QStringLiteral("db_sj"), QStringLiteral("db_zje"));
 }

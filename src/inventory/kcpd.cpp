@@ -123,7 +123,8 @@ void formatGrid(Grid* g, const QString& countField)
 
 TF_Kcpd::TF_Kcpd(QWidget* parent)
     : doc::DocWindow(kcpdKind(),
-                     {QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kcpd_Add"), QStringLiteral("TF_Kcpd_Sele")}, parent)
+                     {QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kcpd_Add"), QStringLiteral("TF_Kcpd_Sele")}, parent),
+      m_lines(addLineSet())
 {
     resize(1280, 700);
     gldjh = jsn;
@@ -147,128 +148,57 @@ TF_Kcpd::TF_Kcpd(QWidget* parent)
     tkcsl = total(QStringLiteral("库存数量："), "tkcsl");
     tpdsl = total(QStringLiteral("盘点数量："), "tpdsl");
     setStockTabs(pendingSpec(), querySpec());
-    tchkKey = stockPending->key;
-    cxGrid2View = stockPending->headsGrid;
-    cxGrid3View = stockPending->linesGrid;
-    btn_Check = stockPending->btnCheckAll;
-    btnModiDate = stockPending->btnDate;
-    btnAddLine = stockPending->btnAddLine;
-    btnModiLine = stockPending->btnModiLine;
-    btnDelLine = stockPending->btnDelLine;
+    stockPending->lendTo({.key = &tchkKey, .heads = &cxGrid2View, .lines = &cxGrid3View, .checkAll = &btn_Check,
+                          .date = &btnModiDate, .addLine = &btnAddLine, .modiLine = &btnModiLine, .delLine = &btnDelLine});
+    stockQuery->lendTo({.period = &period, .key = &tkey3, .keyCaption = &lDisp, .docs = &rbDjb, .detail = &rbMxb,
+                        .panels = &queryPanels, .docsGrid = &cxGrid31View, .docLinesGrid = &cxGrid32View,
+                        .detailGrid = &cxGrid35View, .uncheck = &btn_UnChk});
     btnUnChkAll = docButton(cxPage->widget(2), "btnUnChkAll", QStringLiteral("取消盘点之后的全部单据"));
     stockQuery->addCommand(btnUnChkAll);
     connect(btnUnChkAll, &QPushButton::clicked, this, guardedSlot([this] { btnUnChkAllClick(); }));
-    period = stockQuery->period;
-    tkey3 = stockQuery->key;
-    lDisp = stockQuery->keyCaption;
-    rbDjb = stockQuery->rbDocs;
-    rbMxb = stockQuery->rbDetail;
-    queryPanels = stockQuery->panels;
-    cxGrid31View = stockQuery->docsGrid;
-    cxGrid32View = stockQuery->docLinesGrid;
-    cxGrid35View = stockQuery->detailGrid;
-    btn_UnChk = stockQuery->btnUncheck;
-}
-
-TF_Kcpd::~TF_Kcpd()
-{
-    // The grid reads lines of this class's own, which go before the frame's widgets.
-    cxGridView->setModel(nullptr);
 }
 
 doc::StockPendingSpec TF_Kcpd::pendingSpec()
 {
-    doc::StockPendingSpec sp;
-    sp.keyLabel = QStringLiteral("单据编号：");
-    sp.exportTitle = QStringLiteral("待审核盘点单");
-    sp.printTemplate = QStringLiteral("kcpddsh.fr3");
-    sp.printDataset = QStringLiteral("kcpddsh");
-    sp.checkRight = 6;
-    sp.approveAllQuestion = QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-    sp.exitButton = false;
-    sp.noteRow = false;
-    sp.numberLabel = false;
-    sp.viewInMenu = true;
-    sp.names = {.checkAll = "btn_Check", .heads = "cxGrid2View", .lines = "cxGrid3View"};
-    sp.headsSql = kcpdPendingSql;
-    sp.headColumns = headCaptions(false);
-    sp.headFormat = [](Grid& g) { formatGrid(&g, QStringLiteral("gl_djh")); };
-    sp.linesSql = kcpdLinesSql;
-    sp.lineColumns = [](Grid& g) {
-        showColumns(&g, lineCaptions(true, false));
-        formatGrid(&g, QStringLiteral("g_sn"));
-    };
-    sp.dateField = QStringLiteral("pd_rq");
-    sp.noteField = QStringLiteral("pd_note");
-    sp.kindOf = [](const QString&) -> const doc::DocKind& { return kcpdKind(); };
-    sp.entryOf = [this](const QString&) -> doc::DocEntry& { return entry(); };
-    sp.pickerForm = QStringLiteral("TF_Kcpd_Add");
-    sp.pendingMode = QStringLiteral("kcpd_wsh");
-    sp.entryMode = QStringLiteral("kcpd");
-    sp.view = [this](const QString& djh) {
-        doc::printSavedDocument(kcpdKind(), djh, doc::PrintTarget::Preview, this, false);
-    };
-    sp.editLine = [this] { btnModiLineClick(); };
-    // The entry's number may now be taken: it moves on, with the operator's unsaved lines.
-    sp.dateChanged = [this] {
-        runTransaction([this] { entry().number().moveToDate(entry().header.date); });
-        openGridViewData();
-    };
-    // The head carries the sums of its counts and books.
-    sp.linesChanged = kcpdUpdateTotals;
-    // Stocktakes with later business stay pending; their refusals are told together.
-    sp.approveListed = [this](const QStringList& numbers) { return kcpdApproveAll(entry(), numbers); };
-    return sp;
+    return {.keyLabel = QStringLiteral("单据编号："), .exportTitle = QStringLiteral("待审核盘点单"),
+            .approveAllQuestion =
+                QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"),
+            .exitButton = false, .noteRow = false, .numberLabel = false, .viewInMenu = true, .freshKey = true,
+            .names = {.checkAll = "btn_Check", .heads = "cxGrid2View", .lines = "cxGrid3View"},
+            .headsSql = kcpdPendingSql, .headColumns = headCaptions(false), .linesSql = kcpdLinesSql,
+            .lineColumns = [](Grid& g) {
+                showColumns(&g, lineCaptions(true, false));
+                formatGrid(&g, QStringLiteral("g_sn"));
+            },
+            .headFormat = [](Grid& g) { formatGrid(&g, QStringLiteral("gl_djh")); },
+            .pendingMode = QStringLiteral("kcpd_wsh"), .editLine = [this] { btnModiLineClick(); },
+            // The head carries the sums of its counts and books.
+            .linesChanged = kcpdUpdateTotals,
+            // Stocktakes with later business stay pending; their refusals are told together.
+            .approveListed = [this](const QStringList& numbers) { return kcpdApproveAll(entry(), numbers); }};
 }
 
 doc::StockQuerySpec TF_Kcpd::querySpec()
 {
-    doc::StockQuerySpec q;
-    q.dateLabel = QStringLiteral("盘点日期：");
-    q.exportTitle = QStringLiteral("库存盘点查询");
-    q.keyLabel = QStringLiteral("单据编号信息：");
-    q.keyLabelLines = QStringLiteral("商品名称编号：");
-    q.keyEnterSearches = true;
-    q.summary = false;
-    q.filterButton = false;
-    q.exitButton = false;
-    q.queryLabel = false;
-    q.contextMenu = true;
-    q.names = {.uncheck = "btn_UnChk", .docsGrid = "cxGrid31View", .docLinesGrid = "cxGrid32View", .detailGrid = "cxGrid35View"};
-    q.docsSql = [](const QDate& a, const QDate& b, const QString& key) { return kcpdDocTableSql(a, b, key); };
-    q.detailSql = [](const QDate& a, const QDate& b, const QString& key) { return kcpdDetailSql(a, b, key); };
-    q.docLinesSql = kcpdLinesSql;
-    q.docsColumns = [](Grid& g) {
-        showColumns(&g, headCaptions(true));
-        formatGrid(&g, QStringLiteral("gl_djh"));
-    };
-    q.docLinesColumns = [](Grid& g) {
-        showColumns(&g, lineCaptions(false, false));
-        formatGrid(&g, QStringLiteral("g_sn"));
-    };
-    q.detailColumns = [](Grid& g) {
-        showColumns(&g, lineCaptions(true, true));
-        formatGrid(&g, QStringLiteral("gl_djh"));
-    };
-    q.setPrints(QStringLiteral("kcpd"));
-    q.view = [this](const QString& djh) {
-        doc::printSavedDocument(kcpdKind(), djh, doc::PrintTarget::Preview, this, false);
-    };
-    q.unCheck = unCheckKcpd;
-    return q;
-}
-
-void TF_Kcpd::pendingShown()
-{
-    tchkKey->clear();
-    btnSearchClick();
-}
-
-void TF_Kcpd::queryShown()
-{
-    stockQuery->reset();
-    tkey3->clear();
-    btnQueryClick();
+    return {.dateLabel = QStringLiteral("盘点日期："), .exportTitle = QStringLiteral("库存盘点查询"),
+            .keyLabel = QStringLiteral("单据编号信息："), .keyLabelLines = QStringLiteral("商品名称编号："),
+            .keyEnterSearches = true, .freshKey = true, .summary = false, .filterButton = false, .exitButton = false, .queryLabel = false,
+            .contextMenu = true,
+            .names = {.uncheck = "btn_UnChk", .docsGrid = "cxGrid31View", .docLinesGrid = "cxGrid32View",
+                      .detailGrid = "cxGrid35View"},
+            .docsSql = kcpdDocTableSql, .detailSql = kcpdDetailSql, .docLinesSql = kcpdLinesSql,
+            .docsColumns = [](Grid& g) {
+                showColumns(&g, headCaptions(true));
+                formatGrid(&g, QStringLiteral("gl_djh"));
+            },
+            .docLinesColumns = [](Grid& g) {
+                showColumns(&g, lineCaptions(false, false));
+                formatGrid(&g, QStringLiteral("g_sn"));
+            },
+            .detailColumns = [](Grid& g) {
+                showColumns(&g, lineCaptions(true, true));
+                formatGrid(&g, QStringLiteral("gl_djh"));
+            }};
 }
 
 void TF_Kcpd::FormActivate()
@@ -479,40 +409,21 @@ TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : doc::StockLineDialog(parent)
     setWindowTitle(QStringLiteral("盘点商品设置"));
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    auto label = [&](const char* name, const QString& caption) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        f->addRow(caption, l);
-        return l;
-    };
-    gsn = label("gsn", QStringLiteral("商品编号："));
-    gname = label("gname", QStringLiteral("商品名称："));
-    ggname = label("ggname", QStringLiteral("规格型号："));
-    dwname = label("dwname", QStringLiteral("单        位："));
-    colorname = label("colorname", QStringLiteral("颜        色："));
-    gsccs = label("gsccs", QStringLiteral("生产厂商："));
-    gkc = label("gkc", QStringLiteral("当前库存："));
-    gbz = label("gbz", QStringLiteral("备        注："));
+    buildGoodsFields();
+    addRows(f, {{"商品编号：", gsn}, {"商品名称：", gname}, {"规格型号：", ggname}, {"单        位：", dwname},
+                {"颜        色：", colorname}, {"生产厂商：", gsccs}, {"当前库存：", gkc}, {"备        注：", gbz},
+                {"盘点数量：", tsl}});
     m_form = f;
-    tsl = new QLineEdit(this);
-    tsl->setObjectName(QStringLiteral("tsl"));
-    f->addRow(QStringLiteral("盘点数量："), tsl);
     v->addLayout(f);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* ok = docButton(this, "btnOK", QStringLiteral("确定(F5)"));
-    auto* cancel = docButton(this, "btnCancel", QStringLiteral("退出(Esc)"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    v->addLayout(row);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    v->addLayout(doc::okExitRow(this, ok, cancel));
     connect(ok, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tsl, &QLineEdit::returnPressed, this, guardedSlot([this] { btnOKClick(); }));
 }
 
 void TF_Kcpd_Sele::showGoods(const QString& gSn, double book, double counted)
 {
-    doc::showGoods({gsn, gname, ggname, dwname, gsccs, colorname, gbz}, gSn);
+    doc::showGoods(goodsLabels(), gSn);
     m_form->setRowVisible(colorname, isParaOn(gCsCs026));
     gkc->setText(formatFloat(slColumnMask(), book));
     tsl->setText(formatFloat(slColumnMask(), counted));
@@ -568,7 +479,7 @@ void TF_Kcpd_Sele::setStaged()
 void TF_Kcpd_Sele::btnOKClick()
 {
     bool ok = false;
-    const double q = tsl->text().trimmed().toDouble(&ok);
+    const double q = typedQuantity(&ok);
     if (!ok) {
         prompt().information(kCaptionSystem, QStringLiteral("请输入正确的盘点数量！"));
         return;

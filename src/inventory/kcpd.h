@@ -25,7 +25,6 @@ class TF_Kcpd : public doc::DocWindow, public doc::PickHost {
     Q_OBJECT
 public:
     explicit TF_Kcpd(QWidget* parent = nullptr);
-    ~TF_Kcpd() override;
 
     // The picker serves the entry ("kcpd") or the pending stocktake shown ("kcpd_wsh").
     doc::PickTarget pickTarget() override;
@@ -71,15 +70,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void pendingShown() override;
-    void queryShown() override;
 
 private:
     doc::StockPendingSpec pendingSpec();
     doc::StockQuerySpec querySpec();
     void editCount(qint64 id, const QString& ckSn, bool pending);
 
-    DataSet m_lines; // the operator's own lines of the entry
+    DataSet& m_lines; // the operator's own lines of the entry, kept by the frame
 };
 
 // "盘点数据导入": the count sheet of the frame's import wizard, into the
@@ -105,10 +102,6 @@ public:
     void setLine(qint64 id, const QString& ckSn, bool pending);
     void btnOKClick() override;
     bool saved() const { return m_saved; }
-
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *colorname = nullptr,
-           *gsccs = nullptr, *gkc = nullptr, *gbz = nullptr;
-    QLineEdit* tsl = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -14,6 +14,7 @@
 #include "docframe/linewrite.h"
 #include "docframe/stockkind.h"
 #include "inventory/goodscolumns.h"
+#include "inventory/stockparts.h"
 #include "platform/prompt.h"
 #include "posting/faststmt.h"
 #include "posting/postkcpd.h"
@@ -174,19 +175,9 @@ int insertCountLines(const doc::ImportContext& ctx)
 
 doc::DocKind makeStocktakeKind()
 {
-    doc::DocKind k;
-    k.prefix = QStringLiteral("PD");
-    k.tag = QStringLiteral("kcpd");
-    k.caption = QStringLiteral("库存盘点");
+    doc::DocKind k = doc::stockKind(stockKindId(QStringLiteral("PD")));
     k.pickerCaption = QStringLiteral("盘点商品添加");
     k.editorCaption = QStringLiteral("盘点商品设置");
-    k.pendingCaption = QStringLiteral("待审核盘点单");
-    k.headTable = QStringLiteral("jxc_kcpd");
-    k.lineTable = QStringLiteral("jxc_kcpdsp");
-    k.lp = QStringLiteral("pd_");
-    k.lineFields = {QStringLiteral("dj"), QStringLiteral("sl"), QStringLiteral("zje")};
-    k.hDate = QStringLiteral("pd_rq");
-    doc::setStockKind(k, 5);
     // The window: the stock pieces with the date first, a barcode panel
     // that always counts up, no pop-up menu, a print that previews.
     k.pieces.dateFirst = true;
@@ -201,20 +192,9 @@ doc::DocKind makeStocktakeKind()
                                        {QStringLiteral("jhDate"), e.header.date},
                                        {QStringLiteral("Note"), e.header.note}};
     };
-    k.warehouseLabel = QStringLiteral("盘点仓库：");
-    k.dateLabel = QStringLiteral("开单日期：");
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存盘点查询”"
-                                           "功能中取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，"
-                                           "可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！");
+    k.savePendingQuestion = doc::stockPendingQuestion(QStringLiteral("单据"), QStringLiteral("待审核"), QStringLiteral("单据"));
     k.logPending = QStringLiteral("增加库存盘点单");
-    k.logDelete = QStringLiteral("删除库存盘点单：");
-    k.logDeleteEmpty = QStringLiteral("删除库存盘点单：");
     k.templateFile = [] { return QStringLiteral("kcpdd.fr3"); };
-    k.prinKindWord = QStringLiteral("kcpd");
-    k.listTemplates = QStringLiteral("kcpd");
-    k.ledgerFlag = QStringLiteral("pd");
-    k.typeName = QStringLiteral("库存盘点");
     k.post = postKcpd;
     k.unCheck = unCheckKcpd;
     k.saveRefusal = stocktakeSaveRefusal;
@@ -335,9 +315,8 @@ doc::BoundSql kcpdPendingSql(const QString& key)
 
 doc::BoundSql kcpdLinesSql(const QString& djh)
 {
-    return {QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl from "
-                           "jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id desc"),
-            {djh}};
+    return linesWithGoods(QStringLiteral("jxc_kcpdsp"),
+                          QStringLiteral("b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl"), djh, true);
 }
 
 doc::BoundSql kcpdDocTableSql(const QDate& from, const QDate& to, const QString& key)

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -182,7 +183,9 @@ void printCashVoucher(const QString& file, const QMap<QString, QString>& vars, Q
     r.preview(parent);
 }
 
-CashTwoPageWindow::CashTwoPageWindow(const char* objectName, const QString& title, QWidget* parent) : QDialog(parent)
+CashTwoPageWindow::CashTwoPageWindow(const char* objectName, const QString& title, const QString& listBase,
+                                     int right, QWidget* parent)
+    : QDialog(parent), m_title(title), m_listBase(listBase), m_right(right)
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(title);
@@ -195,27 +198,56 @@ CashTwoPageWindow::CashTwoPageWindow(const char* objectName, const QString& titl
 
 CashTwoPageWindow::~CashTwoPageWindow() = default;
 
-void CashTwoPageWindow::addPages(QWidget* first, const QString& firstTitle, QWidget* second, const QString& secondTitle)
+void CashTwoPageWindow::addPages(QWidget* first, QWidget* second)
 {
     first->setObjectName(QStringLiteral("cxTab1"));
     second->setObjectName(QStringLiteral("cxTab2"));
-    cxPage->addTab(first, firstTitle);
-    cxPage->addTab(second, secondTitle);
+    cxPage->addTab(first, m_title);
+    cxPage->addTab(second, m_title + QStringLiteral("统计"));
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int page) {
         guarded([&] { page == 0 ? btnSearch1Click() : btnSearch2Click(); });
     });
 }
 
-CashTwoPageWindow::Page CashTwoPageWindow::newPage()
+CashTwoPageWindow::Button CashTwoPageWindow::standard(Std which, const QString& text)
+{
+    using W = CashTwoPageWindow;
+    struct Row {
+        QPushButton* W::*into;
+        const char* name;
+        const char* text;
+        void (W::*click)();
+    };
+    // In the order of Std.
+    static const Row rows[] = {{&W::btn_Modi, "btn_Modi", "修改", &W::btn_ModiClick},
+                               {&W::btn_Dele, "btn_Dele", "删除", &W::btn_DeleClick},
+                               {&W::btn_Check, "btn_Check", "审核", &W::btn_CheckClick},
+                               {&W::btn_ChaKan, "btn_ChaKan", "查看单据", &W::btn_ChaKanClick},
+                               {&W::btn_Export0, "btn_Export0", "导出", &W::btn_Export0Click},
+                               {&W::btn_Prin, "btn_Prin", "打印", &W::btn_PrinClick},
+                               {&W::btn_Exit, "btn_Exit", "退出", &W::reject}};
+    const Row& r = rows[int(which)];
+    return {&(this->*r.into), r.name, text.isEmpty() ? QString::fromUtf8(r.text) : text,
+            [this, click = r.click] { (this->*click)(); }};
+}
+
+CashTwoPageWindow::Page CashTwoPageWindow::newStatisticsPage(const Button& own, QPushButton** print,
+                                                             const char* printName, QPushButton** exit,
+                                                             const char* exitName, Views views)
+{
+    return newPage({own,
+                    {&btn_UnChk, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); }},
+                    {&btn_Export, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); }},
+                    {print, printName, QStringLiteral("打印"), [this] { btn_Prin2Click(); }},
+                    {exit, exitName, QStringLiteral("退出"), [this] { reject(); }}},
+                   views);
+}
+
+CashTwoPageWindow::Page CashTwoPageWindow::newPage(const QList<Button>& buttons, Views views)
 {
     Page p;
     p.widget = new QWidget(this);
     p.rows = new QVBoxLayout(p.widget);
-    return p;
-}
-
-void CashTwoPageWindow::addButtonRow(const Page& p, const QList<Button>& buttons, Views views)
-{
     auto* row = new QHBoxLayout;
     for (const Button& b : buttons)
         *b.into = addCashButton(row, this, b.name, b.text, b.click);
@@ -243,6 +275,7 @@ void CashTwoPageWindow::addButtonRow(const Page& p, const QList<Button>& buttons
     }
     row->addStretch();
     p.rows->addLayout(row);
+    return p;
 }
 
 void CashTwoPageWindow::addSearchRow(const Page& p, int n, const QList<SearchField>& fields)
@@ -265,17 +298,38 @@ void CashTwoPageWindow::addSearchRow(const Page& p, int n, const QList<SearchFie
     p.rows->addLayout(row);
 }
 
-void CashTwoPageWindow::addPendingGrid(const Page& p, std::function<void()> approve, std::function<void()> modify,
-                                       const QString& layoutName)
+CashTwoPageWindow::SearchField CashTwoPageWindow::filterField(const QString& label, QComboBox*& into,
+                                                              const char* name, int minWidth,
+                                                              std::function<void(QComboBox*)> fill)
+{
+    return {label, [this, &into, name, minWidth, fill = std::move(fill)](QWidget* page) {
+                into = filterCombo(page, name, minWidth);
+                m_filters.append({into, fill});
+                return into;
+            }};
+}
+
+void CashTwoPageWindow::addKey(QLineEdit* key) { m_keys.append(key); }
+
+std::unique_ptr<BoundGrid> CashTwoPageWindow::listGrid(NamedDataSet& ds, FieldCaptions columns, const Page& p,
+                                                       const char* name, const QString& countField,
+                                                       const QStringList& amounts)
+{
+    auto g = std::make_unique<BoundGrid>(ds, std::move(columns), p.widget, name);
+    amountFooters(g->grid, countField, amounts);
+    return g;
+}
+
+void CashTwoPageWindow::addPendingGrid(const Page& p, std::function<void()> approve, const QString& layoutName)
 {
     pending->setPopup(this, {{QStringLiteral("审核(&Z)"), std::move(approve)}}, layoutName);
-    connect(pending->grid, &Grid::rowDoubleClicked, this, [modify = std::move(modify)](int) { guarded(modify); });
+    connect(pending->grid, &Grid::rowDoubleClicked, this, [this](int) { guarded([this] { btn_ModiClick(); }); });
     p.rows->addWidget(pending->grid, 1);
 }
 
-void CashTwoPageWindow::addStatisticsGrids(const Page& p, std::function<void()> unApprove, const QString& layoutName)
+void CashTwoPageWindow::addStatisticsGrids(const Page& p, const QString& layoutName)
 {
-    detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), std::move(unApprove)}}, layoutName);
+    detail->setPopup(this, {{QStringLiteral("取消审核(&Z)"), [this] { btn_UnChkClick(); }}}, layoutName);
     m_stats = new QStackedWidget(p.widget);
     detail->grid->setParent(m_stats);
     summary->grid->setParent(m_stats);
@@ -284,16 +338,55 @@ void CashTwoPageWindow::addStatisticsGrids(const Page& p, std::function<void()> 
     p.rows->addWidget(m_stats, 1);
 }
 
-void CashTwoPageWindow::applyApprovalRight(int right, std::initializer_list<QPushButton*> buttons)
+void CashTwoPageWindow::refillFilters()
 {
-    const bool may = checkRight(QStringLiteral("wlzk"), right);
-    for (QPushButton* b : buttons)
+    for (const Filter& f : m_filters)
+        refillKeepingChoice(f.box, [&f] { f.fill(f.box); });
+}
+
+void CashTwoPageWindow::FormActivate()
+{
+    const QDate first(today().year(), today().month(), 1);
+    for (const DateRangeBar* r : {&range1, &range2}) {
+        r->from->setDate(first);
+        r->to->setDate(today());
+    }
+    for (QLineEdit* key : m_keys)
+        key->clear();
+    for (const Filter& f : m_filters) {
+        f.fill(f.box);
+        f.box->setCurrentIndex(0);
+    }
+    const bool may = checkRight(QStringLiteral("wlzk"), m_right);
+    for (QPushButton* b : {btn_Check, btn_UnChk})
         b->setEnabled(may);
     // Not the layout item: arranging the list needs no approval right.
     for (BoundGrid* g : {pending.get(), detail.get()})
         for (QAction* a : g->popup->actions())
             if (a->text().contains(QStringLiteral("审核")))
                 a->setEnabled(may);
+    rMxb->setChecked(true);
+    m_stats->setCurrentIndex(0);
+    const QSignalBlocker block(cxPage);
+    cxPage->setCurrentIndex(1);
+    btnSearch2Click();
+}
+
+void CashTwoPageWindow::btnSearch1Click()
+{
+    pending->open(listQuery(*pending, range1.from->date(), range1.to->date()));
+}
+
+void CashTwoPageWindow::btnSearch2Click()
+{
+    BoundGrid& shown = shownStatistics();
+    shown.open(listQuery(shown, range2.from->date(), range2.to->date()));
+}
+
+void CashTwoPageWindow::btn_ChaKanClick()
+{
+    if (pending->hasRows())
+        printVoucher(pending->current(QStringLiteral("id")).toLongLong());
 }
 
 void CashTwoPageWindow::deletePending(const std::function<void(const QString&)>& remove)
@@ -334,45 +427,26 @@ bool CashTwoPageWindow::detailShown() const { return rMxb->isChecked(); }
 
 BoundGrid& CashTwoPageWindow::shownStatistics() const { return detailShown() ? *detail : *summary; }
 
-void CashTwoPageWindow::resetPeriods()
-{
-    const QDate first(today().year(), today().month(), 1);
-    for (const DateRangeBar* r : {&range1, &range2}) {
-        r->from->setDate(first);
-        r->to->setDate(today());
-    }
-}
-
-void CashTwoPageWindow::showStatistics()
-{
-    rMxb->setChecked(true);
-    m_stats->setCurrentIndex(0);
-    const QSignalBlocker block(cxPage);
-    cxPage->setCurrentIndex(1);
-    btnSearch2Click();
-}
-
 void CashTwoPageWindow::exportGrid(BoundGrid& g, const QString& title)
 {
     if (g.hasRows())
         g.grid->exportToExcel(title);
 }
 
-void CashTwoPageWindow::printPendingList(const QString& base)
+void CashTwoPageWindow::btn_Export0Click() { exportGrid(*pending, m_title); }
+void CashTwoPageWindow::btn_ExportClick() { exportGrid(shownStatistics(), m_title + QStringLiteral("统计")); }
+
+void CashTwoPageWindow::printList(const QString& name, BoundGrid& g, const DateRangeBar& period)
 {
-    if (!pending->hasRows())
-        return;
-    const QString name = base + QStringLiteral("dsh");
-    printCashList(name + QStringLiteral(".fr3"), name, *pending->grid, range1.from->date(), range1.to->date(), this);
+    if (g.hasRows())
+        printCashList(name + QStringLiteral(".fr3"), name, *g.grid, period.from->date(), period.to->date(), this);
 }
 
-void CashTwoPageWindow::printStatistics(const QString& base)
+void CashTwoPageWindow::btn_PrinClick() { printList(m_listBase + QStringLiteral("dsh"), *pending, range1); }
+
+void CashTwoPageWindow::btn_Prin2Click()
 {
-    BoundGrid& g = shownStatistics();
-    if (!g.hasRows())
-        return;
-    const QString name = base + (rMxb->isChecked() ? QStringLiteral("mxb") : QStringLiteral("hzb"));
-    printCashList(name + QStringLiteral(".fr3"), name, *g.grid, range2.from->date(), range2.to->date(), this);
+    printList(m_listBase + (detailShown() ? QStringLiteral("mxb") : QStringLiteral("hzb")), shownStatistics(), range2);
 }
 
 void CashTwoPageWindow::showEvent(QShowEvent* e)

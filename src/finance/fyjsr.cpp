@@ -33,6 +33,20 @@ namespace velko {
 
 namespace {
 
+QString comboCode(QComboBox* c) { return c->currentIndex() < 0 ? QStringLiteral("-1") : c->currentData().toString(); }
+
+void fillTypeFilter(QComboBox* c)
+{
+    fillComCode(c, QStringLiteral("jxc_fylx"), QStringLiteral("fy_lx"), QStringLiteral("id"), QStringLiteral("id"),
+                QStringLiteral("全部项目"));
+}
+
+void fillDeptFilter(QComboBox* c)
+{
+    fillComCode(c, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("de_sn"), QStringLiteral("id"),
+                QStringLiteral("所有部门"));
+}
+
 const FieldCaptions kPendingCols{{"gl_djh", "单据号"},  {"fy_rq", "日期"},       {"fy_je", "金额"},
                                  {"de_name", "部门"},   {"fy_kmmc", "账户名称"}, {"fy_lx", "费用类型"},
                                  {"u_name", "经办人"},  {"a_name", "操作员"},    {"fy_note", "备注"}};
@@ -42,46 +56,32 @@ const FieldCaptions kDetailCols{{"gl_djh", "单据号"},    {"fy_rq", "日期"},
 const FieldCaptions kSummaryCols{
     {"de_name", "部门名称"}, {"fy_lx", "项目名称"}, {"fyje", "总金额"}, {"fy_note", "附加说明"}};
 
-QString comboCode(QComboBox* c) { return c->currentIndex() < 0 ? QStringLiteral("-1") : c->currentData().toString(); }
-
 } // namespace
 
-TF_Fyjsr::TF_Fyjsr(QWidget* parent) : CashTwoPageWindow("TF_Fyjsr", QStringLiteral("费用及收入"), parent)
+TF_Fyjsr::TF_Fyjsr(QWidget* parent)
+    : CashTwoPageWindow("TF_Fyjsr", QStringLiteral("费用及收入"), QStringLiteral("fyjsr"), 14, parent)
 {
-    addPages(buildPending(), QStringLiteral("费用及收入"), buildStatistics(), QStringLiteral("费用及收入统计"));
+    addPages(buildPending(), buildStatistics());
 }
-
-TF_Fyjsr::~TF_Fyjsr() = default;
 
 QWidget* TF_Fyjsr::buildPending()
 {
-    const Page p = newPage();
-    addButtonRow(p, {{&btn_Zjsr, "btn_Zjsr", QStringLiteral("增加收入"), [this] { btn_ZjsrClick(); }},
-                     {&btn_Zjfy, "btn_Zjfy", QStringLiteral("增加费用"), [this] { btn_ZjfyClick(); }},
-                     {&btn_Modi, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); }},
-                     {&btn_Dele, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); }},
-                     {&btn_Check, "btn_Check", QStringLiteral("审核全部"), [this] { btn_CheckClick(); }},
-                     {&btn_ChaKan, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); }},
-                     {&btn_Export0, "btn_Export0", QStringLiteral("导出"), [this] { btn_Export0Click(); }},
-                     {&btn_Prin, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); }},
-                     {&btn_Exit, "btn_Exit", QStringLiteral("退出"), [this] { reject(); }}});
+    const Page p = newPage({{&btn_Zjsr, "btn_Zjsr", QStringLiteral("增加收入"), [this] { btn_ZjsrClick(); }},
+                            {&btn_Zjfy, "btn_Zjfy", QStringLiteral("增加费用"), [this] { btn_ZjfyClick(); }},
+                            standard(Std::Modify), standard(Std::Delete),
+                            standard(Std::Approve, QStringLiteral("审核全部")), standard(Std::View),
+                            standard(Std::Export), standard(Std::Print), standard(Std::Exit)});
     addSearchRow(p, 1, filterFields(comFylx, "comFylx", comDept, "comDept"));
-    pending = std::make_unique<BoundGrid>(Q_Fysr2, kPendingCols, p.widget, "cxGrid2");
-    amountFooters(pending->grid, QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
-    addPendingGrid(p, [this] { btnRChkClick(); }, [this] { btn_ModiClick(); });
+    pending = listGrid(Q_Fysr2, kPendingCols, p, "cxGrid2", QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
+    addPendingGrid(p, [this] { btnRChkClick(); });
     return p.widget;
 }
 
 QWidget* TF_Fyjsr::buildStatistics()
 {
-    const Page p = newPage();
-    addButtonRow(p,
-                 {{&btn_ChaKan2, "btn_ChaKan2", QStringLiteral("查看单据"), [this] { btn_ChaKan2Click(); }},
-                  {&btn_UnChk, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); }},
-                  {&btn_Export, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); }},
-                  {&cxButton2, "cxButton2", QStringLiteral("打印"), [this] { btn_Prin2Click(); }},
-                  {&cxButton1, "cxButton1", QStringLiteral("退出"), [this] { reject(); }}},
-                 Views::SummaryFirst);
+    const Page p =
+        newStatisticsPage({&btn_ChaKan2, "btn_ChaKan2", QStringLiteral("查看单据"), [this] { btn_ChaKan2Click(); }},
+                          &cxButton2, "cxButton2", &cxButton1, "cxButton1", Views::SummaryFirst);
 
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(new QLabel(QStringLiteral("单据号/账户/备注："), p.widget));
@@ -90,6 +90,7 @@ QWidget* TF_Fyjsr::buildStatistics()
     tkey->setPlaceholderText(QStringLiteral("回车键开始查询"));
     tkey->setMinimumWidth(200);
     installKeyFilter(tkey);
+    addKey(tkey);
     connect(tkey, &QLineEdit::returnPressed, this, [this] { guarded([this] { btnSearch2Click(); }); });
     keyRow->addWidget(tkey);
     keyRow->addWidget(new QLabel(QStringLiteral("明细表可以查询经办人"), p.widget));
@@ -97,11 +98,9 @@ QWidget* TF_Fyjsr::buildStatistics()
     p.rows->addLayout(keyRow);
 
     addSearchRow(p, 2, filterFields(comFylx2, "comFylx2", comDept2, "comDept2"));
-    detail = std::make_unique<BoundGrid>(Q_Fysr1, kDetailCols, p.widget, "cxGrid1");
-    amountFooters(detail->grid, QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
-    summary = std::make_unique<BoundGrid>(Q_DhxsHZ, kSummaryCols, p.widget, "cxGrid3");
-    amountFooters(summary->grid, QStringLiteral("de_name"), {QStringLiteral("fyje")});
-    addStatisticsGrids(p, [this] { btn_UnChkClick(); });
+    detail = listGrid(Q_Fysr1, kDetailCols, p, "cxGrid1", QStringLiteral("gl_djh"), {QStringLiteral("fy_je")});
+    summary = listGrid(Q_DhxsHZ, kSummaryCols, p, "cxGrid3", QStringLiteral("de_name"), {QStringLiteral("fyje")});
+    addStatisticsGrids(p);
     return p.widget;
 }
 
@@ -109,62 +108,21 @@ QWidget* TF_Fyjsr::buildStatistics()
 QList<CashTwoPageWindow::SearchField> TF_Fyjsr::filterFields(QComboBox*& type, const char* typeName, QComboBox*& dept,
                                                              const char* deptName)
 {
-    return {{QStringLiteral("项目类型："),
-             [&type, typeName](QWidget* page) { return type = filterCombo(page, typeName, 120); }},
-            {QStringLiteral("部门名称："),
-             [&dept, deptName](QWidget* page) { return dept = filterCombo(page, deptName, 120); }}};
+    return {filterField(QStringLiteral("项目类型："), type, typeName, 120, fillTypeFilter),
+            filterField(QStringLiteral("部门名称："), dept, deptName, 120, fillDeptFilter)};
 }
 
-void TF_Fyjsr::FormActivate()
+ListQuery TF_Fyjsr::listQuery(const BoundGrid& list, const QDate& from, const QDate& to) const
 {
-    resetPeriods();
-    tkey->clear();
-    for (QComboBox* c : {comFylx, comFylx2, comDept, comDept2}) {
-        fillFilter(c);
-        c->setCurrentIndex(0);
-    }
-    applyApprovalRight(14, {btn_Check, btn_UnChk});
-    showStatistics();
-}
-
-void TF_Fyjsr::fillFilter(QComboBox* c)
-{
-    if (c == comFylx || c == comFylx2)
-        fillComCode(c, QStringLiteral("jxc_fylx"), QStringLiteral("fy_lx"), QStringLiteral("id"), QStringLiteral("id"),
-                    QStringLiteral("全部项目"));
-    else
-        fillComCode(c, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("de_sn"),
-                    QStringLiteral("id"), QStringLiteral("所有部门"));
-}
-
-// The entry dialog reaches the type and department lists: what they changed
-// shows in the filters, the choice kept.
-void TF_Fyjsr::refillFilters()
-{
-    for (QComboBox* c : {comFylx, comFylx2, comDept, comDept2})
-        refillKeepingChoice(c, [this, c] { fillFilter(c); });
-}
-
-void TF_Fyjsr::btnSearch1Click()
-{
-    pending->open(fyPendingSql(range1.from->date(), range1.to->date(), comFylx->currentText(), comboCode(comDept)));
-}
-
-void TF_Fyjsr::btnSearch2Click()
-{
-    const auto q = rMxb->isChecked() ? fyDetailSql : fySummarySql;
-    shownStatistics().open(
-        q(range2.from->date(), range2.to->date(), comFylx2->currentText(), comboCode(comDept2), tkey->text()));
+    if (&list == pending.get())
+        return fyPendingSql(from, to, comFylx->currentText(), comboCode(comDept));
+    const auto q = &list == detail.get() ? fyDetailSql : fySummarySql;
+    return q(from, to, comFylx2->currentText(), comboCode(comDept2), tkey->text());
 }
 
 void TF_Fyjsr::checkDj(const QString& number) { checkFyEntry(number); }
 
-void TF_Fyjsr::printAfterDialog()
-{
-    const qint64 id = gPrinDjh.toLongLong();
-    if (id > 0)
-        printCashVoucher(QStringLiteral("fyd.fr3"), fyVoucherVars(id), this);
-}
+void TF_Fyjsr::printVoucher(qint64 id) { printCashVoucher(QStringLiteral("fyd.fr3"), fyVoucherVars(id), this); }
 
 void TF_Fyjsr::addEntry(bool income) { runEntry(QStringLiteral("fy_add"), income, 0); }
 
@@ -187,7 +145,9 @@ void TF_Fyjsr::runEntry(const QString& mode, bool income, qint64 id)
     // A new entry saved leaves its number in gOpenMode.
     if (id == 0 && isParaOn(gCsShdj) && gDlgResult == QLatin1String("ok"))
         checkDj(gOpenMode);
-    printAfterDialog();
+    // A save by the print button leaves the entry's id for its voucher.
+    if (const qint64 printed = gPrinDjh.toLongLong(); printed > 0)
+        printVoucher(printed);
     gPrinDjh.clear();
     gOpenMode.clear();
     refillFilters();
@@ -236,23 +196,10 @@ void TF_Fyjsr::btn_UnChkClick()
         [](const QString& number) { unCheckFyEntry(number); });
 }
 
-void TF_Fyjsr::btn_ChaKanClick()
-{
-    if (pending->hasRows())
-        printCashVoucher(QStringLiteral("fyd.fr3"), fyVoucherVars(pending->current(QStringLiteral("id")).toLongLong()),
-                         this);
-}
-
 void TF_Fyjsr::btn_ChaKan2Click()
 {
-    if (rMxb->isChecked() && detail->hasRows())
-        printCashVoucher(QStringLiteral("fyd.fr3"), fyVoucherVars(detail->current(QStringLiteral("id")).toLongLong()),
-                         this);
+    if (detailShown() && detail->hasRows())
+        printVoucher(detail->current(QStringLiteral("id")).toLongLong());
 }
-
-void TF_Fyjsr::btn_PrinClick() { printPendingList(QStringLiteral("fyjsr")); }
-void TF_Fyjsr::btn_Prin2Click() { printStatistics(QStringLiteral("fyjsr")); }
-void TF_Fyjsr::btn_Export0Click() { exportGrid(*pending, QStringLiteral("费用及收入")); }
-void TF_Fyjsr::btn_ExportClick() { exportGrid(shownStatistics(), QStringLiteral("费用及收入统计")); }
 
 } // namespace velko

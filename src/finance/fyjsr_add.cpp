@@ -9,7 +9,6 @@
 #include "core/params.h"
 #include "core/pickback.h"
 #include "docframe/datemenu.h"
-#include "finance/xjyh_entry.h"
 #include "platform/clock.h"
 #include "platform/keyfilter.h"
 
@@ -36,7 +35,7 @@ void chooseByCode(QComboBox* box, const QString& code)
 } // namespace
 
 TF_Fyjsr_Add::TF_Fyjsr_Add(bool income, qint64 id, QWidget* parent)
-    : CardDialog(id == 0 ? CardMode::Add : CardMode::Modify, parent), m_income(income), m_id(id)
+    : CashEntryDialog(id == 0 ? CardMode::Add : CardMode::Modify, parent), m_income(income), m_id(id)
 {
     setObjectName(income ? QStringLiteral("TF_Fyjsr_Add1") : QStringLiteral("TF_Fyjsr_Add"));
     setWindowTitle(income ? QStringLiteral("收入信息") : QStringLiteral("费用信息"));
@@ -68,11 +67,7 @@ TF_Fyjsr_Add::TF_Fyjsr_Add(bool income, qint64 id, QWidget* parent)
     form->addRow(QStringLiteral("部门名称："), comDept);
     form->addRow(QStringLiteral("发生日期："), dateCg);
     form->addRow(QStringLiteral("备注："), tnote);
-    btnPrin = new QPushButton(QStringLiteral("打印(F4)"), this);
-    btnPrin->setObjectName(QStringLiteral("btnPrin"));
-    btnPrin->setAutoDefault(false);
-    buttonRow()->insertWidget(1, btnPrin);
-    connect(btnPrin, &QPushButton::clicked, this, [this] { guarded([this] { btnPrinClick(); }); });
+    addPrintButton();
     connect(comDept, &QComboBox::currentIndexChanged, this,
             [this](int) { guarded([this] { comDeptPropertiesChange(); }); });
     auto* outer = new QVBoxLayout(this);
@@ -110,7 +105,7 @@ void TF_Fyjsr_Add::fillDepts()
 
 void TF_Fyjsr_Add::FormActivate()
 {
-    btnPrin->setVisible(!isParaOn(gCsBcqdy));
+    showPrintButton();
     fillAccountCombo(comYhzh);
     comYhzh->addItem(kNoAccount, QStringLiteral("-1"));
     fillEmployeeCombo(comUser);
@@ -196,15 +191,6 @@ void TF_Fyjsr_Add::comDeptPropertiesChange()
     openForm(QStringLiteral("TF_Dept"), this, QStringLiteral("部门管理"));
     gPickCaller.clear();
     gOpenMode = keep;
-}
-
-void TF_Fyjsr_Add::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F4) {
-        guarded([this] { btnPrinClick(); });
-        return;
-    }
-    CardDialog::keyPressEvent(e);
 }
 
 } // namespace velko

@@ -3,23 +3,17 @@
 // entry dialogs as one class. gOpenMode "fy_add" or "fy_modi" on opening; a
 // save writes the number into gOpenMode and "ok" into gDlgResult; a save by
 // the print button leaves the entry's id in gPrinDjh for the window to print.
-#include "core/cardframe.h"
-#include "finance/cash_service.h"
+#include "finance/cash_entry.h"
 
 #include <memory>
 
-class QComboBox;
-class QDateEdit;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
 class QToolButton;
 
 namespace velko {
 
 class PickBackEntry;
 
-class TF_Fyjsr_Add : public CardDialog {
+class TF_Fyjsr_Add : public CashEntryDialog {
     Q_OBJECT
 public:
     // `id`: the pending entry modified (0 adds one).
@@ -31,16 +25,14 @@ public:
     QDoubleSpinBox* tfyje = nullptr;
     QDateEdit* dateCg = nullptr;
     QLineEdit* tnote = nullptr;
-    QPushButton* btnPrin = nullptr;
 
     void btnTypeClick();
-    void btnPrinClick();
+    void btnPrinClick() override;
     FyEntry entry() const;
 
 protected:
     void FormActivate() override;
     void btnSaveClick() override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void fillTypes();

@@ -64,51 +64,37 @@ void fillAccountFilter(QComboBox* c)
 
 } // namespace
 
-TF_Xjyh::TF_Xjyh(QWidget* parent) : CashTwoPageWindow("TF_Xjyh", QStringLiteral("现金银行"), parent)
+TF_Xjyh::TF_Xjyh(QWidget* parent)
+    : CashTwoPageWindow("TF_Xjyh", QStringLiteral("现金银行"), QStringLiteral("xjyh"), 15, parent)
 {
-    addPages(buildPending(), QStringLiteral("现金银行"), buildStatistics(), QStringLiteral("现金银行统计"));
+    addPages(buildPending(), buildStatistics());
 }
-
-TF_Xjyh::~TF_Xjyh() = default;
 
 QWidget* TF_Xjyh::buildPending()
 {
-    const Page p = newPage();
-    addButtonRow(p, {{&btn_ChaKan, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); }},
-                     {&btn_Chuk, "btn_Chuk", QStringLiteral("出款"), [this] { btn_ChukClick(); }},
-                     {&btn_Rukuan, "btn_Rukuan", QStringLiteral("进款"), [this] { btn_RukuanClick(); }},
-                     {&btn_Yhzz, "btn_Yhzz", QStringLiteral("银行转账"), [this] { btn_YhzzClick(); }},
-                     {&btn_Modi, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); }},
-                     {&btn_Dele, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); }},
-                     {&btn_Check, "btn_Check", QStringLiteral("审核"), [this] { btn_CheckClick(); }},
-                     {&btn_Qcjz, "btn_Qcjz", QStringLiteral("期初建账"), [this] { btn_QcjzClick(); }},
-                     {&btn_Export0, "btn_Export0", QStringLiteral("导出"), [this] { btn_Export0Click(); }},
-                     {&btn_Prin, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); }},
-                     {&btn_Exit, "btn_Exit", QStringLiteral("退出"), [this] { reject(); }}});
+    const Page p = newPage({standard(Std::View),
+                            {&btn_Chuk, "btn_Chuk", QStringLiteral("出款"), [this] { btn_ChukClick(); }},
+                            {&btn_Rukuan, "btn_Rukuan", QStringLiteral("进款"), [this] { btn_RukuanClick(); }},
+                            {&btn_Yhzz, "btn_Yhzz", QStringLiteral("银行转账"), [this] { btn_YhzzClick(); }},
+                            standard(Std::Modify), standard(Std::Delete), standard(Std::Approve),
+                            {&btn_Qcjz, "btn_Qcjz", QStringLiteral("期初建账"), [this] { btn_QcjzClick(); }},
+                            standard(Std::Export), standard(Std::Print), standard(Std::Exit)});
     addSearchRow(p, 1, searchFields(comYhzh, "comYhzh", tKey1, "tKey1"));
-    pending = std::make_unique<BoundGrid>(Q_Xjyh2, kCashPendingCols, p.widget, "cxGrid2");
-    amountFooters(pending->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
-    addPendingGrid(p, [this] { btn_CheckClick(); }, [this] { btn_ModiClick(); }, QStringLiteral("xjyh"));
+    pending = listGrid(Q_Xjyh2, kCashPendingCols, p, "cxGrid2", QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
+    addPendingGrid(p, [this] { btn_CheckClick(); }, QStringLiteral("xjyh"));
     return p.widget;
 }
 
 QWidget* TF_Xjyh::buildStatistics()
 {
-    const Page p = newPage();
-    addButtonRow(p,
-                 {{&btn_Cxjs, "btn_Cxjs", QStringLiteral("重新计算"), [this] { btn_CxjsClick(); }},
-                  {&btn_UnChk, "btn_UnChk", QStringLiteral("取消审核"), [this] { btn_UnChkClick(); }},
-                  {&btn_Export, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); }},
-                  {&btn_Prin2, "btn_Prin2", QStringLiteral("打印"), [this] { btn_Prin2Click(); }},
-                  {&btn_Exit2, "btn_Exit2", QStringLiteral("退出"), [this] { reject(); }}},
-                 Views::DetailFirst);
+    const Page p = newStatisticsPage({&btn_Cxjs, "btn_Cxjs", QStringLiteral("重新计算"), [this] { btn_CxjsClick(); }},
+                                     &btn_Prin2, "btn_Prin2", &btn_Exit2, "btn_Exit2", Views::DetailFirst);
     addSearchRow(p, 2, searchFields(comYhzh2, "comYhzh2", tKey2, "tKey2"));
-    detail = std::make_unique<BoundGrid>(Q_Dhxssp, kCashDetailCols, p.widget, "cxGrid3");
-    amountFooters(detail->grid, QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
+    detail = listGrid(Q_Dhxssp, kCashDetailCols, p, "cxGrid3", QStringLiteral("xj_rq"), {QStringLiteral("xj_je")});
     setJeColumn(detail->grid, QStringLiteral("xj_ljje"));
-    summary = std::make_unique<BoundGrid>(Q_Xjyh1, kCashSummaryCols, p.widget, "cxGrid1");
-    amountFooters(summary->grid, QStringLiteral("xj_kmmc"), {QStringLiteral("sfje"), QStringLiteral("ljje")});
-    addStatisticsGrids(p, [this] { btn_UnChkClick(); }, QStringLiteral("xjyhtj"));
+    summary = listGrid(Q_Xjyh1, kCashSummaryCols, p, "cxGrid1", QStringLiteral("xj_kmmc"),
+                       {QStringLiteral("sfje"), QStringLiteral("ljje")});
+    addStatisticsGrids(p, QStringLiteral("xjyhtj"));
     return p.widget;
 }
 
@@ -116,35 +102,22 @@ QWidget* TF_Xjyh::buildStatistics()
 QList<CashTwoPageWindow::SearchField> TF_Xjyh::searchFields(QComboBox*& account, const char* accountName,
                                                             QLineEdit*& key, const char* keyName)
 {
-    return {{QStringLiteral("账户名称："),
-             [&account, accountName](QWidget* page) { return account = filterCombo(page, accountName, 130); }},
-            {QStringLiteral("单号/单据类型等："),
-             [&key, keyName](QWidget* page) { return key = keyEdit(page, keyName); }}};
+    return {filterField(QStringLiteral("账户名称："), account, accountName, 130, fillAccountFilter),
+            {QStringLiteral("单号/单据类型等："), [this, &key, keyName](QWidget* page) {
+                 addKey(key = keyEdit(page, keyName));
+                 return key;
+             }}};
 }
 
-void TF_Xjyh::FormActivate()
+ListQuery TF_Xjyh::listQuery(const BoundGrid& list, const QDate& from, const QDate& to) const
 {
-    resetPeriods();
-    tKey1->clear();
-    tKey2->clear();
-    for (QComboBox* c : {comYhzh, comYhzh2}) {
-        fillAccountFilter(c);
-        c->setCurrentIndex(0);
-    }
-    applyApprovalRight(15, {btn_Check, btn_UnChk});
-    showStatistics();
+    if (&list == pending.get())
+        return xjyhPendingSql(from, to, comYhzh->currentText(), tKey1->text());
+    const auto q = &list == detail.get() ? xjyhDetailSql : xjyhSummarySql;
+    return q(from, to, comYhzh2->currentText(), tKey2->text());
 }
 
-void TF_Xjyh::btnSearch1Click()
-{
-    pending->open(xjyhPendingSql(range1.from->date(), range1.to->date(), comYhzh->currentText(), tKey1->text()));
-}
-
-void TF_Xjyh::btnSearch2Click()
-{
-    const auto q = rMxb->isChecked() ? xjyhDetailSql : xjyhSummarySql;
-    shownStatistics().open(q(range2.from->date(), range2.to->date(), comYhzh2->currentText(), tKey2->text()));
-}
+void TF_Xjyh::printVoucher(qint64 id) { printCashVoucher(QStringLiteral("xjyhd.fr3"), xjyhVoucherVars(id), this); }
 
 void TF_Xjyh::checkDj(const QString& number)
 {
@@ -237,22 +210,8 @@ void TF_Xjyh::btn_YhzzClick()
 void TF_Xjyh::btn_QcjzClick()
 {
     openForm(QStringLiteral("TF_Yhzh"), this, QStringLiteral("期初建账"));
-    for (QComboBox* c : {comYhzh, comYhzh2})
-        refillKeepingChoice(c, [c] { fillAccountFilter(c); });
+    refillFilters();
     btnSearch1Click();
 }
-
-void TF_Xjyh::btn_ChaKanClick()
-{
-    if (!pending->hasRows())
-        return;
-    printCashVoucher(QStringLiteral("xjyhd.fr3"), xjyhVoucherVars(pending->current(QStringLiteral("id")).toLongLong()),
-                     this);
-}
-
-void TF_Xjyh::btn_PrinClick() { printPendingList(QStringLiteral("xjyh")); }
-void TF_Xjyh::btn_Prin2Click() { printStatistics(QStringLiteral("xjyh")); }
-void TF_Xjyh::btn_Export0Click() { exportGrid(*pending, QStringLiteral("现金银行")); }
-void TF_Xjyh::btn_ExportClick() { exportGrid(shownStatistics(), QStringLiteral("现金银行统计")); }
 
 } // namespace velko

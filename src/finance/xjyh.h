@@ -16,39 +16,29 @@ class TF_Xjyh : public CashTwoPageWindow {
     Q_OBJECT
 public:
     explicit TF_Xjyh(QWidget* parent = nullptr);
-    ~TF_Xjyh() override;
 
-    QPushButton *btn_ChaKan = nullptr, *btn_Chuk = nullptr, *btn_Rukuan = nullptr, *btn_Yhzz = nullptr,
-                *btn_Modi = nullptr, *btn_Dele = nullptr, *btn_Check = nullptr, *btn_Qcjz = nullptr,
-                *btn_Export0 = nullptr, *btn_Prin = nullptr, *btn_Exit = nullptr;
-    QPushButton *btn_Cxjs = nullptr, *btn_UnChk = nullptr, *btn_Export = nullptr, *btn_Prin2 = nullptr,
-                *btn_Exit2 = nullptr;
+    QPushButton *btn_Chuk = nullptr, *btn_Rukuan = nullptr, *btn_Yhzz = nullptr, *btn_Qcjz = nullptr;
+    QPushButton *btn_Cxjs = nullptr, *btn_Prin2 = nullptr, *btn_Exit2 = nullptr;
     QComboBox *comYhzh = nullptr, *comYhzh2 = nullptr;
     QLineEdit *tKey1 = nullptr, *tKey2 = nullptr;
-    void FormActivate() override;
-    void btnSearch1Click() override;
-    void btnSearch2Click() override;
     void checkDj(const QString& number);
-    void btn_CheckClick();
-    void btn_UnChkClick();
+    void btn_CheckClick() override;
+    void btn_UnChkClick() override;
     void btn_CxjsClick();
-    void btn_DeleClick();
-    void btn_ModiClick();
+    void btn_DeleClick() override;
+    void btn_ModiClick() override;
     void btn_ChukClick();
     void btn_RukuanClick();
     void btn_YhzzClick();
     void btn_QcjzClick();
-    void btn_ChaKanClick();
-    void btn_PrinClick();
-    void btn_Prin2Click();
-    void btn_Export0Click();
-    void btn_ExportClick();
 
 private:
     QWidget* buildPending();
     QWidget* buildStatistics();
     QList<SearchField> searchFields(QComboBox*& account, const char* accountName, QLineEdit*& key,
                                     const char* keyName);
+    ListQuery listQuery(const BoundGrid& list, const QDate& from, const QDate& to) const override;
+    void printVoucher(qint64 id) override;
     void addEntry(QDialog& dlg);
 };
 

@@ -22,27 +22,6 @@
 
 namespace velko {
 
-void fillAccountCombo(QComboBox* box)
-{
-    fillComCode(box, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"), QStringLiteral("id"));
-}
-
-void fillEmployeeCombo(QComboBox* box)
-{
-    fillComCodeWhere(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
-                     QStringLiteral("id"), SqlWhere::eq(QStringLiteral("u_jy"), 0).andNe(QStringLiteral("u_name"), QStringLiteral("")));
-}
-
-void chooseByText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
-
-QComboBox* makeEntryCombo(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setMinimumWidth(220);
-    return c;
-}
-
 namespace {
 
 QDoubleSpinBox* amountEdit(QWidget* parent)
@@ -64,7 +43,7 @@ QLineEdit* noteEdit(QWidget* parent)
 } // namespace
 
 TF_Xjyh_Cash::TF_Xjyh_Cash(CashKind kind, qint64 id, QWidget* parent)
-    : CardDialog(id == 0 ? CardMode::Add : CardMode::Modify, parent), m_kind(kind), m_id(id)
+    : CashEntryDialog(id == 0 ? CardMode::Add : CardMode::Modify, parent), m_kind(kind), m_id(id)
 {
     const bool pay = kind == CashKind::Payment;
     setObjectName(pay ? QStringLiteral("TF_Xjyh_Ck") : QStringLiteral("TF_Xjyh_Jk"));
@@ -84,11 +63,7 @@ TF_Xjyh_Cash::TF_Xjyh_Cash(CashKind kind, qint64 id, QWidget* parent)
     auto* hint = new QLabel(pay ? QStringLiteral("(出款：如借款，转款等款项支出的项目。)")
                                 : QStringLiteral("(进款：如还款，转款等款项收入的项目。)"),
                             this);
-    btnPrin = new QPushButton(QStringLiteral("打印(F4)"), this);
-    btnPrin->setObjectName(QStringLiteral("btnPrin"));
-    btnPrin->setAutoDefault(false);
-    buttonRow()->insertWidget(1, btnPrin);
-    connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
+    addPrintButton();
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(form);
     outer->addWidget(hint);
@@ -97,7 +72,7 @@ TF_Xjyh_Cash::TF_Xjyh_Cash(CashKind kind, qint64 id, QWidget* parent)
 
 void TF_Xjyh_Cash::FormActivate()
 {
-    btnPrin->setVisible(!isParaOn(gCsBcqdy));
+    showPrintButton();
     fillAccountCombo(comYhzh);
     fillEmployeeCombo(comUser);
     if (isAdd()) {
@@ -140,15 +115,6 @@ void TF_Xjyh_Cash::btnPrinClick()
     if (!btnPrin->isVisible())
         return;
     guarded([this] { printCashVoucher(QStringLiteral("xjyhd.fr3"), cashDraftVoucherVars(entry()), this); });
-}
-
-void TF_Xjyh_Cash::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F4) {
-        btnPrinClick();
-        return;
-    }
-    CardDialog::keyPressEvent(e);
 }
 
 TF_Xjyh_Zz::TF_Xjyh_Zz(QWidget* parent) : CardDialog(CardMode::Add, parent)

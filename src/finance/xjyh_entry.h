@@ -3,18 +3,11 @@
 // receipt (TF_Xjyh_Jk, "进款") as one class with its kind, and the transfer
 // (TF_Xjyh_Zz, "转账"). gOpenMode reads "add" or "modi" on opening; a save in
 // add mode hands the new number back in gOpenMode.
-#include "core/cardframe.h"
-#include "finance/cash_service.h"
-
-class QComboBox;
-class QDateEdit;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
+#include "finance/cash_entry.h"
 
 namespace velko {
 
-class TF_Xjyh_Cash : public CardDialog {
+class TF_Xjyh_Cash : public CashEntryDialog {
     Q_OBJECT
 public:
     // `id`: the pending row modified (0 in add mode).
@@ -24,15 +17,13 @@ public:
     QDoubleSpinBox* tfyje = nullptr;
     QLineEdit* tnote = nullptr;
     QDateEdit* dateCg = nullptr;
-    QPushButton* btnPrin = nullptr;
 
-    void btnPrinClick();
+    void btnPrinClick() override;
     CashEntry entry() const;
 
 protected:
     void FormActivate() override;
     void btnSaveClick() override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     CashKind m_kind;
@@ -53,14 +44,5 @@ protected:
     void FormActivate() override;
     void btnSaveClick() override;
 };
-
-// The account combo (accounts in id order, no "all" item) and the employee
-// combo (enabled employees with a name) of the entry dialogs.
-void fillAccountCombo(QComboBox* box);
-void fillEmployeeCombo(QComboBox* box);
-// A fixed-list combo of the entry dialogs.
-QComboBox* makeEntryCombo(QWidget* parent, const char* name);
-// Chooses the item reading `text`; none when there is none.
-void chooseByText(QComboBox* box, const QString& text);
 
 } // namespace velko

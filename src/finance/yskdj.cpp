@@ -30,7 +30,7 @@
 
 namespace velko::fin {
 
-TF_Yskdj::TF_Yskdj(const VoucherKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
+TF_Yskdj::TF_Yskdj(const VoucherKind& kind, QWidget* parent) : PartyListWindow(*kind.party, parent), m_kind(kind)
 {
     setObjectName(kind.form);
     setWindowTitle(kind.title);
@@ -43,43 +43,23 @@ TF_Yskdj::~TF_Yskdj()
     // The grids read the data sets while they are taken down.
     delete cxGrid1View;
     cxGrid1View = nullptr;
-    delete m_picker;
-    m_picker = nullptr;
 }
 
 void TF_Yskdj::buildLayout()
 {
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    const QList<QPair<const char*, QString>> buttons{
-        {"btn_Add", QStringLiteral("增加")},       {"btn_Modi", QStringLiteral("修改")},
-        {"btn_Dele", QStringLiteral("删除")},      {"btn_Check", QStringLiteral("审核全部")},
-        {"btn_ChaKan", QStringLiteral("查看单据")}, {"btn_Export", QStringLiteral("导出")},
-        {"btn_Prin", QStringLiteral("打印")},      {"btn_Exit", QStringLiteral("退出")}};
-    for (const auto& b : buttons) {
-        QPushButton* btn = doc::docButton(this, b.first, b.second);
-        m_buttons.insert(QLatin1String(b.first), btn);
-        bar->addWidget(btn);
-    }
+    addButton(bar, "btn_Add", QStringLiteral("增加"), [this] { btn_AddClick(); });
+    addButton(bar, "btn_Modi", QStringLiteral("修改"), [this] { btn_ModiClick(); });
+    addButton(bar, "btn_Dele", QStringLiteral("删除"), [this] { btn_DeleClick(); });
+    addButton(bar, "btn_Check", QStringLiteral("审核全部"), [this] { btn_CheckClick(); });
+    addButton(bar, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
+    addButton(bar, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); });
+    addButton(bar, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); });
+    addButton(bar, "btn_Exit", QStringLiteral("退出"), [this] { close(); });
     bar->addStretch();
     root->addLayout(bar);
-
-    auto* filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    const DateRangeBar range = addDateRange(filter, this, [this] { btnSearch1Click(); });
-    tdate11 = range.from;
-    tdate12 = range.to;
-    tdate11->setObjectName(QStringLiteral("tdate11"));
-    tdate12->setObjectName(QStringLiteral("tdate12"));
-    range.button->setObjectName(QStringLiteral("btnMenu1"));
-    m_picker = new PartyPicker(*m_kind.party, this);
-    const PartyKeyRow pk = addPartyKeyRow(filter, this, *m_kind.party, m_picker);
-    tKhName1 = pk.name;
-    tkey = pk.key;
-    m_buttons.insert(QStringLiteral("btnSearch1"), pk.search);
-    root->addLayout(filter);
-
-    root->addWidget(m_picker);
+    addSearchRow(root);
 
     m_model = new DataSetModel(m_list, this);
     cxGrid1View = new Grid(this);
@@ -101,25 +81,6 @@ void TF_Yskdj::buildLayout()
     m_popup->addSeparator();
     item("btnRCheck", QStringLiteral("审核(&Z)"), [this] { btnRCheckClick(); });
 
-    auto on = [this](const QString& name, std::function<void()> fn) {
-        connect(m_buttons.value(name), &QPushButton::clicked, this, guardedSlot(std::move(fn)));
-    };
-    on("btn_Add", [this] { btn_AddClick(); });
-    on("btn_Modi", [this] { btn_ModiClick(); });
-    on("btn_Dele", [this] { btn_DeleClick(); });
-    on("btn_Check", [this] { btn_CheckClick(); });
-    on("btn_ChaKan", [this] { btn_ChaKanClick(); });
-    on("btn_Export", [this] { btn_ExportClick(); });
-    on("btn_Prin", [this] { btn_PrinClick(); });
-    on("btn_Exit", [this] { close(); });
-    on("btnSearch1", [this] { btnSearch1Click(); });
-    connect(m_picker, &PartyPicker::picked, this, guardedSlot([this](const QString& sn, const QString& name) {
-                m_pickedSn = sn;
-                m_pickedName = name;
-                *m_kind.party->global = sn;
-                tKhName1->setText(name);
-                btnSearch1Click();
-            }));
     connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this](int) { btn_ModiClick(); }));
     connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { m_list.moveTo(r); });
     connect(cxGrid1View, &Grid::contextMenuRequested, this, guardedSlot([this](const QPoint& pos) {
@@ -158,28 +119,9 @@ void TF_Yskdj::applyColumns()
         g->fitColumns();
 }
 
-void TF_Yskdj::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    // An opening, not the return from one of the window's own dialogs.
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
 void TF_Yskdj::FormActivate()
 {
-    m_pickedSn.clear();
-    m_pickedName.clear();
-    m_kind.party->global->clear();
-    m_picker->hide();
-    {
-        const QSignalBlocker b1(tdate11), b2(tdate12);
-        tdate11->setDate(QDate(today().year(), today().month(), 1));
-        tdate12->setDate(today());
-    }
-    tKhName1->clear();
-    tkey->clear();
-    m_picker->reload();
+    resetSearch();
     btnSearch1Click();
     m_buttons.value("btn_Check")->setEnabled(checkRight(QStringLiteral("wlzk"), m_kind.checkRight));
 }
@@ -371,12 +313,6 @@ void TF_Yskdj::btn_ExportClick()
     if (cxGrid1View->rowCount() == 0)
         return;
     cxGrid1View->exportToExcel();
-}
-
-void TF_Yskdj::keyPressEvent(QKeyEvent* e)
-{
-    if (!handleFinanceKeys(e, m_picker, [this] { btnSearch1Click(); }))
-        QDialog::keyPressEvent(e);
 }
 
 } // namespace velko::fin

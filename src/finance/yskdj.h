@@ -3,18 +3,10 @@
 // TF_Ysksk 收款登记, TF_Yfkdj 应付款登记, TF_Yfkfk 付款登记): period,
 // party picker and key; add, modify, delete, approve all, the popup's
 // approve / un-approve, voucher preview, list print and export.
-#include "core/dataset.h"
-#include "finance/ysyfkind.h"
+#include "finance/ysyfparty.h"
 
-#include <QDialog>
-#include <QMap>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QMenu;
 class QAction;
-class QPushButton;
+class QMenu;
 
 namespace velko {
 class DataSetModel;
@@ -23,9 +15,7 @@ class Grid;
 
 namespace velko::fin {
 
-class PartyPicker;
-
-class TF_Yskdj : public QDialog {
+class TF_Yskdj : public PartyListWindow {
     Q_OBJECT
 public:
     TF_Yskdj(const VoucherKind& kind, QWidget* parent = nullptr);
@@ -34,8 +24,8 @@ public:
     const VoucherKind& kind() const { return m_kind; }
 
     // The set-up of every opening.
-    void FormActivate();
-    void btnSearch1Click();
+    void FormActivate() override;
+    void btnSearch1Click() override;
     void btn_AddClick();
     void btn_ModiClick();
     void btn_DeleClick();
@@ -53,22 +43,10 @@ public:
 
     DataSet& list() { return m_list; }
     Grid* grid() const { return cxGrid1View; }
-    PartyPicker* picker() const { return m_picker; }
-    QLineEdit* nameEdit() const { return tKhName1; }
-    QLineEdit* keyEdit() const { return tkey; }
-    QDateEdit* dateFrom() const { return tdate11; }
-    QDateEdit* dateTo() const { return tdate12; }
-    QPushButton* button(const QString& name) const { return m_buttons.value(name); }
     QMenu* popup() const { return m_popup; }
     QAction* popupAction(const QString& name) const { return m_popupActions.value(name); }
-    // The party picked since the window opened.
-    const QString& pickedSn() const { return m_pickedSn; }
     // The current row's field; empty without rows.
     QString currentText(const QString& field) const;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildLayout();
@@ -80,13 +58,8 @@ private:
     DataSet m_list;
     DataSetModel* m_model = nullptr;
     Grid* cxGrid1View = nullptr;
-    PartyPicker* m_picker = nullptr;
-    QLineEdit *tKhName1 = nullptr, *tkey = nullptr;
-    QDateEdit *tdate11 = nullptr, *tdate12 = nullptr;
-    QMap<QString, QPushButton*> m_buttons;
     QMenu* m_popup = nullptr;
     QMap<QString, QAction*> m_popupActions;
-    QString m_pickedSn, m_pickedName;
 };
 
 } // namespace velko::fin

@@ -85,7 +85,7 @@ Columns detailColumns(const PartySide& p)
 
 } // namespace
 
-TF_Yskgl::TF_Yskgl(bool customer, QWidget* parent) : QDialog(parent), m_side(partySide(customer))
+TF_Yskgl::TF_Yskgl(bool customer, QWidget* parent) : PartyListWindow(partySide(customer), parent)
 {
     setObjectName(customer ? QStringLiteral("TF_Yskgl") : QStringLiteral("TF_Yfkgl"));
     setWindowTitle(customer ? QStringLiteral("应收款管理") : QStringLiteral("应付款管理"));
@@ -97,8 +97,6 @@ TF_Yskgl::~TF_Yskgl()
 {
     delete m_stack;
     m_stack = nullptr;
-    delete m_picker;
-    m_picker = nullptr;
 }
 
 Grid* TF_Yskgl::makeGrid(DataSet& ds, const char* name)
@@ -119,17 +117,12 @@ void TF_Yskgl::buildLayout()
     // The choices after the employee go under the commands on a narrow screen.
     auto* topRow = new WrapRow;
     QHBoxLayout* top = topRow->line();
-    auto addButton = [&](const char* name, const QString& text) {
-        QPushButton* b = doc::docButton(this, name, text);
-        m_buttons.insert(QLatin1String(name), b);
-        top->addWidget(b);
-        return b;
-    };
-    addButton("btn_Cxjs", QStringLiteral("重新计算"));
-    addButton("btn_Fukuan", kh ? QStringLiteral("销售收款") : QStringLiteral("采购付款"));
-    addButton("btn_Export", QStringLiteral("导出"));
-    addButton("btn_Prin", QStringLiteral("打印"));
-    addButton("btn_Exit", QStringLiteral("退出"));
+    addButton(top, "btn_Cxjs", QStringLiteral("重新计算"), [this] { btn_CxjsClick(); });
+    addButton(top, "btn_Fukuan", kh ? QStringLiteral("销售收款") : QStringLiteral("采购付款"),
+              [this] { btn_FukuanClick(); });
+    addButton(top, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); });
+    addButton(top, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); });
+    addButton(top, "btn_Exit", QStringLiteral("退出"), [this] { close(); });
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("经办人："), this));
     comUser = new QComboBox(this);
@@ -145,7 +138,7 @@ void TF_Yskgl::buildLayout()
     chkZero->setObjectName(QStringLiteral("chkZero"));
     top->addWidget(chkAll);
     top->addWidget(chkZero);
-    addButton("btn_ChaKan", QStringLiteral("查看单据"));
+    addButton(top, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
     top->addSpacing(12);
     rDjb = new QRadioButton(QStringLiteral("单据表"), this);
     rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
@@ -160,22 +153,7 @@ void TF_Yskgl::buildLayout()
     top->addStretch();
     root->addLayout(topRow);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    const DateRangeBar range = addDateRange(row, this, [this] { btnSearch1Click(); });
-    tdate11 = range.from;
-    tdate12 = range.to;
-    tdate11->setObjectName(QStringLiteral("tdate11"));
-    tdate12->setObjectName(QStringLiteral("tdate12"));
-    range.button->setObjectName(QStringLiteral("btnMenu1"));
-    m_picker = new PartyPicker(m_side, this);
-    const PartyKeyRow pk = addPartyKeyRow(row, this, m_side, m_picker);
-    tKhName1 = pk.name;
-    tkey = pk.key;
-    m_buttons.insert(QStringLiteral("btnSearch1"), pk.search);
-    root->addLayout(row);
-
-    root->addWidget(m_picker);
+    addSearchRow(root);
 
     m_stack = new QStackedWidget(this);
     cxGrid1View = makeGrid(m_doc, "cxGrid1View");
@@ -200,27 +178,11 @@ void TF_Yskgl::buildLayout()
     cxGrid1View->setCellStyler(red(m_doc, QStringLiteral("k_ljje")));
     cxGrid2View->setCellStyler(red(m_sum, QStringLiteral("wfje")));
 
-    auto on = [this](const char* name, std::function<void()> fn) {
-        connect(m_buttons.value(QLatin1String(name)), &QPushButton::clicked, this, guardedSlot(std::move(fn)));
-    };
-    on("btn_Cxjs", [this] { btn_CxjsClick(); });
-    on("btn_Fukuan", [this] { btn_FukuanClick(); });
-    on("btn_Export", [this] { btn_ExportClick(); });
-    on("btn_Prin", [this] { btn_PrinClick(); });
-    on("btn_Exit", [this] { close(); });
-    on("btn_ChaKan", [this] { btn_ChaKanClick(); });
-    on("btnSearch1", [this] { btnSearch1Click(); });
     connect(chkAll, &QCheckBox::clicked, this, guardedSlot([this] { btnSearch1Click(); }));
     connect(chkZero, &QCheckBox::clicked, this, guardedSlot([this] { btnSearch1Click(); }));
     connect(rDjb, &QRadioButton::clicked, this, guardedSlot([this] { setView(Djb); }));
     connect(rHzb, &QRadioButton::clicked, this, guardedSlot([this] { setView(Hzb); }));
     connect(rMxb, &QRadioButton::clicked, this, guardedSlot([this] { setView(Mxb); }));
-    connect(m_picker, &PartyPicker::picked, this, guardedSlot([this](const QString& sn, const QString& name) {
-                m_pickedSn = sn;
-                *m_side.global = sn;
-                tKhName1->setText(name);
-                btnSearch1Click();
-            }));
     connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this](int) { btn_ChaKanClick(); }));
     connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { m_doc.moveTo(r); });
     connect(cxGrid1View, &Grid::contextMenuRequested, this, guardedSlot([this](const QPoint& p) { showPopup(p); }));
@@ -280,31 +242,14 @@ void TF_Yskgl::applyColumns(View v)
         g->fitColumns();
 }
 
-void TF_Yskgl::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        guarded([this] { FormActivate(); });
-}
-
 void TF_Yskgl::FormActivate()
 {
-    m_pickedSn.clear();
-    m_side.global->clear();
-    m_picker->hide();
+    resetSearch();
     fillComUser(comUser, {}, QStringLiteral("所有经办人"));
     {
         const QSignalBlocker b(comUser);
         comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     }
-    {
-        const QSignalBlocker b1(tdate11), b2(tdate12);
-        tdate11->setDate(QDate(today().year(), today().month(), 1));
-        tdate12->setDate(today());
-    }
-    tKhName1->clear();
-    tkey->clear();
-    m_picker->reload();
     loadGridLayout(m_side.customer ? QStringLiteral("yskgl") : QStringLiteral("yfkgl"), *cxGrid1View);
     // The pay button only with its parameter; the buttons after it close up when it hides.
     const bool pay = isParaOn(m_side.customer ? gCsZerocost : gCsBarunique);
@@ -519,12 +464,6 @@ void TF_Yskgl::showPopup(const QPoint& pos)
                            showGridMsg(*cxGrid1View);
                    }));
     menu.exec(pos);
-}
-
-void TF_Yskgl::keyPressEvent(QKeyEvent* e)
-{
-    if (!handleFinanceKeys(e, m_picker, [this] { btnSearch1Click(); }))
-        QDialog::keyPressEvent(e);
 }
 
 // ---- TF_Yskgl_Js ------------------------------------------------------------------

@@ -3,10 +3,14 @@
 #include "core/apperror.h"
 #include "core/combo.h"
 #include "core/datasetmodel.h"
+#include "docframe/datemenu.h"
 #include "docframe/docui.h"
+#include "platform/clock.h"
 #include "platform/grid.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +180,81 @@ void showGridColumns(Grid* g, const QList<QPair<QString, QString>>& cols)
         g->setCaption(c.first, c.second);
         g->moveColumn(c.first, pos++);
     }
+}
+
+PartyListWindow::PartyListWindow(const PartySide& side, QWidget* parent) : QDialog(parent), m_side(side) {}
+
+PartyListWindow::~PartyListWindow()
+{
+    delete m_picker;
+    m_picker = nullptr;
+}
+
+QPushButton* PartyListWindow::addButton(QBoxLayout* bar, const char* name, const QString& text,
+                                        std::function<void()> click)
+{
+    QPushButton* b = doc::docButton(this, name, text);
+    m_buttons.insert(QLatin1String(name), b);
+    bar->addWidget(b);
+    connect(b, &QPushButton::clicked, this, guardedSlot(std::move(click)));
+    return b;
+}
+
+void PartyListWindow::addSearchRow(QVBoxLayout* root)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    const DateRangeBar range = addDateRange(row, this, [this] { btnSearch1Click(); });
+    tdate11 = range.from;
+    tdate12 = range.to;
+    tdate11->setObjectName(QStringLiteral("tdate11"));
+    tdate12->setObjectName(QStringLiteral("tdate12"));
+    range.button->setObjectName(QStringLiteral("btnMenu1"));
+    m_picker = new PartyPicker(m_side, this);
+    const PartyKeyRow pk = addPartyKeyRow(row, this, m_side, m_picker);
+    tKhName1 = pk.name;
+    tkey = pk.key;
+    m_buttons.insert(QStringLiteral("btnSearch1"), pk.search);
+    connect(pk.search, &QPushButton::clicked, this, guardedSlot([this] { btnSearch1Click(); }));
+    root->addLayout(row);
+
+    root->addWidget(m_picker);
+    connect(m_picker, &PartyPicker::picked, this, guardedSlot([this](const QString& sn, const QString& name) {
+                m_pickedSn = sn;
+                m_pickedName = name;
+                *m_side.global = sn;
+                tKhName1->setText(name);
+                btnSearch1Click();
+            }));
+}
+
+void PartyListWindow::resetSearch()
+{
+    m_pickedSn.clear();
+    m_pickedName.clear();
+    m_side.global->clear();
+    m_picker->hide();
+    {
+        const QSignalBlocker b1(tdate11), b2(tdate12);
+        tdate11->setDate(QDate(today().year(), today().month(), 1));
+        tdate12->setDate(today());
+    }
+    tKhName1->clear();
+    tkey->clear();
+    m_picker->reload();
+}
+
+void PartyListWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void PartyListWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (!handleFinanceKeys(e, m_picker, [this] { btnSearch1Click(); }))
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace velko::fin

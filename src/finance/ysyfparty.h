@@ -1,17 +1,22 @@
 #pragma once
 // The party picker panel of the voucher and accounts windows: the parties
 // of one side (not forbidden, under the warehouse binding), filtered by what
-// is typed in the window's name box; 确定(F5) or a double click picks.
+// is typed in the window's name box; 确定(F5) or a double click picks. The
+// shape of those windows around it.
 #include "core/dataset.h"
 #include "finance/ysyfkind.h"
 
+#include <QDialog>
+#include <QMap>
 #include <QWidget>
 #include <functional>
 
 class QBoxLayout;
+class QDateEdit;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace velko {
 class DataSetModel;
@@ -64,6 +69,49 @@ PartyKeyRow addPartyKeyRow(QBoxLayout* row, QWidget* owner, const PartySide& sid
 // The keys of a window with a picker: while it shows Esc hides it and F5
 // picks; otherwise F2 runs `search`; Enter starts nothing. True when handled.
 bool handleFinanceKeys(QKeyEvent* e, PartyPicker* picker, const std::function<void()>& search);
+
+// The shape of the voucher and accounts windows: buttons kept by name, the
+// search row of the period (tdate11, tdate12, btnMenu1) with the party and
+// key, the picker under it; a pick is remembered, written to the side's
+// global and the name box, and searched. Every opening (not the return from
+// one of the window's own dialogs) runs FormActivate; the finance keys.
+class PartyListWindow : public QDialog {
+    Q_OBJECT
+public:
+    PartyListWindow(const PartySide& side, QWidget* parent);
+    ~PartyListWindow() override;
+
+    virtual void FormActivate() = 0;
+    virtual void btnSearch1Click() = 0;
+
+    PartyPicker* picker() const { return m_picker; }
+    QLineEdit* nameEdit() const { return tKhName1; }
+    QLineEdit* keyEdit() const { return tkey; }
+    QDateEdit* dateFrom() const { return tdate11; }
+    QDateEdit* dateTo() const { return tdate12; }
+    QPushButton* button(const QString& name) const { return m_buttons.value(name); }
+    // The party picked since the window opened.
+    const QString& pickedSn() const { return m_pickedSn; }
+
+protected:
+    // A button on `bar`, kept under its name, that runs `click` guarded.
+    QPushButton* addButton(QBoxLayout* bar, const char* name, const QString& text, std::function<void()> click);
+    // The search row, then the picker, on `root`.
+    void addSearchRow(QVBoxLayout* root);
+    // The start of every opening: nothing picked, the picker hidden and
+    // reloaded, this month, the name and key boxes empty.
+    void resetSearch();
+
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+    const PartySide& m_side;
+    PartyPicker* m_picker = nullptr;
+    QLineEdit *tKhName1 = nullptr, *tkey = nullptr;
+    QDateEdit *tdate11 = nullptr, *tdate12 = nullptr;
+    QMap<QString, QPushButton*> m_buttons;
+    QString m_pickedSn, m_pickedName;
+};
 
 // Shows `columns` (field, caption) in that order and hides the rest.
 void showGridColumns(Grid* grid, const QList<QPair<QString, QString>>& columns);

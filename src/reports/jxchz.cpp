@@ -32,12 +32,8 @@ namespace {
 ReportColumns summaryColumns()
 {
     ReportColumns c = bandedColumns({{"商品信息",
-                                      {{"g_sn", "商品编号"},
-                                       {"gc_name", "类别名称"},
-                                       {"g_name", "商品名称"},
-                                       {"dw_name", "单位"},
-                                       {"gg_name", "规格型号"},
-                                       {"color_name", "颜色"}}},
+                                      {{"g_sn", "商品编号"}, {"gc_name", "类别名称"}, {"g_name", "商品名称"},
+                                       {"dw_name", "单位"}, {"gg_name", "规格型号"}, {"color_name", "颜色"}}},
                                      {"上期结存", {{"gl_kc", "数量"}, {"gl_kczje", "金额"}}},
                                      {"本期入库", {{"rksl", "数量"}, {"rkzje", "金额"}}},
                                      {"本期出库", {{"cksl", "数量"}, {"ckzje", "金额"}}},
@@ -51,53 +47,30 @@ ReportColumns summaryColumns()
 } // namespace
 
 TF_Jxchz::TF_Jxchz(QWidget* parent)
-    : StockReportWindow(parent)
+    : StockReportWindow("TF_Jxchz", QStringLiteral("进销存汇总"), QStringLiteral("jxctjhzb"), parent)
 {
-    setObjectName(QStringLiteral("TF_Jxchz"));
-    setWindowTitle(QStringLiteral("进销存汇总"));
-    auto* root = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btn_Prin = addToolButton(this, bar, "btn_Prin", QStringLiteral("打印"));
-    btn_Export = addToolButton(this, bar, "btn_Export", QStringLiteral("导出"));
-    btn_Jgtb = addToolButton(this, bar, "btn_Jgtb", QStringLiteral("差额核对"));
-    btn_Exit = addToolButton(this, bar, "btn_Exit", QStringLiteral("退出"));
-    bar->addSpacing(16);
-    chkBq = addToolCheck(this, bar, "chkBq", QStringLiteral("统计本期"));
-    chkJq = addToolCheck(this, bar, "chkJq", QStringLiteral("精确查询"));
-    chkCbj = addToolCheck(this, bar, "chkCbj", QStringLiteral("按成本价统计"));
-    bar->addStretch();
-    root->addLayout(bar);
-
-    addFilters(root);
-
-    cxGrid2View = makeReportGrid(this, "cxGrid2View", Q_Jxchz);
-    Q_Jxchz.onReset([this] {
-        applyReportColumns(cxGrid2View, summaryColumns());
-        cxGrid2View->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
-        cxGrid2View->setFooterCount(QStringLiteral("g_name"));
-        applyRights();
-    });
-    root->addWidget(cxGrid2View, 1);
+    addRows({printTool(), exportTool(),
+             {&btn_Jgtb, "btn_Jgtb", QStringLiteral("差额核对"), [this] { btn_JgtbClick(); }}, exitTool()},
+            {{&chkBq, "chkBq", QStringLiteral("统计本期")}, {&chkJq, "chkJq", QStringLiteral("精确查询")},
+             {&chkCbj, "chkCbj", QStringLiteral("按成本价统计")}},
+            "cxGrid2View", [this] {
+                applyReportColumns(grid(), summaryColumns());
+                grid()->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+                grid()->setFooterCount(QStringLiteral("g_name"));
+                applyRights();
+            });
     // A row's goods opens its ledger detail.
-    connect(cxGrid2View, &Grid::rowDoubleClicked, this, guardedSlot([this](int row) {
-                if (row >= 0 && row < Q_Jxchz.rowCount())
-                    openJxcmxForGoods(Q_Jxchz.textAt(row, "g_sn"), Q_Jxchz.textAt(row, "g_name"), this);
+    connect(grid(), &Grid::rowDoubleClicked, this, guardedSlot([this](int row) {
+                if (row >= 0 && row < result().rowCount())
+                    openJxcmxForGoods(result().textAt(row, "g_sn"), result().textAt(row, "g_name"), this);
             }));
-
-    connect(btn_Prin, &QPushButton::clicked, this, guardedSlot([this] { btn_PrinClick(); }));
-    connect(btn_Export, &QPushButton::clicked, this, guardedSlot([this] { btn_ExportClick(); }));
-    connect(btn_Jgtb, &QPushButton::clicked, this, guardedSlot([this] { btn_JgtbClick(); }));
-    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     connect(chkBq, &QCheckBox::clicked, this, guardedSlot([this] { btnSearch1Click(); }));
     connect(chkCbj, &QCheckBox::clicked, this, guardedSlot([this] { btnSearch1Click(); }));
     resize(1300, 700);
 }
 
-TF_Jxchz::~TF_Jxchz() { cxGrid2View->setModel(nullptr); }
-
-void TF_Jxchz::FormActivate()
+void TF_Jxchz::setUp()
 {
-    m_settingUp = true;
     resetFilters(m_filters, chkJq);
     btn_Jgtb->hide();
     chkBq->setChecked(false);
@@ -105,50 +78,35 @@ void TF_Jxchz::FormActivate()
     chkCbj->setVisible(gCanSeeCbj);
     chkCbj->setChecked(gCanSeeCbj);
     btn_Prin->setEnabled(gCanSeeCbj && gCanSeeSj);
-    m_settingUp = false;
-    btnSearch1Click();
 }
 
 QDate TF_Jxchz::startDate() const { return tdate1->date(); }
 bool TF_Jxchz::costMode() const { return chkCbj->isChecked(); }
 bool TF_Jxchz::differenceShown() const { return costMode() && isParaOn(gCsCs023); }
 
-void TF_Jxchz::btnSearch1Click()
+void TF_Jxchz::search()
 {
-    if (m_settingUp)
-        return;
     JxchzQuery q;
     readFilters(q, chkJq);
     q.costMode = chkCbj->isChecked();
     q.thisPeriod = chkBq->isChecked();
-    runJxchz(Q_Jxchz, q);
+    runJxchz(result(), q);
     btn_Jgtb->setVisible(differenceShown());
     applyRights();
 }
 
 void TF_Jxchz::applyRights()
 {
-    Grid* g = cxGrid2View;
     for (const char* f : {"gl_kczje", "rkzje", "glkczje"})
-        if (g->sourceColumn(QLatin1String(f)) >= 0)
-            g->setColumnVisible(QLatin1String(f), gCanSeeCbj);
-    if (g->sourceColumn(QStringLiteral("ckzje")) >= 0)
-        g->setColumnVisible(QStringLiteral("ckzje"), gCanSeeSj);
+        showColumn(grid(), QLatin1String(f), gCanSeeCbj);
+    showColumn(grid(), QStringLiteral("ckzje"), gCanSeeSj);
     for (const char* f : {"cesl", "ceje"})
-        if (g->sourceColumn(QLatin1String(f)) >= 0)
-            g->setColumnVisible(QLatin1String(f), differenceShown());
+        showColumn(grid(), QLatin1String(f), differenceShown());
 }
-
-void TF_Jxchz::btn_PrinClick()
-{
-    printList(cxGrid2View, QStringLiteral("jxctjhzb"));
-}
-
-void TF_Jxchz::btn_ExportClick() { exportReportGrid(cxGrid2View); }
 
 void TF_Jxchz::btn_JgtbClick()
 {
-    if (cxGrid2View->rowCount() == 0)
+    if (grid()->rowCount() == 0)
         return;
     TF_Jxctj_Cehd dlg(this);
     runModal(dlg);

@@ -223,8 +223,51 @@ bool ReportWindow::resetFilters(const StockFilterBar& f, QCheckBox* exact)
     return handed;
 }
 
-void StockReportWindow::addFilters(QBoxLayout* root)
+StockReportWindow::StockReportWindow(const char* objectName, const QString& title, const QString& listName,
+                                     QWidget* parent)
+    : ReportWindow(parent), m_listName(listName)
 {
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(title);
+}
+
+// The grid's model reads the result: it goes before the result does.
+StockReportWindow::~StockReportWindow()
+{
+    if (m_grid)
+        m_grid->setModel(nullptr);
+}
+
+StockReportWindow::Tool StockReportWindow::printTool()
+{
+    return {&btn_Prin, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); }};
+}
+
+StockReportWindow::Tool StockReportWindow::exportTool()
+{
+    return {&btn_Export, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); }};
+}
+
+StockReportWindow::Tool StockReportWindow::exitTool()
+{
+    return {&btn_Exit, "btn_Exit", QStringLiteral("退出"), [this] { close(); }};
+}
+
+void StockReportWindow::addRows(const QList<Tool>& tools, const QList<Check>& checks, const char* gridName,
+                                std::function<void()> design)
+{
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    for (const Tool& t : tools) {
+        QPushButton* b = *t.into = addToolButton(this, bar, t.name, t.text);
+        connect(b, &QPushButton::clicked, this, guardedSlot(t.click));
+    }
+    bar->addSpacing(16);
+    for (const Check& c : checks)
+        *c.into = addToolCheck(this, bar, c.name, c.text);
+    bar->addStretch();
+    root->addLayout(bar);
+
     m_filters = addStockFilterBar(root, this, [this] { btnSearch1Click(); });
     const StockFilterBar& f = m_filters;
     tdate1 = f.from;
@@ -236,6 +279,10 @@ void StockReportWindow::addFilters(QBoxLayout* root)
     comCk = f.warehouse;
     tkey = f.key;
     btnSearch1 = f.search;
+
+    m_grid = makeReportGrid(this, gridName, m_result);
+    m_result.onReset(std::move(design));
+    root->addWidget(m_grid, 1);
 }
 
 void StockReportWindow::readFilters(GoodsFilter& q, const QCheckBox* exact) const
@@ -248,14 +295,30 @@ void StockReportWindow::readFilters(GoodsFilter& q, const QCheckBox* exact) cons
     q.classSn = classPanel->classSn();
 }
 
-void StockReportWindow::printList(const Grid* grid, const QString& name)
+void StockReportWindow::FormActivate()
 {
-    printReportGrid(grid, name + QStringLiteral(".fr3"), name,
+    m_settingUp = true;
+    setUp();
+    m_settingUp = false;
+    btnSearch1Click();
+}
+
+void StockReportWindow::btnSearch1Click()
+{
+    if (!m_settingUp)
+        search();
+}
+
+void StockReportWindow::btn_PrinClick()
+{
+    printReportGrid(m_grid, m_listName + QStringLiteral(".fr3"), m_listName,
                     {{QStringLiteral("ckName"), comCk->currentText()},
                      {QStringLiteral("date1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
                      {QStringLiteral("date2"), tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}},
                     this);
 }
+
+void StockReportWindow::btn_ExportClick() { exportReportGrid(m_grid); }
 
 Grid* makeReportGrid(QWidget* parent, const char* name, DataSet& ds)
 {

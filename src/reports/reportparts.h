@@ -5,6 +5,8 @@
 // "所有仓库" and the operator's binding, the goods-key box, the preview of a
 // listed document by its number's prefix, and print and export of a grid
 // that do nothing while it has no rows.
+#include "core/dataset.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QList>
@@ -109,13 +111,15 @@ protected:
 
 struct GoodsFilter;
 
-// A stock report over the filter bar (进销存汇总, 进销存明细): the bar's
-// widgets under the names the windows use, read into a query and printed
-// with the list.
+// A stock report over the filter bar (进销存汇总, 进销存明细): a tool bar, the
+// bar's widgets under the names the windows use, read into a query, and the
+// result grid below, printed with the list and exported.
 class StockReportWindow : public ReportWindow {
     Q_OBJECT
 public:
-    using ReportWindow::ReportWindow;
+    // `listName`: the list print's template and dataset.
+    StockReportWindow(const char* objectName, const QString& title, const QString& listName, QWidget* parent);
+    ~StockReportWindow() override;
 
     QDateEdit *tdate1 = nullptr, *tdate2 = nullptr;
     QPushButton* btnMenu = nullptr;
@@ -124,16 +128,52 @@ public:
     QComboBox* comCk = nullptr;
     ClassPanel* classPanel = nullptr;
     QPushButton* btnSearch1 = nullptr;
+    QPushButton *btn_Prin = nullptr, *btn_Export = nullptr, *btn_Exit = nullptr;
+
+    DataSet& result() { return m_result; }
+    const DataSet& result() const { return m_result; }
+    Grid* grid() const { return m_grid; }
+    // The set-up of an opening, whose presets do not search, then one search.
+    void FormActivate() final;
+    void btnSearch1Click() final;
+    // The list print with the warehouse and the period.
+    void btn_PrinClick();
+    void btn_ExportClick();
 
 protected:
-    // The filter bar on `root`; it searches through btnSearch1Click.
-    void addFilters(QBoxLayout* root);
+    // The window's part of an opening and of a search.
+    virtual void setUp() = 0;
+    virtual void search() = 0;
+    struct Tool {
+        QPushButton** into; // the window's member
+        const char* name;
+        QString text;
+        std::function<void()> click;
+    };
+    // "打印", "导出" and "退出", where the window has them.
+    Tool printTool();
+    Tool exportTool();
+    Tool exitTool();
+    struct Check {
+        QCheckBox** into;
+        const char* name;
+        QString text;
+    };
+    // The window's rows: the tool bar (`tools`, a gap, `checks`), the filter
+    // bar searching through btnSearch1Click, then the grid `gridName` over
+    // result(), whose `design` runs whenever the result is reset.
+    void addRows(const QList<Tool>& tools, const QList<Check>& checks, const char* gridName,
+                 std::function<void()> design);
     // The period, key, warehouse and class into `q`, 精确查询 from `exact`.
     void readFilters(GoodsFilter& q, const QCheckBox* exact) const;
-    // The list print of `grid` by template <name>.fr3 with the warehouse and the period.
-    void printList(const Grid* grid, const QString& name);
 
     StockFilterBar m_filters;
+
+private:
+    bool m_settingUp = false;
+    DataSet m_result;
+    Grid* m_grid = nullptr;
+    QString m_listName;
 };
 
 // The shape of a report's small dialog: set up at every opening, F5 is its

@@ -61,7 +61,10 @@ const FieldCaptions kSummaryCols{
 TF_Fyjsr::TF_Fyjsr(QWidget* parent)
     : CashTwoPageWindow("TF_Fyjsr", QStringLiteral("费用及收入"), QStringLiteral("fyjsr"), 14, parent)
 {
-    addPages(buildPending(), buildStatistics());
+    // The statistics page first, as the window always built them: the order of
+    // two calls in one argument list would be the compiler's.
+    QWidget* statistics = buildStatistics();
+    addPages(buildPending(), statistics);
 }
 
 QWidget* TF_Fyjsr::buildPending()

@@ -67,7 +67,10 @@ void fillAccountFilter(QComboBox* c)
 TF_Xjyh::TF_Xjyh(QWidget* parent)
     : CashTwoPageWindow("TF_Xjyh", QStringLiteral("现金银行"), QStringLiteral("xjyh"), 15, parent)
 {
-    addPages(buildPending(), buildStatistics());
+    // The statistics page first, as the window always built them: the order of
+    // two calls in one argument list would be the compiler's.
+    QWidget* statistics = buildStatistics();
+    addPages(buildPending(), statistics);
 }
 
 QWidget* TF_Xjyh::buildPending()

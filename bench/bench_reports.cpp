@@ -7,6 +7,7 @@
 // documents page for a month, the commission summary and detail over a year.
 //
 //   bench_reports [--goods=N] [--rows=N] [--engine=postgresql] [--save-book=FILE]
+//   (--save-book: a copy of the SQLite book in FILE; on a server the book's databases are kept)
 //                 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "core/dataset.h"
 #include "core/db.h"
@@ -284,7 +285,9 @@ int main(int argc, char** argv)
     t.start();
     buildBook(serverPrefix);
     if (!serverPrefix.isEmpty())
-        execSql(QStringLiteral("analyze")); // as autovacuum would gather them by and by
+        // As autovacuum does by and by after so many inserts: the statistics,
+        // and the visibility map that lets an index be read alone.
+        execSql(QStringLiteral("vacuum analyze"));
     if (!saveAs.isEmpty() && serverPrefix.isEmpty())
         execSql(QStringLiteral("vacuum into ?"), {saveAs});
     std::printf("book: %d goods, %d ledger rows, %s, generated in %.1f s\n", gGoods, gRows,
@@ -293,6 +296,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!saveAs.isEmpty() && !serverPrefix.isEmpty()) {
+        std::printf("kept the server book of prefix %s\n", qPrintable(serverPrefix));
+        return 0;
+    }
     bench::closeBook(serverPrefix);
     return 0;
 }

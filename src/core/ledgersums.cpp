@@ -109,7 +109,7 @@ struct Last {
     sqlite3_int64 id = 0;
     double kc = 0, kczje = 0;
 
-    void offer(const char* d, sqlite3_int64 rowId, double k, double kz)
+    void offer(const char* d, size_t len, sqlite3_int64 rowId, double k, double kz)
     {
         if (found) {
             const int c = compareNoCase(d, date.c_str());
@@ -117,7 +117,7 @@ struct Last {
                 return;
         }
         found = true;
-        date = d;
+        date.assign(d, len);
         id = rowId;
         kc = k;
         kczje = kz;
@@ -206,9 +206,10 @@ void sumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (rs.balances && upToEnd) {
         const sqlite3_int64 id = sqlite3_value_int64(argv[Id]);
         const double kc = numberOf(argv[Kc]), kczje = numberOf(argv[Kczje]);
-        w.closing.offer(date, id, kc, kczje);
+        const size_t len = size_t(sqlite3_value_bytes(argv[Date]));
+        w.closing.offer(date, len, id, kc, kczje);
         if (beforeStart)
-            w.opening.offer(date, id, kc, kczje);
+            w.opening.offer(date, len, id, kc, kczje);
     }
     if (!inPeriod)
         return;

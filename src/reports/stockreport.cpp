@@ -152,13 +152,12 @@ QString anyMovement(const QVector<Movement>& ms)
     return sql + QStringLiteral(" else false end");
 }
 
-// The movements of every goods in one pass over the period's rows: each
-// figure the sum of what the kinds add to it. The goods other than the
-// pseudo goods are read in the order of the ledger's movement index, from
-// the index alone, without telling the rows of no kind apart: each of them
-// has a closing row up to the end (balanceRows), so such a row adds no goods
-// to the list. The pseudo goods has no balance rows and is read on its own
-// through the same index, with only the rows of a kind.
+// On a server: the movements of every goods in one pass over the period's
+// rows, each figure the sum of what the kinds add to it. The goods other
+// than the pseudo goods are read without telling the rows of no kind apart:
+// each of them has a closing row up to the end (balanceRows), so such a row
+// adds no goods to the list. The pseudo goods has no balance rows and is
+// read on its own, with only the rows of a kind.
 QString movementSums(const JxchzQuery& q, SqlParams& p)
 {
     QString sql;
@@ -180,8 +179,8 @@ QString movementSums(const JxchzQuery& q, SqlParams& p)
     return sql;
 }
 
-// The closing and opening balance of every goods and warehouse: the last
-// ledger row up to the end (of the period with 统计本期) and the last one
+// On a server: the closing and opening balance of every goods and
+// warehouse: the last ledger row up to the end (of the period with 统计本期) and the last one
 // before it, each found by the ledger's index (goods, warehouse, date, id).
 // A goods and warehouse without a closing row has no opening either: with
 // 统计本期 only those with rows in the period count.
@@ -201,9 +200,14 @@ QString balanceRows(const JxchzQuery& q, SqlParams& p)
     sql += QStringLiteral(") b") +
            lastLedgerRowJoin(QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje,gl_kdrq"),
                              QStringLiteral(" and x.gl_kdrq<=?") + goodsKeyClause(QStringLiteral("x"), q, p));
+    // A period from before the ledger's first row (all time) has no opening
+    // to look up: the condition on the whole ledger is found once, by the
+    // date index, and spares every pair's look-up.
     p << periodStart(q.from);
-    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje"),
-                             QStringLiteral(" and x.gl_kdrq<?") + goodsKeyClause(QStringLiteral("x"), q, p), true);
+    QString opening = QStringLiteral(" and x.gl_kdrq<?") + goodsKeyClause(QStringLiteral("x"), q, p);
+    opening += QStringLiteral(" and exists (select 1 from jxc_goodslist y where y.gl_kdrq<?)");
+    p << periodStart(q.from);
+    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje"), opening, true);
     if (q.thisPeriod) {
         sql += QStringLiteral(" where e.gl_kdrq>=?");
         p << periodStart(q.from);

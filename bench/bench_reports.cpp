@@ -6,7 +6,8 @@
 // month, the difference check of one goods in every warehouse, the salesman
 // documents page for a month, the commission summary and detail over a year.
 //
-//   bench_reports [--goods=N] [--rows=N] [--engine=postgresql]
+//   bench_reports [--goods=N] [--rows=N] [--engine=postgresql] [--save-book=FILE]
+//   (--save-book: a copy of the SQLite book in FILE; on a server the book's databases are kept)
 //                 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "core/dataset.h"
 #include "core/db.h"
@@ -164,6 +165,22 @@ void BM_BareLedgerScan(benchmark::State& state)
 }
 BENCHMARK(BM_BareLedgerScan)->Unit(benchmark::kMillisecond);
 
+// Information beside the floor: what reading the summary's own rows into a
+// DataSet costs, from a table holding a copy of them, with no ledger read.
+void BM_SummaryRowsOnly(benchmark::State& state)
+{
+    const BoundStmt s = jxchzSql(year(true));
+    execSql(QStringLiteral("drop table if exists bench_jxchz_rows"));
+    execSql(QStringLiteral("create table bench_jxchz_rows as ") + s.sql, s.params);
+    for (auto _ : state) {
+        DataSet ds;
+        ds.open(QStringLiteral("select * from bench_jxchz_rows order by g_sn"));
+        benchmark::DoNotOptimize(ds.rowCount());
+    }
+    execSql(QStringLiteral("drop table bench_jxchz_rows"));
+}
+BENCHMARK(BM_SummaryRowsOnly)->Unit(benchmark::kMillisecond);
+
 void BM_DetailOneGoodsYear(benchmark::State& state)
 {
     JxcmxQuery q;
@@ -252,12 +269,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QString serverPrefix;
+    QString saveAs; // a copy of the generated SQLite book, to study its plans by hand
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(QLatin1String("--goods=")))
             gGoods = std::max(1, a.mid(8).toInt());
         else if (a.startsWith(QLatin1String("--rows=")))
             gRows = std::max(1, a.mid(7).toInt());
+        else if (a.startsWith(QLatin1String("--save-book=")))
+            saveAs = a.mid(12);
         else if (a == QLatin1String("--engine=postgresql"))
             serverPrefix = QStringLiteral("benchrp%1_").arg(QCoreApplication::applicationPid());
     }
@@ -265,13 +285,21 @@ int main(int argc, char** argv)
     t.start();
     buildBook(serverPrefix);
     if (!serverPrefix.isEmpty())
-        execSql(QStringLiteral("analyze")); // as autovacuum would gather them by and by
+        // As autovacuum does by and by after so many inserts: the statistics,
+        // and the visibility map that lets an index be read alone.
+        execSql(QStringLiteral("vacuum analyze"));
+    if (!saveAs.isEmpty() && serverPrefix.isEmpty())
+        execSql(QStringLiteral("vacuum into ?"), {saveAs});
     std::printf("book: %d goods, %d ledger rows, %s, generated in %.1f s\n", gGoods, gRows,
                 serverPrefix.isEmpty() ? "SQLite" : "PostgreSQL", t.nsecsElapsed() / 1e9);
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!saveAs.isEmpty() && !serverPrefix.isEmpty()) {
+        std::printf("kept the server book of prefix %s\n", qPrintable(serverPrefix));
+        return 0;
+    }
     bench::closeBook(serverPrefix);
     return 0;
 }

@@ -143,8 +143,9 @@ struct IndexDef {
 };
 const IndexDef kIndexes[] = {
     // The walks' and look-ups' last row of a goods and warehouse before a date; with the movement
-    // columns after them, the grouped pass of the stock summary reads the index alone.
-    {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id,gl_flag,gl_sl,gl_je,gl_zcb", kLedgerMovementIndex},
+    // columns and the running stock after them, the stock summary's pass over the period and
+    // each warehouse's balances reads the index alone.
+    {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id,gl_flag,gl_sl,gl_je,gl_zcb,gl_kc,gl_kczje", kLedgerMovementIndex},
     {"jxc_goodslist", "gl_kdrq"},
     // Which goods had business in a warehouse (the opening-stock lists), read from the index alone.
     {"jxc_goodslist", "ck_sn,g_sn,gl_djh"},
@@ -430,6 +431,12 @@ QStringList upgradeDatabase()
          [] {
              addMissingIndexes();
              execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"));
+         }},
+        // The same for the movement index without the running stock.
+        {kUpgradeLevels[8],
+         [] {
+             addMissingIndexes();
+             execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_movement"));
          }},
     };
     QStringList failed;

@@ -71,10 +71,11 @@ QStringList upgradeDatabase();
 inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QStringLiteral("2023-07-25"),
                                            QStringLiteral("2023-10-01"), QStringLiteral("2026-12-15"),
                                            QStringLiteral("2026-12-16"), QStringLiteral("2026-12-17"),
-                                           QStringLiteral("2026-12-18"), QStringLiteral("2026-12-19")};
+                                           QStringLiteral("2026-12-18"), QStringLiteral("2026-12-19"),
+                                           QStringLiteral("2026-12-20")};
 
-// The ledger's index by goods, warehouse, date and id, then the movement columns.
-inline constexpr const char* kLedgerMovementIndex = "ix_jxc_goodslist_movement";
+// The ledger's index by goods, warehouse, date and id, then the movement columns and the running stock.
+inline constexpr const char* kLedgerMovementIndex = "ix_jxc_goodslist_ledger";
 
 // One routine per table: createTableSkin(), createTableGoods(), ... createTableYsyfkDj().
 #define VELKO_DECLARE_CREATE(fn, table) void createTable##fn();

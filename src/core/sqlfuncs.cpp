@@ -4,6 +4,7 @@
 // On PostgreSQL the same functions are made in the database with the schema,
 // with the same results (tests run the same calls on both engines).
 #include "core/db.h"
+#include "core/ledgersums.h"
 #include "core/runningsum.h"
 
 #include <QDateTime>
@@ -282,6 +283,7 @@ void registerSqlFunctions(QSqlDatabase db)
             throw DbError(QStringLiteral("无法注册 SQL 函数 %1").arg(QString::fromLatin1(f.name)));
     }
     registerRunningSumFunctions(handle);
+    registerLedgerSumFunctions(handle);
 }
 
 } // namespace velko

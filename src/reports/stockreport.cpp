@@ -1,6 +1,7 @@
 #include "reports/stockreport.h"
 
 #include "core/globals.h"
+#include "core/ledgersums.h"
 #include "posting/ledger.h"
 
 #include <cmath>
@@ -25,45 +26,56 @@ QString ledgerFrom(const GoodsFilter& f, SqlParams& p)
 // The movement kinds of the period: the rows each takes (their flags, the
 // sign of the quantity, whether of the pseudo goods) and what each row adds
 // to the eight figures (opening, received, issued, closing; quantity and
-// amount each), empty for nothing. A row may be of more than one kind (a
-// pseudo-goods sale is both the balancing amount and an issue); it then
-// adds to each.
-enum class Sign { Any, Positive, Negative };
+// amount each), a column or its absolute value, none for nothing. A row may
+// be of more than one kind (a pseudo-goods sale is both the balancing amount
+// and an issue); it then adds to each.
 enum class Pseudo { Any, Only, Never };
+using Sign = QtySign;
+
+struct Figure {
+    QString column; // empty: adds nothing
+    bool absolute = false;
+
+    QString sql() const
+    {
+        return absolute ? QStringLiteral("abs(l.") + column + QLatin1Char(')') : QStringLiteral("l.") + column;
+    }
+};
 
 struct Movement {
     QStringList flags;
     Sign sign = Sign::Any;
     Pseudo pseudo = Pseudo::Any;
-    QStringList figures; // eight expressions over a row l
+    QVector<Figure> figures; // eight, over a row l
 };
 
 QVector<Movement> movements(bool cost)
 {
-    const QString n; // nothing
-    const QStringList recFig{n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_je)"), n, n, n, n};
-    const QStringList issFig{n, n, n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_je)"), n, n};
+    const Figure n; // nothing
+    const Figure sl{QStringLiteral("gl_sl")}, je{QStringLiteral("gl_je")};
+    const Figure absSl{QStringLiteral("gl_sl"), true}, absJe{QStringLiteral("gl_je"), true},
+        absZcb{QStringLiteral("gl_zcb"), true};
+    const QVector<Figure> recFig{n, n, absSl, absJe, n, n, n, n};
+    const QVector<Figure> issFig{n, n, n, n, absSl, absJe, n, n};
     const QStringList signedFlags{"db", "cf", "kb"};
     QVector<Movement> m;
-    m << Movement{{"cj"}, Sign::Any, Pseudo::Only, {n, n, n, QStringLiteral("l.gl_je"), n, n, n, QStringLiteral("l.gl_je")}};
-    m << Movement{{"xs"}, Sign::Any, Pseudo::Only,
-                  {n, n, n, n, n, QStringLiteral("l.gl_je"), n, QStringLiteral("abs(l.gl_je)")}};
+    m << Movement{{"cj"}, Sign::Any, Pseudo::Only, {n, n, n, je, n, n, n, je}};
+    m << Movement{{"xs"}, Sign::Any, Pseudo::Only, {n, n, n, n, n, je, n, absJe}};
     if (!cost) {
         m << Movement{{"cj", "xt", "lt", "sc", "jg", "ws", "by", "hh"}, Sign::Any, Pseudo::Never, recFig};
         m << Movement{{"xs"}, Sign::Negative, Pseudo::Never, recFig};
     } else {
         m << Movement{{"cj", "lt", "sc", "jg", "ws", "by", "hh"}, Sign::Any, Pseudo::Never, recFig};
-        const QStringList returnFig{n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n, n, n};
+        const QVector<Figure> returnFig{n, n, absSl, absZcb, n, n, n, n};
         m << Movement{{"xt"}, Sign::Any, Pseudo::Any, returnFig};
         m << Movement{{"xs"}, Sign::Negative, Pseudo::Any, returnFig};
     }
     m << Movement{signedFlags, Sign::Positive, Pseudo::Never, recFig};
-    m << Movement{{"qc", "pd"}, Sign::Any, Pseudo::Any, {n, n, QStringLiteral("l.gl_sl"), QStringLiteral("l.gl_je"), n, n, n, n}};
+    m << Movement{{"qc", "pd"}, Sign::Any, Pseudo::Any, {n, n, sl, je, n, n, n, n}};
     m << Movement{{"ct", "ly", "st", "pl", "wp", "bs", "wt", "dh", "bf", "jh"}, Sign::Any, Pseudo::Any, issFig};
     m << Movement{signedFlags, Sign::Negative, Pseudo::Any, issFig};
     m << Movement{{"xs"}, Sign::Positive, Pseudo::Any,
-                  cost ? QStringList{n, n, n, n, QStringLiteral("abs(l.gl_sl)"), QStringLiteral("abs(l.gl_zcb)"), n, n}
-                       : issFig};
+                  cost ? QVector<Figure>{n, n, n, n, absSl, absZcb, n, n} : issFig};
     return m;
 }
 
@@ -105,9 +117,9 @@ QString figureSum(const QVector<Movement>& ms, int fig)
     for (const QString& flag : flagOrder(ms)) {
         QStringList terms;
         for (const Movement& m : ms) {
-            if (!m.flags.contains(flag) || m.figures.at(fig).isEmpty())
+            if (!m.flags.contains(flag) || m.figures.at(fig).column.isEmpty())
                 continue;
-            const QString& v = m.figures.at(fig);
+            const QString v = m.figures.at(fig).sql();
             terms << (m.sign == Sign::Any ? v
                                           : QStringLiteral("case when %1 then %2 else 0 end").arg(signCondition(m.sign), v));
         }
@@ -140,13 +152,12 @@ QString anyMovement(const QVector<Movement>& ms)
     return sql + QStringLiteral(" else false end");
 }
 
-// The movements of every goods in one pass over the period's rows: each
-// figure the sum of what the kinds add to it. The goods other than the
-// pseudo goods are read in the order of the ledger's movement index, from
-// the index alone, without telling the rows of no kind apart: each of them
-// has a closing row up to the end (balanceRows), so such a row adds no goods
-// to the list. The pseudo goods has no balance rows and is read on its own
-// through the same index, with only the rows of a kind.
+// On a server: the movements of every goods in one pass over the period's
+// rows, each figure the sum of what the kinds add to it. The goods other
+// than the pseudo goods are read without telling the rows of no kind apart:
+// each of them has a closing row up to the end (balanceRows), so such a row
+// adds no goods to the list. The pseudo goods has no balance rows and is
+// read on its own, with only the rows of a kind.
 QString movementSums(const JxchzQuery& q, SqlParams& p)
 {
     QString sql;
@@ -168,8 +179,8 @@ QString movementSums(const JxchzQuery& q, SqlParams& p)
     return sql;
 }
 
-// The closing and opening balance of every goods and warehouse: the last
-// ledger row up to the end (of the period with 统计本期) and the last one
+// On a server: the closing and opening balance of every goods and
+// warehouse: the last ledger row up to the end (of the period with 统计本期) and the last one
 // before it, each found by the ledger's index (goods, warehouse, date, id).
 // A goods and warehouse without a closing row has no opening either: with
 // 统计本期 only those with rows in the period count.
@@ -189,14 +200,75 @@ QString balanceRows(const JxchzQuery& q, SqlParams& p)
     sql += QStringLiteral(") b") +
            lastLedgerRowJoin(QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje,gl_kdrq"),
                              QStringLiteral(" and x.gl_kdrq<=?") + goodsKeyClause(QStringLiteral("x"), q, p));
+    // A period from before the ledger's first row (all time) has no opening
+    // to look up: the condition on the whole ledger is found once, by the
+    // date index, and spares every pair's look-up.
     p << periodStart(q.from);
-    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje"),
-                             QStringLiteral(" and x.gl_kdrq<?") + goodsKeyClause(QStringLiteral("x"), q, p), true);
+    QString opening = QStringLiteral(" and x.gl_kdrq<?") + goodsKeyClause(QStringLiteral("x"), q, p);
+    opening += QStringLiteral(" and exists (select 1 from jxc_goodslist y where y.gl_kdrq<?)");
+    p << periodStart(q.from);
+    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje"), opening, true);
     if (q.thisPeriod) {
         sql += QStringLiteral(" where e.gl_kdrq>=?");
         p << periodStart(q.from);
     }
     return sql;
+}
+
+// The kinds as the rules of ledger_sums, sales and receipts first.
+QStringList ledgerRules(const QVector<Movement>& ms)
+{
+    QStringList rules;
+    for (const QString& flag : flagOrder(ms))
+        for (const Movement& m : ms)
+            if (m.flags.contains(flag))
+                for (int f = 0; f < 8; ++f)
+                    if (!m.figures.at(f).column.isEmpty())
+                        rules << ledgerSumRule(flag, m.sign, f, m.figures.at(f).column, m.figures.at(f).absolute);
+    return rules;
+}
+
+// The warehouses of the books that the summary takes (of the filter and the
+// operator's binding), their codes joined by char(1).
+QString countedWarehouses(const JxchzQuery& q)
+{
+    SqlParams p;
+    const QString sql = QStringLiteral("select ck_sn from jxc_ckxx c where ck_sn is not null ") +
+                        warehouseClause(QStringLiteral("c"), QStringLiteral("c"), q, p);
+    QStringList out;
+    QSqlQuery r = runSql(mainDb(), sql, p);
+    while (r.next())
+        out << r.value(0).toString();
+    return out.join(QLatin1Char('\x01'));
+}
+
+// SQLite: the eight figures of every goods summed by ledger_sums as the
+// engine reads the ledger's index in its order, one pass for the movements
+// and every warehouse's closing and opening row; the pseudo goods, which
+// has no balances, through the same index. The warehouses that count are
+// handed to the function rather than joined to every row.
+QString engineSums(const JxchzQuery& q, SqlParams& p)
+{
+    QStringList figures;
+    for (int f = 0; f < 8; ++f)
+        figures << QStringLiteral("ledger_figure(f,%1) as ").arg(f) + QLatin1String(kFigureCols[f]);
+    QString sql = QStringLiteral("select g_sn,") + figures.join(QLatin1Char(',')) + QStringLiteral(" from (");
+    const QString warehouses = countedWarehouses(q);
+    for (const bool pseudo : {false, true}) {
+        if (pseudo)
+            sql += QStringLiteral(" union all ");
+        p << ledgerSumSetup(periodStart(q.from), periodEnd(q.to), pseudo ? 0 : q.thisPeriod ? 2 : 1,
+                            ledgerRules(movementsFor(q.costMode, pseudo)))
+          << warehouses;
+        sql += QStringLiteral("select l.g_sn,ledger_sums(?,?,l.ck_sn,l.gl_kdrq,l.id,l.gl_flag,l.gl_sl,l.gl_je,l.gl_zcb,"
+                              "l.gl_kc,l.gl_kczje) as f from jxc_goodslist l where l.g_sn") +
+               (pseudo ? QStringLiteral("=") : QStringLiteral("<>")) + kPseudo;
+        sql += goodsKeyClause(QStringLiteral("l"), q, p);
+        if (pseudo)
+            sql += periodClause(notIndexedOnSqlite(QStringLiteral("l.gl_kdrq")), q, p);
+        sql += QStringLiteral(" group by l.g_sn");
+    }
+    return sql + QStringLiteral(") where f is not null");
 }
 
 } // namespace
@@ -212,13 +284,18 @@ BoundStmt jxchzSql(const JxchzQuery& q)
         "g.dw_name,g.gg_name,g.color_name,g.g_sccs");
     if (q.costMode)
         sql += QStringLiteral(",s.gl_kc+s.rksl-s.cksl-s.glkc as cesl,s.gl_kczje+s.rkzje-s.ckzje-s.glkczje as ceje");
-    sql += QStringLiteral(" from (select g_sn,sum(gl_kc) as gl_kc,sum(gl_kczje) as gl_kczje,sum(rksl) as rksl,"
-                          "sum(rkzje) as rkzje,sum(cksl) as cksl,sum(ckzje) as ckzje,sum(glkc) as glkc,"
-                          "sum(glkczje) as glkczje from (");
-    sql += movementSums(q, p);
-    sql += QStringLiteral(" union all ");
-    sql += balanceRows(q, p);
-    sql += QStringLiteral(") u group by g_sn) s join jxc_goods g on g.g_sn=s.g_sn left join jxc_goodsclass k on "
+    if (currentDialect() == SqlDialect::SQLite) {
+        sql += QStringLiteral(" from (") + engineSums(q, p);
+    } else {
+        sql += QStringLiteral(" from (select g_sn,sum(gl_kc) as gl_kc,sum(gl_kczje) as gl_kczje,sum(rksl) as rksl,"
+                              "sum(rkzje) as rkzje,sum(cksl) as cksl,sum(ckzje) as ckzje,sum(glkc) as glkc,"
+                              "sum(glkczje) as glkczje from (");
+        sql += movementSums(q, p);
+        sql += QStringLiteral(" union all ");
+        sql += balanceRows(q, p);
+        sql += QStringLiteral(") u group by g_sn");
+    }
+    sql += QStringLiteral(") s join jxc_goods g on g.g_sn=s.g_sn left join jxc_goodsclass k on "
                           "k.gc_sn=g.gc_sn where 1=1 ");
     sql += goodsKeyClause(QStringLiteral("g"), q, p);
     sql += classClause(QStringLiteral("g"), q, p);

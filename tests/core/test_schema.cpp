@@ -263,7 +263,7 @@ TEST_F(BooksTest, UpgradeAddsTheIndexesABookLacks)
         for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
             all << ix.name;
     for (const char* ix : {"ix_jxc_ysyfk_gl_djh2", "ix_jxc_ysyfk_dj_gl_djh2", "ix_jxc_cgsp_id2", "ix_jxc_xssp_id2",
-                           "ix_jxc_goodslist_movement", "ix_jxc_xjyh_gl_djh"})
+                           "ix_jxc_goodslist_ledger", "ix_jxc_xjyh_gl_djh"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(ix))) << ix;
     const QString removed = QStringLiteral("ix_jxc_xssp_id2");
     for (const QString& ix : all)
@@ -309,19 +309,31 @@ TEST_F(BooksTest, UpgradeAddsTheLedgerWarehouseIndexToABookOfTheLevelBefore)
     }
 }
 
-// A book of the level before gets the ledger's movement index in place of
-// the look-up index it widens.
+// A book of an earlier level gets the ledger's movement index in place of
+// the narrower look-up or movement index it widens.
 TEST_F(BooksTest, UpgradeReplacesTheLedgerLookUpIndexByTheMovementIndex)
 {
-    const QString narrow = QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id");
+    const struct {
+        const char* index;
+        const char* columns;
+        int levelBefore;
+    } cases[] = {
+        {"ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id", "g_sn,ck_sn,gl_kdrq,id", 6},
+        {"ix_jxc_goodslist_movement", "g_sn,ck_sn,gl_kdrq,id,gl_flag,gl_sl,gl_je,gl_zcb", 7},
+    };
     const QString wide = QString::fromLatin1(kLedgerMovementIndex);
-    execSql(QStringLiteral("drop index ") + wide);
-    execSql(QStringLiteral("create index ") + narrow + QStringLiteral(" on jxc_goodslist (g_sn,ck_sn,gl_kdrq,id)"));
-    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[6]});
-    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
-    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
-    EXPECT_THROW(execSql(QStringLiteral("drop index ") + narrow), DbError);
-    EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + wide));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const QString narrow = QString::fromLatin1(c.index);
+        execSql(QStringLiteral("drop index if exists ") + wide);
+        execSql(QStringLiteral("create index ") + narrow + QStringLiteral(" on jxc_goodslist (") +
+                QLatin1String(c.columns) + QLatin1Char(')'));
+        execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[c.levelBefore]});
+        EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+        EXPECT_THROW(execSql(QStringLiteral("drop index ") + narrow), DbError);
+        EXPECT_NO_THROW(execSql(QStringLiteral("drop index ") + wide));
+    }
 }
 
 // A test's books are the schema as it renders now, on a server too, where

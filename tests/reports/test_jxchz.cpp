@@ -5,6 +5,7 @@
 
 #include "posting/ledger.h"
 #include "posting/postdoc.h"
+#include "core/schema.h"
 #include "reports/stockreport.h"
 
 #include <QRegularExpression>
@@ -300,13 +301,14 @@ TEST_F(JxchzFilterTest, RowsOfNoKindListNoPseudoGoodsAndAddNothing)
     EXPECT_EQ(summaryRows(ds).value("00000000"), "0.00/0.00 1.00/6.00 0.00/0.00 0.00/0.00");
 }
 
-// SQLite groups by sorting: the summary's pass over the period reads the
-// ledger's movement index alone, in its goods order, and looks up each
-// pair's last rows in the same index.
+// SQLite groups by sorting: the summary's one pass reads the ledger's
+// movement index alone, in its goods order, movements and balances in the
+// same pass, without a sort and without a look-up per warehouse.
 TEST_F(JxchzFilterTest, SummaryReadsTheLedgerFromItsMovementIndexAlone)
 {
     if (testOnServer())
         GTEST_SKIP() << "the server's planner hashes its groups";
+    const QString index = QString::fromLatin1(kLedgerMovementIndex);
     for (const bool cost : {false, true}) {
         JxchzQuery q;
         q.from = QDate(2026, 3, 1);
@@ -314,12 +316,10 @@ TEST_F(JxchzFilterTest, SummaryReadsTheLedgerFromItsMovementIndexAlone)
         q.costMode = cost;
         const BoundStmt s = jxchzSql(q);
         const QString plan = queryRows(QStringLiteral("explain query plan ") + s.sql, s.params);
-        EXPECT_TRUE(plan.contains("SCAN l USING COVERING INDEX ix_jxc_goodslist_movement")) << plan.toStdString();
-        EXPECT_EQ(plan.count(QRegularExpression("SEARCH x USING COVERING INDEX ix_jxc_goodslist_movement \\(g_sn=\\? "
-                                                "AND ck_sn=\\? AND gl_kdrq<\\?\\)")),
-                  2)
+        EXPECT_TRUE(plan.contains("SCAN l USING COVERING INDEX " + index)) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("SCAN l\n") || plan.contains("ix_jxc_goodslist_gl_kdrq") ||
+                     plan.contains("GROUP BY") || plan.contains("SEARCH x"))
             << plan.toStdString();
-        EXPECT_FALSE(plan.contains("SCAN l\n") || plan.contains("ix_jxc_goodslist_gl_kdrq")) << plan.toStdString();
     }
 }
 

@@ -2,9 +2,9 @@
 // movement statement per kind into the work table and the balances by
 // numbering every ledger row. On a generated book of every kind of row
 // (pseudo goods, signed transfers, negative sales, rows of a warehouse that
-// is gone, of goods that are gone, renamed goods, rows sharing a date), in
-// both modes, over a year and all time, with the filters, the figures agree
-// to the cent.
+// is gone, of goods that are gone, renamed goods, rows sharing a date,
+// flags in capitals, missing amounts), in both modes, over a year and all
+// time, with the filters, the figures agree to the cent.
 #include "reportfixture.h"
 
 #include "formerjxchz.h"
@@ -45,7 +45,7 @@ protected:
             QString g = gi < kGoods ? QStringLiteral("G%1").arg(gi, 3, 10, QLatin1Char('0')) : QStringLiteral("GONE%1").arg(gi);
             if (rng() % 25 == 0)
                 g = QStringLiteral("00000000");
-            const QString flag = QLatin1String(flags[rng() % std::size(flags)]);
+            QString flag = QLatin1String(flags[rng() % std::size(flags)]);
             const QString ck = QLatin1String(warehouses[rng() % (rng() % 40 == 0 ? 4 : 3)]);
             // Every third row shares its date with the one before.
             const QString date = base.addSecs(qint64(i / 3 * 3) * 3 * 3600 + (i % 3 == 2 ? 0 : i % 3))
@@ -57,12 +57,16 @@ protected:
             const double kc = int(rng() % 20000) / 100.0 - 20;
             const double kczje = kc * (3 + int(rng() % 500) / 100.0);
             const double zcb = sl * (4 + int(rng() % 300) / 100.0);
+            // Some flags written in capitals, some amounts missing.
+            const QVariant amount = i % 17 == 5 ? QVariant() : QVariant(je);
+            if (i % 13 == 4)
+                flag = flag.toUpper();
             execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,gg_name,ck_sn,"
                                    "gl_sl,gl_je,gl_zje,gl_dj,gl_zcb,gl_cbj,gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr) "
                                    "values (?,?,?,?,?,'SP','',?,?,?,?,0,?,0,0,0,?,0,?,0)"),
                     {flag, QStringLiteral("D%1").arg(i), date, g,
                      // Some rows keep a name the goods had before.
-                     (i % 11 == 0 ? QStringLiteral("旧名") : QStringLiteral("商品")) + g, ck, sl, je, je, zcb, kc,
+                     (i % 11 == 0 ? QStringLiteral("旧名") : QStringLiteral("商品")) + g, ck, sl, amount, je, zcb, kc,
                      kczje});
         }
         tx.commit();

@@ -140,12 +140,15 @@ struct IndexDef {
     const char* table;
     const char* columns;
     const char* name = nullptr; // ix_<table>_<columns> unless given
+    const char* sqliteColumns = nullptr; // after `columns` on SQLite only
 };
 const IndexDef kIndexes[] = {
     // The walks' and look-ups' last row of a goods and warehouse before a date; with the movement
-    // columns and the running stock after them, the stock summary's pass over the period and
-    // each warehouse's balances reads the index alone.
-    {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id,gl_flag,gl_sl,gl_je,gl_zcb,gl_kc,gl_kczje", kLedgerMovementIndex},
+    // columns after them, the stock summary's pass over the period reads the index alone, and on
+    // SQLite, with the running stock too, each warehouse's balances. Not so on a server: a walk
+    // rewrites the running stock of later rows, which stays an update in the row's page (the
+    // rewritten tables' page reserve) only while no index holds it.
+    {"jxc_goodslist", "g_sn,ck_sn,gl_kdrq,id,gl_flag,gl_sl,gl_je,gl_zcb", kLedgerMovementIndex, "gl_kc,gl_kczje"},
     {"jxc_goodslist", "gl_kdrq"},
     // Which goods had business in a warehouse (the opening-stock lists), read from the index alone.
     {"jxc_goodslist", "ck_sn,g_sn,gl_djh"},
@@ -254,7 +257,9 @@ QString renderCreateTable(const TableDef& t, SqlDialect d)
     return sql;
 }
 
-QVector<IndexSpec> schemaIndexes(const TableDef& t)
+QVector<IndexSpec> schemaIndexes(const TableDef& t) { return schemaIndexes(t, currentDialect()); }
+
+QVector<IndexSpec> schemaIndexes(const TableDef& t, SqlDialect d)
 {
     QVector<IndexSpec> out;
     for (const IndexDef& ix : kIndexes) {
@@ -263,7 +268,10 @@ QVector<IndexSpec> schemaIndexes(const TableDef& t)
         const QString cols = QString::fromLatin1(ix.columns);
         QString name = ix.name ? QString::fromLatin1(ix.name) : QStringLiteral("ix_%1_%2").arg(t.name, cols);
         name.replace(QLatin1Char(','), QLatin1Char('_'));
-        out.push_back({name, cols.split(QLatin1Char(','))});
+        QStringList columns = cols.split(QLatin1Char(','));
+        if (ix.sqliteColumns && d == SqlDialect::SQLite)
+            columns += QString::fromLatin1(ix.sqliteColumns).split(QLatin1Char(','));
+        out.push_back({name, columns});
     }
     if (t.columnIndex(QStringLiteral("gl_djh")) >= 0)
         out.push_back({QStringLiteral("ix_%1_gl_djh").arg(t.name), {QStringLiteral("gl_djh")}});
@@ -279,10 +287,10 @@ QString createIndexSql(const QString& table, const IndexSpec& ix)
 }
 } // namespace
 
-QStringList renderIndexes(const TableDef& t, SqlDialect)
+QStringList renderIndexes(const TableDef& t, SqlDialect d)
 {
     QStringList out;
-    for (const IndexSpec& ix : schemaIndexes(t))
+    for (const IndexSpec& ix : schemaIndexes(t, d))
         out << createIndexSql(t.name, ix);
     return out;
 }
@@ -432,7 +440,7 @@ QStringList upgradeDatabase()
              addMissingIndexes();
              execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"));
          }},
-        // The same for the movement index without the running stock.
+        // The movement index gets the running stock on SQLite; a server rebuilds it under the new name.
         {kUpgradeLevels[8],
          [] {
              addMissingIndexes();

@@ -47,7 +47,8 @@ struct IndexSpec {
     QString name;
     QStringList columns;
 };
-QVector<IndexSpec> schemaIndexes(const TableDef& t);
+QVector<IndexSpec> schemaIndexes(const TableDef& t); // in the current dialect
+QVector<IndexSpec> schemaIndexes(const TableDef& t, SqlDialect d);
 // The value a seed stands for when the statement is built (today's date, the brand word, ...).
 QVariant seedValue(const SeedValue& s);
 
@@ -74,7 +75,7 @@ inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QString
                                            QStringLiteral("2026-12-18"), QStringLiteral("2026-12-19"),
                                            QStringLiteral("2026-12-20")};
 
-// The ledger's index by goods, warehouse, date and id, then the movement columns and the running stock.
+// The ledger's index by goods, warehouse, date and id, then the movement columns (and on SQLite the running stock).
 inline constexpr const char* kLedgerMovementIndex = "ix_jxc_goodslist_ledger";
 
 // One routine per table: createTableSkin(), createTableGoods(), ... createTableYsyfkDj().

@@ -385,6 +385,26 @@ TEST_F(BooksTest, UpgradeLeavesRoomInThePagesOfTheRewrittenTablesOfAServerBook)
         EXPECT_EQ(withRoom(), rewritten);
 }
 
+// A walk rewrites the running stock of later ledger rows; on a server that
+// stays an update within the row's page only while no index holds those
+// columns (on SQLite the ledger's index carries them for the summary).
+TEST_F(BooksTest, AWalksRewriteOfTheRunningStockStaysInTheRowsPageOnAServer)
+{
+    if (!test::testOnServer())
+        GTEST_SKIP() << "a server's storage";
+    for (const IndexSpec& ix : schemaIndexes(schemaTable("jxc_goodslist")))
+        for (const char* c : {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"})
+            EXPECT_FALSE(ix.columns.contains(QLatin1String(c))) << ix.name.toStdString() << " holds " << c;
+    Transaction tx;
+    execSql("insert into jxc_goodslist (g_sn,ck_sn,gl_kdrq,gl_flag,gl_sl,gl_kc,gl_kczje) values "
+            "('G1','100001','2026-01-05','cj',1,1,10)");
+    const QString id = getSqlValue("select max(id) from jxc_goodslist");
+    const auto hot = [] { return getSqlValue("select pg_stat_get_xact_tuples_hot_updated('jxc_goodslist'::regclass)").toInt(); };
+    const int before = hot();
+    execSql("update jxc_goodslist set gl_sqsl=1,gl_sqje=10,gl_pjjj=10,gl_kc=2,gl_kczje=20 where id=?", {id});
+    EXPECT_EQ(hot(), before + 1);
+}
+
 TEST_F(BooksTest, UpgradeWithoutParameterRowRunsEveryTime)
 {
     execSql("delete from jxc_xtcs");

@@ -109,8 +109,9 @@ QString signCondition(Sign s)
 }
 
 // What a row adds to figure `fig`: one CASE on its flag, so that each row
-// is told apart once per figure rather than once per kind.
-QString figureSum(const QVector<Movement>& ms, int fig)
+// is told apart once per figure rather than once per kind; `rows`, when
+// given, narrows the rows summed.
+QString figureSum(const QVector<Movement>& ms, int fig, const QString& rows = {})
 {
     QString sql = QStringLiteral("case l.gl_flag");
     bool any = false;
@@ -132,7 +133,10 @@ QString figureSum(const QVector<Movement>& ms, int fig)
         sql += QStringLiteral(" when '") + flag + QStringLiteral("' then ") + terms.join(QLatin1Char('+'));
         any = true;
     }
-    return any ? QStringLiteral("coalesce(sum(") + sql + QStringLiteral(" else 0 end),0)") : QStringLiteral("0");
+    if (!any)
+        return QStringLiteral("0");
+    const QString only = rows.isEmpty() ? QString() : QStringLiteral(" filter (where ") + rows + QLatin1Char(')');
+    return QStringLiteral("coalesce(sum(") + sql + QStringLiteral(" else 0 end)") + only + QStringLiteral(",0)");
 }
 
 // The rows any kind takes, one CASE on the flag.
@@ -152,67 +156,56 @@ QString anyMovement(const QVector<Movement>& ms)
     return sql + QStringLiteral(" else false end");
 }
 
-// On a server: the movements of every goods in one pass over the period's
-// rows, each figure the sum of what the kinds add to it. The goods other
-// than the pseudo goods are read without telling the rows of no kind apart:
-// each of them has a closing row up to the end (balanceRows), so such a row
-// adds no goods to the list. The pseudo goods has no balance rows and is
-// read on its own, with only the rows of a kind.
-QString movementSums(const JxchzQuery& q, SqlParams& p)
+// The pseudo goods, which has no balances: its movements over the period's
+// rows of a kind, each figure the sum of what the kinds add to it.
+QString pseudoSums(const JxchzQuery& q, SqlParams& p)
 {
-    QString sql;
-    for (const bool pseudo : {false, true}) {
-        const QVector<Movement> ms = movementsFor(q.costMode, pseudo);
-        QStringList cols;
-        for (int f = 0; f < 8; ++f)
-            cols << figureSum(ms, f) + QStringLiteral(" as ") + QLatin1String(kFigureCols[f]);
-        if (pseudo)
-            sql += QStringLiteral(" union all ");
-        sql += QStringLiteral("select l.g_sn,") + cols.join(QLatin1Char(','));
-        sql += ledgerFrom(q, p);
-        sql += periodClause(notIndexedOnSqlite(QStringLiteral("l.gl_kdrq")), q, p);
-        sql += QStringLiteral(" and l.g_sn") + (pseudo ? QStringLiteral("=") : QStringLiteral("<>")) + kPseudo;
-        if (pseudo)
-            sql += QStringLiteral(" and ") + anyMovement(ms);
-        sql += QStringLiteral(" group by l.g_sn");
-    }
-    return sql;
+    const QVector<Movement> ms = movementsFor(q.costMode, true);
+    QStringList cols;
+    for (int f = 0; f < 8; ++f)
+        cols << figureSum(ms, f) + QStringLiteral(" as ") + QLatin1String(kFigureCols[f]);
+    QString sql = QStringLiteral("select lower(l.g_sn::text),") + cols.join(QLatin1Char(','));
+    sql += ledgerFrom(q, p);
+    sql += periodClause(QStringLiteral("l.gl_kdrq"), q, p);
+    sql += QStringLiteral(" and l.g_sn=") + kPseudo + QStringLiteral(" and ") + anyMovement(ms);
+    return sql + QStringLiteral(" group by l.g_sn");
 }
 
-// On a server: the closing and opening balance of every goods and
-// warehouse: the last ledger row up to the end (of the period with 统计本期) and the last one
-// before it, each found by the ledger's index (goods, warehouse, date, id).
-// A goods and warehouse without a closing row has no opening either: with
-// 统计本期 only those with rows in the period count.
-QString balanceRows(const JxchzQuery& q, SqlParams& p)
+// A server: one pass over the ledger, per goods and warehouse the period's
+// movements and the last row up to the end and before the start, each the
+// greatest (date, id, stock, stock amount) of its rows; then summed per
+// goods. A pair counts with a closing row (with 统计本期 only with rows in
+// the period too): a pair with rows in the period always has one. The date
+// codes, date and flag are grouped and compared as text once lowered, as
+// their case-blind columns compare, without lowering both sides at each
+// test and each step of a sort.
+QString serverSums(const JxchzQuery& q, SqlParams& p)
 {
-    // The goods filters of the summary's own rows, applied early to spare look-ups.
-    QString sql = QStringLiteral("select b.g_sn,coalesce(o.gl_kc,0) as gl_kc,coalesce(o.gl_kczje,0) as gl_kczje,0 as "
-                                 "rksl,0 as rkzje,0 as cksl,0 as ckzje,coalesce(e.gl_kc,0) as glkc,coalesce(e.gl_kczje,0) "
-                                 "as glkczje from (select distinct g.g_sn,c.ck_sn from jxc_goods g,jxc_ckxx c where "
-                                 "g.g_sn<>") +
-                  kPseudo + QLatin1Char(' ');
-    sql += goodsKeyClause(QStringLiteral("g"), q, p);
-    sql += classClause(QStringLiteral("g"), q, p);
-    sql += warehouseClause(QStringLiteral("c"), QStringLiteral("c"), q, p);
-    // The goods key on the ledger rows themselves, as their names were written.
-    p << periodEnd(q.to);
-    sql += QStringLiteral(") b") +
-           lastLedgerRowJoin(QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje,gl_kdrq"),
-                             QStringLiteral(" and x.gl_kdrq<=?") + goodsKeyClause(QStringLiteral("x"), q, p));
-    // A period from before the ledger's first row (all time) has no opening
-    // to look up: the condition on the whole ledger is found once, by the
-    // date index, and spares every pair's look-up.
-    p << periodStart(q.from);
-    QString opening = QStringLiteral(" and x.gl_kdrq<?") + goodsKeyClause(QStringLiteral("x"), q, p);
-    opening += QStringLiteral(" and exists (select 1 from jxc_goodslist y where y.gl_kdrq<?)");
-    p << periodStart(q.from);
-    sql += lastLedgerRowJoin(QStringLiteral("o"), QStringLiteral("b"), QStringLiteral("gl_kc,gl_kczje"), opening, true);
-    if (q.thisPeriod) {
-        sql += QStringLiteral(" where e.gl_kdrq>=?");
-        p << periodStart(q.from);
-    }
-    return sql;
+    // As text, a date of any form keeps its order; the stock reads back exactly.
+    const QString last =
+        QStringLiteral("array[l.gl_kdrq,lpad(l.id::text,10,'0'),l.gl_kc::text,l.gl_kczje::text]");
+    const QVector<Movement> ms = movementsFor(q.costMode, false);
+    QStringList cols;
+    for (int f = 0; f < 8; ++f)
+        cols << figureSum(ms, f, QStringLiteral("l.inp")) + QStringLiteral(" as m") + QString::number(f);
+    QString pairs = QStringLiteral("select l.g_sn,") + cols.join(QLatin1Char(',')) + QStringLiteral(",max(") + last +
+                    QStringLiteral(") filter (where l.upto) as e,max(") + last +
+                    QStringLiteral(") filter (where l.before) as o,bool_or(l.inp) as moved from (select lower(l.g_sn::text) as g_sn,l.id,"
+                                   "lower(l.gl_flag::text) as gl_flag,l.gl_sl,l.gl_je,l.gl_zcb,l.gl_kc,l.gl_kczje,"
+                                   "lower(l.gl_kdrq::text) as gl_kdrq,lower(l.gl_kdrq::text) between ? and ? as inp,"
+                                   "lower(l.gl_kdrq::text)<=? as upto,lower(l.gl_kdrq::text)<? as before,"
+                                   "lower(l.ck_sn::text) as ck_sn");
+    p << periodStart(q.from) << periodEnd(q.to) << periodEnd(q.to) << periodStart(q.from);
+    pairs += ledgerFrom(q, p) + QStringLiteral(" and l.g_sn<>") + kPseudo +
+             QStringLiteral(") l group by l.g_sn,l.ck_sn");
+    QString sql = QStringLiteral("select g_sn,sum(m0+coalesce(o[3]::float8,0)) as gl_kc,sum(m1+coalesce(o[4]::float8,0)) as "
+                                 "gl_kczje,sum(m2) as rksl,sum(m3) as rkzje,sum(m4) as cksl,sum(m5) as ckzje,"
+                                 "sum(m6+coalesce(e[3]::float8,0)) as glkc,sum(m7+coalesce(e[4]::float8,0)) as glkczje "
+                                 "from (") +
+                  pairs + QStringLiteral(") b where e is not null");
+    if (q.thisPeriod)
+        sql += QStringLiteral(" and moved");
+    return sql + QStringLiteral(" group by g_sn");
 }
 
 // The kinds as the rules of ledger_sums, sales and receipts first.
@@ -279,23 +272,22 @@ BoundStmt jxchzSql(const JxchzQuery& q)
     BoundStmt b;
     SqlParams& p = b.params;
     QString& sql = b.sql;
-    sql = QStringLiteral(
-        "select s.g_sn,s.gl_kc,s.gl_kczje,s.rksl,s.rkzje,s.cksl,s.ckzje,s.glkc,s.glkczje,k.gc_name,g.g_name,"
+    const bool sqlite = currentDialect() == SqlDialect::SQLite;
+    // On a server the sums are keyed by the lowered code: the goods' own is shown.
+    sql = QStringLiteral("select ") + (sqlite ? QStringLiteral("s") : QStringLiteral("g")) + QStringLiteral(
+        ".g_sn,s.gl_kc,s.gl_kczje,s.rksl,s.rkzje,s.cksl,s.ckzje,s.glkc,s.glkczje,k.gc_name,g.g_name,"
         "g.dw_name,g.gg_name,g.color_name,g.g_sccs");
     if (q.costMode)
         sql += QStringLiteral(",s.gl_kc+s.rksl-s.cksl-s.glkc as cesl,s.gl_kczje+s.rkzje-s.ckzje-s.glkczje as ceje");
-    if (currentDialect() == SqlDialect::SQLite) {
+    if (sqlite) {
         sql += QStringLiteral(" from (") + engineSums(q, p);
     } else {
-        sql += QStringLiteral(" from (select g_sn,sum(gl_kc) as gl_kc,sum(gl_kczje) as gl_kczje,sum(rksl) as rksl,"
-                              "sum(rkzje) as rkzje,sum(cksl) as cksl,sum(ckzje) as ckzje,sum(glkc) as glkc,"
-                              "sum(glkczje) as glkczje from (");
-        sql += movementSums(q, p);
-        sql += QStringLiteral(" union all ");
-        sql += balanceRows(q, p);
-        sql += QStringLiteral(") u group by g_sn");
+        // One after the other: the parameters follow the text.
+        sql += QStringLiteral(" from (") + serverSums(q, p);
+        sql += QStringLiteral(" union all ") + pseudoSums(q, p);
     }
-    sql += QStringLiteral(") s join jxc_goods g on g.g_sn=s.g_sn left join jxc_goodsclass k on "
+    sql += QStringLiteral(") s join jxc_goods g on g.g_sn=s.g_sn") + (sqlite ? QString() : QStringLiteral("::citext")) +
+           QStringLiteral(" left join jxc_goodsclass k on "
                           "k.gc_sn=g.gc_sn where 1=1 ");
     sql += goodsKeyClause(QStringLiteral("g"), q, p);
     sql += classClause(QStringLiteral("g"), q, p);

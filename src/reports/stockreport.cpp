@@ -175,7 +175,7 @@ QString pseudoSums(const JxchzQuery& q, SqlParams& p)
 // movements and the last row up to the end and before the start, each the
 // greatest (date, id, stock, stock amount) of its rows; then summed per
 // goods. A pair counts with a closing row (with 统计本期 only with rows in
-// the period too): a pair with rows in the period always has one. The date
+// the period too): a pair with rows in the period always has one. The
 // codes, date and flag are grouped and compared as text once lowered, as
 // their case-blind columns compare, without lowering both sides at each
 // test and each step of a sort.
@@ -190,18 +190,19 @@ QString serverSums(const JxchzQuery& q, SqlParams& p)
         cols << figureSum(ms, f, QStringLiteral("l.inp")) + QStringLiteral(" as m") + QString::number(f);
     QString pairs = QStringLiteral("select l.g_sn,") + cols.join(QLatin1Char(',')) + QStringLiteral(",max(") + last +
                     QStringLiteral(") filter (where l.upto) as e,max(") + last +
-                    QStringLiteral(") filter (where l.before) as o,bool_or(l.inp) as moved from (select lower(l.g_sn::text) as g_sn,l.id,"
-                                   "lower(l.gl_flag::text) as gl_flag,l.gl_sl,l.gl_je,l.gl_zcb,l.gl_kc,l.gl_kczje,"
+                    QStringLiteral(") filter (where l.before) as o,bool_or(l.inp) as moved from (select "
+                                   "lower(l.g_sn::text) as g_sn,l.id,lower(l.gl_flag::text) as gl_flag,l.gl_sl,"
+                                   "l.gl_je,l.gl_zcb,l.gl_kc,l.gl_kczje,"
                                    "lower(l.gl_kdrq::text) as gl_kdrq,lower(l.gl_kdrq::text) between ? and ? as inp,"
                                    "lower(l.gl_kdrq::text)<=? as upto,lower(l.gl_kdrq::text)<? as before,"
                                    "lower(l.ck_sn::text) as ck_sn");
     p << periodStart(q.from) << periodEnd(q.to) << periodEnd(q.to) << periodStart(q.from);
     pairs += ledgerFrom(q, p) + QStringLiteral(" and l.g_sn<>") + kPseudo +
              QStringLiteral(") l group by l.g_sn,l.ck_sn");
-    QString sql = QStringLiteral("select g_sn,sum(m0+coalesce(o[3]::float8,0)) as gl_kc,sum(m1+coalesce(o[4]::float8,0)) as "
-                                 "gl_kczje,sum(m2) as rksl,sum(m3) as rkzje,sum(m4) as cksl,sum(m5) as ckzje,"
-                                 "sum(m6+coalesce(e[3]::float8,0)) as glkc,sum(m7+coalesce(e[4]::float8,0)) as glkczje "
-                                 "from (") +
+    QString sql = QStringLiteral("select g_sn,sum(m0+coalesce(o[3]::float8,0)) as gl_kc,"
+                                 "sum(m1+coalesce(o[4]::float8,0)) as gl_kczje,sum(m2) as rksl,sum(m3) as rkzje,"
+                                 "sum(m4) as cksl,sum(m5) as ckzje,sum(m6+coalesce(e[3]::float8,0)) as glkc,"
+                                 "sum(m7+coalesce(e[4]::float8,0)) as glkczje from (") +
                   pairs + QStringLiteral(") b where e is not null");
     if (q.thisPeriod)
         sql += QStringLiteral(" and moved");

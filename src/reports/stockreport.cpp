@@ -176,9 +176,9 @@ QString pseudoSums(const JxchzQuery& q, SqlParams& p)
 // greatest (date, id, stock, stock amount) of its rows; then summed per
 // goods. A pair counts with a closing row (with 统计本期 only with rows in
 // the period too): a pair with rows in the period always has one. The
-// codes, date and flag are grouped and compared as text once lowered, as
-// their case-blind columns compare, without lowering both sides at each
-// test and each step of a sort.
+// codes and flag are grouped and compared as text once lowered, as their
+// case-blind columns compare, without lowering both sides at each test and
+// each step of a sort; a date, of digits alone, as it is.
 QString serverSums(const JxchzQuery& q, SqlParams& p)
 {
     // As text, a date of any form keeps its order; the stock reads back exactly.
@@ -193,8 +193,8 @@ QString serverSums(const JxchzQuery& q, SqlParams& p)
                     QStringLiteral(") filter (where l.before) as o,bool_or(l.inp) as moved from (select "
                                    "lower(l.g_sn::text) as g_sn,l.id,lower(l.gl_flag::text) as gl_flag,l.gl_sl,"
                                    "l.gl_je,l.gl_zcb,l.gl_kc,l.gl_kczje,"
-                                   "lower(l.gl_kdrq::text) as gl_kdrq,lower(l.gl_kdrq::text) between ? and ? as inp,"
-                                   "lower(l.gl_kdrq::text)<=? as upto,lower(l.gl_kdrq::text)<? as before,"
+                                   "l.gl_kdrq::text as gl_kdrq,l.gl_kdrq::text between ? and ? as inp,"
+                                   "l.gl_kdrq::text<=? as upto,l.gl_kdrq::text<? as before,"
                                    "lower(l.ck_sn::text) as ck_sn");
     p << periodStart(q.from) << periodEnd(q.to) << periodEnd(q.to) << periodStart(q.from);
     pairs += ledgerFrom(q, p) + QStringLiteral(" and l.g_sn<>") + kPseudo +

@@ -26,10 +26,9 @@ public:
     void comDwChange();
     void btnOKClick() override;
 
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gsccs = nullptr, *colorname = nullptr,
-           *gbz = nullptr, *gkc = nullptr;
+    // The goods' labels and tsl are the base's.
     QComboBox* comDw = nullptr;
-    QLineEdit *tgpjjj = nullptr, *tgsj = nullptr, *tsl = nullptr;
+    QLineEdit *tgpjjj = nullptr, *tgsj = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
 
 protected:

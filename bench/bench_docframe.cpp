@@ -5,6 +5,7 @@
 // as the operator does.
 //
 //   QT_QPA_PLATFORM=offscreen bench_docframe --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "core/apperror.h"
 #include "core/db.h"
 #include "core/firststart.h"
 #include "core/globals.h"
@@ -204,7 +205,7 @@ BENCHMARK(BM_SaveAndApproveThousandLines)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    VelkoApplication app(argc, argv);
     buildBook();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,6 +11,7 @@
 // With --engine=postgresql the book lives on the server libpq's environment
 // names (PGHOST, PGPORT, PGUSER).
 #include "benchsupport.h"
+#include "core/apperror.h"
 #include "core/db.h"
 #include "core/firststart.h"
 #include "core/globals.h"
@@ -204,7 +205,7 @@ void BM_LineImportSheet(benchmark::State& state, const doc::DocKind& (*kind)(), 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    VelkoApplication app(argc, argv);
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--engine=postgresql"))

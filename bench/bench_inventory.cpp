@@ -8,6 +8,7 @@
 //
 // It runs on demand only; the test suite never starts it.
 #include "benchsupport.h"
+#include "core/apperror.h"
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -256,7 +257,7 @@ BENCHMARK(BM_StockAlarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    VelkoApplication app(argc, argv);
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);

@@ -9,6 +9,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_partner --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "benchsupport.h"
+#include "core/apperror.h"
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -218,7 +219,7 @@ BENCHMARK(BM_RequisitionSummaryYear)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    VelkoApplication app(argc, argv);
     buildBook();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 //   bench_reports [--goods=N] [--rows=N] [--engine=postgresql] [--save-book=FILE]
 //   (--save-book: a copy of the SQLite book in FILE; on a server the book's databases are kept)
 //                 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "core/apperror.h"
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -165,22 +166,6 @@ void BM_BareLedgerScan(benchmark::State& state)
 }
 BENCHMARK(BM_BareLedgerScan)->Unit(benchmark::kMillisecond);
 
-// Information beside the floor: what reading the summary's own rows into a
-// DataSet costs, from a table holding a copy of them, with no ledger read.
-void BM_SummaryRowsOnly(benchmark::State& state)
-{
-    const BoundStmt s = jxchzSql(year(true));
-    execSql(QStringLiteral("drop table if exists bench_jxchz_rows"));
-    execSql(QStringLiteral("create table bench_jxchz_rows as ") + s.sql, s.params);
-    for (auto _ : state) {
-        DataSet ds;
-        ds.open(QStringLiteral("select * from bench_jxchz_rows order by g_sn"));
-        benchmark::DoNotOptimize(ds.rowCount());
-    }
-    execSql(QStringLiteral("drop table bench_jxchz_rows"));
-}
-BENCHMARK(BM_SummaryRowsOnly)->Unit(benchmark::kMillisecond);
-
 void BM_DetailOneGoodsYear(benchmark::State& state)
 {
     JxcmxQuery q;
@@ -267,7 +252,7 @@ BENCHMARK(BM_CommissionDetailYear)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    VelkoApplication app(argc, argv);
     QString serverPrefix;
     QString saveAs; // a copy of the generated SQLite book, to study its plans by hand
     for (int i = 1; i < argc; ++i) {
@@ -284,10 +269,18 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     buildBook(serverPrefix);
-    if (!serverPrefix.isEmpty())
+    if (!serverPrefix.isEmpty()) {
         // As autovacuum does by and by after so many inserts: the statistics,
         // and the visibility map that lets an index be read alone.
         execSql(QStringLiteral("vacuum analyze"));
+    } else {
+        // The book as the program opens it: written in this connection, it
+        // would keep much of the file in the engine's cache and the
+        // newest pages in its log, which no session of the program has.
+        const QString file = mainDb().databaseName();
+        closeDatabase();
+        openDatabasePath(file);
+    }
     if (!saveAs.isEmpty() && serverPrefix.isEmpty())
         execSql(QStringLiteral("vacuum into ?"), {saveAs});
     std::printf("book: %d goods, %d ledger rows, %s, generated in %.1f s\n", gGoods, gRows,

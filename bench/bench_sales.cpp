@@ -4,6 +4,7 @@
 // the sales query's summary over the year.
 //
 //   bench_sales --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "core/apperror.h"
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/firststart.h"
@@ -182,7 +183,7 @@ BENCHMARK(BM_SaleWindowSummaryOfTheYear)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    VelkoApplication app(argc, argv);
     buildBook();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <cstdlib>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace velko {
 namespace {
@@ -122,7 +125,18 @@ bool guarded(const std::function<void()>& fn)
     return false;
 }
 
-VelkoApplication::VelkoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VelkoApplication::VelkoApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+#ifdef __GLIBC__
+    // A report of a large book holds tens of MB in small pieces. By default
+    // the C library hands the freed top of the heap back to the system at
+    // once (and maps each large block afresh), so the next report touches
+    // every page anew, a fault each: on a virtual machine a third of the
+    // report's time. Up to 64 MB stays for reuse instead.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
 
 bool VelkoApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -47,7 +47,9 @@ auto guardedSlot(F fn)
 }
 
 // QApplication whose event dispatch passes exceptions to the handler: the
-// last resort for an event handler that was not wrapped.
+// last resort for an event handler that was not wrapped. It also keeps the
+// memory freed by one large list or report for the next (see the
+// constructor).
 class VelkoApplication : public QApplication {
 public:
     VelkoApplication(int& argc, char** argv);

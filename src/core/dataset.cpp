@@ -57,6 +57,20 @@ void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
     notify();
 }
 
+void DataSet::assign(const QStringList& fields, QVector<Row> rows)
+{
+    m_sql.clear();
+    m_params.clear();
+    m_connection.clear();
+    m_fields = fields;
+    m_bit = QVector<bool>(fields.size(), false);
+    m_rows = std::move(rows);
+    m_open = true;
+    rebuildVisible();
+    first();
+    notify();
+}
+
 void DataSet::requery()
 {
     if (m_sql.isEmpty())

@@ -18,6 +18,9 @@ public:
 
     // Runs `sql` with `params` on `db` and loads every row; the cursor goes to the first.
     void open(const QString& sql, const SqlParams& params = {}, QSqlDatabase db = mainDb());
+    // Holds rows made in code (a report that no one statement gives), none
+    // of the fields a bit field; such a set has no SQL to run again.
+    void assign(const QStringList& fields, QVector<Row> rows);
     // Runs the last SQL again, keeping the cursor on the same row number where it can.
     void requery();
     void close();

@@ -3,8 +3,11 @@
 #include "core/db.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -14,8 +17,42 @@ namespace velko {
 namespace {
 
 constexpr int kFigures = 8;
+constexpr char kFieldSep = '\x02', kListSep = '\x01';
+
 enum Col { Sl, Je, Zcb };
-enum Arg { Setup, Allowed, Ck, Date, Id, Flag, SlArg, JeArg, ZcbArg, Kc, Kczje, ArgCount };
+enum Arg { Setup, GoodsArg, Ck, Date, Id, Flag, SlArg, JeArg, ZcbArg, Kc, Kczje, ArgCount };
+
+inline unsigned char folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+std::string foldedText(const char* t, size_t len)
+{
+    std::string s(t, len);
+    for (char& c : s)
+        c = char(folded(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string foldedText(const QString& t)
+{
+    const QByteArray u = t.toUtf8();
+    return foldedText(u.constData(), size_t(u.size()));
+}
+
+// Text order letter case aside, as SQLite's NOCASE compares; equal bytes,
+// the common case of codes and dates, are passed over unfolded.
+inline int compareNoCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        if (*a == *b) {
+            if (!*a)
+                return 0;
+            continue;
+        }
+        const int d = int(folded(*a)) - int(folded(*b));
+        if (d)
+            return d;
+    }
+}
 
 struct Term {
     QtySign sign;
@@ -24,30 +61,33 @@ struct Term {
     bool absolute;
 };
 
+// A flag of up to eight letters, folded to lower case, as one number.
+using FlagCode = std::uint64_t;
+
+bool flagCode(const char* flag, size_t len, FlagCode& out)
+{
+    if (len > sizeof(FlagCode))
+        return false;
+    out = 0;
+    for (size_t i = 0; i < len; ++i)
+        out |= FlagCode(folded(static_cast<unsigned char>(flag[i]))) << (8 * i);
+    return true;
+}
+
 struct FlagRules {
-    std::string flag;
+    FlagCode flag;
     std::vector<Term> terms;
 };
 
 struct RuleSet {
-    std::string text;
-    std::string from, to;
     int balances = 0;
     std::vector<FlagRules> flags;
 };
 
-// "from\x02to\x02balances\x02rules"
-bool parseRules(const char* text, RuleSet& out)
+// "flag,sign,figure,column,absolute;…"
+bool parseRules(const QString& text, RuleSet& out)
 {
-    out.text = text;
-    out.flags.clear();
-    const QStringList parts = QString::fromUtf8(text).split(QLatin1Char('\x02'));
-    if (parts.size() != 4)
-        return false;
-    out.from = parts[0].toStdString();
-    out.to = parts[1].toStdString();
-    out.balances = parts[2].toInt();
-    for (const QString& r : parts[3].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& r : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList f = r.split(QLatin1Char(','));
         if (f.size() != 5 || f[1].size() != 1 || f[3].size() != 1)
             return false;
@@ -58,7 +98,10 @@ bool parseRules(const char* text, RuleSet& out)
         const char s = f[1][0].toLatin1(), c = f[3][0].toLatin1();
         Term t{s == '+' ? QtySign::Positive : s == '-' ? QtySign::Negative : QtySign::Any, figure,
                c == 's' ? Sl : c == 'j' ? Je : Zcb, f[4] == QLatin1String("1")};
-        const std::string flag = f[0].toLower().toStdString();
+        const QByteArray name = f[0].toUtf8();
+        FlagCode flag = 0;
+        if (!flagCode(name.constData(), size_t(name.size()), flag))
+            return false;
         FlagRules* fr = nullptr;
         for (FlagRules& x : out.flags)
             if (x.flag == flag)
@@ -72,40 +115,57 @@ bool parseRules(const char* text, RuleSet& out)
     return true;
 }
 
-// The rules of one statement, parsed once for all its goods.
-std::shared_ptr<const RuleSet> rulesOf(const char* text)
+struct Settings {
+    std::string from, to;
+    RuleSet rules, pseudo;
+    std::string pseudoKey; // folded
+    std::vector<std::string> warehouses;
+};
+
+// The fields of ledgerSumSetup.
+bool parseSetup(const char* text, Settings& out)
 {
-    thread_local std::vector<std::shared_ptr<const RuleSet>> cache;
-    for (const auto& r : cache)
-        if (r->text == text)
-            return r;
-    auto r = std::make_shared<RuleSet>();
-    if (!parseRules(text, *r))
-        return nullptr;
-    if (cache.size() >= 8)
-        cache.erase(cache.begin());
-    cache.push_back(r);
-    return r;
+    const QStringList parts = QString::fromUtf8(text).split(QLatin1Char(kFieldSep));
+    if (parts.size() != 7)
+        return false;
+    out.from = parts[0].toStdString();
+    out.to = parts[1].toStdString();
+    bool ok = false;
+    out.rules.balances = parts[2].toInt(&ok);
+    if (!ok || !parseRules(parts[3], out.rules) || !parseRules(parts[5], out.pseudo))
+        return false;
+    out.pseudoKey = foldedText(parts[4]);
+    for (const QString& w : parts[6].split(QLatin1Char(kListSep), Qt::SkipEmptyParts))
+        out.warehouses.push_back(w.toStdString());
+    return true;
 }
 
-// Text order letter case aside, as SQLite's NOCASE compares.
-inline int compareNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        unsigned char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z')
-            x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z')
-            y += 'a' - 'A';
-        if (x != y || !x)
-            return int(x) - int(y);
+// A text kept in place while short (the ledger's dates are), so that
+// holding the next one costs a copy of its bytes, not a string's upkeep.
+class ShortText {
+public:
+    const char* c_str() const { return m_len < sizeof m_inline ? m_inline : m_long.c_str(); }
+    void assign(const char* t, size_t len)
+    {
+        m_len = len;
+        if (len < sizeof m_inline) {
+            std::memcpy(m_inline, t, len);
+            m_inline[len] = '\0';
+        } else {
+            m_long.assign(t, len);
+        }
     }
-}
+
+private:
+    char m_inline[32] = {};
+    size_t m_len = 0;
+    std::string m_long;
+};
 
 // A warehouse's last row so far among those of a date range.
 struct Last {
     bool found = false;
-    std::string date;
+    ShortText date;
     sqlite3_int64 id = 0;
     double kc = 0, kczje = 0;
 
@@ -132,8 +192,8 @@ struct Warehouse {
 };
 
 struct Goods {
-    std::shared_ptr<const RuleSet> rules;
-    std::vector<std::string> allowed; // the warehouses that count
+    std::shared_ptr<const Settings> settings;
+    const RuleSet* rules = nullptr;
     std::vector<Warehouse> warehouses;
     size_t current = 0;
 
@@ -149,6 +209,60 @@ struct Goods {
     }
 };
 
+// A goods summed lends its storage to the next: one goods after another, a
+// large book would otherwise allocate and free it some 50,000 times a pass.
+std::vector<std::unique_ptr<Goods>>& spareGoods()
+{
+    thread_local std::vector<std::unique_ptr<Goods>> spare;
+    return spare;
+}
+
+std::unique_ptr<Goods> takeGoods()
+{
+    auto& spare = spareGoods();
+    if (spare.empty())
+        return std::make_unique<Goods>();
+    std::unique_ptr<Goods> g = std::move(spare.back());
+    spare.pop_back();
+    return g;
+}
+
+void giveBack(std::unique_ptr<Goods> g)
+{
+    g->settings.reset();
+    g->rules = nullptr;
+    g->warehouses.clear();
+    g->current = 0;
+    auto& spare = spareGoods();
+    if (spare.size() >= 4)
+        return;
+    try {
+        spare.push_back(std::move(g));
+    } catch (const std::bad_alloc&) {
+        // not kept: freed here
+    }
+}
+
+// The setup of one statement, parsed once for all its goods.
+std::shared_ptr<const Settings> settingsOf(const char* text, size_t len)
+{
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const Settings> settings;
+    };
+    thread_local std::vector<Parsed> cache;
+    for (const Parsed& p : cache)
+        if (p.text.size() == len && std::memcmp(p.text.data(), text, len) == 0)
+            return p.settings;
+    auto s = std::make_shared<Settings>();
+    if (!parseSetup(text, *s))
+        return nullptr;
+    if (cache.size() >= 8)
+        cache.erase(cache.begin());
+    cache.push_back({std::string(text, len), s});
+    return s;
+}
+
 const char* textOf(sqlite3_value* v)
 {
     return sqlite3_value_type(v) == SQLITE_NULL ? nullptr : reinterpret_cast<const char*>(sqlite3_value_text(v));
@@ -156,51 +270,18 @@ const char* textOf(sqlite3_value* v)
 
 double numberOf(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL ? 0 : sqlite3_value_double(v); }
 
-bool meets(QtySign s, sqlite3_value* qty)
+void addRow(Goods& g, sqlite3_value** argv)
 {
-    if (s == QtySign::Any)
-        return true;
-    if (sqlite3_value_type(qty) == SQLITE_NULL)
-        return false;
-    const double q = sqlite3_value_double(qty);
-    return s == QtySign::Positive ? q > 0 : q < 0;
-}
-
-void sumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (argc != ArgCount)
-        return sqlite3_result_error(ctx, "ledger_sums takes 11 arguments", -1);
-    auto** slot = static_cast<Goods**>(sqlite3_aggregate_context(ctx, sizeof(Goods*)));
-    if (!slot)
-        return sqlite3_result_error_nomem(ctx);
-    if (!*slot) {
-        const char* setup = textOf(argv[Setup]);
-        std::shared_ptr<const RuleSet> rs = setup ? rulesOf(setup) : nullptr;
-        if (!rs)
-            return sqlite3_result_error(ctx, "ledger_sums: malformed rules", -1);
-        *slot = new Goods;
-        (*slot)->rules = std::move(rs);
-        if (const char* list = textOf(argv[Allowed]))
-            for (const char* p = list;;) {
-                const char* e = std::strchr(p, '\x01');
-                (*slot)->allowed.emplace_back(p, e ? size_t(e - p) : std::strlen(p));
-                if (!e)
-                    break;
-                p = e + 1;
-            }
-    }
-    Goods& g = **slot;
-    const RuleSet& rs = *g.rules;
     const char* date = textOf(argv[Date]);
-    if (!date)
-        return;
-    const bool upToEnd = compareNoCase(date, rs.to.c_str()) <= 0;
-    const bool beforeStart = compareNoCase(date, rs.from.c_str()) < 0;
-    const bool inPeriod = upToEnd && !beforeStart;
-    if (!(rs.balances && upToEnd) && !inPeriod)
-        return;
     const char* ck = textOf(argv[Ck]);
-    if (!ck)
+    if (!date || !ck)
+        return;
+    const Settings& s = *g.settings;
+    const bool upToEnd = compareNoCase(date, s.to.c_str()) <= 0;
+    const bool beforeStart = compareNoCase(date, s.from.c_str()) < 0;
+    const bool inPeriod = upToEnd && !beforeStart;
+    const RuleSet& rs = *g.rules;
+    if (!(rs.balances && upToEnd) && !inPeriod)
         return;
     Warehouse& w = g.warehouse(ck);
     if (rs.balances && upToEnd) {
@@ -214,43 +295,71 @@ void sumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!inPeriod)
         return;
     const char* flag = textOf(argv[Flag]);
-    if (!flag)
-        return;
-    char folded[8];
-    size_t n = 0;
-    for (; flag[n] && n < sizeof folded; ++n)
-        folded[n] = char(flag[n] >= 'A' && flag[n] <= 'Z' ? flag[n] + ('a' - 'A') : flag[n]);
-    if (flag[n])
+    FlagCode code = 0;
+    if (!flag || !flagCode(flag, size_t(sqlite3_value_bytes(argv[Flag])), code))
         return; // longer than any flag
     for (const FlagRules& fr : rs.flags) {
-        if (fr.flag.size() != n || std::memcmp(fr.flag.data(), folded, n) != 0)
+        if (fr.flag != code)
             continue;
+        const bool hasQty = sqlite3_value_type(argv[SlArg]) != SQLITE_NULL;
+        const double qty = hasQty ? sqlite3_value_double(argv[SlArg]) : 0;
         for (const Term& t : fr.terms) {
-            if (!meets(t.sign, argv[SlArg]))
+            if (t.sign != QtySign::Any && (!hasQty || (t.sign == QtySign::Positive ? qty <= 0 : qty >= 0)))
                 continue;
             w.taken = true;
-            sqlite3_value* v = argv[t.col == Sl ? SlArg : t.col == Je ? JeArg : ZcbArg];
-            if (sqlite3_value_type(v) == SQLITE_NULL)
+            double x = qty;
+            if (t.col != Sl) {
+                sqlite3_value* v = argv[t.col == Je ? JeArg : ZcbArg];
+                if (sqlite3_value_type(v) == SQLITE_NULL)
+                    continue;
+                x = sqlite3_value_double(v);
+            } else if (!hasQty) {
                 continue;
-            const double x = sqlite3_value_double(v);
+            }
             w.fig[t.figure] += t.absolute && x < 0 ? -x : x;
         }
         return;
     }
 }
 
-void sumsFinal(sqlite3_context* ctx)
+void sumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    auto** slot = static_cast<Goods**>(sqlite3_aggregate_context(ctx, 0));
-    if (!slot || !*slot)
-        return sqlite3_result_null(ctx);
-    Goods& g = **slot;
+    if (argc != ArgCount)
+        return sqlite3_result_error(ctx, "ledger_sums takes 11 arguments", -1);
+    auto** slot = static_cast<Goods**>(sqlite3_aggregate_context(ctx, sizeof(Goods*)));
+    if (!slot)
+        return sqlite3_result_error_nomem(ctx);
+    try {
+        if (!*slot) {
+            const char* setup = textOf(argv[Setup]);
+            std::shared_ptr<const Settings> s =
+                setup ? settingsOf(setup, size_t(sqlite3_value_bytes(argv[Setup]))) : nullptr;
+            if (!s)
+                return sqlite3_result_error(ctx, "ledger_sums: malformed setup", -1);
+            std::unique_ptr<Goods> g = takeGoods();
+            // The group's first row tells which goods it is.
+            const char* code = textOf(argv[GoodsArg]);
+            const bool pseudo =
+                code && foldedText(code, size_t(sqlite3_value_bytes(argv[GoodsArg]))) == s->pseudoKey;
+            g->rules = pseudo ? &s->pseudo : &s->rules;
+            g->settings = std::move(s);
+            *slot = g.release();
+        }
+        addRow(**slot, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+// A goods' figures over the warehouses that count; false when it has nothing to list.
+bool goodsFigures(const Goods& g, double fig[kFigures])
+{
+    const Settings& s = *g.settings;
     const int balances = g.rules->balances;
-    double fig[kFigures] = {};
     bool listed = false;
     for (const Warehouse& w : g.warehouses) {
         bool counts = false;
-        for (const std::string& a : g.allowed)
+        for (const std::string& a : s.warehouses)
             counts = counts || compareNoCase(a.c_str(), w.ck.c_str()) == 0;
         if (!counts)
             continue;
@@ -259,7 +368,7 @@ void sumsFinal(sqlite3_context* ctx)
         listed = listed || (!balances && w.taken);
         if (!w.closing.found)
             continue;
-        if (balances == 2 && compareNoCase(w.closing.date.c_str(), g.rules->from.c_str()) < 0)
+        if (balances == 2 && compareNoCase(w.closing.date.c_str(), s.from.c_str()) < 0)
             continue;
         listed = true;
         fig[6] += w.closing.kc;
@@ -269,31 +378,31 @@ void sumsFinal(sqlite3_context* ctx)
             fig[1] += w.opening.kczje;
         }
     }
-    if (listed)
+    return listed;
+}
+
+void sumsFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<Goods**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot)
+        return sqlite3_result_null(ctx);
+    std::unique_ptr<Goods> g(*slot);
+    *slot = nullptr;
+    double fig[kFigures] = {};
+    if (goodsFigures(*g, fig))
         sqlite3_result_blob(ctx, fig, sizeof fig, SQLITE_TRANSIENT);
     else
         sqlite3_result_null(ctx);
-    delete *slot;
-    *slot = nullptr;
-}
-
-void figure(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    const int i = sqlite3_value_int(argv[1]);
-    if (sqlite3_value_type(argv[0]) != SQLITE_BLOB || sqlite3_value_bytes(argv[0]) != int(kFigures * sizeof(double))
-        || i < 0 || i >= kFigures)
-        return sqlite3_result_null(ctx);
-    double v;
-    std::memcpy(&v, static_cast<const char*>(sqlite3_value_blob(argv[0])) + i * sizeof(double), sizeof v);
-    sqlite3_result_double(ctx, v);
+    giveBack(std::move(g));
 }
 
 } // namespace
 
-QString ledgerSumSetup(const QString& from, const QString& to, int balances, const QStringList& rules)
+QString ledgerSumSetup(const LedgerSumSetup& s)
 {
-    return from + QLatin1Char('\x02') + to + QLatin1Char('\x02') + QString::number(balances) + QLatin1Char('\x02') +
-           rules.join(QLatin1Char(';'));
+    const QChar sep = QLatin1Char(kFieldSep);
+    return s.from + sep + s.to + sep + QString::number(s.balances) + sep + s.rules.join(QLatin1Char(';')) + sep +
+           s.pseudoCode + sep + s.pseudoRules.join(QLatin1Char(';')) + sep + s.warehouses.join(QLatin1Char(kListSep));
 }
 
 QString ledgerSumRule(const QString& flag, QtySign sign, int figure, const QString& column, bool absolute)
@@ -307,9 +416,7 @@ void registerLedgerSumFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
     if (sqlite3_create_function_v2(db, "ledger_sums", ArgCount, flags, nullptr, nullptr, sumsStep, sumsFinal, nullptr)
-            != SQLITE_OK
-        || sqlite3_create_function_v2(db, "ledger_figure", 2, flags | SQLITE_DETERMINISTIC, nullptr, figure, nullptr,
-                                      nullptr, nullptr) != SQLITE_OK)
+        != SQLITE_OK)
         throw DbError(QStringLiteral("无法注册 SQL 函数 ledger_sums"));
 }
 

@@ -5,21 +5,22 @@
 // scans the ledger's index instead of by expressions per row and a look-up
 // per warehouse.
 //
-//   ledger_sums(setup, warehouses, ck_sn, gl_kdrq, id, gl_flag, gl_sl, gl_je, gl_zcb, gl_kc, gl_kczje)
+//   ledger_sums(setup, g_sn, ck_sn, gl_kdrq, id, gl_flag, gl_sl, gl_je, gl_zcb, gl_kc, gl_kczje)
 //
 // An aggregate over the rows of a goods; `setup` (ledgerSumSetup) gives
-// the period, the rules and which balances count. A row dated in the
-// period adds to the eight figures (0 opening quantity, 1 opening amount,
-// 2, 3 received, 4, 5 issued, 6, 7 closing) what the rules give for its
-// flag, letter case aside, if its warehouse is among `warehouses` (their
-// codes joined by char(1), letter case aside). With balances 1 each such
+// the period, the rules and which balances count, the goods code of the
+// first row whether the pseudo goods' own rules (without balances) apply.
+// A row dated in the period adds to the eight figures (0 opening quantity,
+// 1 opening amount, 2, 3 received, 4, 5 issued, 6, 7 closing) what the
+// rules give for its flag, letter case aside, if its warehouse is among the
+// setup's warehouses (letter case aside). With balances 1 each such
 // warehouse's last row (greatest date, then id) dated up to the period's
 // end adds its gl_kc and gl_kczje to the closing figures 6 and 7, and its
 // last row before the start to the opening figures 0 and 1; with 2 only
 // the warehouses whose last row is dated in the period; with 0 none. NULL
-// counts as 0. Gives the figures for ledger_figure(sums, i), or NULL for a
-// goods with nothing to list: with balances no such last row, without them
-// no row of the period that a rule takes.
+// counts as 0. Gives the figures as a blob of eight doubles in that order,
+// or NULL for a goods with nothing to list: with balances no such last row,
+// without them no row of the period that a rule takes.
 #include <QString>
 #include <QStringList>
 
@@ -35,9 +36,17 @@ enum class QtySign { Any, Positive, Negative };
 // `absolute`, to figure `figure`. Rules of one flag are tried in their order.
 QString ledgerSumRule(const QString& flag, QtySign sign, int figure, const QString& column, bool absolute);
 
-// The setup argument: the period from `from` to `to` (as the ledger's dates
-// compare), the balances (0, 1 or 2 as above) and the rules.
-QString ledgerSumSetup(const QString& from, const QString& to, int balances, const QStringList& rules);
+struct LedgerSumSetup {
+    QString from, to; // the period, as the ledger's dates compare
+    int balances = 0; // 0, 1 or 2 as above
+    QStringList rules;
+    QString pseudoCode;      // the goods summed by its own rules
+    QStringList pseudoRules; // … without balances
+    QStringList warehouses;  // the warehouses that count
+};
+
+// The setup argument.
+QString ledgerSumSetup(const LedgerSumSetup& s);
 
 void registerLedgerSumFunctions(sqlite3* db);
 

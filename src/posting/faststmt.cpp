@@ -137,6 +137,14 @@ QString FastStmt::text(int col) const
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
 }
 
+QByteArray FastStmt::blob(int col) const
+{
+    if (m_q)
+        return m_q->value(col).toByteArray();
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, col));
+    return p ? QByteArray(p, sqlite3_column_bytes(m_stmt, col)) : QByteArray();
+}
+
 bool FastStmt::isNull(int col) const
 {
     if (m_q)

@@ -32,6 +32,7 @@ public:
     double num(int col) const;
     qint64 int64(int col) const;
     QString text(int col) const;
+    QByteArray blob(int col) const;
     bool isNull(int col) const;
     // Ends the current result early so the statement can run again.
     void finish();

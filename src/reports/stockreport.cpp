@@ -2,15 +2,21 @@
 
 #include "core/globals.h"
 #include "core/ledgersums.h"
+#include "posting/faststmt.h"
 #include "posting/ledger.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace velko::reports {
 
 namespace {
 
-const QString kPseudo = QStringLiteral("'00000000'");
+const QString kPseudoCode = QStringLiteral("00000000");
+const QString kPseudo = QLatin1Char('\'') + kPseudoCode + QLatin1Char('\'');
 
 // Ledger l joined with its warehouse c (rows of a warehouse that is gone
 // stay out), the goods key on the ledger row and the warehouse filter.
@@ -223,8 +229,8 @@ QStringList ledgerRules(const QVector<Movement>& ms)
 }
 
 // The warehouses of the books that the summary takes (of the filter and the
-// operator's binding), their codes joined by char(1).
-QString countedWarehouses(const JxchzQuery& q)
+// operator's binding).
+QStringList countedWarehouses(const JxchzQuery& q)
 {
     SqlParams p;
     const QString sql = QStringLiteral("select ck_sn from jxc_ckxx c where ck_sn is not null ") +
@@ -233,62 +239,60 @@ QString countedWarehouses(const JxchzQuery& q)
     QSqlQuery r = runSql(mainDb(), sql, p);
     while (r.next())
         out << r.value(0).toString();
-    return out.join(QLatin1Char('\x01'));
-}
-
-// SQLite: the eight figures of every goods summed by ledger_sums as the
-// engine reads the ledger's index in its order, one pass for the movements
-// and every warehouse's closing and opening row; the pseudo goods, which
-// has no balances, through the same index. The warehouses that count are
-// handed to the function rather than joined to every row.
-QString engineSums(const JxchzQuery& q, SqlParams& p)
-{
-    QStringList figures;
-    for (int f = 0; f < 8; ++f)
-        figures << QStringLiteral("ledger_figure(f,%1) as ").arg(f) + QLatin1String(kFigureCols[f]);
-    QString sql = QStringLiteral("select g_sn,") + figures.join(QLatin1Char(',')) + QStringLiteral(" from (");
-    const QString warehouses = countedWarehouses(q);
-    for (const bool pseudo : {false, true}) {
-        if (pseudo)
-            sql += QStringLiteral(" union all ");
-        p << ledgerSumSetup(periodStart(q.from), periodEnd(q.to), pseudo ? 0 : q.thisPeriod ? 2 : 1,
-                            ledgerRules(movementsFor(q.costMode, pseudo)))
-          << warehouses;
-        sql += QStringLiteral("select l.g_sn,ledger_sums(?,?,l.ck_sn,l.gl_kdrq,l.id,l.gl_flag,l.gl_sl,l.gl_je,l.gl_zcb,"
-                              "l.gl_kc,l.gl_kczje) as f from jxc_goodslist l where l.g_sn") +
-               (pseudo ? QStringLiteral("=") : QStringLiteral("<>")) + kPseudo;
-        sql += goodsKeyClause(QStringLiteral("l"), q, p);
-        if (pseudo)
-            sql += periodClause(notIndexedOnSqlite(QStringLiteral("l.gl_kdrq")), q, p);
-        sql += QStringLiteral(" group by l.g_sn");
-    }
-    return sql + QStringLiteral(") where f is not null");
+    return out;
 }
 
 } // namespace
 
+// SQLite: the eight figures of every goods summed by ledger_sums as the
+// engine reads the ledger's index in its order, one pass for the movements
+// and every warehouse's closing and opening row, the pseudo goods by its
+// own rules. The warehouses that count are handed to the function rather
+// than joined to every row.
+BoundStmt jxchzPassSql(const JxchzQuery& q)
+{
+    LedgerSumSetup setup;
+    setup.from = periodStart(q.from);
+    setup.to = periodEnd(q.to);
+    setup.balances = q.thisPeriod ? 2 : 1;
+    setup.rules = ledgerRules(movementsFor(q.costMode, false));
+    setup.pseudoCode = kPseudoCode;
+    setup.pseudoRules = ledgerRules(movementsFor(q.costMode, true));
+    setup.warehouses = countedWarehouses(q);
+    // An amount no rule takes is not read: each column read costs the pass
+    // about a tenth.
+    const auto used = [&](const char* column) {
+        for (const bool pseudo : {false, true})
+            for (const Movement& m : movementsFor(q.costMode, pseudo))
+                for (const Figure& f : m.figures)
+                    if (f.column == QLatin1String(column))
+                        return QStringLiteral("l.") + QLatin1String(column);
+        return QStringLiteral("null");
+    };
+    BoundStmt b;
+    b.params << ledgerSumSetup(setup);
+    b.sql = QStringLiteral("select l.g_sn,ledger_sums(?,l.g_sn,l.ck_sn,l.gl_kdrq,l.id,l.gl_flag,l.gl_sl,%1,%2,"
+                           "l.gl_kc,l.gl_kczje) from jxc_goodslist l where 1=1")
+                .arg(used("gl_je"), used("gl_zcb")) +
+            goodsKeyClause(QStringLiteral("l"), q, b.params) + QStringLiteral(" group by l.g_sn");
+    return b;
+}
+
 BoundStmt jxchzSql(const JxchzQuery& q)
 {
-    // The movements and balances per goods and warehouse, summed per goods.
+    // The movements and balances per goods and warehouse, summed per goods;
+    // keyed by the lowered code, so the goods' own is shown.
     BoundStmt b;
     SqlParams& p = b.params;
     QString& sql = b.sql;
-    const bool sqlite = currentDialect() == SqlDialect::SQLite;
-    // On a server the sums are keyed by the lowered code: the goods' own is shown.
-    sql = QStringLiteral("select ") + (sqlite ? QStringLiteral("s") : QStringLiteral("g")) + QStringLiteral(
-        ".g_sn,s.gl_kc,s.gl_kczje,s.rksl,s.rkzje,s.cksl,s.ckzje,s.glkc,s.glkczje,k.gc_name,g.g_name,"
-        "g.dw_name,g.gg_name,g.color_name,g.g_sccs");
+    sql = QStringLiteral("select g.g_sn,s.gl_kc,s.gl_kczje,s.rksl,s.rkzje,s.cksl,s.ckzje,s.glkc,s.glkczje,k.gc_name,"
+                         "g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_sccs");
     if (q.costMode)
         sql += QStringLiteral(",s.gl_kc+s.rksl-s.cksl-s.glkc as cesl,s.gl_kczje+s.rkzje-s.ckzje-s.glkczje as ceje");
-    if (sqlite) {
-        sql += QStringLiteral(" from (") + engineSums(q, p);
-    } else {
-        // One after the other: the parameters follow the text.
-        sql += QStringLiteral(" from (") + serverSums(q, p);
-        sql += QStringLiteral(" union all ") + pseudoSums(q, p);
-    }
-    sql += QStringLiteral(") s join jxc_goods g on g.g_sn=s.g_sn") + (sqlite ? QString() : QStringLiteral("::citext")) +
-           QStringLiteral(" left join jxc_goodsclass k on "
+    // One after the other: the parameters follow the text.
+    sql += QStringLiteral(" from (") + serverSums(q, p);
+    sql += QStringLiteral(" union all ") + pseudoSums(q, p);
+    sql += QStringLiteral(") s join jxc_goods g on g.g_sn=s.g_sn::citext left join jxc_goodsclass k on "
                           "k.gc_sn=g.gc_sn where 1=1 ");
     sql += goodsKeyClause(QStringLiteral("g"), q, p);
     sql += classClause(QStringLiteral("g"), q, p);
@@ -296,8 +300,117 @@ BoundStmt jxchzSql(const JxchzQuery& q)
     return b;
 }
 
+namespace {
+
+// A code as SQLite's NOCASE compares it: ASCII letters folded, then the
+// bytes in order.
+std::string noCaseKey(const QString& code)
+{
+    std::string k = code.toStdString();
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return k;
+}
+
+QVariant textValue(const FastStmt& q, int col)
+{
+    return q.isNull(col) ? QVariant(QMetaType::fromType<QString>()) : QVariant(q.text(col));
+}
+
+// SQLite: the pass's figures joined in code to the goods' own columns, by
+// code letter case aside as the goods' codes compare. Joined and sorted by
+// the engine and read through the Qt layer, the 50,000 rows of a large book
+// cost half as much again as the pass.
+void runOnEngine(DataSet& out, const JxchzQuery& q)
+{
+    constexpr int kFigures = 8;
+    struct Sums {
+        std::string key;
+        QString code;
+        double fig[kFigures];
+    };
+    struct Goods {
+        std::string key;
+        QVariant cols[6]; // gc_name, g_name, dw_name, gg_name, color_name, g_sccs
+    };
+    const BoundStmt pass = jxchzPassSql(q);
+    FastStmt sums(pass.sql);
+    sums.exec(pass.params);
+    // While the pass holds a row its read lasts, so the goods are read in
+    // the same picture of the books.
+    std::vector<Goods> goods;
+    {
+        SqlParams p;
+        QString sql = QStringLiteral("select g.g_sn,k.gc_name,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_sccs "
+                                     "from jxc_goods g left join jxc_goodsclass k on k.gc_sn=g.gc_sn where "
+                                     "g.g_sn is not null");
+        sql += goodsKeyClause(QStringLiteral("g"), q, p);
+        sql += classClause(QStringLiteral("g"), q, p);
+        FastStmt g(sql);
+        g.exec(p);
+        while (g.next()) {
+            Goods row{noCaseKey(g.text(0)), {}};
+            for (int i = 0; i < 6; ++i)
+                row.cols[i] = textValue(g, i + 1);
+            goods.push_back(std::move(row));
+        }
+    }
+    std::vector<Sums> rows;
+    while (sums.next()) {
+        if (sums.isNull(1))
+            continue; // nothing to list
+        const QByteArray f = sums.blob(1);
+        if (f.size() != qsizetype(sizeof(Sums::fig)))
+            throw DbError(QStringLiteral("ledger_sums gave %1 bytes").arg(f.size()));
+        const QString code = sums.text(0);
+        rows.push_back({noCaseKey(code), code, {}});
+        std::memcpy(rows.back().fig, f.constData(), sizeof rows.back().fig);
+    }
+    // Both in code order (the pass's groups and the goods' sort), those of
+    // one code as read.
+    const auto byKey = [](const auto& a, const auto& b) { return a.key < b.key; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byKey))
+        std::stable_sort(rows.begin(), rows.end(), byKey);
+    std::vector<int> order(goods.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return goods[size_t(a)].key < goods[size_t(b)].key; });
+
+    QStringList fields{"g_sn", "gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje",
+                       "gc_name", "g_name", "dw_name", "gg_name", "color_name", "g_sccs"};
+    if (q.costMode)
+        fields << QStringLiteral("cesl") << QStringLiteral("ceje");
+    QVector<DataSet::Row> result;
+    result.reserve(qsizetype(rows.size()));
+    size_t first = 0;
+    for (const Sums& s : rows) {
+        while (first < order.size() && goods[size_t(order[first])].key < s.key)
+            ++first;
+        for (size_t i = first; i < order.size() && goods[size_t(order[i])].key == s.key; ++i) {
+            DataSet::Row r;
+            r.reserve(fields.size());
+            r << s.code;
+            for (const double v : s.fig)
+                r << v;
+            for (const QVariant& v : goods[size_t(order[i])].cols)
+                r << v;
+            if (q.costMode) {
+                const double* f = s.fig;
+                r << f[0] + f[2] - f[4] - f[6] << f[1] + f[3] - f[5] - f[7];
+            }
+            result.push_back(std::move(r));
+        }
+    }
+    out.assign(fields, std::move(result));
+}
+
+} // namespace
+
 void runJxchz(DataSet& out, const JxchzQuery& q)
 {
+    if (currentDialect() == SqlDialect::SQLite)
+        return runOnEngine(out, q);
     const BoundStmt s = jxchzSql(q);
     out.open(s.sql, s.params);
 }

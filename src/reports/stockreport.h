@@ -25,10 +25,15 @@ struct JxchzQuery : GoodsFilter {
 // One row per goods over the chosen warehouses, by goods code: g_sn, gl_kc,
 // gl_kczje (opening), rksl, rkzje (received), cksl, ckzje (issued), glkc,
 // glkczje (closing), gc_name, g_name, dw_name, gg_name, color_name, g_sccs,
-// and in cost mode cesl and ceje (the difference). One statement that
-// writes nothing: it reads one consistent picture of the ledger.
-BoundStmt jxchzSql(const JxchzQuery& q);
+// and in cost mode cesl and ceje (the difference). It writes nothing and
+// reads one consistent picture of the books.
 void runJxchz(DataSet& out, const JxchzQuery& q);
+// On a server the rows are one statement.
+BoundStmt jxchzSql(const JxchzQuery& q);
+// On SQLite the figures are one pass over the ledger, a row per goods (its
+// code as on the ledger and the eight figures as ledger_sums gives them),
+// joined in code to the goods' own columns.
+BoundStmt jxchzPassSql(const JxchzQuery& q);
 
 // ---- Detail ----------------------------------------------------------------------
 

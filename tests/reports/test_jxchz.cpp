@@ -314,7 +314,7 @@ TEST_F(JxchzFilterTest, SummaryReadsTheLedgerFromItsMovementIndexAlone)
         q.from = QDate(2026, 3, 1);
         q.to = QDate(2026, 3, 31);
         q.costMode = cost;
-        const BoundStmt s = jxchzSql(q);
+        const BoundStmt s = jxchzPassSql(q);
         const QString plan = queryRows(QStringLiteral("explain query plan ") + s.sql, s.params);
         EXPECT_TRUE(plan.contains("SCAN l USING COVERING INDEX " + index)) << plan.toStdString();
         EXPECT_FALSE(plan.contains("SCAN l\n") || plan.contains("ix_jxc_goodslist_gl_kdrq") ||

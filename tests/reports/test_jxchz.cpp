@@ -301,6 +301,32 @@ TEST_F(JxchzFilterTest, RowsOfNoKindListNoPseudoGoodsAndAddNothing)
     EXPECT_EQ(summaryRows(ds).value("00000000"), "0.00/0.00 1.00/6.00 0.00/0.00 0.00/0.00");
 }
 
+// Ledger rows written in another letter case than their goods' code are
+// that goods' rows, as the codes compare: listed once, with its names.
+TEST_F(JxchzFilterTest, LedgerRowsOfACodeInAnotherLetterCaseAreItsGoods)
+{
+    addGoods("D");
+    execSql("update jxc_goods set g_name='扳手' where g_sn='D'");
+    const qint64 first = ledgerRow("by", "BY8", "2026-03-06 10:00", "D", "100001", 2, 4, 2, 4);
+    ledgerRow("by", "BY9", "2026-03-07 10:00", "D", "100001", 1, 2, 3, 6);
+    execSql("update jxc_goodslist set g_sn='d' where id=?", {first});
+    JxchzQuery q;
+    q.from = QDate(2026, 3, 1);
+    q.to = QDate(2026, 3, 31);
+    DataSet ds;
+    runJxchz(ds, q);
+    int listed = 0;
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        if (ds.textAt(r, "g_sn").compare("D", Qt::CaseInsensitive) != 0)
+            continue;
+        ++listed;
+        EXPECT_EQ(ds.textAt(r, "g_name"), "扳手");
+        EXPECT_NEAR(ds.numberAt(r, "rksl"), 3, 0.005);
+        EXPECT_NEAR(ds.numberAt(r, "glkczje"), 6, 0.005);
+    }
+    EXPECT_EQ(listed, 1);
+}
+
 // SQLite groups by sorting: the summary's one pass reads the ledger's
 // movement index alone, in its goods order, movements and balances in the
 // same pass, without a sort and without a look-up per warehouse.

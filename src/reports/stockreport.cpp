@@ -358,8 +358,8 @@ void runOnEngine(DataSet& out, const JxchzQuery& q)
     }
     std::vector<Sums> rows;
     while (sums.next()) {
-        if (sums.isNull(1))
-            continue; // nothing to list
+        if (sums.isNull(0) || sums.isNull(1))
+            continue; // rows without a goods code, or nothing to list
         const QByteArray f = sums.blob(1);
         if (f.size() != qsizetype(sizeof(Sums::fig)))
             throw DbError(QStringLiteral("ledger_sums gave %1 bytes").arg(f.size()));

@@ -1,6 +1,7 @@
 #include "core/ledgersums.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -30,12 +31,6 @@ std::string foldedText(const char* t, size_t len)
     for (char& c : s)
         c = char(folded(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string foldedText(const QString& t)
-{
-    const QByteArray u = t.toUtf8();
-    return foldedText(u.constData(), size_t(u.size()));
 }
 
 // Text order letter case aside, as SQLite's NOCASE compares; equal bytes,
@@ -134,7 +129,7 @@ bool parseSetup(const char* text, Settings& out)
     out.rules.balances = parts[2].toInt(&ok);
     if (!ok || !parseRules(parts[3], out.rules) || !parseRules(parts[5], out.pseudo))
         return false;
-    out.pseudoKey = foldedText(parts[4]);
+    out.pseudoKey = codeKey(parts[4]).toStdString();
     for (const QString& w : parts[6].split(QLatin1Char(kListSep), Qt::SkipEmptyParts))
         out.warehouses.push_back(w.toStdString());
     return true;

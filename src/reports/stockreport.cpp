@@ -1,5 +1,6 @@
 #include "reports/stockreport.h"
 
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/ledgersums.h"
 #include "posting/faststmt.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace velko::reports {
@@ -18,12 +18,11 @@ namespace {
 const QString kPseudoCode = QStringLiteral("00000000");
 const QString kPseudo = QLatin1Char('\'') + kPseudoCode + QLatin1Char('\'');
 
-// Ledger l joined with its warehouse c (rows of a warehouse that is gone
-// stay out), the goods key on the ledger row and the warehouse filter.
+// A server: ledger l joined with its warehouse c (rows of a warehouse that
+// is gone stay out), the goods key on the ledger row and the warehouse filter.
 QString ledgerFrom(const GoodsFilter& f, SqlParams& p)
 {
-    QString s = QStringLiteral(" from jxc_goodslist l join jxc_ckxx c on c.ck_sn=") +
-                notIndexedOnSqlite(QStringLiteral("l.ck_sn")) + QStringLiteral(" where 1=1 ");
+    QString s = QStringLiteral(" from jxc_goodslist l join jxc_ckxx c on c.ck_sn=l.ck_sn where 1=1 ");
     s += goodsKeyClause(QStringLiteral("l"), f, p);
     s += warehouseClause(QStringLiteral("l"), QStringLiteral("c"), f, p);
     return s;
@@ -260,7 +259,7 @@ BoundStmt jxchzPassSql(const JxchzQuery& q)
     setup.pseudoRules = ledgerRules(movementsFor(q.costMode, true));
     setup.warehouses = countedWarehouses(q);
     // An amount no rule takes is not read: each column read costs the pass
-    // about a tenth.
+    // about a twentieth.
     const auto used = [&](const char* column) {
         for (const bool pseudo : {false, true})
             for (const Movement& m : movementsFor(q.costMode, pseudo))
@@ -304,14 +303,7 @@ namespace {
 
 // A code as SQLite's NOCASE compares it: ASCII letters folded, then the
 // bytes in order.
-std::string noCaseKey(const QString& code)
-{
-    std::string k = code.toStdString();
-    for (char& c : k)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
-    return k;
-}
+QByteArray noCaseKey(const QString& code) { return codeKey(code).toUtf8(); }
 
 QVariant textValue(const FastStmt& q, int col)
 {
@@ -326,12 +318,12 @@ void runOnEngine(DataSet& out, const JxchzQuery& q)
 {
     constexpr int kFigures = 8;
     struct Sums {
-        std::string key;
+        QByteArray key;
         QString code;
         double fig[kFigures];
     };
     struct Goods {
-        std::string key;
+        QByteArray key;
         QVariant cols[6]; // gc_name, g_name, dw_name, gg_name, color_name, g_sccs
     };
     const BoundStmt pass = jxchzPassSql(q);

@@ -1,7 +1,6 @@
 #include "core/ledgersums.h"
 
 #include "core/db.h"
-#include "core/dbtx.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -24,14 +23,6 @@ enum Col { Sl, Je, Zcb };
 enum Arg { Setup, GoodsArg, Ck, Date, Id, Flag, SlArg, JeArg, ZcbArg, Kc, Kczje, ArgCount };
 
 inline unsigned char folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-std::string foldedText(const char* t, size_t len)
-{
-    std::string s(t, len);
-    for (char& c : s)
-        c = char(folded(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Text order letter case aside, as SQLite's NOCASE compares; equal bytes,
 // the common case of codes and dates, are passed over unfolded.
@@ -113,7 +104,7 @@ bool parseRules(const QString& text, RuleSet& out)
 struct Settings {
     std::string from, to;
     RuleSet rules, pseudo;
-    std::string pseudoKey; // folded
+    std::string pseudoCode;
     std::vector<std::string> warehouses;
 };
 
@@ -129,7 +120,7 @@ bool parseSetup(const char* text, Settings& out)
     out.rules.balances = parts[2].toInt(&ok);
     if (!ok || !parseRules(parts[3], out.rules) || !parseRules(parts[5], out.pseudo))
         return false;
-    out.pseudoKey = codeKey(parts[4]).toStdString();
+    out.pseudoCode = parts[4].toStdString();
     for (const QString& w : parts[6].split(QLatin1Char(kListSep), Qt::SkipEmptyParts))
         out.warehouses.push_back(w.toStdString());
     return true;
@@ -334,8 +325,7 @@ void sumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             std::unique_ptr<Goods> g = takeGoods();
             // The group's first row tells which goods it is.
             const char* code = textOf(argv[GoodsArg]);
-            const bool pseudo =
-                code && foldedText(code, size_t(sqlite3_value_bytes(argv[GoodsArg]))) == s->pseudoKey;
+            const bool pseudo = code && compareNoCase(code, s->pseudoCode.c_str()) == 0;
             g->rules = pseudo ? &s->pseudo : &s->rules;
             g->settings = std::move(s);
             *slot = g.release();

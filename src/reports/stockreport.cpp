@@ -364,10 +364,7 @@ void runOnEngine(DataSet& out, const JxchzQuery& q)
     const auto byKey = [](const auto& a, const auto& b) { return a.key < b.key; };
     if (!std::is_sorted(rows.begin(), rows.end(), byKey))
         std::stable_sort(rows.begin(), rows.end(), byKey);
-    std::vector<int> order(goods.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return goods[size_t(a)].key < goods[size_t(b)].key; });
+    std::stable_sort(goods.begin(), goods.end(), byKey);
 
     QStringList fields{"g_sn", "gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje",
                        "gc_name", "g_name", "dw_name", "gg_name", "color_name", "g_sccs"};
@@ -377,15 +374,15 @@ void runOnEngine(DataSet& out, const JxchzQuery& q)
     result.reserve(qsizetype(rows.size()));
     size_t first = 0;
     for (const Sums& s : rows) {
-        while (first < order.size() && goods[size_t(order[first])].key < s.key)
+        while (first < goods.size() && goods[first].key < s.key)
             ++first;
-        for (size_t i = first; i < order.size() && goods[size_t(order[i])].key == s.key; ++i) {
+        for (size_t i = first; i < goods.size() && goods[i].key == s.key; ++i) {
             DataSet::Row r;
             r.reserve(fields.size());
             r << s.code;
             for (const double v : s.fig)
                 r << v;
-            for (const QVariant& v : goods[size_t(order[i])].cols)
+            for (const QVariant& v : goods[i].cols)
                 r << v;
             if (q.costMode) {
                 const double* f = s.fig;

@@ -1,6 +1,7 @@
 #include "core/apperror.h"
 
 #include "core/db.h"
+#include "core/firststart.h"
 #include "core/globals.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -103,6 +104,13 @@ bool ApplicationEvents1Exception(const std::exception& e, const QString& lead)
         writeErrorLog(e);
     } catch (...) {
         // Showing the error matters more than logging it.
+    }
+    // A full disk, a lock or missing rights name the books too, but leave
+    // them whole: said as they are, without ending the program, so that the
+    // operator can mend the cause and go on.
+    if (const auto* f = dynamic_cast<const ProgramFileError*>(&e); f && !f->meansFileIsBad()) {
+        prompt().error(kCaptionSystem, lead + f->message());
+        return false;
     }
     return ApplicationEvents1Exception(lead + exceptionMessage(e));
 }

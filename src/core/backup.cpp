@@ -24,8 +24,8 @@ namespace {
 QString sqliteError(sqlite3* db, int rc)
 {
     if (db)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    return QString::fromUtf8(sqlite3_errstr(rc));
+        return sqliteErrorText(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    return sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 // A private connection closed on every path out.

@@ -2,6 +2,7 @@
 
 #include "core/dbserver.h"
 #include "core/dbtx.h"
+#include "core/firststart.h"
 #include "core/sqlcount.h"
 #include "core/helpers.h"
 #include "platform/appdir.h"
@@ -165,18 +166,28 @@ void openNamed(const char* name, const QString& path, bool create)
     db.setDatabaseName(path);
     // Several copies of the program may share one file: wait for a lock rather than fail.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    const DbFileKind kind = QLatin1String(name) == QLatin1String(kZtConnection) ? DbFileKind::Catalogue
+                                                                                 : DbFileKind::AccountSet;
     if (!db.open()) {
-        const QString err = db.lastError().text();
+        const QSqlError e = db.lastError();
         closeNamed(name);
-        throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(QDir::toNativeSeparators(path), err));
+        const FileProblem p = diagnoseDatabaseFile(path, kind, e.nativeErrorCode().toInt(), e.databaseText());
+        if (p.kind != FileProblem::NotOurs && p.kind != FileProblem::NotWritable)
+            throw ProgramFileError(p);
+        throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(QDir::toNativeSeparators(path), e.text()));
     }
     QSqlQuery q(db);
-    // The first statement reads the file header, so a foreign file fails here.
+    // The first statement reads the file header, so a foreign file fails
+    // here; so does a disk without room for the -shm file, which is no
+    // fault of the file.
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"))) {
-        const QString err = q.lastError().text();
+        const QSqlError e = q.lastError();
         q = QSqlQuery();
         closeNamed(name);
-        throw DbError(QStringLiteral("数据库格式不可识别 %1：%2").arg(QDir::toNativeSeparators(path), err));
+        const FileProblem p = diagnoseDatabaseFile(path, kind, e.nativeErrorCode().toInt(), e.databaseText());
+        if (p.kind != FileProblem::NotOurs)
+            throw ProgramFileError(p);
+        throw DbError(QStringLiteral("数据库格式不可识别 %1：%2").arg(QDir::toNativeSeparators(path), e.text()));
     }
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Large approvals re-walk ledger rows scattered over the whole file: a
@@ -197,7 +208,7 @@ QString queryErrorText(const QSqlQuery& q)
 {
     const QSqlError e = q.lastError();
     if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::PostgreSQL)
-        return e.text().trimmed();
+        return sqliteErrorText(e.nativeErrorCode().toInt(), e.text().trimmed());
     QStringList kept;
     for (const QString& line : e.databaseText().split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("LINE ")))
@@ -311,6 +322,22 @@ QString firstValueText(QSqlQuery& q)
 }
 
 } // namespace
+
+QString sqliteErrorText(int code, const QString& engineText)
+{
+    switch (code & 0xff) {
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁盘空间不足，数据无法写入，本次操作没有完成，已做的更改均已撤销。"
+                              "请腾出磁盘空间后重试。（%1）")
+            .arg(engineText);
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写数据库时磁盘出错，本次操作没有完成，已做的更改均已撤销。"
+                              "请检查磁盘空间和磁盘后重试。（%1）")
+            .arg(engineText);
+    default:
+        return engineText;
+    }
+}
 
 QSqlDatabase mainDb() { return namedDb(kMainConnection); }
 QSqlDatabase ztDb() { return namedDb(kZtConnection); }

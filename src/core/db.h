@@ -41,6 +41,11 @@ private:
     SqlParams m_params;
 };
 
+// SQLite's words on a failure with result `code`: a full disk and an I/O
+// failure are said in Chinese (the operator can mend them, and the books are
+// whole); other codes keep the engine's text.
+QString sqliteErrorText(int code, const QString& engineText);
+
 // Connection names (the old data module's names, kept for recognisability).
 inline constexpr const char* kMainConnection = "ADOConn";
 inline constexpr const char* kZtConnection = "ADOConnZT";

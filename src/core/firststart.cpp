@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 namespace velko {
 
@@ -37,35 +38,45 @@ bool fileWritable(const QString& path)
     return f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
 }
 
-// True when `path` starts with SQLite's header and its schema lists `table`.
-bool holdsTable(const QString& path, const char* table)
+// True when `path` starts with SQLite's header.
+bool hasSqliteHeader(const QString& path)
 {
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        static const QByteArray header("SQLite format 3\0", 16);
-        if (f.read(16) != header)
-            return false;
-    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray header("SQLite format 3\0", 16);
+    return f.read(16) == header;
+}
+
+// Opens `path` and looks for `table` in its schema. SQLITE_OK with *found
+// set, or the engine's result code and words for why it could not look.
+int lookForTable(const QString& path, const char* table, bool* found, QString* detail)
+{
+    *found = false;
     sqlite3* db = nullptr;
     // Read and write, never create: a read-only open of a WAL database
     // would need the -shm file to exist already.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    bool found = false;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 8000);
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table' and lower(name)=?", -1,
-                               &st, nullptr)
-            == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table' and lower(name)=?", -1, &st,
+                                nullptr);
+        if (rc == SQLITE_OK) {
             sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
-            found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                *found = sqlite3_column_int(st, 0) > 0;
+                rc = SQLITE_OK;
+            }
         }
         sqlite3_finalize(st);
     }
+    if (rc != SQLITE_OK && db)
+        *detail = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_close_v2(db);
-    return found;
+    return rc;
 }
 
 } // namespace
@@ -99,8 +110,64 @@ QString FileProblem::message() const
         return QStringLiteral("数据库格式不可识别！\r\n\r\n%1\r\n不是本系统的数据库（文件为空、已损坏或属于其他程序）。\r\n\r\n")
                    .arg(file)
             + restore;
+    // The books themselves are whole in the cases below: replacing them with
+    // a backup would throw away every entry since, so no restore is advised.
+    case DiskFull:
+        return QStringLiteral("磁盘空间不足！\r\n\r\n数据库文件 %1 所在的磁盘已满，系统无法打开或写入它。\r\n\r\n"
+                              "数据库文件没有损坏，请不要用备份文件覆盖它：腾出磁盘空间后再试。")
+            .arg(file);
+    case Locked:
+        return QStringLiteral("数据库文件正被其他程序锁定：\r\n%1\r\n\r\n请稍候再试，或关闭正在使用它的程序后再试。")
+            .arg(file);
+    case Unreadable:
+        return QStringLiteral("读写数据库文件时磁盘出错：\r\n%1\r\n\r\n%2\r\n\r\n"
+                              "这不表示数据库文件已损坏：请检查磁盘和文件系统后再试，不要急于用备份文件覆盖它。")
+            .arg(file, detail.isEmpty() ? QStringLiteral("磁盘读写错误") : detail);
     }
     return {};
+}
+
+bool diskFullAt(const QString& folder)
+{
+    // A transaction of a few documents needs some hundred KB of journal and
+    // the WAL index 32 KB: below a MB the disk counts as full.
+    constexpr qint64 kRoomNeeded = 1 << 20;
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0)
+        return false;
+    return qint64(st.f_bavail) * qint64(st.f_frsize) < kRoomNeeded;
+}
+
+FileProblem diagnoseDatabaseFile(const QString& path, DbFileKind kind, int sqliteCode, const QString& detail)
+{
+    FileProblem p{FileProblem::None, path, kind, detail};
+    const QFileInfo fi(path);
+    switch (sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        p.kind = FileProblem::Locked;
+        return p;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_EMPTY:
+    case SQLITE_FORMAT:
+        p.kind = FileProblem::NotOurs;
+        return p;
+    default:
+        break;
+    }
+    // An I/O failure, a full disk or a file that cannot be made beside the
+    // database (-wal, -shm): the space and the rights say which.
+    if ((sqliteCode & 0xff) == SQLITE_FULL || diskFullAt(fi.absolutePath()))
+        p.kind = FileProblem::DiskFull;
+    else if ((sqliteCode & 0xff) == SQLITE_PERM || (sqliteCode & 0xff) == SQLITE_READONLY
+             || (sqliteCode & 0xff) == SQLITE_CANTOPEN || !fileWritable(path) || !folderWritable(fi.absolutePath()))
+        p.kind = FileProblem::NotWritable;
+    else if (!hasSqliteHeader(path))
+        p.kind = FileProblem::NotOurs;
+    else
+        p.kind = FileProblem::Unreadable;
+    return p;
 }
 
 FileProblem checkDatabaseFile(const QString& path, DbFileKind kind)
@@ -123,7 +190,16 @@ FileProblem checkDatabaseFile(const QString& path, DbFileKind kind)
         p.kind = FileProblem::NotWritable;
         return p;
     }
-    if (fi.size() == 0 || !holdsTable(path, kind == DbFileKind::Catalogue ? "jxc_xtzt" : "jxc_admin"))
+    if (fi.size() == 0 || !hasSqliteHeader(path)) {
+        p.kind = FileProblem::NotOurs;
+        return p;
+    }
+    bool found = false;
+    QString detail;
+    const int rc = lookForTable(path, kind == DbFileKind::Catalogue ? "jxc_xtzt" : "jxc_admin", &found, &detail);
+    if (rc != SQLITE_OK)
+        return diagnoseDatabaseFile(path, kind, rc, detail);
+    if (!found)
         p.kind = FileProblem::NotOurs;
     return p;
 }

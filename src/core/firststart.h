@@ -26,15 +26,28 @@ struct FileProblem {
         None,
         Missing,     // the file is not there
         NotWritable, // the file or its folder cannot be written by this user
-        NotOurs      // empty, damaged, or not a database of this program
+        NotOurs,     // empty, damaged, or not a database of this program
+        DiskFull,    // its disk has no room for the engine's side files or pages
+        Locked,      // another program holds a lock on it
+        Unreadable   // the disk or file system fails to read or write it
     };
     Kind kind = None;
     QString path;       // the file (or folder) concerned
     DbFileKind fileKind = DbFileKind::AccountSet;
+    QString detail;     // the engine's own words, for the cases that give them
     explicit operator bool() const { return kind != None; }
     // The Chinese message naming the file and what to do.
     QString message() const;
 };
+
+// Why SQLite could not open or read the database at `path`, given its
+// result code: a full disk, a permission, a lock, an I/O failure and a file
+// that is not ours are told apart, since only the last is mended by a restore.
+FileProblem diagnoseDatabaseFile(const QString& path, DbFileKind kind, int sqliteCode, const QString& detail = {});
+
+// Whether the file system holding `folder` is out of room for the books:
+// less free than a transaction's journal pages need.
+bool diskFullAt(const QString& folder);
 
 // Checks `path` as a database of `kind` without creating or changing it
 // (a file without its owner's write bit gets it back, as the program
@@ -46,6 +59,9 @@ class ProgramFileError : public DbError {
 public:
     explicit ProgramFileError(FileProblem p);
     const FileProblem& problem() const { return m_problem; }
+    // False for a problem of the disk, the rights or a lock: the books are
+    // whole, and the program must not end as it does for a foreign file.
+    bool meansFileIsBad() const { return m_problem.kind == FileProblem::NotOurs || m_problem.kind == FileProblem::Missing; }
 
 private:
     FileProblem m_problem;

@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/firststart.h"
 #include "core/globals.h"
 #include "core/oplog.h"
 #include "core/params.h"
@@ -157,7 +158,7 @@ bool operatorHasEmptyPassword(const QString& operatorName)
 
 // ---- Login service ---------------------------------------------------------
 
-bool connectAccountSet(const QString& dbName)
+bool connectAccountSet(const QString& dbName, QString* reason)
 {
     // The shared datasets hold rows of the books they were opened on.
     closeAllDataSets();
@@ -170,6 +171,10 @@ bool connectAccountSet(const QString& dbName)
     try {
         openDatabase(dbName);
         return true;
+    } catch (const ProgramFileError& e) {
+        if (reason && !e.meansFileIsBad())
+            *reason = e.message().section(QStringLiteral("\r\n"), 0, 0);
+        return false;
     } catch (const DbError&) {
         return false;
     }
@@ -426,11 +431,12 @@ void TF_Login::setAdminValue()
     lMsg->clear();
     const int i = comZt->currentIndex();
     if (i >= 0 && i < m_sets.size()) {
-        if (connectAccountSet(m_sets[i].dbName)) {
+        QString reason;
+        if (connectAccountSet(m_sets[i].dbName, &reason)) {
             for (const OperatorItem& op : listOperators())
                 comAdmin->addItem(op.name, op.sn);
         } else {
-            lMsg->setText(QStringLiteral("帐套数据库无法打开！"));
+            lMsg->setText(QStringLiteral("帐套数据库无法打开！") + reason);
         }
     }
     m_filling = wasFilling;

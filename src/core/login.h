@@ -57,8 +57,9 @@ bool operatorHasEmptyPassword(const QString& operatorName);
 
 // ---- Login service ---------------------------------------------------------
 // Points the account-set connection at `dbName` (a file in data/); false,
-// leaving the connection closed, when it cannot be opened.
-bool connectAccountSet(const QString& dbName);
+// leaving the connection closed, when it cannot be opened. A disk without
+// room, a lock or missing rights are said in `reason` (one line).
+bool connectAccountSet(const QString& dbName, QString* reason = nullptr);
 
 // Checks name and password against the open account set. On success fills
 // the operator fields of `out` (a_name, a_sn, r_sn as stored) and converts a

@@ -231,7 +231,12 @@ bool closedOnOrAfter(const QDate& d)
 
 QString closingBackupPath(const QDateTime& when)
 {
-    return programPath(backupFileName(gZtName + QStringLiteral("(数据结算)"), when));
+    // Beside the other backups, where the restore and the clean-up of old
+    // backups look for them.
+    QString folder = resolveBackupFolder(getSqlValue(QStringLiteral("select back_path from jxc_backup")));
+    if (folder.isEmpty())
+        folder = defaultBackupFolder();
+    return folder + backupFileName(gZtName + QStringLiteral("(数据结算)"), when);
 }
 
 NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTime& now)

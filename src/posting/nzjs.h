@@ -19,7 +19,8 @@ QString closingBound(const QDate& d);
 QDate defaultClosingDate(const QDate& today = velko::today());
 // True when a closing at `d` or later is recorded in jxc_nj.
 bool closedOnOrAfter(const QDate& d);
-// The closing's backup file: program folder + set name + "(数据结算)" + time + ".DAT".
+// The closing's backup file: the backup folder of the settings (数据备份/ by
+// default) + set name + "(数据结算)" + time + ".DAT".
 QString closingBackupPath(const QDateTime& when = velko::now());
 
 struct NzjsResult {

@@ -329,6 +329,14 @@ TEST_F(NzjsTest, TickedBackupIsMadeFirstAndAFailedOneStopsTheClosing)
     // A folder stands where the backup is written.
     const QString target = closingBackupPath(now());
     EXPECT_TRUE(target.endsWith(QStringLiteral("/默认帐套(数据结算)26_06_30_23_58_30.DAT")));
+    // Into the backup folder, like every other backup: a different one once the settings name it.
+    EXPECT_EQ(QFileInfo(target).absolutePath(), QFileInfo(defaultBackupFolder()).absolutePath());
+    execSql(QStringLiteral("delete from jxc_backup"));
+    execSql(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_days,back_path,back_exit) "
+                           "values (0,12,15,?,1)"),
+            {QStringLiteral("别处备份/")});
+    EXPECT_EQ(QFileInfo(closingBackupPath(now())).absolutePath(), programPath(QStringLiteral("别处备份")));
+    execSql(QStringLiteral("delete from jxc_backup"));
     QDir().mkpath(target + QStringLiteral(".part"));
     NzjsResult r = runYearEndClosing(kClosing, true);
     EXPECT_EQ(r.status, NzjsResult::BackupFailed);

@@ -355,6 +355,11 @@ void updateGlistCbj(qint64 id, const QString& rewriteDocs)
         double d = r.je;
         if (out)
             d = q * P0;
+        else if (adjKinds.contains(r.flag))
+            // The row is re-costed below to its quantity at P0: the running
+            // value moves by that amount, not by the one it was entered at,
+            // or the ledger's rows and its running value part ways.
+            d = roundRule(r.qty * P0, totalDec);
         if (fixed && (r.flag == QLatin1String("xs") || r.flag == QLatin1String("xt")))
             d = -r.zcb;
         Q += q;

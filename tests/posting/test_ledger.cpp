@@ -209,15 +209,17 @@ TEST_F(LedgerTest, RepricingRewritesLossAndRequisitionLines)
     execSql("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje) values ('LY1','G1',3,9,27)");
     updateGlistCbj(first, "1");
 
-    expectState(loss, 10, 100, 8.75, 8, 70);
+    // The loss takes out what its re-costed row says, 20, so the running
+    // value stays the sum of the rows and the cost price stays 10.
+    expectState(loss, 10, 100, 10, 8, 80);
     EXPECT_NEAR(getSqlNumber("select gl_dj from jxc_goodslist where id=?", {loss}), 10, 1e-9);
     EXPECT_NEAR(getSqlNumber("select gl_je from jxc_goodslist where id=?", {loss}), -20, 1e-9);
     EXPECT_NEAR(getSqlNumber("select bs_dj from jxc_bssp"), 10, 1e-9);
     EXPECT_NEAR(getSqlNumber("select bs_zje from jxc_bssp"), 20, 1e-9); // the line keeps its positive sign
-    expectState(issue, 8, 70, 8.75, 5, 43.75);
-    EXPECT_NEAR(getSqlNumber("select gl_zje from jxc_goodslist where id=?", {issue}), 26.25, 1e-9);
-    EXPECT_NEAR(getSqlNumber("select ly_dj from jxc_bmlysp"), 8.75, 1e-9);
-    EXPECT_NEAR(getSqlNumber("select ly_zje from jxc_bmlysp"), 26.25, 1e-9);
+    expectState(issue, 8, 80, 10, 5, 50);
+    EXPECT_NEAR(getSqlNumber("select gl_zje from jxc_goodslist where id=?", {issue}), 30, 1e-9);
+    EXPECT_NEAR(getSqlNumber("select ly_dj from jxc_bmlysp"), 10, 1e-9);
+    EXPECT_NEAR(getSqlNumber("select ly_zje from jxc_bmlysp"), 30, 1e-9);
 }
 
 TEST_F(LedgerTest, TransferBetweenWarehousesMovesCostAndStock)

@@ -90,6 +90,32 @@ TEST_F(JxchzPostedTest, BrokenChainShowsADifferenceThatTheRepairClears)
     EXPECT_NEAR(ds.number("glkczje"), 136, 0.005);
 }
 
+TEST_F(JxchzPostedTest, ReCostingTheDocumentsLeavesNoDifferenceOfItsOwn)
+{
+    // A stocktake's loss of one piece, entered at 5 while the running cost is
+    // about 5.67: the chain holds as entered, so the summary has no difference.
+    const qint64 pd = ledgerRow("pd", "PD2603080001", "2026-03-08 09:00", "G", "300001", -1, -5, 0, 0);
+    execSql("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje) values ('PD2603080001','G',23,24,5,-5)");
+    updateGlistPjjj(pd);
+    DataSet ds;
+    runJxchz(ds, march(true));
+    ASSERT_TRUE(ds.locate("g_sn", "G"));
+    EXPECT_NEAR(ds.number("ceje"), 0, 0.005);
+
+    // Re-costed with the documents, the loss leaves at the running cost: the
+    // ledger row, the stocktake line and the running value all follow it.
+    repairLedger("G", "300001", "1", "2026-03-01");
+    const double je = getSqlNumber("select gl_je from jxc_goodslist where id=?", {pd});
+    EXPECT_NEAR(je, -getSqlNumber("select gl_pjjj from jxc_goodslist where gl_djh='XT2603070001'"), 0.0001);
+    EXPECT_NEAR(getSqlNumber("select pd_zje from jxc_kcpdsp"), je, 1e-9);
+    const LedgerState s = ledgerState(pd);
+    EXPECT_NEAR(s.kczje, getSqlNumber("select gl_kczje from jxc_goodslist where gl_djh='XT2603070001'") + je, 0.0001);
+    runJxchz(ds, march(true));
+    ASSERT_TRUE(ds.locate("g_sn", "G"));
+    EXPECT_NEAR(ds.number("ceje"), 0, 0.005);
+    EXPECT_NEAR(ds.number("cesl"), 0, 1e-6);
+}
+
 TEST_F(JxchzPostedTest, RepairDropsCarriedOpeningEntriesOfThePeriodOnly)
 {
     const qint64 early = ledgerRow("qc", "", "2026-02-15 00:00", "G", "300001", 0, 0, 10, 50);

@@ -190,6 +190,23 @@ QString balanceAfter(const QString& balance, double due, double paid, const QStr
 
 namespace {
 
+// An approved document's balances as its own row of the party ledger holds
+// them: today's balance less this document is true only until a later
+// document moves the balance, and a reprint must show what the first print did.
+bool ownLedgerBalances(const QString& djh, const QString& kind, const QString& party, QString* before, QString* after)
+{
+    const DataSet ds = openQuerySelect(QStringLiteral("select k_ljje,k_qcje,k_yfje,k_sfje from jxc_ysyfk where gl_djh=? "
+                                                      "and k_type=? and k_ghskh=? order by id desc limit 1"),
+                                       {djh, kind, party});
+    if (ds.rowCount() == 0)
+        return false;
+    const int d = totalDecimals();
+    const double ljje = ds.numberAt(0, "k_ljje");
+    *after = numText(roundRule(ljje, d));
+    *before = numText(roundRule(ljje - ds.numberAt(0, "k_qcje") - ds.numberAt(0, "k_yfje") + ds.numberAt(0, "k_sfje"), d));
+    return true;
+}
+
 const KindVars* findKind(const QString& kindWord)
 {
     for (const KindVars& entry : kindTable())
@@ -225,8 +242,14 @@ void setKindVars(report::Report& report, const KindVars* k, const QString& djh, 
             const double due = textNum(col(p + QStringLiteral("yfje")));
             const double paid = textNum(col(p + QStringLiteral("sfje")));
             const QString status = col(p + QStringLiteral("status")), mode = col(p + QStringLiteral("jsfs"));
-            set(QStringLiteral("khqk"), balanceBefore(b, due, paid, status, mode));
-            set(QStringLiteral("ljqkje"), balanceAfter(b, due, paid, status, mode));
+            const QString kind = k->party == Party::Supplier ? QStringLiteral("ghs") : QStringLiteral("kh");
+            QString before, after;
+            if (!(isOne(status) && mode == QLatin1String("1") && ownLedgerBalances(djh, kind, partyCode, &before, &after))) {
+                before = balanceBefore(b, due, paid, status, mode);
+                after = balanceAfter(b, due, paid, status, mode);
+            }
+            set(QStringLiteral("khqk"), before);
+            set(QStringLiteral("ljqkje"), after);
         }
     }
     if (k->party != Party::None) partyVars(report, k->party, partyCode, k->partyNote);

@@ -100,6 +100,12 @@ void TF_Jxctj_Cehd::confirm() { btnSaveClick(); }
 
 void TF_Jxctj_Cehd::btnSaveClick()
 {
+    const int current = m_summary->grid()->currentRow();
+    if (comFw->currentIndex() == 0 && (current < 0 || current >= m_summary->result().rowCount())) {
+        prompt().information(kCaptionSystem, QStringLiteral("没有选中商品！\r\n\r\n请先在进销存汇总表中选中要核对的商品，"
+                                                            "或在“核对范围”中选择“所有商品”。"));
+        return;
+    }
     if (!prompt().question(kCaptionRemind, QStringLiteral("金额核对会修改数据，\r\n\r\n并且不可恢复。现在是否核对？"))) {
         reject();
         return;

@@ -5,7 +5,9 @@
 #include "core/ledgersums.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
+#include "posting/nzjs.h"
 
+#include <QDate>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -184,6 +186,21 @@ QString pseudoSums(const JxchzQuery& q, SqlParams& p)
 // codes and flag are grouped and compared as text once lowered, as their
 // case-blind columns compare, without lowering both sides at each test and
 // each step of a sort; a date, of digits alone, as it is.
+// Where the summary's period starts on the ledger. The year-end closing
+// folds every row up to its date into one carried-forward row per goods and
+// warehouse, dated at the end of that day: a period that starts on or before
+// the closing date has them as its opening, not as stock received in it.
+QString summaryStart(const JxchzQuery& q)
+{
+    const QString start = periodStart(q.from);
+    const QString closed = getSqlValue(QStringLiteral("select max(nj_year) from jxc_nj"));
+    if (closed.isEmpty() || start > closed || closingBound(QDate::fromString(closed.left(10), Qt::ISODate)) > periodEnd(q.to))
+        return start;
+    // Just after the carried rows' time: digits only, so that it orders the
+    // same way in every collation.
+    return closingBound(QDate::fromString(closed.left(10), Qt::ISODate)) + QStringLiteral(".5");
+}
+
 QString serverSums(const JxchzQuery& q, SqlParams& p)
 {
     // As text, a date of any form keeps its order; the stock reads back exactly.
@@ -201,7 +218,8 @@ QString serverSums(const JxchzQuery& q, SqlParams& p)
                                    "l.gl_kdrq::text as gl_kdrq,l.gl_kdrq::text between ? and ? as inp,"
                                    "l.gl_kdrq::text<=? as upto,l.gl_kdrq::text<? as before,"
                                    "lower(l.ck_sn::text) as ck_sn");
-    p << periodStart(q.from) << periodEnd(q.to) << periodEnd(q.to) << periodStart(q.from);
+    const QString start = summaryStart(q);
+    p << start << periodEnd(q.to) << periodEnd(q.to) << start;
     pairs += ledgerFrom(q, p) + QStringLiteral(" and l.g_sn<>") + kPseudo +
              QStringLiteral(") l group by l.g_sn,l.ck_sn");
     QString sql = QStringLiteral("select g_sn,sum(m0+coalesce(o[3]::float8,0)) as gl_kc,"
@@ -251,7 +269,7 @@ QStringList countedWarehouses(const JxchzQuery& q)
 BoundStmt jxchzPassSql(const JxchzQuery& q)
 {
     LedgerSumSetup setup;
-    setup.from = periodStart(q.from);
+    setup.from = summaryStart(q);
     setup.to = periodEnd(q.to);
     setup.balances = q.thisPeriod ? 2 : 1;
     setup.rules = ledgerRules(movementsFor(q.costMode, false));

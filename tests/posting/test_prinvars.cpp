@@ -3,6 +3,7 @@
 
 #include "core/dxje.h"
 #include "core/params.h"
+#include "posting/postdoc.h"
 #include "posting/prindj.h"
 #include "posting/prinvars.h"
 
@@ -77,6 +78,43 @@ TEST_F(PrinVarsTest, ReceiptHeadBalanceAndWords)
     setPrinVars(r, QStringLiteral("CJ26121510001"), QStringLiteral("cgjh"));
     EXPECT_EQ(r.variable(QStringLiteral("khqk")), QStringLiteral("1000"));
     EXPECT_EQ(r.variable(QStringLiteral("ljqkje")), QStringLiteral("1200"));
+}
+
+TEST_F(PrinVarsTest, AReprintShowsTheBalancesOfItsOwnTimeWhateverCameLater)
+{
+    // The customer's first sale, on account: owed 303 after it.
+    Head first{QStringLiteral("XS26121010001"), QStringLiteral("2026-12-10 10:00"), QStringLiteral("300001"),
+               QStringLiteral("100001"), QStringLiteral("100001"), 303, 0, 1};
+    writeSpxs(first, {{QStringLiteral("100101"), 3, 101}});
+    postSpxs(first.djh);
+    report::Report r = loaded();
+    setPrinVars(r, first.djh, QStringLiteral("spxs"));
+    EXPECT_EQ(r.variable(QStringLiteral("khqk")), QStringLiteral("0"));
+    EXPECT_EQ(r.variable(QStringLiteral("ljqkje")), QStringLiteral("303"));
+
+    // A later sale and a back-dated one move today's balance; the reprint does not move.
+    Head later{QStringLiteral("XS26121210001"), QStringLiteral("2026-12-12 10:00"), QStringLiteral("300001"),
+               QStringLiteral("100001"), QStringLiteral("100001"), 100, 30, 1};
+    writeSpxs(later, {{QStringLiteral("100101"), 1, 100}});
+    postSpxs(later.djh);
+    Head earlier{QStringLiteral("XS26120910001"), QStringLiteral("2026-12-09 10:00"), QStringLiteral("300001"),
+                 QStringLiteral("100001"), QStringLiteral("100001"), 50, 0, 1};
+    writeSpxs(earlier, {{QStringLiteral("100101"), 1, 50}});
+    postSpxs(earlier.djh);
+    setPrinVars(r, first.djh, QStringLiteral("spxs"));
+    EXPECT_EQ(r.variable(QStringLiteral("khqk")), QStringLiteral("50"));
+    EXPECT_EQ(r.variable(QStringLiteral("ljqkje")), QStringLiteral("353"));
+    setPrinVars(r, later.djh, QStringLiteral("spxs"));
+    EXPECT_EQ(r.variable(QStringLiteral("khqk")), QStringLiteral("353"));
+    EXPECT_EQ(r.variable(QStringLiteral("ljqkje")), QStringLiteral("423"));
+
+    // A pending document keeps the rule of today's balance plus what it adds.
+    Head pending{QStringLiteral("XS26121310001"), QStringLiteral("2026-12-13 10:00"), QStringLiteral("300001"),
+                 QStringLiteral("100001"), QStringLiteral("100001"), 20, 0, 1};
+    writeSpxs(pending, {{QStringLiteral("100101"), 1, 20}});
+    setPrinVars(r, pending.djh, QStringLiteral("spxs"));
+    EXPECT_EQ(r.variable(QStringLiteral("khqk")), QStringLiteral("423"));
+    EXPECT_EQ(r.variable(QStringLiteral("ljqkje")), QStringLiteral("443"));
 }
 
 TEST_F(PrinVarsTest, SalesReturnWordsAreNegated)

@@ -4,6 +4,7 @@
 #include "reportfixture.h"
 
 #include "posting/ledger.h"
+#include "posting/nzjs.h"
 #include "posting/postdoc.h"
 #include "core/schema.h"
 #include "reports/stockreport.h"
@@ -114,6 +115,34 @@ TEST_F(JxchzPostedTest, ReCostingTheDocumentsLeavesNoDifferenceOfItsOwn)
     ASSERT_TRUE(ds.locate("g_sn", "G"));
     EXPECT_NEAR(ds.number("ceje"), 0, 0.005);
     EXPECT_NEAR(ds.number("cesl"), 0, 1e-6);
+}
+
+TEST_F(JxchzPostedTest, APeriodHoldingTheClosingOpensWithTheCarriedStock)
+{
+    // Closed after the purchase and the sale: 22 pieces carried forward at 6 March.
+    DataSet ds;
+    runJxchz(ds, march(true));
+    const QString whole = summaryRows(ds).value("G");
+    ASSERT_TRUE(runYearEndClosing(QDate(2026, 3, 6), false).ok());
+    struct Case {
+        const char* what;
+        QDate from;
+        const char* row;
+    } cases[] = {
+        {"from the month's start", QDate(2026, 3, 1), "22.00/124.67 2.00/11.33 0.00/0.00 24.00/136.00"},
+        {"from the closing date", QDate(2026, 3, 6), "22.00/124.67 2.00/11.33 0.00/0.00 24.00/136.00"},
+        {"from the day after", QDate(2026, 3, 7), "22.00/124.67 2.00/11.33 0.00/0.00 24.00/136.00"},
+    };
+    for (const Case& c : cases) {
+        JxchzQuery q = march(true);
+        q.from = c.from;
+        runJxchz(ds, q);
+        EXPECT_EQ(summaryRows(ds).value("G"), QString::fromLatin1(c.row)) << c.what;
+        ASSERT_TRUE(ds.locate("g_sn", "G")) << c.what;
+        EXPECT_NEAR(ds.number("ceje"), 0, 0.005) << c.what;
+    }
+    // The closing value is the same as before the closing.
+    EXPECT_EQ(whole.section(' ', 3), QStringLiteral("24.00/136.00"));
 }
 
 TEST_F(JxchzPostedTest, RepairDropsCarriedOpeningEntriesOfThePeriodOnly)

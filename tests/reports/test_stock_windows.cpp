@@ -186,6 +186,39 @@ TEST_F(JxchzWindowTest, DifferenceCheckRepairsAndSearchesAgain)
     EXPECT_EQ(getSqlValue("select gl_kczje from jxc_goodslist where gl_djh='CJ3'").toDouble(), 20);
 }
 
+TEST_F(JxchzWindowTest, DifferenceCheckWithoutAChosenGoodsSaysSoAndChangesNothing)
+{
+    setXtcs("cs_cs023", 1);
+    TF_Jxchz w;
+    w.show();
+    w.grid()->view()->selectionModel()->clearCurrentIndex();
+    ASSERT_EQ(w.grid()->currentRow(), -1);
+    const QString before = tableFingerprint("jxc_goodslist");
+    int shown = 0;
+    setModalHandler([&](QDialog& d) {
+        auto* c = qobject_cast<TF_Jxctj_Cehd*>(&d);
+        if (!c)
+            return int(QDialog::Rejected);
+        ++shown;
+        c->FormActivate();
+        // No question is asked: the scripted prompt fails on one it did not expect.
+        c->btnSaveClick();
+        EXPECT_TRUE(c->isVisible() || c->result() != QDialog::Accepted);
+        // "所有商品" needs no chosen row.
+        c->comFw->setCurrentIndex(1);
+        m_prompt.answerYes();
+        c->btnSaveClick();
+        return c->result();
+    });
+    QTest::mouseClick(w.btn_Jgtb, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    ASSERT_GE(m_prompt.records().size(), 2u);
+    EXPECT_TRUE(m_prompt.records()[0].text.startsWith("没有选中商品")) << m_prompt.records()[0].text.toStdString();
+    EXPECT_FALSE(m_prompt.records()[0].text.contains("单价同步完成"));
+    EXPECT_TRUE(m_prompt.saw("单价同步完成！"));
+    EXPECT_NE(tableFingerprint("jxc_goodslist"), before);
+}
+
 TEST_F(JxchzWindowTest, WithoutTheCostRightTheCostAmountsAndPrintAreOff)
 {
     gCanSeeCbj = false;

@@ -1012,9 +1012,11 @@ QVariant storedDate(const QString& text)
         const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? QVariant(d) : QVariant();
     }
-    const QDateTime dt = QDateTime::fromString(
-        text, text.size() == 16 ? QStringLiteral("yyyy-MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return dt.isValid() ? QVariant(dt) : QVariant();
+    // Read as a clock time, apart from any time zone: a time that a change to
+    // summer time skips is still the time the books hold.
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(text.mid(11), text.size() == 16 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    return d.isValid() && t.isValid() ? QVariant(QDateTime(d, t, Qt::UTC)) : QVariant();
 }
 
 // The number a cell or footer shows, without a mask's currency sign.
@@ -1038,7 +1040,7 @@ QList<QVariantList> Grid::exportRows() const
     out.reserve(m_proxy->rowCount());
     // A column goes out as dates when the model gives dates, or when every
     // cell that is not empty shows a stored date; one other text keeps the
-    // whole column text (a number that merely looks like a date stays as typed).
+    // whole column text (a code that merely looks like a date stays as typed).
     QVector<bool> dates(cols.size(), true), anyDate(cols.size(), false);
     for (int r = 0; r < m_proxy->rowCount(); ++r) {
         QVariantList line;

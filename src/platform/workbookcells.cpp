@@ -19,12 +19,15 @@ QString cleanSheetName(const QString& name)
 
 namespace {
 
+// The date and the clock time of a cell, apart from any time zone.
 QDateTime dateTimeOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
+        return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    }
     return {};
 }
 
@@ -61,7 +64,7 @@ QVector<DateKind> columnDateKinds(const QList<QVariantList>& rows, int width)
                 continue;
             DateKind k = DateKind::Date;
             if (v.typeId() == QMetaType::QDateTime) {
-                const QTime t = v.toDateTime().time();
+                const QTime t = dateTimeOf(v).time();
                 k = t.second() ? DateKind::Seconds : DateKind::Minutes;
             }
             kinds[c] = std::max(kinds[c], k);

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -664,7 +665,23 @@ TEST_F(DocListTest, ExportedDateColumnsAreDateCellsAndOtherTextsStayText)
         {"digits", {"20260630", "20260701", "20260702"}, "text", "", {"20260630", "20260701", "20260702"}},
         {"no such day", {"2026-02-30", "2026-06-31", "2026-13-01"}, "text", "", {"2026-02-30", "2026-06-31", "2026-13-01"}},
         {"before March 1900", {"1900-01-01", "1899-12-31", ""}, "text", "", {"1900-01-01", "1899-12-31", ""}},
+        // The hour that Berlin's clocks skip in spring is still a time of the books.
+        {"summer time", {"2026-03-29 02:30", "2026-03-29 03:30", ""}, "date", "yyyy-mm-dd hh:mm",
+         {"2026-03-29T02:30:00", "2026-03-29T03:30:00", ""}},
     };
+    struct Berlin {
+        QByteArray old = qgetenv("TZ");
+        Berlin() { setTz("Europe/Berlin"); }
+        ~Berlin() { setTz(old); }
+        static void setTz(const QByteArray& tz)
+        {
+            if (tz.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", tz);
+            tzset();
+        }
+    } berlin;
     m_model.clear();
     m_model.setColumnCount(int(cols.size()));
     for (int c = 0; c < cols.size(); ++c) {

@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "platform/workbook.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velko {
 
@@ -997,6 +999,38 @@ QStringList Grid::exportHeader() const
     return out;
 }
 
+namespace {
+
+// A cell that shows a date in the form the books store it ("yyyy-MM-dd",
+// with " HH:mm" or " HH:mm:ss"), as a date; an invalid value when it is none.
+QVariant storedDate(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+    if (!form.match(text).hasMatch())
+        return {};
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    // Read as a clock time, apart from any time zone: a time that a change to
+    // summer time skips is still the time the books hold.
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(text.mid(11), text.size() == 16 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    return d.isValid() && t.isValid() ? QVariant(QDateTime(d, t, Qt::UTC)) : QVariant();
+}
+
+// The number a cell or footer shows, without a mask's currency sign.
+bool shownNumber(const QString& text, double& v)
+{
+    QString number;
+    for (const QChar ch : text)
+        if (ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char('-') || ch == QLatin1Char(','))
+            number += ch;
+    return toNumber(number, v);
+}
+
+} // namespace
+
 QList<QVariantList> Grid::exportRows() const
 {
     QVector<int> cols;
@@ -1004,32 +1038,84 @@ QList<QVariantList> Grid::exportRows() const
         cols << sourceColumn(f);
     QList<QVariantList> out;
     out.reserve(m_proxy->rowCount());
+    // A column goes out as dates when the model gives dates, or when every
+    // cell that is not empty shows a stored date; one other text keeps the
+    // whole column text (a code that merely looks like a date stays as typed).
+    QVector<bool> dates(cols.size(), true), anyDate(cols.size(), false);
     for (int r = 0; r < m_proxy->rowCount(); ++r) {
         QVariantList line;
         line.reserve(cols.size());
-        for (int c : cols) {
-            const QModelIndex src = m_proxy->mapToSource(m_proxy->index(r, c));
+        for (int i = 0; i < cols.size(); ++i) {
+            const QModelIndex src = m_proxy->mapToSource(m_proxy->index(r, cols[i]));
             const QString text = m_proxy->cellText(src);
-            // Numbers go out as numbers, with the value the cell shows,
-            // without the mask's currency sign.
+            const QVariant raw = m_proxy->rawValue(src);
             double v = 0;
-            QString number;
-            for (const QChar ch : text)
-                if (ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char('-') || ch == QLatin1Char(','))
-                    number += ch;
-            if (isNumericVariant(m_proxy->rawValue(src)) && toNumber(number, v))
+            if (isNumericVariant(raw) && shownNumber(text, v)) {
+                // Numbers go out as numbers, with the value the cell shows.
                 line << v;
-            else
-                line << text;
+                dates[i] = false;
+                continue;
+            }
+            line << text;
+            if (text.isEmpty() || !dates[i])
+                continue;
+            if ((raw.typeId() == QMetaType::QDate || raw.typeId() == QMetaType::QDateTime) && raw.toDateTime().isValid()) {
+                line.last() = raw;
+                anyDate[i] = true;
+            } else if (const QVariant d = storedDate(text); d.isValid()) {
+                line.last() = d;
+                anyDate[i] = true;
+            } else {
+                dates[i] = false;
+            }
         }
         out << line;
+    }
+    for (int i = 0; i < cols.size(); ++i) {
+        if (dates[i] || !anyDate[i])
+            continue;
+        // Dates of a column that turned out not to be one go back to their text.
+        for (int r = 0; r < out.size(); ++r) {
+            const QVariant& v = out[r][i];
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                out[r][i] = m_proxy->cellText(m_proxy->mapToSource(m_proxy->index(r, cols[i])));
+        }
+    }
+    return out;
+}
+
+QVariantList Grid::exportFooter() const
+{
+    const QStringList fields = visibleFields();
+    const bool any = std::any_of(fields.begin(), fields.end(),
+                                 [this](const QString& f) { return footerKind(f) != FooterKind::None; });
+    if (!isFooterVisible() || !any)
+        return {};
+    QVariantList out;
+    for (const QString& f : fields) {
+        const FooterKind kind = footerKind(f);
+        const QString text = kind == FooterKind::None ? QString() : footerText(f);
+        double v = 0;
+        // Sums and bare counts as numbers; a count with its caption and texts as shown.
+        const bool number = kind == FooterKind::Sum || (kind == FooterKind::Count && text == QString::number(rowCount()));
+        if (number && shownNumber(text, v))
+            out << v;
+        else
+            out << text;
     }
     return out;
 }
 
 bool Grid::exportToFile(const QString& path, QString* error) const
 {
-    return writeWorkbook(path, exportHeader(), exportRows(), error, QStringLiteral("Sheet1"), exportBands(this));
+    WorkbookLayout layout;
+    layout.bands = exportBands(this);
+    layout.footer = exportFooter();
+    // Widths on screen in characters of the grid's font.
+    const double digit = std::max(1, m_view->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    for (const QString& f : visibleFields())
+        layout.widths << columnWidth(f) / digit;
+    return writeWorkbook(path, exportHeader(), exportRows(), error, QStringLiteral("Sheet1"), layout);
 }
 
 QString Grid::exportToExcel(const QString& suggestedName)

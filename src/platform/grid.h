@@ -121,9 +121,13 @@ public:
     void saveLayout(QSettings& s) const;
     void loadLayout(QSettings& s);
 
-    // Export of the visible columns (captions first) and every shown row.
+    // Export of the visible columns (captions first) and every shown row:
+    // numbers as numbers, a column of dates as dates.
     QStringList exportHeader() const;
     QList<QVariantList> exportRows() const;
+    // The footer as the last row: sums and bare counts as numbers, texts and
+    // counts with their caption as shown; empty when no footer shows.
+    QVariantList exportFooter() const;
     bool exportToFile(const QString& path, QString* error = nullptr) const;
     // Save dialog ("(*.xlsx)|*.xlsx|(*.xls)|*.xls"), then the export; shows failures.
     // Returns the path written, empty when cancelled or failed.

@@ -2,6 +2,7 @@
 #include "platform/numtext.h"
 #include "platform/xlsread.h"
 #include "platform/variantnum.h"
+#include "platform/workbookcells.h"
 
 #include <QFile>
 #include <QHash>
@@ -508,24 +509,6 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
     return buildSheet(cells, out, path, error);
 }
 
-// A sheet name Excel accepts: at most 31 characters, none of []:*?/\ .
-QString cleanSheetName(const QString& name)
-{
-    QString s = name;
-    static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\]"));
-    s.replace(bad, QStringLiteral("_"));
-    s = s.left(31).trimmed();
-    return s.isEmpty() ? QStringLiteral("Sheet1") : s;
-}
-
-int displayWidth(const QString& s)
-{
-    int w = 0;
-    for (const QChar ch : s)
-        w += ch.unicode() >= 0x2E80 ? 2 : 1;
-    return w;
-}
-
 } // namespace
 
 // ---- .xls through freexl, in the reading process (see xlsread.h) ----
@@ -639,24 +622,31 @@ bool readWorkbookSheet(const QString& path, SheetData& out, QString* error, int 
 }
 
 bool writeWorkbook(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-                   QString* error, const QString& sheetName, const QList<WorkbookBand>& bands)
+                   QString* error, const QString& sheetName, const WorkbookLayout& layout)
 {
     if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        return writeXls(path, header, rows, error, sheetName, bands);
-    return writeXlsx(path, header, rows, error, sheetName, bands);
+        return writeXls(path, header, rows, error, sheetName, layout);
+    return writeXlsx(path, header, rows, error, sheetName, layout);
 }
 
 bool writeXlsx(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-               QString* error, const QString& sheetName, const QList<WorkbookBand>& bands)
+               QString* error, const QString& sheetName, const WorkbookLayout& layout)
 {
+    using namespace sheetcells;
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    const int top = bands.isEmpty() ? 0 : 1; // the header's row
-    if (rows.size() + 1 + top > 1048576)
+    const int top = layout.bands.isEmpty() ? 0 : 1; // the header's row
+    const int footerRows = layout.footer.isEmpty() ? 0 : 1;
+    if (rows.size() + 1 + top + footerRows > 1048576)
         return fail(QStringLiteral("行数超过Excel的限制（1048576行）！"));
+    const int maxCols = 16384;
+    int width = int(std::max(header.size(), layout.footer.size()));
+    for (const QVariantList& r : rows)
+        width = std::max(width, int(r.size()));
+    width = std::min(width, maxCols);
     // Written beside the target and moved over it at the end, so that a failed
     // export leaves an existing file as it was.
     const QString part = path + QStringLiteral(".part");
@@ -667,26 +657,34 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
     lxw_worksheet* ws = workbook_add_worksheet(wb, cleanSheetName(sheetName).toUtf8().constData());
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
+    const QVector<DateKind> kinds = columnDateKinds(rows, width);
+    QHash<int, lxw_format*> dateFormats;
+    for (DateKind k : {DateKind::Date, DateKind::Minutes, DateKind::Seconds}) {
+        lxw_format* f = workbook_add_format(wb);
+        format_set_num_format(f, dateFormat(k).constData());
+        dateFormats.insert(int(k), f);
+    }
 
-    QVector<int> widths(header.size());
     auto writeCell = [&](lxw_row_t r, lxw_col_t c, const QVariant& v, lxw_format* fmt) {
         if (isNumericVariant(v)) {
             worksheet_write_number(ws, r, c, v.toDouble(), fmt);
-            return numText(v.toDouble());
+            return;
+        }
+        if (isDateCell(v)) {
+            worksheet_write_number(ws, r, c, dateSerial(v), dateFormats.value(int(kinds.value(c))));
+            return;
         }
         QString s = v.toString();
         if (s.size() > 32767)
             s.truncate(32767);
         if (!s.isEmpty())
             worksheet_write_string(ws, r, c, s.toUtf8().constData(), fmt);
-        return s;
     };
-    const int maxCols = 16384;
     if (top) {
         lxw_format* centred = workbook_add_format(wb);
         format_set_bold(centred);
         format_set_align(centred, LXW_ALIGN_CENTER);
-        for (const WorkbookBand& b : bands) {
+        for (const WorkbookBand& b : layout.bands) {
             if (b.caption.isEmpty() || b.first < 0 || b.count < 1 || b.first + b.count > maxCols)
                 continue;
             const QByteArray text = b.caption.toUtf8();
@@ -698,18 +696,17 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
         }
     }
     for (int c = 0; c < header.size() && c < maxCols; ++c)
-        widths[c] = displayWidth(writeCell(lxw_row_t(top), lxw_col_t(c), header.at(c), bold));
+        writeCell(lxw_row_t(top), lxw_col_t(c), header.at(c), bold);
     for (int r = 0; r < rows.size(); ++r) {
         const QVariantList& line = rows.at(r);
-        for (int c = 0; c < line.size() && c < maxCols; ++c) {
-            const int w = displayWidth(writeCell(lxw_row_t(r + 1 + top), lxw_col_t(c), line.at(c), nullptr));
-            if (c >= widths.size())
-                widths.resize(c + 1);
-            widths[c] = std::max(widths[c], w);
-        }
+        for (int c = 0; c < line.size() && c < maxCols; ++c)
+            writeCell(lxw_row_t(r + 1 + top), lxw_col_t(c), line.at(c), nullptr);
     }
+    for (int c = 0; c < layout.footer.size() && c < maxCols; ++c)
+        writeCell(lxw_row_t(rows.size() + 1 + top), lxw_col_t(c), layout.footer.at(c), bold);
+    const QVector<double> widths = columnWidths(header, rows, layout.footer, kinds, layout.widths, width);
     for (int c = 0; c < widths.size(); ++c)
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[c] + 2, 8, 60), nullptr);
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         QFile::remove(part);

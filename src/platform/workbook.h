@@ -38,21 +38,32 @@ struct WorkbookBand {
     int count = 1;
 };
 
-// Writes one sheet: `header` as the first row, then `rows`. With `bands`,
-// the bands are the first row (each merged over its columns) and the
-// header the second. A cell whose
-// QVariant holds a number becomes a number cell, everything else text. The
-// format follows the suffix: ".xls" the old binary format, any other .xlsx.
-// False with `error` set on failure (an .xls holds at most 65,536 rows and
-// 256 columns).
+// What an export writes beside its cells. `bands` make the first row (each
+// merged over its columns) and the header the second. `widths` are the
+// widths on screen in characters (0 or missing: from the contents); a column
+// is never narrower than its widest text needs. `footer`, when not empty, is
+// the last row, in bold (the totals with their caption).
+struct WorkbookLayout {
+    QList<WorkbookBand> bands;
+    QList<double> widths;
+    QVariantList footer;
+};
+
+// Writes one sheet: `header` as the first row, then `rows`. A cell whose
+// QVariant holds a number becomes a number cell, a QDate a date cell
+// (yyyy-mm-dd), a QDateTime a date cell with the time of day (yyyy-mm-dd
+// hh:mm, with seconds when a cell of its column has them), everything else
+// text. The format follows the suffix: ".xls" the old binary format, any
+// other .xlsx. False with `error` set on failure (an .xls holds at most
+// 65,536 rows and 256 columns).
 bool writeWorkbook(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
                    QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"),
-                   const QList<WorkbookBand>& bands = {});
+                   const WorkbookLayout& layout = {});
 bool writeXlsx(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
                QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"),
-                   const QList<WorkbookBand>& bands = {});
+               const WorkbookLayout& layout = {});
 bool writeXls(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
               QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"),
-                   const QList<WorkbookBand>& bands = {});
+              const WorkbookLayout& layout = {});
 
 } // namespace velko

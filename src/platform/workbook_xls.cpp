@@ -1,11 +1,12 @@
 // A small writer of the old Excel binary format (BIFF8 in a compound file):
-// one sheet of text and number cells, strings in the shared string table.
+// one sheet of text, number and date cells, strings in the shared string
+// table, the column widths in COLINFO records.
 #include "platform/workbook.h"
 #include "platform/variantnum.h"
+#include "platform/workbookcells.h"
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <array>
 #include <cstring>
@@ -98,16 +99,29 @@ void font(Bytes& out, bool bold)
     record(out, 0x0031, b);
 }
 
-void xf(Bytes& out, quint16 fontIndex, bool style, bool centred = false)
+// A number format of its own (index 164 on).
+void format(Bytes& out, quint16 index, const QByteArray& code)
+{
+    Bytes b;
+    b.u16(index);
+    b.u16(quint16(code.size()));
+    b.u8(0x01);
+    b.utf16(QString::fromLatin1(code));
+    record(out, 0x041E, b);
+}
+
+void xf(Bytes& out, quint16 fontIndex, bool style, bool centred = false, quint16 numFormat = 0)
 {
     Bytes b;
     b.u16(fontIndex);
-    b.u16(0);                          // General
+    b.u16(numFormat);                  // 0: General
     b.u16(style ? 0xFFF5 : 0x0001);    // locked; style XFs have no parent
     b.u8(centred ? 0x22 : 0x20);       // bottom aligned, centred across the cell
     b.u8(0);
     b.u8(0);
-    b.u8(style ? 0xF4 : 0x00);
+    // A cell XF names what it sets itself rather than takes from its style:
+    // the number format, the font, the alignment.
+    b.u8(style ? 0xF4 : quint8((numFormat ? 0x04 : 0) | (fontIndex ? 0x08 : 0) | (centred ? 0x10 : 0)));
     b.u32(0);
     b.u32(0);
     b.u16(0x20C0);
@@ -270,33 +284,41 @@ QByteArray compoundFile(QByteArray stream)
 } // namespace
 
 bool writeXls(const QString& path, const QStringList& header, const QList<QVariantList>& rows,
-              QString* error, const QString& sheetName, const QList<WorkbookBand>& bands)
+              QString* error, const QString& sheetName, const WorkbookLayout& layout)
 {
+    using namespace sheetcells;
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    const int top = bands.isEmpty() ? 0 : 1; // the header's row
-    if (rows.size() + 1 + top > 65536)
+    const int top = layout.bands.isEmpty() ? 0 : 1; // the header's row
+    const int footerRow = int(rows.size()) + 1 + top;
+    const int rowCount = footerRow + (layout.footer.isEmpty() ? 0 : 1);
+    if (rowCount > 65536)
         return fail(QStringLiteral("行数超过xls格式的限制（65536行），请导出为xlsx格式！"));
-    int width = int(header.size());
+    int width = int(std::max(header.size(), layout.footer.size()));
     for (const QVariantList& r : rows)
         width = std::max(width, int(r.size()));
     if (width > 256)
         return fail(QStringLiteral("列数超过xls格式的限制（256列），请导出为xlsx格式！"));
+    const QVector<DateKind> kinds = columnDateKinds(rows, width);
 
     QStringList strings;
     QHash<QString, quint32> index;
     quint32 totalRefs = 0;
     Bytes cells;
+    const quint16 headerXf = 16, cellXf = 15, bandXf = 17;
+    // XFs of the date cells, by kind: 18 date, 19 with minutes, 20 with seconds.
+    auto dateXf = [&](int c) { return quint16(17 + int(std::max(kinds.value(c), DateKind::Date))); };
     auto cell = [&](int r, int c, const QVariant& v, quint16 xfIndex) {
         Bytes b;
         b.u16(quint16(r));
         b.u16(quint16(c));
-        b.u16(xfIndex);
-        if (isNumericVariant(v)) {
-            b.f64(v.toDouble());
+        const bool date = isDateCell(v);
+        b.u16(date ? dateXf(c) : xfIndex);
+        if (isNumericVariant(v) || date) {
+            b.f64(date ? dateSerial(v) : v.toDouble());
             record(cells, 0x0203, b);
             return;
         }
@@ -318,10 +340,9 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
         b.u32(i);
         record(cells, 0x00FD, b);
     };
-    const quint16 headerXf = 16, cellXf = 15, bandXf = 17;
     // Merged ranges: first row, last row, first column, last column.
     QVector<std::array<quint16, 4>> merged;
-    for (const WorkbookBand& b : bands) {
+    for (const WorkbookBand& b : layout.bands) {
         if (b.caption.isEmpty() || b.first < 0 || b.count < 1 || b.first + b.count > width)
             continue;
         cell(0, b.first, b.caption, bandXf);
@@ -333,13 +354,10 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows.at(r).size(); ++c)
             cell(r + 1 + top, c, rows.at(r).at(c), cellXf);
+    for (int c = 0; c < layout.footer.size(); ++c)
+        cell(footerRow, c, layout.footer.at(c), headerXf);
 
-    QString name = sheetName;
-    static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\]"));
-    name.replace(bad, QStringLiteral("_"));
-    name = name.left(31).trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("Sheet1");
+    const QString name = cleanSheetName(sheetName);
 
     // Workbook globals.
     Bytes g;
@@ -366,11 +384,16 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
     for (int i = 0; i < 4; ++i)
         font(g, false);
     font(g, true);
+    // The date formats, 164 to 166, before the XFs that use them.
+    for (DateKind k : {DateKind::Date, DateKind::Minutes, DateKind::Seconds})
+        format(g, quint16(163 + int(k)), dateFormat(k));
     for (int i = 0; i < 15; ++i)
         xf(g, 0, true);
     xf(g, 0, false); // 15: ordinary cells
     xf(g, 5, false); // 16: header cells
     xf(g, 5, false, true); // 17: band cells
+    for (DateKind k : {DateKind::Date, DateKind::Minutes, DateKind::Seconds})
+        xf(g, 0, false, false, quint16(163 + int(k))); // 18 to 20: date cells
     {
         Bytes b;
         b.u16(0x8000);
@@ -393,10 +416,22 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
     // The sheet.
     g.setU32(sheetPosAt, quint32(g.size()));
     bof(g, 0x0010);
+    const QVector<double> widths = columnWidths(header, rows, layout.footer, kinds, layout.widths, width);
+    for (int c = 0; c < widths.size(); ++c) {
+        // COLINFO: in 1/256 of a character, with the padding the .xlsx writer adds too.
+        Bytes b;
+        b.u16(quint16(c));
+        b.u16(quint16(c));
+        b.u16(quint16(std::min(255.0, widths[c] + 0.7109375) * 256));
+        b.u16(cellXf);
+        b.u16(0);
+        b.u16(0);
+        record(g, 0x007D, b);
+    }
     {
         Bytes b;
         b.u32(0);
-        b.u32(quint32(rows.size() + 1 + top));
+        b.u32(quint32(rowCount));
         b.u16(0);
         b.u16(quint16(width));
         b.u16(0);

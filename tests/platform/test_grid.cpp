@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "qtprint.h"
+#include "outsidesheet.h"
 #include "xlsxmerges.h"
 #include "platform/grid.h"
 #include "platform/gridbands.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -552,4 +555,204 @@ TEST_F(GridTest, CellStylerAndRowNumbers)
     m_grid.setRowNumbersVisible(true);
     EXPECT_EQ(shown->headerData(0, Qt::Vertical).toInt(), 1);
     EXPECT_EQ(shown->headerData(3, Qt::Vertical).toInt(), 4);
+}
+
+namespace {
+
+// A list of documents as the document windows show it: the stored texts of
+// numbers and dates, amounts as numbers.
+struct DocListTest : velko::test::ProgramDirTest {
+    void SetUp() override
+    {
+        ProgramDirTest::SetUp();
+        const QStringList fields{"djh", "rq", "je", "note"};
+        m_model.setColumnCount(int(fields.size()));
+        for (int c = 0; c < fields.size(); ++c) {
+            m_model.setHeaderData(c, Qt::Horizontal, fields[c], kFieldNameRole);
+            m_model.setHeaderData(c, Qt::Horizontal, fields[c]);
+        }
+        m_grid.setCaption("djh", QStringLiteral("单据号"));
+        m_grid.setCaption("rq", QStringLiteral("开单日期"));
+        m_grid.setCaption("je", QStringLiteral("金额"));
+        m_grid.setCaption("note", QStringLiteral("备注"));
+    }
+    void addRow(const QVariantList& values)
+    {
+        QList<QStandardItem*> items;
+        for (const QVariant& v : values) {
+            auto* it = new QStandardItem;
+            it->setData(v, Qt::DisplayRole);
+            items << it;
+        }
+        m_model.appendRow(items);
+    }
+    // Both files of one export, read by the other program; VELKO_SCREENSHOT_DIR
+    // keeps a copy for a look in a spreadsheet.
+    QList<QPair<QString, test::OutsideSheet>> exportBoth(const QString& name)
+    {
+        QList<QPair<QString, test::OutsideSheet>> out;
+        for (const char* suffix : {"xlsx", "xls"}) {
+            const QString file = path(name + QLatin1Char('.') + QLatin1String(suffix));
+            QString error;
+            EXPECT_TRUE(m_grid.exportToFile(file, &error)) << error.toStdString();
+            if (const QString keep = qEnvironmentVariable("VELKO_SCREENSHOT_DIR"); !keep.isEmpty()) {
+                QFile::remove(keep + "/velko-export-" + QFileInfo(file).fileName());
+                QFile::copy(file, keep + "/velko-export-" + QFileInfo(file).fileName());
+            }
+            test::OutsideSheet s = test::readOutsideSheet(file);
+            EXPECT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+            out << qMakePair(QString::fromLatin1(suffix), s);
+        }
+        return out;
+    }
+    QStandardItemModel m_model;
+    Grid m_grid;
+};
+
+} // namespace
+
+// Each column as wide as on screen, and never so narrow that a number or a
+// document number shows cut or rounded.
+TEST_F(DocListTest, ExportedColumnsAreAsWideAsOnScreenAndFitTheirTexts)
+{
+    addRow({"CJ26063010001", "2026-06-30 10:15", 3704659.67, QStringLiteral("备注")});
+    m_grid.setModel(&m_model);
+    m_grid.setAutoColumnWidth(false);
+    m_grid.setColumnWidth("djh", 10);
+    m_grid.setColumnWidth("rq", 10);
+    m_grid.setColumnWidth("je", 10);
+    m_grid.setColumnWidth("note", 400);
+    const double digit = m_grid.view()->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (const auto& [suffix, s] : exportBoth(QStringLiteral("widths"))) {
+        SCOPED_TRACE(suffix.toStdString());
+        ASSERT_EQ(s.widths.size(), 4);
+        // The text's characters and a margin: 13 for the number, 16 for the time, 10 for the amount.
+        EXPECT_GE(s.widths[0], 15);
+        EXPECT_GE(s.widths[1], 18);
+        EXPECT_GE(s.widths[2], 12);
+        EXPECT_LE(s.widths[2], 14);
+        EXPECT_NEAR(s.widths[3], 400 / digit, 1.5); // widened on screen: as wide in the sheet
+    }
+}
+
+// Dates and times stored as text go out as date cells with a date format,
+// a column at a time; a column with one text that is no stored date stays
+// text entirely, and so do numbers and codes that merely look like dates.
+TEST_F(DocListTest, ExportedDateColumnsAreDateCellsAndOtherTextsStayText)
+{
+    struct Col {
+        const char* what;
+        QVariantList values;
+        QString type;   // of every non-empty cell
+        QString format; // of the date cells
+        QStringList texts;
+    };
+    const QList<Col> cols{
+        {"date and time", {"2026-06-30 10:15", "2026-07-01 08:05", ""}, "date", "yyyy-mm-dd hh:mm",
+         {"2026-06-30T10:15:00", "2026-07-01T08:05:00", ""}},
+        {"date", {"2026-06-30", "", "2026-12-31"}, "date", "yyyy-mm-dd",
+         {"2026-06-30T00:00:00", "", "2026-12-31T00:00:00"}},
+        {"log time", {"2026-06-30 10:15:07", "2026-06-30 10:15:00", "2026-06-30 23:59:59"}, "date", "yyyy-mm-dd hh:mm:ss",
+         {"2026-06-30T10:15:07", "2026-06-30T10:15:00", "2026-06-30T23:59:59"}},
+        {"dates beside dates with times", {"2026-06-30", "2026-06-30 10:15", "2026-07-01"}, "date", "yyyy-mm-dd hh:mm",
+         {"2026-06-30T00:00:00", "2026-06-30T10:15:00", "2026-07-01T00:00:00"}},
+        {"dates from the model", {QDate(2026, 6, 30), QDateTime(QDate(2026, 7, 1), QTime(9, 30)), QVariant()}, "date",
+         "yyyy-mm-dd hh:mm", {"2026-06-30T00:00:00", "2026-07-01T09:30:00", ""}},
+        {"document numbers", {"CJ26063010001", "XS26063010002", "DB26063010003"}, "text", "",
+         {"CJ26063010001", "XS26063010002", "DB26063010003"}},
+        {"one text among dates", {"2026-06-30", "2026-07-01", QStringLiteral("见附件")}, "text", "",
+         {"2026-06-30", "2026-07-01", QStringLiteral("见附件")}},
+        {"digits", {"20260630", "20260701", "20260702"}, "text", "", {"20260630", "20260701", "20260702"}},
+        {"no such day", {"2026-02-30", "2026-06-31", "2026-13-01"}, "text", "", {"2026-02-30", "2026-06-31", "2026-13-01"}},
+        {"before March 1900", {"1900-01-01", "1899-12-31", ""}, "text", "", {"1900-01-01", "1899-12-31", ""}},
+        // The hour that Berlin's clocks skip in spring is still a time of the books.
+        {"summer time", {"2026-03-29 02:30", "2026-03-29 03:30", ""}, "date", "yyyy-mm-dd hh:mm",
+         {"2026-03-29T02:30:00", "2026-03-29T03:30:00", ""}},
+    };
+    struct Berlin {
+        QByteArray old = qgetenv("TZ");
+        Berlin() { setTz("Europe/Berlin"); }
+        ~Berlin() { setTz(old); }
+        static void setTz(const QByteArray& tz)
+        {
+            if (tz.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", tz);
+            tzset();
+        }
+    } berlin;
+    m_model.clear();
+    m_model.setColumnCount(int(cols.size()));
+    for (int c = 0; c < cols.size(); ++c) {
+        m_model.setHeaderData(c, Qt::Horizontal, QStringLiteral("c%1").arg(c), kFieldNameRole);
+        m_model.setHeaderData(c, Qt::Horizontal, QString::fromLatin1(cols[c].what));
+    }
+    for (int r = 0; r < 3; ++r) {
+        QVariantList line;
+        for (const Col& c : cols)
+            line << c.values[r];
+        addRow(line);
+    }
+    m_grid.setModel(&m_model);
+    for (const auto& [suffix, s] : exportBoth(QStringLiteral("dates"))) {
+        ASSERT_EQ(s.rows.size(), 4) << suffix.toStdString();
+        for (int c = 0; c < cols.size(); ++c) {
+            SCOPED_TRACE(suffix.toStdString() + ": " + cols[c].what);
+            EXPECT_EQ(s.cell(0, c).text, QString::fromLatin1(cols[c].what));
+            for (int r = 0; r < 3; ++r) {
+                const test::OutsideCell cell = s.cell(r + 1, c);
+                if (cols[c].texts[r].isEmpty()) {
+                    EXPECT_EQ(cell.type, "empty") << r;
+                    continue;
+                }
+                EXPECT_EQ(cell.type, cols[c].type) << r;
+                EXPECT_EQ(cell.text, cols[c].texts[r]) << r;
+                if (cols[c].type == "date")
+                    EXPECT_EQ(cell.format, cols[c].format) << r;
+            }
+        }
+    }
+}
+
+// The footer is the last row, in bold as on the printed lists: its caption,
+// the bare count and the sums as numbers (the values they show), a count
+// with its caption as text. A hidden footer is no row.
+TEST_F(DocListTest, ExportEndsWithTheFooterRow)
+{
+    addRow({"CJ26063010001", "2026-06-30 10:15", 3704659.67, QStringLiteral("一")});
+    addRow({"CJ26063010002", "2026-06-30 11:00", 0.125, QStringLiteral("二")});
+    addRow({"XS26063010001", "2026-07-01 09:00", -100.0, QStringLiteral("三")});
+    m_grid.setModel(&m_model);
+    m_grid.setFooterText("djh", QStringLiteral("单据合计："));
+    m_grid.setFooterCount("rq");
+    m_grid.setFooterSum("je", "#,0.00;-#,0.00");
+    m_grid.setFooterCount("note", QStringLiteral("记录数："));
+    m_grid.setFilterFields({"djh"});
+    m_grid.setFilterText("CJ"); // the totals of the shown rows
+    ASSERT_EQ(m_grid.rowCount(), 2);
+    EXPECT_EQ(m_grid.exportFooter(), (QVariantList{QStringLiteral("单据合计："), 2.0, 3704659.8, QStringLiteral("记录数：2")}));
+    for (const auto& [suffix, s] : exportBoth(QStringLiteral("footer"))) {
+        SCOPED_TRACE(suffix.toStdString());
+        ASSERT_EQ(s.rows.size(), 4);
+        const QVector<test::OutsideCell>& last = s.rows.last();
+        ASSERT_EQ(last.size(), 4);
+        EXPECT_EQ(last[0].type, "text");
+        EXPECT_EQ(last[0].text, QStringLiteral("单据合计："));
+        EXPECT_EQ(last[1].type, "number");
+        EXPECT_EQ(last[1].number, 2);
+        EXPECT_EQ(last[2].type, "number");
+        EXPECT_DOUBLE_EQ(last[2].number, 3704659.8);
+        EXPECT_EQ(last[3].text, QStringLiteral("记录数：2"));
+        for (const test::OutsideCell& c : last)
+            EXPECT_TRUE(c.bold);
+        EXPECT_FALSE(s.cell(1, 0).bold);
+        EXPECT_EQ(s.cell(2, 0).text, "CJ26063010002");
+    }
+    m_grid.setFooterVisible(false);
+    EXPECT_TRUE(m_grid.exportFooter().isEmpty());
+    for (const auto& [suffix, s] : exportBoth(QStringLiteral("nofooter"))) {
+        ASSERT_EQ(s.rows.size(), 3) << suffix.toStdString();
+        EXPECT_EQ(s.cell(2, 0).text, "CJ26063010002");
+    }
 }

@@ -1,6 +1,7 @@
 // The ledger detail: the kinds of the movement view and their sides, the
 // opening-entries view, and un-approval from the window.
 #include "reportfixture.h"
+#include "outsidesheet.h"
 #include "xlsxmerges.h"
 
 #include "platform/clock.h"
@@ -8,6 +9,7 @@
 #include "posting/postdoc.h"
 #include "platform/grid.h"
 #include "platform/gridbands.h"
+#include "platform/numtext.h"
 #include "platform/report_engine.h"
 #include "platform/report_install.h"
 #include "platform/workbook.h"
@@ -316,3 +318,59 @@ TEST_F(JxcmxWindowTest, HandOffFromTheStockQueryShowsThatGoodsOnly)
 }
 
 } // namespace
+
+// What a spreadsheet sees of the window's export: the document dates as date
+// cells, the document numbers as text, each column as wide as its texts, and the
+// footer's count and sums as the last row.
+TEST_F(JxcmxWindowTest, TheExportHasDateCellsWidthsAndTheFooterRow)
+{
+    TF_Jxcmx w;
+    w.show();
+    QApplication::processEvents();
+    Grid* g = w.grid();
+    ASSERT_GE(rowOf(w, m_sale), 0);
+    const QStringList fields = g->visibleFields();
+    const int date = int(fields.indexOf("gl_kdrq")), number = int(fields.indexOf("gl_djh"));
+    ASSERT_GE(date, 0);
+    ASSERT_GE(number, 0);
+    for (const char* suffix : {"xlsx", "xls"}) {
+        SCOPED_TRACE(suffix);
+        const QString file = path(QStringLiteral("mx.") + QLatin1String(suffix));
+        ASSERT_TRUE(g->exportToFile(file));
+        const OutsideSheet s = readOutsideSheet(file);
+        ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+        // The band row, the captions, the rows, the footer.
+        ASSERT_EQ(s.rows.size(), g->rowCount() + 3);
+        EXPECT_EQ(s.cell(1, date).text, "开单日期");
+        for (int r = 0; r < g->rowCount(); ++r) {
+            const OutsideCell d = s.cell(r + 2, date);
+            EXPECT_EQ(d.type, "date") << r;
+            EXPECT_EQ(d.format, "yyyy-mm-dd hh:mm") << r;
+            EXPECT_EQ(d.text, QString(g->cellText(r, "gl_kdrq")).replace(' ', 'T') + ":00") << r;
+            EXPECT_EQ(s.cell(r + 2, number).type, g->cellText(r, "gl_djh").isEmpty() ? "empty" : "text") << r;
+        }
+        ASSERT_EQ(s.widths.size(), fields.size());
+        for (int c = 0; c < fields.size(); ++c)
+            EXPECT_GE(s.widths[c], 8) << fields[c].toStdString();
+        EXPECT_GE(s.widths[number], m_sale.size());
+        const QVector<OutsideCell>& last = s.rows.last();
+        int footers = 0;
+        for (int c = 0; c < fields.size(); ++c) {
+            SCOPED_TRACE(fields[c].toStdString());
+            const Grid::FooterKind k = g->footerKind(fields[c]);
+            if (k == Grid::FooterKind::None) {
+                EXPECT_EQ(last.value(c).type, "empty");
+                continue;
+            }
+            ++footers;
+            EXPECT_TRUE(last.value(c).bold);
+            if (last.value(c).type == "number")
+                EXPECT_EQ(numText(last.value(c).number), numText(g->footerText(fields[c]).remove(',').toDouble()));
+            else
+                EXPECT_EQ(last.value(c).text, g->footerText(fields[c]));
+        }
+        EXPECT_GE(footers, 5); // the count and the sums of the quantities and amounts
+        EXPECT_EQ(g->footerKind("gl_djh"), Grid::FooterKind::Count);
+        EXPECT_TRUE(last.value(number).text.endsWith(QString::number(g->rowCount()))) << last.value(number).text.toStdString();
+    }
+}

@@ -72,6 +72,11 @@ QString tooManyRows(const QString& path, int most)
     return QStringLiteral("Excel文件的工作表超过%1行，无法导入：").arg(most) + path;
 }
 
+QString tooManyCells(const QString& path)
+{
+    return QStringLiteral("Excel文件的工作表太大（超过%1个单元格）：").arg(kMaxCells) + path;
+}
+
 // "C3" for row 2, column 2 (both 0-based).
 QString cellName(int row, int col)
 {
@@ -124,7 +129,7 @@ bool buildSheet(std::vector<Cell>& cells, SheetData& out, const QString& path, Q
         width = std::max(width, c.col + 1);
     }
     if (qint64(height) * width > kMaxCells)
-        return fail(error, QStringLiteral("Excel文件的工作表太大（超过%1个单元格）：").arg(kMaxCells) + path);
+        return fail(error, tooManyCells(path));
     QList<QStringList> grid(height, QStringList(width));
     for (Cell& c : cells)
         grid[c.row][c.col] = std::move(c.text);
@@ -679,8 +684,30 @@ struct XlsHandle {
     }
 };
 
-bool openXls(const QString& path, XlsHandle& x, QString* error)
+// Opens the file with the library, once the extent its sheets claim is
+// checked: the library sets memory aside for every cell of that extent.
+bool openXls(const QString& path, XlsHandle& x, QString* error, QByteArray* bytes = nullptr)
 {
+    QByteArray file;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(error, unreadable(path));
+        file = f.readAll();
+    }
+    std::vector<XlsExtent> extents;
+    if (!readXlsExtents(file, extents))
+        return fail(error, damaged(path));
+    qint64 cells = 0;
+    for (const XlsExtent& e : extents) {
+        if (e.rows > quint32(kMaxXlsRows))
+            return fail(error, tooManyRows(path, kMaxXlsRows));
+        cells += qint64(e.rows) * e.cols;
+    }
+    if (cells > kMaxCells)
+        return fail(error, tooManyCells(path));
+    if (bytes)
+        *bytes = std::move(file);
     if (freexl_open(QFile::encodeName(path).constData(), &x.h) != FREEXL_OK) {
         if (x.h)
             freexl_close(x.h);
@@ -716,7 +743,8 @@ QStringList xlsSheetNamesHere(const QString& path, QString* error)
 bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int sheetIndex)
 {
     XlsHandle x;
-    if (!openXls(path, x, error))
+    QByteArray file;
+    if (!openXls(path, x, error, &file))
         return false;
     unsigned int count = 0;
     if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
@@ -735,13 +763,8 @@ bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int s
         return fail(error, damaged(path));
     // Formula cells come from the workbook stream itself, with their last results.
     XlsFormulaSheet formulas;
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return fail(error, unreadable(path));
-        if (!readXlsFormulas(f.readAll(), sheetIndex, QString::fromUtf8(sheetName), formulas))
-            return fail(error, damaged(path));
-    }
+    if (!readXlsFormulas(file, sheetIndex, QString::fromUtf8(sheetName), formulas))
+        return fail(error, damaged(path));
     QSet<quint32> formulaAt;
     std::vector<Cell> cells;
     for (const XlsFormulaCell& fc : formulas.cells) {

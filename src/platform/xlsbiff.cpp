@@ -29,7 +29,10 @@ public:
             return false;
         m_sector = 1 << shift;
         m_mini = 1 << miniShift;
-        m_sectors = quint32((m_f.size() - 1) / m_sector); // sectors after the header
+        if (m_f.size() <= m_sector)
+            return false;
+        // Sectors after the header; the last one may be cut short.
+        m_sectors = quint32(std::min<qint64>((m_f.size() - 1) / m_sector, 0x7FFFFFFF));
         m_cutoff = u32(h + 0x38);
         // The sectors of the allocation table: 109 named in the header, the
         // rest in a chain of further sectors.
@@ -43,7 +46,8 @@ public:
         for (quint32 hops = 0; fatSectors.size() < fatCount; ++hops) {
             if (dif >= m_sectors || hops > m_sectors)
                 return false;
-            const char* s = sector(dif);
+            const QByteArray sec = sector(dif);
+            const char* s = sec.constData();
             const int per = m_sector / 4 - 1;
             for (int i = 0; i < per && fatSectors.size() < fatCount; ++i)
                 fatSectors.push_back(u32(s + 4 * i));
@@ -53,7 +57,8 @@ public:
         for (quint32 fs : fatSectors) {
             if (fs >= m_sectors)
                 return false;
-            const char* s = sector(fs);
+            const QByteArray sec = sector(fs);
+            const char* s = sec.constData();
             for (int i = 0; i < m_sector / 4; ++i)
                 m_fat.push_back(u32(s + 4 * i));
         }
@@ -87,7 +92,13 @@ public:
     }
 
 private:
-    const char* sector(quint32 n) const { return m_f.constData() + qsizetype(n + 1) * m_sector; }
+    // Sector `n` (below m_sectors), padded with zeros where the file ends.
+    QByteArray sector(quint32 n) const
+    {
+        QByteArray out = m_f.mid(qsizetype(n + 1) * m_sector, m_sector);
+        out.append(QByteArray(m_sector - out.size(), '\0'));
+        return out;
+    }
 
     // Follows a chain of the allocation table from `start`, `size` bytes of
     // it (-1: the whole chain). A chain that leaves the file, loops or ends
@@ -99,7 +110,7 @@ private:
         for (quint32 hops = 0; s != kEndOfChain && (size < 0 || out.size() < size); ++hops) {
             if (s >= m_sectors || s >= m_fat.size() || hops > m_sectors)
                 return false;
-            out.append(sector(s), m_sector);
+            out.append(sector(s));
             s = m_fat[s];
         }
         if (size >= 0) {
@@ -182,6 +193,7 @@ enum : quint16 {
     kXf = 0x00E0,
     kDateMode = 0x0022,
     kFormula = 0x0006,
+    kDimensions = 0x0200,
     kString = 0x0207,
     kContinue = 0x003C,
     kSharedFormula = 0x04BC,
@@ -249,23 +261,28 @@ struct Sheet {
     int kind;
 };
 
-} // namespace
+// What the workbook's first part says about all sheets.
+struct Globals {
+    QByteArray stream;
+    bool biff8 = true;
+    std::vector<Sheet> sheets;
+    std::vector<int> xfFormats;     // number format of each cell style
+    QHash<int, QString> formats;
+    bool date1904 = false;
+};
 
-bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& sheetName, XlsFormulaSheet& out)
+bool readGlobals(const QByteArray& file, Globals& g)
 {
-    out = {};
     CompoundFile cf(file);
-    QByteArray wb;
+    QByteArray& wb = g.stream;
     if (!cf.open() || !cf.stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, wb))
         return false;
-
     Records globals(wb, 0);
     Record r;
     if (!globals.next(r) || r.type != kBof || r.size < 2)
         return false;
-    const bool biff8 = u16(r.data) == 0x0600;
-    std::vector<Sheet> sheets;
-    std::vector<int> xfFormats;
+    const bool biff8 = g.biff8 = u16(r.data) == 0x0600;
+    std::vector<Sheet>& sheets = g.sheets;
     while (globals.next(r) && r.type != kEof) {
         if (r.type == kBoundSheet && r.size >= 8) {
             const int cch = uchar(r.data[6]);
@@ -286,13 +303,54 @@ bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& shee
             QString code;
             if (biff8 ? (r.size >= 5 && readChars(r, 4, u16(r.data + 2), globals, code, true))
                       : readChars(r, 3, uchar(r.data[2]), globals, code, false))
-                out.formats.insert(id, code);
+                g.formats.insert(id, code);
         } else if (r.type == kXf && r.size >= 4) {
-            xfFormats.push_back(u16(r.data + 2));
+            g.xfFormats.push_back(u16(r.data + 2));
         } else if (r.type == kDateMode && r.size >= 2) {
-            out.date1904 = u16(r.data) != 0;
+            g.date1904 = u16(r.data) != 0;
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool readXlsExtents(const QByteArray& file, std::vector<XlsExtent>& out)
+{
+    out.clear();
+    Globals g;
+    if (!readGlobals(file, g))
+        return false;
+    for (const Sheet& sheet : g.sheets) {
+        Records recs(g.stream, qsizetype(sheet.offset));
+        Record r;
+        if (sheet.offset >= quint32(g.stream.size()) || !recs.next(r) || r.type != kBof)
+            return false;
+        while (recs.next(r) && r.type != kEof && r.type != kBof) {
+            if (r.type != kDimensions)
+                continue;
+            if (g.biff8 ? r.size < 12 : r.size < 8)
+                return false;
+            out.push_back(g.biff8 ? XlsExtent{u32(r.data + 4), u16(r.data + 10)} : XlsExtent{u16(r.data + 2), u16(r.data + 6)});
+            break;
+        }
+    }
+    return true;
+}
+
+bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& sheetName, XlsFormulaSheet& out)
+{
+    out = {};
+    Globals g;
+    if (!readGlobals(file, g))
+        return false;
+    const QByteArray& wb = g.stream;
+    const bool biff8 = g.biff8;
+    const std::vector<Sheet>& sheets = g.sheets;
+    const std::vector<int>& xfFormats = g.xfFormats;
+    out.formats = g.formats;
+    out.date1904 = g.date1904;
+    Record r;
 
     // The sheet as the workbook lists it; by name when the count differs
     // from the caller's (sheets of other kinds left out there).

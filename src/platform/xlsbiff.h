@@ -27,6 +27,13 @@ struct XlsFormulaSheet {
     bool date1904 = false;       // serial day 0 is 1904-01-01
 };
 
+// The rows and columns each sheet claims to span, as the file says.
+struct XlsExtent {
+    quint32 rows = 0;
+    quint32 cols = 0;
+};
+bool readXlsExtents(const QByteArray& file, std::vector<XlsExtent>& out);
+
 // Reads the formula cells of the sheet named `sheetName` (`sheetIndex` when
 // two sheets share the name) from the bytes of the whole file.
 bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& sheetName, XlsFormulaSheet& out);

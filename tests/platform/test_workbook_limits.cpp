@@ -3,6 +3,7 @@
 // file is read in a child process, whose time and peak memory are measured
 // and which is killed when it overruns.
 #include "platform/workbook.h"
+#include "biffbook.h"
 #include "zipclaims.h"
 
 #include <QTemporaryDir>
@@ -246,6 +247,24 @@ std::vector<LimitCase> limitCases()
                             {kSheetHead, R"(<row r="1"><c r="A1"><v>1</v></c></row>)", kSheetTail, 3'000'000}, true);
          },
          "1048576行"},
+        // An .xls sheet claiming a million rows of 256 columns (the format has 65,536).
+        {"XlsClaimingAMillionRows", "xls",
+         [](const QString& p) {
+             test::BiffBook b;
+             b.text(0, 0, "商品名称");
+             b.claimExtent(1'000'000, 256);
+             ASSERT_TRUE(b.save(p));
+         },
+         "65536行"},
+        // Within the format's rows, but claiming more cells than any sheet is read with.
+        {"XlsClaimingTooManyCells", "xls",
+         [](const QString& p) {
+             test::BiffBook b;
+             b.text(0, 0, "商品名称");
+             b.claimExtent(60'000, 256);
+             ASSERT_TRUE(b.save(p));
+         },
+         "太大"},
         {"FifoNamedXlsx", "xlsx", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
          "不是普通文件"},
         {"FifoNamedXls", "xls", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },

@@ -78,6 +78,13 @@ public:
         put(row, col, 0x0006, formula(row, col, General, special(0, 0), tokens));
     }
 
+    // The extent the sheet claims, in place of the one its cells span.
+    void claimExtent(quint32 rows, quint16 cols)
+    {
+        m_claimRows = rows;
+        m_claimCols = cols;
+    }
+
     QByteArray workbookStream(const QString& sheetName = QStringLiteral("Sheet1")) const
     {
         QByteArray g = record(0x0809, le(0x0600, 2) + le(0x0005, 2) + le(0x0DBB, 2) + le(0x07CC, 2) + le(0, 4) + le(6, 4));
@@ -108,6 +115,10 @@ public:
             cols = std::max(cols, at.second + 1);
         }
         g += record(0x0809, le(0x0600, 2) + le(0x0010, 2) + le(0x0DBB, 2) + le(0x07CC, 2) + le(0, 4) + le(6, 4));
+        if (m_claimRows) {
+            rows = int(m_claimRows);
+            cols = m_claimCols;
+        }
         g += record(0x0200, le(0, 4) + le(quint32(rows), 4) + le(0, 2) + le(quint16(cols), 2) + le(0, 2));
         for (const auto& [at, rec] : m_cells)
             g += rec;
@@ -206,6 +217,8 @@ private:
     }
 
     QStringList m_strings;
+    quint32 m_claimRows = 0;
+    quint16 m_claimCols = 0;
     std::map<std::pair<int, int>, QByteArray> m_cells; // in row order, as the format wants
 };
 

@@ -196,6 +196,17 @@ struct LimitCase {
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
+// An .xls of one cell whose sheet claims the given extent.
+std::function<void(const QString&)> xlsClaiming(quint32 rows, quint16 cols)
+{
+    return [=](const QString& p) {
+        test::BiffBook b;
+        b.text(0, 0, "商品名称");
+        b.claimExtent(rows, cols);
+        ASSERT_TRUE(b.save(p));
+    };
+}
+
 std::vector<LimitCase> limitCases()
 {
     return {
@@ -248,23 +259,9 @@ std::vector<LimitCase> limitCases()
          },
          "1048576行"},
         // An .xls sheet claiming a million rows of 256 columns (the format has 65,536).
-        {"XlsClaimingAMillionRows", "xls",
-         [](const QString& p) {
-             test::BiffBook b;
-             b.text(0, 0, "商品名称");
-             b.claimExtent(1'000'000, 256);
-             ASSERT_TRUE(b.save(p));
-         },
-         "65536行"},
+        {"XlsClaimingAMillionRows", "xls", xlsClaiming(1'000'000, 256), "65536行"},
         // Within the format's rows, but claiming more cells than any sheet is read with.
-        {"XlsClaimingTooManyCells", "xls",
-         [](const QString& p) {
-             test::BiffBook b;
-             b.text(0, 0, "商品名称");
-             b.claimExtent(60'000, 256);
-             ASSERT_TRUE(b.save(p));
-         },
-         "太大"},
+        {"XlsClaimingTooManyCells", "xls", xlsClaiming(60'000, 256), "太大"},
         {"FifoNamedXlsx", "xlsx", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
          "不是普通文件"},
         {"FifoNamedXls", "xls", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },

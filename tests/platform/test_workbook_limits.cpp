@@ -180,13 +180,6 @@ Outcome readInChild(const QString& path, int limitSeconds)
     return o;
 }
 
-long selfPeakKb()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
-
 struct LimitCase {
     const char* name;
     const char* suffix;
@@ -279,15 +272,14 @@ TEST_P(WorkbookLimits, IsRefusedQuicklyWithinBoundedMemory)
     const LimitCase& c = GetParam();
     const QString path = dir.filePath(QStringLiteral("商品资料-%1.%2").arg(QLatin1String(c.name), QLatin1String(c.suffix)));
     c.make(path);
-    const long before = selfPeakKb();
     const Outcome o = readInChild(path, 20);
     ASSERT_TRUE(o.finished) << "still reading after " << o.seconds << " s";
     EXPECT_FALSE(o.read);
     EXPECT_LT(o.seconds, 5.0);
     EXPECT_TRUE(o.error.contains(path)) << o.error.toStdString();
     EXPECT_TRUE(o.error.contains(QString::fromUtf8(c.word))) << o.error.toStdString();
-    // The child starts with this process's memory; it may add little to it.
-    EXPECT_LT(o.peakKb - before, 300 * 1024) << "peak " << o.peakKb << " kB, this process " << before << " kB";
+    // The pages of this process the child touches count as its own.
+    EXPECT_LT(o.peakKb, 300 * 1024) << "peak " << o.peakKb << " kB";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WorkbookLimits, ::testing::ValuesIn(limitCases()),

@@ -50,7 +50,7 @@ constexpr qint64 kMaxPartBytes = qint64(512) << 20;
 constexpr qint64 kMaxPackRatio = 100;
 constexpr qint64 kFreePartBytes = qint64(8) << 20;
 // The most characters of one cell or shared string (as in Excel), and the
-// most bytes between two marks of XML that such a cell may be written in.
+// most bytes between two angle brackets that such a cell may be written in.
 constexpr int kMaxCellChars = 32767;
 constexpr qint64 kMaxRunBytes = qint64(kMaxCellChars) * 8;
 constexpr qint64 kMaxCells = 10'000'000;

@@ -1,15 +1,19 @@
 #include "platform/workbook.h"
 #include "platform/numtext.h"
+#include "platform/xlsbiff.h"
 #include "platform/xlsread.h"
 #include "platform/variantnum.h"
 #include "platform/workbookcells.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <freexl.h>
@@ -42,9 +46,18 @@ enum class FileKind { Unknown, Xls, Xlsx };
 // What a workbook from outside may claim before it is refused: the most bytes
 // one part of an .xlsx unpacks to, and the most cells of one sheet.
 constexpr qint64 kMaxPartBytes = qint64(512) << 20;
+// A part may unpack to a hundred times its packed size (real sheets stay far
+// below), parts of a few megabytes to anything below kMaxPartBytes.
+constexpr qint64 kMaxPackRatio = 100;
+constexpr qint64 kFreePartBytes = qint64(8) << 20;
+// The most characters of one cell or shared string (as in Excel), and the
+// most bytes between two angle brackets that such a cell may be written in.
+constexpr int kMaxCellChars = 32767;
+constexpr qint64 kMaxRunBytes = qint64(kMaxCellChars) * 8;
 constexpr qint64 kMaxCells = 10'000'000;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
+constexpr int kMaxXlsRows = 65536;
 
 bool fail(QString* error, const QString& message)
 {
@@ -55,9 +68,33 @@ bool fail(QString* error, const QString& message)
 
 QString damaged(const QString& path) { return QStringLiteral("Excel文件已损坏或不完整：") + path; }
 QString unreadable(const QString& path) { return QStringLiteral("无法读取Excel文件：") + path; }
+QString tooManyRows(const QString& path, int most)
+{
+    return QStringLiteral("Excel文件的工作表超过%1行，无法导入：").arg(most) + path;
+}
+
+QString tooManyCells(const QString& path)
+{
+    return QStringLiteral("Excel文件的工作表太大（超过%1个单元格）：").arg(kMaxCells) + path;
+}
+
+// "C3" for row 2, column 2 (both 0-based).
+QString cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
 
 FileKind fileKind(const QString& path, QString* error)
 {
+    // A pipe or a device would block the reading or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        fail(error, QStringLiteral("不是普通文件，不能作为Excel文件导入：") + path);
+        return FileKind::Unknown;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         fail(error, QStringLiteral("无法打开文件：") + path);
@@ -93,7 +130,7 @@ bool buildSheet(std::vector<Cell>& cells, SheetData& out, const QString& path, Q
         width = std::max(width, c.col + 1);
     }
     if (qint64(height) * width > kMaxCells)
-        return fail(error, QStringLiteral("Excel文件的工作表太大（超过%1个单元格）：").arg(kMaxCells) + path);
+        return fail(error, tooManyCells(path));
     QList<QStringList> grid(height, QStringList(width));
     for (Cell& c : cells)
         grid[c.row][c.col] = std::move(c.text);
@@ -103,13 +140,88 @@ bool buildSheet(std::vector<Cell>& cells, SheetData& out, const QString& path, Q
     return true;
 }
 
-// A part that is there but is no well-formed XML makes the package damaged.
-bool xmlBroken(const QXmlStreamReader& xml, const QByteArray& data)
+// ---- .xlsx through libzip and QXmlStreamReader ----
+
+QString tooLong(const QString& path)
 {
-    return !data.isEmpty() && xml.hasError();
+    return QStringLiteral("Excel文件中有单元格的内容太长（超过%1个字符），无法导入：").arg(kMaxCellChars) + path;
 }
 
-// ---- .xlsx through libzip and QXmlStreamReader ----
+// Unpacks a part once without keeping it, before it is parsed, and refuses
+// it when it unpacks out of proportion to its packed size or beyond what any
+// workbook needs, holds a run of bytes without markup longer than the longest
+// cell could be written in, or more rows than a sheet has (the sizes in the
+// zip headers are not trusted). Parsing a part costs far more than unpacking
+// it, so a hostile part is refused in a fraction of the time.
+bool scanPart(zip_file_t* f, qint64 packed, const QString& path, QString* error)
+{
+    const qint64 most = std::min(kMaxPartBytes, std::max(kFreePartBytes, packed * kMaxPackRatio));
+    static const char kRow[] = "<row";
+    qint64 total = 0, run = 0, rows = 0;
+    int match = 0;
+    std::vector<char> buf(65536);
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
+        if (n < 0)
+            return fail(error, damaged(path));
+        if (n == 0)
+            return true;
+        total += n;
+        if (total > most)
+            return fail(error, most == kMaxPartBytes
+                                   ? QStringLiteral("Excel文件太大，无法导入：") + path
+                                   : QStringLiteral("Excel文件中的数据解压后大得异常，文件可能已损坏，无法导入：") + path);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            const char ch = buf[size_t(i)];
+            if (match == 4) {
+                if (ch == ' ' || ch == '>' || ch == '/' || ch == '\t' || ch == '\r' || ch == '\n')
+                    ++rows;
+                match = 0;
+            }
+            if (ch == '<')
+                match = 1;
+            else if (match > 0 && ch == kRow[match])
+                ++match;
+            else
+                match = 0;
+            if (ch == '<' || ch == '>')
+                run = 0;
+            else if (++run > kMaxRunBytes)
+                return fail(error, tooLong(path));
+        }
+        if (rows > kMaxRows)
+            return fail(error, tooManyRows(path, kMaxRows));
+    }
+}
+
+// One part of the package, unpacked as the XML reader asks for it, so that
+// no part is ever held whole.
+class PartDevice : public QIODevice {
+public:
+    explicit PartDevice(zip_file_t* f) : m_f(f) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_end; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        if (m_end)
+            return -1;
+        const zip_int64_t n = zip_fread(m_f, data, zip_uint64_t(std::min<qint64>(max, 65536)));
+        if (n > 0)
+            return n;
+        m_end = true;
+        m_failed = n < 0;
+        return -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_f;
+    bool m_end = false;
+    bool m_failed = false;
+};
 
 class XlsxPackage {
 public:
@@ -121,6 +233,7 @@ public:
     bool open(const QString& path, QString* error)
     {
         m_path = path;
+        m_fileSize = QFileInfo(path).size();
         int err = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
         if (!m_zip)
@@ -128,37 +241,45 @@ public:
         return true;
     }
     bool has(const QString& name) const { return locate(name) >= 0; }
-    // The unpacked part; empty when the package has no such part. False when
-    // the part is there but cannot be unpacked or unpacks to more than any
-    // workbook needs (the sizes in the zip headers are not trusted).
-    bool read(const QString& name, QByteArray& data, QString* error) const
+    // Runs `body` over the part as it unpacks; a missing part is read as an
+    // empty one. False with `error` set when `body` refuses (and sets it), the
+    // part cannot be unpacked or is refused while unpacking, or a part that
+    // holds anything is no well-formed XML.
+    bool parse(const QString& name, const std::function<bool(QXmlStreamReader&)>& body, QString* error) const
     {
-        data.clear();
         const zip_int64_t idx = locate(name);
-        if (idx < 0)
-            return true;
+        if (idx < 0) {
+            QXmlStreamReader none{QByteArray()};
+            return body(none);
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip, zip_uint64_t(idx), 0, &st) != 0)
+            return fail(error, damaged(m_path));
+        // The packed size is the archive's word too, but it cannot exceed the file.
+        const qint64 packed =
+            (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(m_fileSize))) : 0;
         zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(idx), 0);
         if (!f)
             return fail(error, damaged(m_path));
-        char buf[65536];
-        bool ok = true;
-        for (;;) {
-            const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-            if (n < 0) {
+        const bool sound = scanPart(f, packed, m_path, error);
+        zip_fclose(f);
+        if (!sound)
+            return false;
+        f = zip_fopen_index(m_zip, zip_uint64_t(idx), 0);
+        if (!f)
+            return fail(error, damaged(m_path));
+        bool ok;
+        {
+            PartDevice dev(f);
+            QXmlStreamReader xml(&dev);
+            ok = body(xml);
+            if (dev.failed())
                 ok = fail(error, damaged(m_path));
-                break;
-            }
-            if (n == 0)
-                break;
-            if (data.size() + n > kMaxPartBytes) {
-                ok = fail(error, QStringLiteral("Excel文件太大，无法导入：") + m_path);
-                break;
-            }
-            data.append(buf, qsizetype(n));
+            else if (ok && xml.hasError() && xml.characterOffset() > 0)
+                ok = fail(error, damaged(m_path));
         }
         zip_fclose(f);
-        if (!ok)
-            data.clear();
         return ok;
     }
 
@@ -170,6 +291,7 @@ private:
 
     zip_t* m_zip = nullptr;
     QString m_path;
+    qint64 m_fileSize = 0;
 };
 
 // Decodes the _xHHHH_ escapes that xlsx uses for control characters.
@@ -191,8 +313,9 @@ QString unescapeXlsx(const QString& s)
     return out;
 }
 
-// Text of a string item (<si> or <is>): its <t> elements, phonetic runs left out.
-QString readStringItem(QXmlStreamReader& xml)
+// Text of a string item (<si> or <is>): its <t> elements, phonetic runs left
+// out; false when it grows beyond the longest cell.
+bool readStringItem(QXmlStreamReader& xml, QString& out)
 {
     const QString end = xml.name().toString();
     QString text;
@@ -204,6 +327,8 @@ QString readStringItem(QXmlStreamReader& xml)
                 ++skipDepth;
             } else if (xml.name() == QLatin1String("t")) {
                 text += xml.readElementText();
+                if (text.size() > kMaxCellChars)
+                    return false;
             }
         } else if (xml.isEndElement()) {
             if (skipDepth > 0)
@@ -212,19 +337,23 @@ QString readStringItem(QXmlStreamReader& xml)
                 break;
         }
     }
-    return unescapeXlsx(text);
+    out = unescapeXlsx(text);
+    return true;
 }
 
-bool readSharedStrings(const QByteArray& data, QStringList& out)
+bool readSharedStrings(QXmlStreamReader& xml, QStringList& out, const QString& path, QString* error)
 {
     out.clear();
-    QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            out << readStringItem(xml);
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+            QString text;
+            if (!readStringItem(xml, text))
+                return fail(error, tooLong(path));
+            out << text;
+        }
     }
-    return !xmlBroken(xml, data);
+    return true;
 }
 
 enum class NumKind { Number, Date, Time, DateTime };
@@ -259,11 +388,10 @@ NumKind formatKind(int id, const QHash<int, QString>& custom)
 }
 
 // Kind of number of each cell style (index into cellXfs).
-bool readStyles(const QByteArray& data, QVector<NumKind>& kinds)
+void readStyles(QXmlStreamReader& xml, QVector<NumKind>& kinds)
 {
     QHash<int, QString> custom;
     QVector<int> xfFormats;
-    QXmlStreamReader xml(data);
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -284,7 +412,6 @@ bool readStyles(const QByteArray& data, QVector<NumKind>& kinds)
     kinds.reserve(xfFormats.size());
     for (int id : xfFormats)
         kinds << formatKind(id, custom);
-    return !xmlBroken(xml, data);
 }
 
 QString serialText(double v, NumKind kind)
@@ -357,36 +484,37 @@ struct XlsxSheetRef {
 bool xlsxSheets(const XlsxPackage& pkg, QList<XlsxSheetRef>& sheets, const QString& path, QString* error)
 {
     sheets.clear();
-    QByteArray data;
     QHash<QString, QString> rels;
-    if (!pkg.read(QStringLiteral("xl/_rels/workbook.xml.rels"), data, error))
+    const bool read =
+        pkg.parse(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  [&](QXmlStreamReader& xml) {
+                      while (!xml.atEnd()) {
+                          xml.readNext();
+                          if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
+                              rels.insert(xml.attributes().value(QLatin1String("Id")).toString(),
+                                          resolveTarget(xml.attributes().value(QLatin1String("Target")).toString()));
+                      }
+                      return true;
+                  },
+                  error) &&
+        pkg.parse(QStringLiteral("xl/workbook.xml"),
+                  [&](QXmlStreamReader& xml) {
+                      while (!xml.atEnd()) {
+                          xml.readNext();
+                          if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
+                              QString rid;
+                              for (const auto& a : xml.attributes())
+                                  if (a.name() == QLatin1String("id"))
+                                      rid = a.value().toString();
+                              sheets << XlsxSheetRef{xml.attributes().value(QLatin1String("name")).toString(),
+                                                     rels.value(rid)};
+                          }
+                      }
+                      return true;
+                  },
+                  error);
+    if (!read)
         return false;
-    {
-        QXmlStreamReader xml(data);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
-                rels.insert(xml.attributes().value(QLatin1String("Id")).toString(),
-                            resolveTarget(xml.attributes().value(QLatin1String("Target")).toString()));
-        }
-        if (xmlBroken(xml, data))
-            return fail(error, damaged(path));
-    }
-    if (!pkg.read(QStringLiteral("xl/workbook.xml"), data, error))
-        return false;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
-            QString rid;
-            for (const auto& a : xml.attributes())
-                if (a.name() == QLatin1String("id"))
-                    rid = a.value().toString();
-            sheets << XlsxSheetRef{xml.attributes().value(QLatin1String("name")).toString(), rels.value(rid)};
-        }
-    }
-    if (xmlBroken(xml, data))
-        return fail(error, damaged(path));
     if (sheets.isEmpty())
         return fail(error, unreadable(path));
     return true;
@@ -404,6 +532,9 @@ QStringList xlsxSheetNames(const QString& path, QString* error)
     return names;
 }
 
+bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVector<NumKind>& styles,
+                    std::vector<Cell>& cells, const QString& path, QString* error);
+
 bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetIndex)
 {
     XlsxPackage pkg;
@@ -412,29 +543,38 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
         return false;
     if (sheetIndex < 0 || sheetIndex >= sheets.size() || !pkg.has(sheets.at(sheetIndex).part))
         return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
-    QByteArray data;
-    if (!pkg.read(QStringLiteral("xl/sharedStrings.xml"), data, error))
-        return false;
     QStringList shared;
-    if (!readSharedStrings(data, shared))
-        return fail(error, damaged(path));
-    if (!pkg.read(QStringLiteral("xl/styles.xml"), data, error))
-        return false;
     QVector<NumKind> styles;
-    if (!readStyles(data, styles))
-        return fail(error, damaged(path));
-    if (!pkg.read(sheets.at(sheetIndex).part, data, error))
-        return false;
-
     std::vector<Cell> cells;
-    QXmlStreamReader xml(data);
+    const bool read =
+        pkg.parse(QStringLiteral("xl/sharedStrings.xml"),
+                  [&](QXmlStreamReader& xml) { return readSharedStrings(xml, shared, path, error); }, error) &&
+        pkg.parse(QStringLiteral("xl/styles.xml"),
+                  [&](QXmlStreamReader& xml) {
+                      readStyles(xml, styles);
+                      return true;
+                  },
+                  error) &&
+        pkg.parse(sheets.at(sheetIndex).part,
+                  [&](QXmlStreamReader& xml) { return readSheetCells(xml, shared, styles, cells, path, error); }, error);
+    if (!read)
+        return false;
+    return buildSheet(cells, out, path, error);
+}
+
+bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVector<NumKind>& styles,
+                    std::vector<Cell>& cells, const QString& path, QString* error)
+{
     int row = -1;
     int col = -1;
+    int rowElements = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
+            if (++rowElements > kMaxRows)
+                return fail(error, tooManyRows(path, kMaxRows));
             const QStringView rv = xml.attributes().value(QLatin1String("r"));
             if (rv.isEmpty()) {
                 ++row;
@@ -470,7 +610,8 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
                         value = xml.readElementText();
                         haveValue = true;
                     } else if (xml.name() == QLatin1String("is")) {
-                        text = readStringItem(xml);
+                        if (!readStringItem(xml, text))
+                            return fail(error, tooLong(path));
                     }
                 } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
                     break;
@@ -499,6 +640,8 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
                 const NumKind kind = style >= 0 && style < styles.size() ? styles.at(style) : NumKind::Number;
                 text = ok ? serialText(v, kind) : value;
             }
+            if (text.size() > kMaxCellChars)
+                return fail(error, tooLong(path));
             if (!text.isEmpty())
                 cells.push_back({row, col, std::move(text)});
         }
@@ -506,7 +649,7 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
     // A sheet cut short is refused rather than imported in part.
     if (xml.hasError())
         return fail(error, damaged(path));
-    return buildSheet(cells, out, path, error);
+    return true;
 }
 
 } // namespace
@@ -524,8 +667,30 @@ struct XlsHandle {
     }
 };
 
-bool openXls(const QString& path, XlsHandle& x, QString* error)
+// Opens the file with the library, once the extent its sheets claim is
+// checked: the library sets memory aside for every cell of that extent.
+bool openXls(const QString& path, XlsHandle& x, QString* error, QByteArray* bytes = nullptr)
 {
+    QByteArray file;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(error, unreadable(path));
+        file = f.readAll();
+    }
+    std::vector<XlsExtent> extents;
+    if (!readXlsExtents(file, extents))
+        return fail(error, damaged(path));
+    qint64 cells = 0;
+    for (const XlsExtent& e : extents) {
+        if (e.rows > quint32(kMaxXlsRows))
+            return fail(error, tooManyRows(path, kMaxXlsRows));
+        cells += qint64(e.rows) * e.cols;
+    }
+    if (cells > kMaxCells)
+        return fail(error, tooManyCells(path));
+    if (bytes)
+        *bytes = std::move(file);
     if (freexl_open(QFile::encodeName(path).constData(), &x.h) != FREEXL_OK) {
         if (x.h)
             freexl_close(x.h);
@@ -561,7 +726,8 @@ QStringList xlsSheetNamesHere(const QString& path, QString* error)
 bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int sheetIndex)
 {
     XlsHandle x;
-    if (!openXls(path, x, error))
+    QByteArray file;
+    if (!openXls(path, x, error, &file))
         return false;
     unsigned int count = 0;
     if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
@@ -573,11 +739,46 @@ bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int s
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
         return fail(error, damaged(path));
-    if (rows > unsigned(kMaxRows))
+    if (rows > unsigned(kMaxXlsRows))
+        return fail(error, tooManyRows(path, kMaxXlsRows));
+    const char* sheetName = nullptr;
+    if (freexl_get_worksheet_name(x.h, (unsigned short)sheetIndex, &sheetName) != FREEXL_OK || !sheetName)
         return fail(error, damaged(path));
+    // Formula cells come from the workbook stream itself, with their last results.
+    XlsFormulaSheet formulas;
+    if (!readXlsFormulas(file, sheetIndex, QString::fromUtf8(sheetName), formulas))
+        return fail(error, damaged(path));
+    QSet<quint32> formulaAt;
     std::vector<Cell> cells;
+    for (const XlsFormulaCell& fc : formulas.cells) {
+        if (fc.row >= kMaxXlsRows || fc.col >= 256)
+            return fail(error, damaged(path));
+        QString text;
+        switch (fc.kind) {
+        case XlsFormulaCell::Number: {
+            const NumKind kind = formatKind(fc.format, formulas.formats);
+            text = serialText(formulas.date1904 && kind != NumKind::Number ? fc.number + 1462 : fc.number, kind);
+            break;
+        }
+        case XlsFormulaCell::Text:
+        case XlsFormulaCell::Error: text = fc.text; break;
+        case XlsFormulaCell::Boolean: text = fc.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); break;
+        case XlsFormulaCell::NoResult:
+            // Read as empty it would import as a blank or a zero.
+            return fail(error, QStringLiteral("Excel文件第%1行（单元格%2）的公式没有保存计算结果，"
+                                              "请在Excel中重新计算并保存后再导入：")
+                                   .arg(fc.row + 1)
+                                   .arg(cellName(fc.row, fc.col)) +
+                                   path);
+        }
+        formulaAt.insert(quint32(fc.row) << 8 | quint32(fc.col));
+        if (!text.isEmpty())
+            cells.push_back({fc.row, fc.col, std::move(text)});
+    }
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
+            if (formulaAt.contains(quint32(r) << 8 | c))
+                continue;
             FreeXL_CellValue v;
             if (freexl_get_cell_value(x.h, r, c, &v) != FREEXL_OK)
                 continue;

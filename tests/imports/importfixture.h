@@ -9,6 +9,8 @@
 #include "imports/mapimport.h"
 #include "platform/modal.h"
 
+#include <QDir>
+
 namespace velko::test {
 
 inline QString fixture(const QString& name) { return QStringLiteral(VELKO_IMPORT_FIXTURES "/") + name; }
@@ -28,11 +30,11 @@ protected:
         BooksTest::TearDown();
     }
     // Imports the goods fixture under 默认类别 with the sheet's codes:
-    // 00123, 1002 and 1006 are written.
+    // 00123, 1002 and 1006 are written. `file` is a fixture's name or a full path.
     static ImportCounts importGoods(const QString& file = QStringLiteral("goods.xlsx"), bool autoCode = false)
     {
         MapImport w(MapKind::Goods);
-        EXPECT_EQ(w.openFile(fixture(file)), QString());
+        EXPECT_EQ(w.openFile(QDir::isAbsolutePath(file) ? file : fixture(file)), QString());
         w.offerRows(true, autoCode, QStringLiteral("2"));
         GoodsImportOptions o;
         o.autoCode = autoCode;

@@ -4,6 +4,7 @@
 // many with the later-business test, the closing question that keeps a
 // refused save's lines, and deleting a line with the other lines of its goods.
 #include "../posting/postfixture.h"
+#include "biffbook.h"
 #include "fixture.h"
 
 #include "core/globals.h"
@@ -341,6 +342,39 @@ TEST_F(KcpdTest, CountSheetStagesEveryRowWithItsVerdictAndImportsTheGoodOnes)
               "G1|50.000000|50.000000|10.000000|0.000000\nG2|4.000000|6.000000|2.500000|-5.000000");
     EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
     EXPECT_EQ(imp.import(*e), doc::kImportNoData);
+}
+
+// A count sheet saved as .xls with formula quantities: the results the file
+// keeps are the counts; a formula without its result refuses the file.
+TEST_F(KcpdTest, CountSheetOfFormulasImportsTheirResults)
+{
+    using test::BiffBook;
+    auto e = newEntry();
+    BiffBook b;
+    b.text(0, 0, "盘点数量");
+    b.text(0, 1, "商品编号");
+    b.numberFormula(1, 0, BiffBook::tokInt(3) + BiffBook::tokInt(4) + BiffBook::tokAdd(), 7);
+    b.text(1, 1, "G1");
+    b.numberFormula(2, 0, BiffBook::tokNum(2.5) + BiffBook::tokInt(2) + BiffBook::tokMul(), 5);
+    b.textFormula(2, 1, BiffBook::tokStr("G") + BiffBook::tokStr("2") + BiffBook::tokConcat(), "G2");
+    const QString file = path("count.xls");
+    ASSERT_TRUE(b.save(file));
+
+    doc::LineImport imp(kcpdKind());
+    ASSERT_TRUE(imp.read(file, {e->djh(), e->header.date, kCk, {}}));
+    EXPECT_EQ(imp.total(), 2);
+    EXPECT_EQ(imp.failures(), 0);
+    EXPECT_EQ(imp.import(*e), "导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条");
+    EXPECT_EQ(queryRows("select g_sn,pd_sl,kc_sl from jxc_kcpdsp where gl_djh=? order by id", {e->djh()}),
+              "G1|7.000000|50.000000\nG2|5.000000|20.000000");
+
+    b.formulaWithoutResult(3, 0, BiffBook::tokStr("1"));
+    b.text(3, 1, "G3");
+    ASSERT_TRUE(b.save(file));
+    QString error;
+    EXPECT_FALSE(imp.read(file, {e->djh(), e->header.date, kCk, {}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
 }
 
 // A sheet longer than a statement's list: every row staged with the book of

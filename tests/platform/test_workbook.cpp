@@ -1,5 +1,6 @@
 #include "platform/workbook.h"
 #include "qtprint.h"
+#include "zipclaims.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <zip.h>
 
 using namespace velko;
+using velko::test::claimSize;
 
 
 namespace {
@@ -211,20 +213,6 @@ QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Sets the uncompressed size that the local and central headers of every
-// entry claim (the zip headers are the file's word, not the truth).
-QByteArray claimSize(QByteArray zip, quint32 size)
-{
-    auto patch = [&](const QByteArray& sig, int at) {
-        for (qsizetype i = zip.indexOf(sig); i >= 0; i = zip.indexOf(sig, i + 4))
-            for (int k = 0; k < 4; ++k)
-                zip[i + at + k] = char((size >> (8 * k)) & 0xFF);
-    };
-    patch(QByteArray("PK\x03\x04", 4), 22);
-    patch(QByteArray("PK\x01\x02", 4), 24);
-    return zip;
 }
 
 struct HostileCase {

@@ -269,6 +269,11 @@ BatchResult approveAll(DocEntry& entry, const QStringList& numbers, const QStrin
             ++r.done;
         else
             r.failed << numbers[i];
+        // The server cannot be reached: the rest is not tried one by one.
+        if (entry.lostConnection()) {
+            r.failed << numbers.mid(i + 1);
+            break;
+        }
     }
     return r;
 }

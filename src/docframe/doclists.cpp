@@ -2,8 +2,10 @@
 
 #include "core/globals.h"
 #include "core/listwindow.h"
+#include "core/navigation.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "core/rights.h"
 #include "core/safestr.h"
 #include "docframe/docentry.h"
 #include "platform/prompt.h"
@@ -199,6 +201,14 @@ bool refusedNotPending(const DocKind& kind, const QString& djh)
         return false;
     prompt().information(kCaptionSystem, notPendingRefusal(djh));
     return true;
+}
+
+bool rightStillHeld(const QString& group, int position, const QString& what)
+{
+    if (checkRightNow(group, position))
+        return true;
+    dispMsg(what + QStringLiteral("！"));
+    return false;
 }
 
 bool deletePendingDoc(const DocKind& k, const QString& djh)

@@ -248,7 +248,11 @@ void StockPendingTab::approveAll()
     // Each by its own kind, in the order listed.
     for (int i = 0; i < m_heads.rowCount(); ++i) {
         const QString n = m_heads.textAt(i, QStringLiteral("gl_djh"));
-        doc::approveAll(m_spec.entryOf(n), {n}, {m_heads.textAt(i, m_spec.dateField)});
+        DocEntry& entry = m_spec.entryOf(n);
+        doc::approveAll(entry, {n}, {m_heads.textAt(i, m_spec.dateField)});
+        // The server cannot be reached: the rest is not tried one by one.
+        if (entry.lostConnection())
+            break;
     }
     search();
 }

@@ -80,6 +80,14 @@ DbConflict::DbConflict(const QString& message, const QString& sql, const SqlPara
 
 bool isConflict(const std::exception& e) { return dynamic_cast<const DbConflict*>(&e) != nullptr; }
 
+DbConnectionLost::DbConnectionLost(const QString& message, const QString& sql, const SqlParams& params,
+                                   bool outcomeUnknown)
+    : DbError(message, sql, params), m_unknown(outcomeUnknown)
+{
+}
+
+const DbConnectionLost* connectionLost(const std::exception& e) { return dynamic_cast<const DbConnectionLost*>(&e); }
+
 namespace {
 
 struct TxState {
@@ -112,14 +120,44 @@ QHash<QString, QHash<QString, QSqlQuery>>& statementCache()
     return s;
 }
 
+const QString kReconnectLater = QStringLiteral("\r\n\r\n下次操作时程序将自动重新连接数据库服务器。");
+
+QString lostText(bool inOperation)
+{
+    return (inOperation ? QStringLiteral("与数据库服务器的连接已中断，当前操作未完成，所有更改均已撤销。")
+                        : QStringLiteral("与数据库服务器的连接已中断，当前操作未完成。"))
+        + kReconnectLater;
+}
+
+const QString kLostAtCommit = QStringLiteral("与数据库服务器的连接在提交更改时中断，无法确定更改是否已保存。")
+    + kReconnectLater + QStringLiteral("请先查看结果，再决定是否重做。");
+
+bool inTransactionNamed(const QString& n)
+{
+    auto it = txStates().constFind(n);
+    return it != txStates().constEnd() && it->depth > 0;
+}
+
 QSqlDatabase namedDb(const char* name)
 {
     const QString n = QString::fromLatin1(name);
     if (!QSqlDatabase::contains(n))
         throw DbError(QStringLiteral("数据库连接 %1 未打开").arg(n));
     QSqlDatabase db = QSqlDatabase::database(n, false);
-    if (!db.isOpen())
+    if (db.isOpen())
+        return db;
+    if (!serverFiles().contains(n))
         throw DbError(QStringLiteral("数据库连接 %1 未打开").arg(n));
+    // The server ended the session. Within an operation its writes are gone
+    // with it: the operation must fail, not go on in a new session.
+    if (inTransactionNamed(n))
+        throw DbConnectionLost(lostText(true), {}, {}, false);
+    statementCache().remove(n);
+    QString why;
+    if (!reopenServerConnection(db, &why))
+        throw DbConnectionLost(QStringLiteral("无法连接数据库服务器，当前操作未进行。\r\n\r\n请检查网络连接和服务器是否已启动；"
+                                              "下次操作时程序将再次尝试连接。"),
+                               QStringLiteral("connect: ") + why.simplified(), {}, false);
     return db;
 }
 
@@ -238,8 +276,31 @@ bool isConflictError(const QSqlQuery& q)
     return ok && ((n & 0xff) == 5 || (n & 0xff) == 6); // SQLITE_BUSY, SQLITE_LOCKED
 }
 
+// The session of a server connection ended under the statement (terminated,
+// server restarted, network gone): libpq marks the connection bad.
+bool isLostConnection(const QSqlQuery& q)
+{
+    if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+        return false;
+    const QString code = q.lastError().nativeErrorCode();
+    return !q.driver()->isOpen() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+        || code == QLatin1String("57P02") || code == QLatin1String("57P03");
+}
+
+// True when an operation is open on the connection of `driver`.
+bool inTransactionOf(const QSqlDriver* driver)
+{
+    for (auto it = txStates().constBegin(); it != txStates().constEnd(); ++it)
+        if (it->depth > 0 && QSqlDatabase::contains(it.key())
+            && QSqlDatabase::database(it.key(), false).driver() == driver)
+            return true;
+    return false;
+}
+
 [[noreturn]] void throwQuery(const QSqlQuery& q, const QString& sql, const SqlParams& params = {})
 {
+    if (isLostConnection(q))
+        throw DbConnectionLost(lostText(inTransactionOf(q.driver())), sql, params, false);
     QString err = queryErrorText(q);
     if (err.isEmpty())
         err = QStringLiteral("未知错误");
@@ -750,18 +811,26 @@ void Transaction::commit()
     }
     if (st.failed) {
         // Leave m_done unset: the destructor rolls back.
+        if (QSqlDatabase::contains(m_connection) && !QSqlDatabase::database(m_connection, false).isOpen())
+            throw DbConnectionLost(lostText(true), {}, {}, false);
         if (tConflictSeen)
             throw DbConflict(QStringLiteral("操作未完成，所有更改已撤销"));
         throw DbError(QStringLiteral("操作未完成，所有更改已撤销"));
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen())
+        throw DbConnectionLost(lostText(true), {}, {}, false);
     QSqlQuery q(db);
     countSqlStatement();
     const QString commitSql = QStringLiteral("COMMIT");
     {
         const TraceTimer timer(commitSql);
-        if (!q.exec(commitSql))
+        if (!q.exec(commitSql)) {
+            // The server may have kept the operation before the session ended.
+            if (isLostConnection(q))
+                throw DbConnectionLost(kLostAtCommit, commitSql, {}, true);
             throwQuery(q, commitSql);
+        }
     }
     st.depth = 0;
     m_done = true;

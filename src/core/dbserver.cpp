@@ -101,6 +101,17 @@ QString checkedName(const QString& name)
     return name;
 }
 
+void setUpSession(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    // The notices of "drop table if exists" and the like are no news to the operator.
+    q.exec(QStringLiteral("set client_min_messages to warning"));
+    // The program's statements run in milliseconds to seconds: compiling one
+    // of the reports' long CASE lists (the stock summary's) takes the JIT
+    // several seconds, more than all it saves.
+    q.exec(QStringLiteral("set jit to off"));
+}
+
 } // namespace
 
 QString serverSettingsPath() { return programPath(QStringLiteral("server.ini")); }
@@ -162,13 +173,20 @@ void openServerConnection(const QString& connection, const QString& dbName, cons
         QSqlDatabase::removeDatabase(connection);
         throw DbError(QStringLiteral("无法打开数据库服务器上的 %1（%2）：%3").arg(shownName, dbName, err));
     }
-    QSqlQuery q(db);
-    // The notices of "drop table if exists" and the like are no news to the operator.
-    q.exec(QStringLiteral("set client_min_messages to warning"));
-    // The program's statements run in milliseconds to seconds: compiling one
-    // of the reports' long CASE lists (the stock summary's) takes the JIT
-    // several seconds, more than all it saves.
-    q.exec(QStringLiteral("set jit to off"));
+    setUpSession(db);
+}
+
+bool reopenServerConnection(QSqlDatabase db, QString* error)
+{
+    // The same object, so every copy the program holds sees the new session.
+    db.close();
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    setUpSession(db);
+    return true;
 }
 
 bool serverDatabaseExists(const QString& dbName)

@@ -47,6 +47,10 @@ QString serverDatabaseName(const QString& fileName);
 // Opens connection `connection` to database `dbName` of the configured
 // server; throws DbError naming `shownName` (the catalogue's file name) on failure.
 void openServerConnection(const QString& connection, const QString& dbName, const QString& shownName);
+// Makes the session of server connection `db` again, with the settings it
+// was opened with, after the server ended it. False, with libpq's words in
+// `error`, when the server cannot be reached.
+bool reopenServerConnection(QSqlDatabase db, QString* error = nullptr);
 // True when the server holds database `dbName`.
 bool serverDatabaseExists(const QString& dbName);
 // Creates an empty database (UTF-8, C collation: text compares and sorts as

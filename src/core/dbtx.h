@@ -22,6 +22,26 @@ public:
 // True for a DbConflict.
 bool isConflict(const std::exception& e);
 
+// A statement that could not reach the server: the server ended the
+// program's session (an administrator, a restart) or the network dropped
+// it. Inside an operation nothing of it was kept (the server rolls an open
+// transaction back when the session ends), unless `outcomeUnknown`: the
+// session ended while COMMIT was on its way, so the operation may have been
+// kept or not, and only the books can tell. Never retried on its own: the
+// account-set connection is made again, with the same settings, at the next
+// statement outside an operation.
+class DbConnectionLost : public DbError {
+public:
+    DbConnectionLost(const QString& message, const QString& sql, const SqlParams& params, bool outcomeUnknown);
+    bool outcomeUnknown() const { return m_unknown; }
+
+private:
+    bool m_unknown;
+};
+
+// The DbConnectionLost behind `e`, or nullptr.
+const DbConnectionLost* connectionLost(const std::exception& e);
+
 // A code (g_sn, ck_sn, ...) as both engines compare codes: ASCII letters
 // without letter case. Equal keys name one row.
 QString codeKey(const QString& code);

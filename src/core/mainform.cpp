@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "core/rights.h"
 #include "core/skinstore.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -884,6 +885,8 @@ bool TF_MainForm::FormShow()
 void TF_MainForm::FormActivate()
 {
     showPanel(1);
+    // The role may have been changed on another PC since the login.
+    reloadOperatorRole();
     loadXtcs();
     setBtnPosition();
     gPrinDjh.clear();

@@ -60,6 +60,17 @@ bool checkRight(const QString& group, int position)
     return holds(roleRights(g), position);
 }
 
+void reloadOperatorRole()
+{
+    gRoleSn = getSqlValue(QStringLiteral("select r_sn from jxc_admin where a_sn=? order by id"), {gOperatorSn});
+}
+
+bool checkRightNow(const QString& group, int position)
+{
+    reloadOperatorRole();
+    return checkRight(group, position);
+}
+
 bool checkRight(const QString& group, std::initializer_list<int> positions)
 {
     const QString g = checkedGroup(group);

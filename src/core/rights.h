@@ -15,6 +15,16 @@ bool checkRight(const QString& group, int position);
 // True when any one of the positions is held (the main window's buttons).
 bool checkRight(const QString& group, std::initializer_list<int> positions);
 
+// Reads the operator's role from the books (jxc_admin.r_sn of gOperatorSn)
+// into gRoleSn, so that a role changed on another PC holds from here on; an
+// operator no longer there holds no role. The main window runs it at every
+// activation, before the parameters and the rights derived from them.
+void reloadOperatorRole();
+// checkRight on the role the books hold now (reloadOperatorRole first): for
+// the commands that must not go by a role read earlier, approvals,
+// un-approvals and deletions.
+bool checkRightNow(const QString& group, int position);
+
 // The same character test for the role of the operator `operatorName`
 // (jxc_admin.a_name), without the warehouse rule; the un-approvals use it
 // for the approver of a document.

@@ -712,6 +712,7 @@ bool DocEntry::save()
 
 bool DocEntry::checkDj(const QString& number)
 {
+    m_lost = false;
     QString n = number;
     if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty())
         return false;
@@ -768,11 +769,42 @@ bool DocEntry::checkDj(const QString& number)
     } catch (const NotApproved&) {
         return false;
     } catch (const std::exception& e) {
+        if (connectionLost(e))
+            return approvalKeptAfterLostSession(number, n);
         prompt().warning(kCaptionSystem, QStringLiteral("审核单据") + n + QStringLiteral("失败，单据仍未审核：\r\n\r\n") +
                                              QString::fromUtf8(e.what()));
         return false;
     }
     return true;
+}
+
+bool DocEntry::approvalKeptAfterLostSession(const QString& number, const QString& runNumber)
+{
+    m_lost = true;
+    const QString lead = QStringLiteral("审核单据") + number + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
+    // The session may have ended after the server kept the approval: the
+    // books tell, on a new session, before anything else is done.
+    bool kept = false;
+    try {
+        for (const QString& d : {runNumber, number})
+            kept = kept
+                || getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and %3=? and gl_djh=?")
+                                    .arg(m_kind.headTable, m_kind.hStatus, m_kind.hChecker),
+                                {gOperatorName, d})
+                    > 0;
+    } catch (const std::exception&) {
+        prompt().warning(kCaptionSystem, lead + QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已审核。\r\n\r\n"
+                                                               "请在服务器恢复后查看单据是否已审核，再决定是否重新审核。"));
+        return false;
+    }
+    m_lost = false;
+    if (kept) {
+        prompt().information(kCaptionSystem, lead + QStringLiteral("经查，单据") + runNumber + QStringLiteral("已审核完成。"));
+        return true;
+    }
+    prompt().warning(kCaptionSystem,
+                     lead + QStringLiteral("经查，单据") + number + QStringLiteral("未审核，所有更改均已撤销，可以重新审核。"));
+    return false;
 }
 
 bool DocEntry::closeQuery()

@@ -203,7 +203,12 @@ public:
     // Approval of a pending document `djh`: renumbering of other operators'
     // copies, status, approver and date, discount, posting; one
     // transaction. False when the document has no lines or its posting failed.
+    // When the server's session ended during it, the books are asked whether
+    // the approval was kept, and the operator is told which; never retried.
     bool checkDj(const QString& djh);
+    // The last checkDj lost the server's session and could not reach it again: a
+    // run over many documents stops there.
+    bool lostConnection() const { return m_lost; }
 
     // Closing the window: with lines, asks whether to save. True when the
     // window may close: Yes and the save succeeded, or No (lines deleted).
@@ -211,12 +216,15 @@ public:
 
 private:
     void openLines(bool none);
+    // After checkDj lost the session: whether the books hold the approval, told to the operator.
+    bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber);
     double lineDefaultPrice(const QString& gSn, const QString& dwName) const;
     const DocKind& m_kind;
     TentativeNumber m_number;
     QString m_lastDate;
     QString m_saved;
     DataSet m_lines;
+    bool m_lost = false;
 };
 
 // The head and lines of one pending or approved document, for tests and lists.

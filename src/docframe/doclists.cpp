@@ -2,8 +2,10 @@
 
 #include "core/globals.h"
 #include "core/listwindow.h"
+#include "core/navigation.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "core/rights.h"
 #include "core/safestr.h"
 #include "docframe/docentry.h"
 #include "platform/prompt.h"
@@ -201,6 +203,14 @@ bool refusedNotPending(const DocKind& kind, const QString& djh)
     return true;
 }
 
+bool rightStillHeld(const QString& group, int position, const QString& what)
+{
+    if (checkRightNow(group, position))
+        return true;
+    dispMsg(what + QStringLiteral("！"));
+    return false;
+}
+
 bool deletePendingDoc(const DocKind& k, const QString& djh)
 {
     Transaction tx;
@@ -269,6 +279,11 @@ BatchResult approveAll(DocEntry& entry, const QStringList& numbers, const QStrin
             ++r.done;
         else
             r.failed << numbers[i];
+        // The server cannot be reached: the rest is not tried one by one.
+        if (entry.lostConnection()) {
+            r.failed << numbers.mid(i + 1);
+            break;
+        }
     }
     return r;
 }

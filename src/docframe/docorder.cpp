@@ -74,7 +74,7 @@ QStringList documentsOfOrder(const OrderLink& l, const QString& djh)
 void unCheckOrder(const OrderLink& l, const QString& djh)
 {
     const DocKind& o = l.order();
-    if (!checkRight(o.rightGroup, o.rightUncheck)) {
+    if (!checkRightNow(o.rightGroup, o.rightUncheck)) {
         prompt().information(kCaptionSystem, l.uncheckRefusal);
         return;
     }

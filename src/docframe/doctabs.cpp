@@ -614,14 +614,26 @@ void PendingTab::btn_DeleClick()
     const QString djh = currentDjh();
     if (djh.isEmpty() || !btn_Dele->isEnabled())
         return;
+    if (m_kind.rightDelete != 0 && !rightStillHeld(m_kind.rightGroup, m_kind.rightDelete, QStringLiteral("删除单据"))) {
+        btn_Dele->setEnabled(false);
+        return;
+    }
     if (prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
         deletePendingDoc(m_kind, djh);
     btnSearch2Click();
 }
 
+bool PendingTab::checkRightStillHeld()
+{
+    if (rightStillHeld(m_kind.rightGroup, m_kind.rightCheck, QStringLiteral("审核单据")))
+        return true;
+    btn_Check->setEnabled(false);
+    return false;
+}
+
 void PendingTab::btn_CheckClick()
 {
-    if (m_shdj.isEmpty() || !btn_Check->isEnabled())
+    if (m_shdj.isEmpty() || !btn_Check->isEnabled() || !checkRightStillHeld())
         return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需"
                                                           "审核某个单据，请按右键！）")))
@@ -639,7 +651,7 @@ void PendingTab::btn_CheckClick()
 void PendingTab::btnRChkClick()
 {
     const QString djh = currentDjh();
-    if (djh.isEmpty() || !btn_Check->isEnabled())
+    if (djh.isEmpty() || !btn_Check->isEnabled() || !checkRightStillHeld())
         return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前选中的单据，确认吗？")))
         return;

@@ -104,6 +104,8 @@ private:
     void showListMenu(const QPoint& global);
     void showLinesMenu(const QPoint& global);
     bool writeCell(qint64 id, const QString& field, const QString& text);
+    // The approval right, asked of the books now; without it the button goes off.
+    bool checkRightStillHeld();
     DocWindow& m_w;
     const DocKind& m_kind;
     DataSet m_shdj, m_shsp;

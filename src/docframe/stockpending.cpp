@@ -210,10 +210,18 @@ void StockPendingTab::deleteDoc()
     search();
 }
 
+bool StockPendingTab::approvalRightStillHeld()
+{
+    if (rightStillHeld(m_spec.checkRightGroup, m_spec.checkRight, QStringLiteral("审核单据")))
+        return true;
+    btnCheckAll->setEnabled(false);
+    return false;
+}
+
 void StockPendingTab::approveOne()
 {
     const QString n = djh();
-    if (n.isEmpty())
+    if (n.isEmpty() || !approvalRightStillHeld())
         return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前选中的单据吗！")))
         return;
@@ -223,7 +231,7 @@ void StockPendingTab::approveOne()
 
 void StockPendingTab::approveAll()
 {
-    if (m_heads.isEmpty())
+    if (m_heads.isEmpty() || !approvalRightStillHeld())
         return;
     if (!prompt().question(kCaptionRemind, m_spec.approveAllQuestion))
         return;
@@ -240,7 +248,11 @@ void StockPendingTab::approveAll()
     // Each by its own kind, in the order listed.
     for (int i = 0; i < m_heads.rowCount(); ++i) {
         const QString n = m_heads.textAt(i, QStringLiteral("gl_djh"));
-        doc::approveAll(m_spec.entryOf(n), {n}, {m_heads.textAt(i, m_spec.dateField)});
+        DocEntry& entry = m_spec.entryOf(n);
+        doc::approveAll(entry, {n}, {m_heads.textAt(i, m_spec.dateField)});
+        // The server cannot be reached: the rest is not tried one by one.
+        if (entry.lostConnection())
+            break;
     }
     search();
 }

@@ -127,6 +127,8 @@ public:
     QMenu* menu = nullptr;
 
 private:
+    // The approval right, asked of the books now; without it the button goes off.
+    bool approvalRightStillHeld();
     QDialog* m_window;
     DataSet& m_heads;
     DataSet& m_lines;

@@ -309,7 +309,8 @@ public:
     // Step 1.
     bool right()
     {
-        if (checkRight(QLatin1String(m_k.group), m_k.position))
+        // Asked of the books: the role may have been changed on another PC.
+        if (checkRightNow(QLatin1String(m_k.group), m_k.position))
             return true;
         return pass(QStringLiteral("您没有取消审核") + QString::fromUtf8(m_k.name) + QStringLiteral("的权限！"));
     }

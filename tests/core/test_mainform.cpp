@@ -352,3 +352,57 @@ TEST_F(MainFormTest, HelpPagesAreInstalledOnce)
 }
 
 } // namespace
+
+// The administrator's role is taken from the operator on another PC: from the
+// next activation of the main window the buttons, the administrator's
+// functions and the derived rights go by the new role; given back, they return.
+TEST_F(MainFormTest, ARoleChangedOnAnotherPcHoldsFromTheNextActivation)
+{
+    const QString none(60, QLatin1Char('0'));
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,scjg,scjh,kcgl,wlzk,tjgl,rcgl,qtcz) "
+                           "values ('100002','录入员',?,?,?,?,?,?,?,?,?)"),
+            {none, none, none, none, none, none, none, none, none});
+    QStringList opened;
+    for (const char* key : {"TF_Cgjh", "TF_Role"})
+        registerForm(QString::fromLatin1(key), [&opened, key](QWidget* p) {
+            opened << QString::fromLatin1(key);
+            return new QDialog(p);
+        }, false);
+    setModalHandler([](QDialog&) { return int(QDialog::Accepted); });
+    TF_MainForm f;
+    f.FormActivate();
+    ASSERT_TRUE(gCanSeeCbj);
+
+    struct Case {
+        const char* button;
+        const char* refusal;
+    } cases[] = {
+        {"btn_Menu1_Btn1", "您没有权限进行采购进货！\r\n\r\n或者没有可用的仓库。"},
+        {"btn_Menu6_Btn7", "只有系统管理员才能使用此功能！"},
+    };
+    auto setRole = [](const char* role) {
+        test::OtherPc other;
+        execSqlOn(other.db(), QStringLiteral("update jxc_admin set r_sn=? where a_sn='100001'"),
+                  {QString::fromLatin1(role)});
+    };
+    setRole("100002");
+    f.FormActivate();
+    EXPECT_EQ(gRoleSn, QStringLiteral("100002"));
+    EXPECT_FALSE(gCanSeeCbj);
+    for (const Case& c : cases) {
+        m_prompt.clear();
+        f.navClick(QString::fromLatin1(c.button));
+        EXPECT_TRUE(m_prompt.saw(QString::fromUtf8(c.refusal))) << c.button;
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
+
+    setRole("100001");
+    f.FormActivate();
+    EXPECT_TRUE(gCanSeeCbj);
+    for (const Case& c : cases) {
+        m_prompt.clear();
+        f.navClick(QString::fromLatin1(c.button));
+        EXPECT_FALSE(m_prompt.saw(QString::fromUtf8(c.refusal))) << c.button;
+    }
+    EXPECT_EQ(opened, QStringList({"TF_Cgjh", "TF_Role"}));
+}

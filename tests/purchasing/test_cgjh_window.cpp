@@ -222,3 +222,54 @@ TEST_F(ReceiptWindowTest, TheMainWindowsButtonOpensTheReceipt)
     EXPECT_TRUE(runNavButton("btn_Menu1_Btn1"));
     EXPECT_EQ(shown, 1);
 }
+
+// The operator's role is changed on another PC while the receipt window is
+// open with its buttons enabled: approving, deleting and un-approving ask the
+// books for the right at that moment, refuse, and change nothing.
+TEST_F(ReceiptWindowTest, ApprovalDeletionAndUnapprovalAskTheBooksForTheRightAtTheMoment)
+{
+    const QString pending = savedReceipt(velko::today(), "200001", "甲供货商", {{"G1", 2, 10}}, false);
+    const QString approved = savedReceipt(velko::today(), "200001", "甲供货商", {{"G2", 3, 5}}, true);
+    const QString none(60, QLatin1Char('0'));
+    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,scjg,scjh,kcgl,wlzk,tjgl,rcgl,qtcz) "
+            "values ('100002','录入员',?,?,?,?,?,?,?,?,?)",
+            {none, none, none, none, none, none, none, none, none});
+    auto setRole = [](const char* role) {
+        OtherPc other;
+        execSqlOn(other.db(), "update jxc_admin set r_sn=? where a_sn='100001'", {QString::fromLatin1(role)});
+    };
+    struct Case {
+        int tab;
+        const char* button;
+        const char* refusal;
+    } cases[] = {
+        {1, "btn_Check", "您没有权限进行审核单据！\r\n\r\n或者没有可用的仓库。"},
+        {1, "btn_Dele", "您没有权限进行删除单据！\r\n\r\n或者没有可用的仓库。"},
+        {2, "btn_UnChk", "您没有取消审核采购进货单的权限！"},
+    };
+    for (const Case& c : cases) {
+        setRole("100001");
+        loginAdmin();
+        TF_Cgjh w;
+        w.show();
+        w.cxPage->setCurrentIndex(c.tab);
+        Grid* list = c.tab == 1 ? w.pendingTab->cxGrid2View : w.queryTab->cxGrid1View;
+        ASSERT_EQ(list->rowCount(), 1) << c.button;
+        list->setCurrentRow(0);
+        auto* button = w.findChild<QPushButton*>(c.button);
+        ASSERT_TRUE(button && button->isEnabled()) << c.button;
+        // Taken on another PC while the window stays open.
+        setRole("100002");
+        m_prompt.clear();
+        // No question comes first: the scripted prompt fails on one.
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(m_prompt.saw(QString::fromUtf8(c.refusal))) << c.button;
+        EXPECT_EQ(m_prompt.records().size(), 1u) << c.button;
+        EXPECT_FALSE(button->isEnabled() && c.tab == 1) << c.button;
+    }
+    EXPECT_EQ(headValue(cgjhKind(), pending, "j_status"), "0");
+    EXPECT_EQ(val("select count(*) from jxc_jhsp where gl_djh=?", {pending}), "1");
+    EXPECT_EQ(headValue(cgjhKind(), approved, "j_status"), "1");
+    EXPECT_EQ(val("select count(*) from jxc_goodslist where gl_djh=?", {approved}), "1");
+    EXPECT_EQ(val("select count(*) from jxc_goodslist where gl_djh=?", {pending}), "0");
+}

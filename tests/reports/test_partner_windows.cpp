@@ -453,6 +453,8 @@ TEST_F(RequisitionWindowTest, UnapprovalDropsTheDocumentARefusalKeepsTheList)
     execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,scjg,scjh,kcgl,wlzk,tjgl,rcgl,qtcz) "
             "values ('100002','角色',?,?,?,?,?,?,?,?,?)",
             {none, QString("000000000001") + none, none, none, none, none, none, none, none});
+    // The operator's role as the books hold it: un-approval asks them.
+    execSql("update jxc_admin set r_sn='100002' where a_sn=?", {gOperatorSn});
     gRoleSn = "100002";
     w.hide();
     w.show();
@@ -463,6 +465,7 @@ TEST_F(RequisitionWindowTest, UnapprovalDropsTheDocumentARefusalKeepsTheList)
     EXPECT_EQ(column(w.documents(), "gl_djh"), QStringList({"LY1", "LT1"}));
     EXPECT_EQ(getSqlValue("select ly_status from jxc_bmlyd where gl_djh='LY1'"), "1");
 
+    execSql("update jxc_admin set r_sn='100001' where a_sn=?", {gOperatorSn});
     gRoleSn = "100001";
     w.hide();
     w.show();

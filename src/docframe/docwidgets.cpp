@@ -2275,8 +2275,11 @@ void DocLineEditor::takeHistoryRow(int r)
 void DocLineEditor::btnOKClick()
 {
     // A typed text that is no number reads 0 while typing; here it is refused.
+    // The tax price and the total follow the others, so only their own
+    // figures are judged (ok() tells a total beyond the bound).
     for (QLineEdit* e : {tgpjjj, ttax, tsl, tdzl, ttaxdj, tzje})
-        if (double v = 0; e && !parseAmountText(e->text(), v)) {
+        if (double v = 0; e && !((e == ttaxdj || e == tzje) ? parseNumberText(e->text(), v)
+                                                             : parseAmountText(e->text(), v))) {
             prompt().information(kCaptionSystem, amountRangeRefusal());
             e->setFocus();
             return;

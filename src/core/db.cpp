@@ -5,6 +5,7 @@
 #include "core/firststart.h"
 #include "core/sqlcount.h"
 #include "core/helpers.h"
+#include "core/safestr.h"
 #include "platform/appdir.h"
 
 #include <QCoreApplication>
@@ -322,7 +323,9 @@ QString asciiLower(const QString& s)
 
 QString heldKey(const QString& a, const QString& b) { return asciiLower(a) + QChar(0x1f) + asciiLower(b); }
 
-void bindAll(QSqlQuery& q, const SqlParams& params)
+// `keysAsIs`: the texts are the program's own key lists, whose separator is a
+// control character.
+void bindAll(QSqlQuery& q, const SqlParams& params, bool keysAsIs = false)
 {
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
@@ -330,6 +333,8 @@ void bindAll(QSqlQuery& q, const SqlParams& params)
         // PostgreSQL as TRUE, which a SMALLINT column refuses.
         if (v.typeId() == QMetaType::Bool)
             q.bindValue(i, v.toBool() ? 1 : 0);
+        else if (v.typeId() == QMetaType::QString && !keysAsIs)
+            q.bindValue(i, withoutControlChars(v.toString()));
         else
             q.bindValue(i, v);
     }
@@ -617,7 +622,7 @@ void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db)
     const SqlParams params{as.join(sep), bs.join(sep)};
     QSqlQuery& q = cachedQuery(db, sql);
     countSqlStatement();
-    bindAll(q, params);
+    bindAll(q, params, true);
     if (!q.exec())
         throwQuery(q, sql, params);
     q.finish();

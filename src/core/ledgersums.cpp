@@ -17,7 +17,8 @@ namespace velko {
 namespace {
 
 constexpr int kFigures = 8;
-constexpr char kFieldSep = '\x02', kListSep = '\x01';
+// Bound texts keep tab and line feed only of the control characters.
+constexpr char kFieldSep = '\t', kListSep = '\n';
 
 enum Col { Sl, Je, Zcb };
 enum Arg { Setup, GoodsArg, Ck, Date, Id, Flag, SlArg, JeArg, ZcbArg, Kc, Kczje, ArgCount };

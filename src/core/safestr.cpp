@@ -1,5 +1,7 @@
 #include "core/safestr.h"
 
+#include <algorithm>
+
 namespace velko {
 namespace {
 
@@ -58,5 +60,20 @@ QString apply(const QString& text, unsigned routine)
 QString getSafeStr(const QString& text) { return apply(text, kAll); }
 QString getSafeStrKeepSign(const QString& text) { return apply(text, kKeepSign); }
 QString getSafeStrGgxh(const QString& text) { return apply(text, kGgxh); }
+
+QString withoutControlChars(const QString& text)
+{
+    auto shown = [](QChar c) {
+        return c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r';
+    };
+    if (std::all_of(text.cbegin(), text.cend(), shown))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (shown(c))
+            out += c;
+    return out;
+}
 
 } // namespace velko

@@ -16,4 +16,9 @@ QString getSafeStrKeepSign(const QString& text);
 // Specification text of goods: only ' ? % are replaced and the grave accent removed.
 QString getSafeStrGgxh(const QString& text);
 
+// Text as it may reach SQL: without NUL and the other control characters
+// no text box shows (a server's driver cuts a statement at NUL); tab and
+// line breaks stay. Every bound text passes here.
+QString withoutControlChars(const QString& text);
+
 } // namespace velko

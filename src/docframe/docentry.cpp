@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/oplog.h"
 #include "core/params.h"
 #include "docframe/pricerules.h"
@@ -77,16 +78,25 @@ bool lineFieldFromTag(const QString& tag, LineField& out)
     return false;
 }
 
-bool parseCellNumber(const QString& text, double& out)
+bool parseCellNumber(const QString& text, double& out) { return parseAmountText(text, out); }
+
+bool typedCellNumber(const QString& text, double& out)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        out = 0;
+    if (parseCellNumber(text, out))
         return true;
-    }
-    bool ok = false;
-    out = t.toDouble(&ok);
-    return ok && std::isfinite(out);
+    prompt().information(kCaptionSystem, amountRangeRefusal());
+    return false;
+}
+
+QString lineAmountRefusal()
+{
+    return QStringLiteral("商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！");
+}
+
+bool documentInRange(const DocKind& kind, const QString& djh)
+{
+    return storedNumbersInRange(kind.lineTable, QStringLiteral("gl_djh=?"), {djh}) &&
+           storedNumbersInRange(kind.headTable, QStringLiteral("gl_djh=?"), {djh});
 }
 
 // ---- TentativeNumber ----------------------------------------------------------
@@ -521,6 +531,11 @@ bool editKindCell(const DocKind& kind, const QString& table, qint64 id, LineFiel
         editKindLineCell(kind, id, field, typed);
     if (kind.cellEdited)
         kind.cellEdited(table, id, field);
+    // Each value may be in range while their product is not.
+    if (!storedNumbersInRange(table, QStringLiteral("id=?"), {id})) {
+        prompt().information(kCaptionSystem, lineAmountRefusal());
+        return false;
+    }
     tx.commit();
     return true;
 }
@@ -528,7 +543,7 @@ bool editKindCell(const DocKind& kind, const QString& table, qint64 id, LineFiel
 bool DocEntry::setChange(qint64 id, LineField field, const QString& text)
 {
     double v = 0;
-    if (!parseCellNumber(text, v))
+    if (!typedCellNumber(text, v))
         return false;
     if (!editKindCell(m_kind, m_kind.lineTable, id, field, text))
         return false;
@@ -584,6 +599,14 @@ QString DocEntry::checkBeforeSave() const
     return {};
 }
 
+bool DocEntry::headerInRange() const
+{
+    for (const double v : {header.due, header.paid, header.fpje, header.yf, header.bzf, header.dzl})
+        if (!amountInRange(v))
+            return false;
+    return true;
+}
+
 HeadRow DocEntry::headRow() const
 {
     HeadRow row{{QStringLiteral("gl_djh"), djh()},
@@ -630,6 +653,12 @@ bool DocEntry::save()
         return false;
     if (m_kind.saveCheck && !m_kind.saveCheck(*this))
         return false;
+    if (!headerInRange() || !storedNumbersInRange(m_kind.lineTable, QStringLiteral("gl_djh=? and a_name=?"),
+                                                  {djh(), gOperatorName})) {
+        prompt().information(kCaptionSystem, QStringLiteral("单据中有超出范围的数量、单价或金额，不能保存！\r\n\r\n") +
+                                                 amountRangeRefusal());
+        return false;
+    }
     const bool approve = m_kind.approveOnSave && m_kind.approveOnSave();
     if (!prompt().question(kCaptionRemind, approve ? m_kind.saveApproveQuestion : m_kind.savePendingQuestion))
         return false;
@@ -741,6 +770,11 @@ bool DocEntry::checkDj(const QString& number)
                 {n});
             if (h.isEmpty())
                 throw NotApproved{};
+            if (h.text(m_kind.hStatus) != QLatin1String("1") && !documentInRange(m_kind, n)) {
+                prompt().information(kCaptionSystem, QStringLiteral("单据") + n +
+                                                         QStringLiteral("中有超出范围的数量、单价或金额，不能审核！"));
+                throw NotApproved{};
+            }
             if (h.text(m_kind.hStatus) != QLatin1String("1")) {
                 if (m_kind.approveCheck && !m_kind.approveCheck(n))
                     throw NotApproved{};

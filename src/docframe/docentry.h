@@ -115,6 +115,13 @@ bool lineFieldFromTag(const QString& tag, LineField& out);
 // A typed cell value: the number, or nothing when the text is no number.
 // Empty text counts as 0 (the rules then replace it).
 bool parseCellNumber(const QString& text, double& out);
+// parseCellNumber, telling the operator when the text is no number or out of range.
+bool typedCellNumber(const QString& text, double& out);
+// The refusal of a line whose amount (price × quantity …) leaves the range.
+QString lineAmountRefusal();
+// Every number of the head and the lines of `djh` is in range: the guard
+// before a document is approved, whatever wrote it.
+bool documentInRange(const DocKind& kind, const QString& djh);
 
 // The in-grid edit of one row of a line or staging table `table` whose
 // amount columns are lp + dj, sl, ...: the typed value's rule, then the
@@ -199,6 +206,8 @@ public:
     QVariantHash unsavedHead() const;
     // The message of the first check that fails, empty when all pass.
     QString checkBeforeSave() const;
+    // The header's amounts (payable, paid, invoice, freight, packing, discount) are in range.
+    bool headerInRange() const;
 
     // Approval of a pending document `djh`: renumbering of other operators'
     // copies, status, approver and date, discount, posting; one

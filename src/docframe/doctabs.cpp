@@ -547,7 +547,7 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
     if (!lineFieldFromTag(tag.toLower(), f))
         return false;
     double v = 0;
-    if (!parseCellNumber(text, v))
+    if (!typedCellNumber(text, v))
         return false;
     // Another operator may have approved or deleted it since the list was loaded.
     if (refusedNotPending(m_kind, currentDjh()))

@@ -19,6 +19,7 @@
 #include "core/lookups.h"
 #include "core/navigation.h"
 #include "core/oplog.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/rights.h"
 #include "platform/grid.h"
@@ -2273,6 +2274,16 @@ void DocLineEditor::takeHistoryRow(int r)
 
 void DocLineEditor::btnOKClick()
 {
+    // A typed text that is no number reads 0 while typing; here it is refused.
+    // The tax price and the total follow the others, so only their own
+    // figures are judged (ok() tells a total beyond the bound).
+    for (QLineEdit* e : {tgpjjj, ttax, tsl, tdzl, ttaxdj, tzje})
+        if (double v = 0; e && !((e == ttaxdj || e == tzje) ? parseNumberText(e->text(), v)
+                                                             : parseAmountText(e->text(), v))) {
+            prompt().information(kCaptionSystem, amountRangeRefusal());
+            e->setFocus();
+            return;
+        }
     m_ed.note = tnote->text();
     DocWindow* w = DocWindow::of(m_kind.tag);
     if (w)

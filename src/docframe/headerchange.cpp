@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/safestr.h"
 #include "docframe/docentry.h"
@@ -234,6 +235,11 @@ bool HeaderChange::save()
         prompt().information(kCaptionSystem, r);
         return false;
     }
+    for (const double v : {head.due, head.paid, head.fpje, head.yf, head.bzf})
+        if (!amountInRange(v)) {
+            prompt().information(kCaptionSystem, amountRangeRefusal());
+            return false;
+        }
     // A pending document is checked against the chosen warehouse first; an
     // approved one only after its reversal has put its goods back.
     if (s.stockOk && !jthcx && !s.stockOk(m_n0, head.ckSn))
@@ -354,8 +360,14 @@ bool HeaderChange::rewrite(const QString& accepted)
             s.balance(n, head.paid, head.due);
         if (!m_htSn.isEmpty())
             linkHtDj(m_htSn, head.ghsSn, n);
-        if (jthcx)
+        if (jthcx) {
+            if (!documentInRange(k, n)) {
+                prompt().information(kCaptionSystem, QStringLiteral("单据") + n +
+                                                         QStringLiteral("中有超出范围的数量、单价或金额，不能审核！"));
+                return false;
+            }
             s.post(n);
+        }
         tx.commit();
     } catch (const std::exception& e) {
         prompt().warning(kCaptionSystem, QStringLiteral("修改单据") + m_n0 +

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "docframe/docentry.h"
 #include "core/helpers.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/safestr.h"
 
@@ -162,6 +163,9 @@ const DocHeader* LineEditor::documentHeader(const DocEntry* entry) const
 
 QString LineEditor::ok(DocEntry* entry)
 {
+    for (const double v : {P, T, D, Q, cost})
+        if (!amountInRange(v))
+            return amountRangeRefusal();
     if (Q <= 0)
         return QStringLiteral("数量不能为0或负数，重新输入！");
     if (m_kind.editorCheck && !m_kind.editorCheck(*this, entry))
@@ -178,6 +182,9 @@ QString LineEditor::ok(DocEntry* entry)
     const double factor = isParaOn(gCsFzdw) ? getZhxs(m_gSn, unit) : 1.0;
     const double je = storedAmount(p * Q * D);
     const double taxje = storedAmount((tp - p) * Q * D);
+    for (const double v : {p, tp, TP, Z, je, taxje, p * Q * D, tp * Q * D, Q * factor})
+        if (!amountInRange(v))
+            return lineAmountRefusal();
     const QString bz = getSafeStr(note.trimmed());
     const double received = isParaOn(gCsSprk) ? 0.0 : Q;
     if (m_kind.lineCheck) {

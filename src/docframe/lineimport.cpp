@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/rowupdate.h"
 #include "docframe/docentry.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velko::doc {
@@ -94,17 +96,8 @@ QString LineImport::import(DocEntry& entry)
     return msg;
 }
 
-bool importNumber(const QString& text, double& out)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        out = 0;
-        return true;
-    }
-    bool ok = false;
-    out = t.toDouble(&ok);
-    return ok && std::isfinite(out);
-}
+// Beyond the bound a row is refused whole by stageSheet, with its own note.
+bool importNumber(const QString& text, double& out) { return parseNumberText(text, out); }
 
 void importQuantity(const QString& cell, double& qty, int& status, QString& note)
 {
@@ -281,7 +274,23 @@ int stageSheet(const QVector<QStringList>& rows, const QVector<SheetGoods>& good
         RowVerdict v;
         if (!goods.at(i).found)
             v.refuse(QStringLiteral("商品不存在"));
-        staged.push_back(stage(rows.at(i), goods.at(i), v));
+        std::vector<QVariant> values = stage(rows.at(i), goods.at(i), v);
+        const auto outOfRange = [](const QVariant& x) {
+            return x.typeId() == QMetaType::Double && !amountInRange(x.toDouble());
+        };
+        if (std::any_of(values.cbegin(), values.cend(), outOfRange)) {
+            // Staged again refused, so the row's status and note say why; the
+            // figures themselves are not kept.
+            v = {};
+            v.refuse(QStringLiteral("数量、单价或金额超出范围"));
+            if (!goods.at(i).found)
+                v.refuse(QStringLiteral("商品不存在"));
+            values = stage(rows.at(i), goods.at(i), v);
+            for (QVariant& x : values)
+                if (outOfRange(x))
+                    x = 0.0;
+        }
+        staged.push_back(std::move(values));
         refused += v.status == 2;
     }
     insertRows(QStringLiteral("jxc_tempspxf2"), columns, staged);

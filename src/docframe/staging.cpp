@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "docframe/doclists.h"
 #include "platform/prompt.h"
@@ -241,6 +242,10 @@ bool Staging::addBatch(const QStringList& gSns, double qty)
         prompt().information(kCaptionSystem, QStringLiteral("批量添加不能超过300行！"));
         return false;
     }
+    if (!amountInRange(qty)) {
+        prompt().information(kCaptionSystem, amountRangeRefusal());
+        return false;
+    }
     if (qty <= 0) {
         prompt().information(kCaptionSystem, QStringLiteral("默认添加数量必须大于0！"));
         return false;
@@ -258,7 +263,7 @@ bool Staging::addBatch(const QStringList& gSns, double qty)
 bool Staging::setChange(qint64 id, LineField field, const QString& text)
 {
     double v = 0;
-    if (!parseCellNumber(text, v))
+    if (!typedCellNumber(text, v))
         return false;
     if (!editKindCell(m_kind, m_kind.staging.table, id, field, text))
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/apperror.h"
 #include "core/dataset.h"
+#include "core/numrange.h"
 #include "core/db.h"
 #include "docframe/stockpicker.h"
 #include "platform/prompt.h"
@@ -60,7 +61,8 @@ void StockLineDialog::buildGoodsFields(const QString& style)
 double StockLineDialog::typedQuantity(bool* ok) const
 {
     bool number = false;
-    const double q = tsl->text().trimmed().toDouble(&number);
+    double q = tsl->text().trimmed().toDouble(&number);
+    number = number && amountInRange(q);
     if (ok)
         *ok = number;
     return number ? q : 0;

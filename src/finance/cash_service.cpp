@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/listwindow.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/safestr.h"
 #include "platform/clock.h"
@@ -157,7 +158,7 @@ bool accountHasOpeningRow(const QString& name) { return openingRow(name).id != 0
 
 qint64 addAccount(const AccountInput& in)
 {
-    if (!accountChecks(in))
+    if (!amountsInRange({in.amount}) || !accountChecks(in))
         return 0;
     const AccountNames n = safeAccount(in);
     Transaction tx;
@@ -221,7 +222,7 @@ void renameAccountEverywhere(const QString& oldName, const QString& newName)
 
 bool modifyAccount(qint64 id, const AccountInput& in, bool withAmount)
 {
-    if (!accountChecks(in))
+    if (!amountsInRange({in.amount}) || !accountChecks(in))
         return false;
     const AccountNames n = safeAccount(in);
     Transaction tx;
@@ -272,6 +273,8 @@ bool mayChangeOpening(const QString& name)
 
 bool setOpeningAmount(qint64 id, double amount)
 {
+    if (!amountsInRange({amount}))
+        return false;
     Transaction tx;
     const QString name = getSqlValue(QStringLiteral("select yh_name from jxc_yhzh where id=?"), {id});
     if (name.isEmpty())
@@ -316,6 +319,8 @@ namespace {
 
 bool cashEntryChecks(const CashEntry& e)
 {
+    if (!amountsInRange({e.amount}))
+        return false;
     if (e.amount == 0)
         return refuse(QStringLiteral("金额必须填写！"));
     if (e.uName.trimmed().isEmpty())
@@ -364,6 +369,8 @@ bool modifyCashEntry(qint64 id, const CashEntry& e)
 
 QString addTransfer(const TransferEntry& t)
 {
+    if (!amountsInRange({t.amount}))
+        return {};
     if (t.from == t.to) {
         refuse(QStringLiteral("出款、入款不能为同一个账户！"));
         return {};
@@ -596,6 +603,8 @@ QMap<QString, QString> fyVoucherVars(qint64 id)
 QString saveFyEntry(const FyEntry& e, qint64 id)
 {
     const auto none = [](const QString& code) { return code.trimmed().isEmpty() || code == QLatin1String("-1"); };
+    if (!amountsInRange({e.amount}))
+        return {};
     if (e.amount == 0) {
         refuse(QStringLiteral("金额必须填写！"));
         return {};

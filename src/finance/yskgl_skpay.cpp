@@ -3,6 +3,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/oplog.h"
 #include "core/params.h"
 #include "core/safestr.h"
@@ -46,6 +47,8 @@ PayDocument readPayDocument(bool customer, const QString& djh)
 QString payDocument(bool customer, const PayInput& in)
 {
     const VoucherKind& k = voucherKind(customer ? VoucherType::SK : VoucherType::FK);
+    if (!amountsInRange({in.amount}))
+        return {};
     if (in.amount == 0) {
         showMsg(k.zeroRefusal);
         return {};

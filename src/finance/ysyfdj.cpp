@@ -6,6 +6,7 @@
 #include "core/listwindow.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/oplog.h"
 #include "core/params.h"
 #include "core/safestr.h"
@@ -117,6 +118,8 @@ QString voucherListSql(const VoucherKind& k, const QDate& from, const QDate& to,
 QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString& modiDjh)
 {
     const bool add = modiDjh.isEmpty();
+    if (!amountsInRange({in.amount, in.roundOff}))
+        return {};
     if (add && in.party.isEmpty()) {
         showMsg(k.party->refusal);
         return {};

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/db.h"
+#include "core/numrange.h"
 #include "platform/appdir.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 namespace velko {
 
@@ -56,19 +59,35 @@ bool readImportSheet(const QString& path, SheetData& out, QString* error)
     }
 }
 
-bool cellNumber(const QString& text, double* value)
+namespace {
+// The number of a plain decimal text, any size (infinity beyond a double's); NaN for other text.
+double plainNumber(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     const QString t = text.trimmed();
     if (t.isEmpty() || !re.match(t).hasMatch())
-        return false;
+        return std::nan("");
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    // A decimal text a double cannot hold is beyond every bound.
+    return ok ? v : std::numeric_limits<double>::infinity();
+}
+} // namespace
+
+bool cellNumber(const QString& text, double* value)
+{
+    const double v = plainNumber(text);
+    if (!amountInRange(v))
         return false;
     if (value)
         *value = v;
     return true;
+}
+
+bool cellBeyondRange(const QString& text)
+{
+    const double v = plainNumber(text);
+    return !std::isnan(v) && !amountInRange(v);
 }
 
 QString importSummaryText(const ImportCounts& c, bool withCancelled)

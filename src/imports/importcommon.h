@@ -19,7 +19,11 @@ QString unreadableWorkbookText(const QString& path, const QString& reason);
 
 // True when the trimmed text is a plain decimal number ("12", "-0.5", "1e3");
 // `value` gets it. Empty text, "abc", "1,5", "12元" are no number.
+// A number beyond what the books hold (core/numrange.h) counts as none.
 bool cellNumber(const QString& text, double* value = nullptr);
+// The text is a number, but beyond what the books hold: its row is refused
+// with "超出范围" rather than "必须为数字".
+bool cellBeyondRange(const QString& text);
 
 // Outcome counts of one pass.
 struct ImportCounts {

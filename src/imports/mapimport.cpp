@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/pinyin.h"
 #include "masterdata/goods.h"
@@ -298,10 +299,16 @@ public:
                                               "g_sj3", "g_sj4", "g_sj5", "g_lsj"};
         for (const char* f : numeric) {
             const QString t = v(f);
+            if (!t.isEmpty() && cellBeyondRange(t))
+                return QStringLiteral("导入失败,") + importFieldCaption(QStringLiteral("jxc_goods"), QLatin1String(f)) +
+                       QStringLiteral("超出范围!");
             if (!t.isEmpty() && !cellNumber(t))
                 return QStringLiteral("导入失败,") + importFieldCaption(QStringLiteral("jxc_goods"), QLatin1String(f)) +
                        QStringLiteral("必须为数字!");
         }
+        // Each in range, their product is the opening stock's value.
+        if (!amountInRange(v("g_jj").toDouble() * v("g_kc").toDouble()))
+            return QStringLiteral("导入失败,库存金额超出范围!");
         if (m_o.autoCode) {
             const bool keepRunning = mapped("g_sn") && !v("g_sn").isEmpty() && !m_perRowClass;
             if (!keepRunning)
@@ -407,6 +414,9 @@ QString writeParty(MapKind kind, const QHash<QString, int>& map, const QStringLi
     if (amountText.isEmpty())
         amountText = QStringLiteral("0");
     double amount = 0;
+    if (cellBeyondRange(amountText))
+        return QStringLiteral("导入失败,") + (kh ? QStringLiteral("期初应收") : QStringLiteral("期初应付")) +
+               QStringLiteral("超出范围!");
     if (!cellNumber(amountText, &amount))
         return QStringLiteral("导入失败,") + (kh ? QStringLiteral("期初应收") : QStringLiteral("期初应付")) +
                QStringLiteral("必须为数字!");

@@ -124,6 +124,8 @@ bool StagedImport::readFile(const QString& path, const ImportProgress& progress)
             else if (m_kind == StagedKind::Price) {
                 if (value.isEmpty())
                     msg = QStringLiteral("单价不能为空");
+                else if (cellBeyondRange(value))
+                    msg = QStringLiteral("单价超出范围");
                 else if (!cellNumber(value, &price))
                     msg = QStringLiteral("单价必须为数字");
                 else if (price < 0)
@@ -198,6 +200,8 @@ QString StagedImport::checkRow(const QStringList& cells, const QString& product,
         *qty = 0;
     if (qtyText.isEmpty())
         msg = QStringLiteral("数量不能为空");
+    else if (cellBeyondRange(qtyText))
+        msg = QStringLiteral("数量超出范围");
     else if (*qty <= 0)
         msg = QStringLiteral("数量不能为零或负数");
     return msg;

@@ -2,6 +2,7 @@
 
 #include "core/db.h"
 #include "core/rowupdate.h"
+#include "core/safestr.h"
 #include "core/sqlcount.h"
 
 #include <QSqlDriver>
@@ -70,7 +71,7 @@ void FastStmt::run(const QVariant* begin, const QVariant* end)
             if (v.isNull()) {
                 check(sqlite3_bind_null(m_stmt, i));
             } else {
-                const QByteArray t = v.toString().toUtf8();
+                const QByteArray t = withoutControlChars(v.toString()).toUtf8();
                 check(sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT));
             }
             break;

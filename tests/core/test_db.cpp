@@ -45,6 +45,32 @@ TEST_F(BooksTest, BoundParametersKeepQuotesAsTyped)
     EXPECT_TRUE(tableExists("jxc_goods"));
 }
 
+TEST_F(BooksTest, ControlCharactersNeverReachTheStatement)
+{
+    // A NUL cut a server's statement in two ("unterminated quoted string");
+    // the other controls no text box shows go with it, tab and line breaks stay.
+    makeScratchTable();
+    struct Case {
+        QString typed, stored;
+    };
+    const QChar nul(0);
+    const Case cases[] = {
+        {QString("螺") + nul + "丝", "螺丝"},
+        {QString(nul) + "'x" + nul, "'x"},
+        {QString("a") + QChar(0x01) + QChar(0x1b) + QChar(0x7f) + QChar(0x85) + "b", "ab"},
+        {"行一\r\n行二\t列", "行一\r\n行二\t列"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        execSql("delete from t_scratch");
+        execSql("insert into t_scratch (s) values (?)", {c.typed});
+        EXPECT_EQ(getSqlValue("select s from t_scratch"), c.stored);
+        // A search key typed with the same characters finds it.
+        EXPECT_EQ(getSqlValue("select count(*) from t_scratch where s=? and s like ?", {c.typed, "%" + c.typed + "%"}),
+                  "1");
+    }
+}
+
 TEST_F(BooksTest, ErrorsThrowAndDropOfMissingTableIsQuiet)
 {
     EXPECT_THROW(execSql("select * from no_such_table"), DbError);

@@ -7,6 +7,7 @@
 
 #include <QThread>
 #include <functional>
+#include <limits>
 
 using namespace velko;
 using namespace velko::test;
@@ -168,6 +169,57 @@ TEST_F(CashTest, EntryChecksRefuseInTheirOrder)
         EXPECT_EQ(m_prompt.lastText(), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(getSqlValue("select count(*) from jxc_xjyh where gl_djh like 'XZ%'"), "0");
+}
+
+TEST_F(CashTest, AmountsThatAreNoNumberOrBeyondTheBoundAreRefusedByEveryService)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString pending = receipt(kCashAccount, 10, d(1, 2));
+    const qint64 pendingId = getSqlValue("select id from jxc_xjyh where gl_djh=?", {pending}).toLongLong();
+    const qint64 bank = accountId(QStringLiteral("工行帐号"));
+    ASSERT_NE(bank, 0);
+    const auto before = booksSnapshot();
+    const double bad[] = {1e308, 99999999999999999999.0, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(), -1e12, 100000000000.0};
+    for (const double v : bad) {
+        const std::pair<const char*, std::function<bool()>> services[] = {
+            {"receipt", [&] { return !receipt(kCashAccount, v, d(1, 3)).isEmpty(); }},
+            {"payment", [&] { return !payment(kCashAccount, v, d(1, 3)).isEmpty(); }},
+            {"modify entry",
+             [&] { return modifyCashEntry(pendingId, {CashKind::Receipt, kCashAccount, "默认员工", {}, v, d(1, 3)}); }},
+            {"add account", [&] { return addAccount({"支付宝合计", "支付宝", {}, v, d(1, 1)}) != 0; }},
+            {"modify account", [&] { return modifyAccount(bank, {"工行合计", "工行帐号", {}, v, {}}, true); }},
+            {"opening amount", [&] { return setOpeningAmount(bank, v); }},
+            {"transfer", [&] { return !addTransfer({kCashAccount, "微信", "默认员工", {}, v, d(1, 3)}).isEmpty(); }},
+            {"expense", [&] { return !saveFyEntry(expense(v, kCashAccount)).isEmpty(); }},
+        };
+        for (const auto& [what, save] : services) {
+            SCOPED_TRACE(std::string(what) + " " + std::to_string(v));
+            m_prompt.clear();
+            EXPECT_FALSE(save());
+            EXPECT_EQ(m_prompt.lastText(), refusal);
+        }
+    }
+    EXPECT_EQ(booksSnapshot(), before);
+    // The bound itself is an amount.
+    EXPECT_FALSE(receipt(kCashAccount, 99999999999.99, d(1, 3)).isEmpty());
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
+}
+
+TEST_F(CashTest, ControlCharactersInNamesNotesAndKeysAreDroppedOnTheWayIn)
+{
+    const QChar nul(0);
+    ASSERT_NE(addAccount({QString("招商") + nul + "合计", QString("招行") + nul + "帐号",
+                          QString("备") + QChar(0x01) + "注" + QChar(0x1f), 0, d(1, 1)}),
+              0);
+    EXPECT_EQ(getSqlValue("select yh_name from jxc_yhzh where yh_type=?", {"招商合计"}), "招行帐号");
+    EXPECT_EQ(getSqlValue("select yh_note from jxc_yhzh where yh_name=?", {"招行帐号"}), "备注");
+    const QString n = addCashEntry({CashKind::Receipt, "招行帐号", "默认员工", QString("到账") + nul + "货款", 5, d(1, 2)});
+    ASSERT_FALSE(n.isEmpty());
+    EXPECT_EQ(getSqlValue("select xj_note from jxc_xjyh where gl_djh=?", {n}), "到账货款");
+    // The quick search of the list, typed with a NUL as well.
+    const ListQuery q = xjyhPendingSql(d(1, 1), d(1, 31), kAllAccounts, QString("到账") + nul);
+    EXPECT_EQ(queryRows("select gl_djh from (" + q.sql + ") x", q.params), n);
 }
 
 TEST_F(CashTest, DigitBoxesOfAnAmount)

@@ -8,6 +8,8 @@
 
 #include <QProcess>
 
+#include <limits>
+
 using namespace velko;
 using namespace velko::test;
 using fin::VoucherType;
@@ -97,6 +99,8 @@ TEST_F(VouchersTest, SupplierVouchersMirrorTheCustomerSide)
 
 TEST_F(VouchersTest, SaveRefusalsWriteNothing)
 {
+    const QString kRangeRefusal =
+        "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
     struct Case {
         VoucherType type;
         QString party;
@@ -114,6 +118,11 @@ TEST_F(VouchersTest, SaveRefusalsWriteNothing)
         {VoucherType::FK, "200001", 5, "400001", " ", "请选择付款账户！"},
         {VoucherType::YS, "", 5, "400001", "", "请选择客户！"},
         {VoucherType::FK, "", 5, "400001", "现金", "请选择供货商！"},
+        // No number, or beyond what an amount editor takes, before any other check.
+        {VoucherType::YS, "300001", 1e308, "400001", "", kRangeRefusal},
+        {VoucherType::SK, "", std::numeric_limits<double>::quiet_NaN(), "", "现金", kRangeRefusal},
+        {VoucherType::YF, "200001", -std::numeric_limits<double>::infinity(), "400001", "", kRangeRefusal},
+        {VoucherType::FK, "200001", -1e12, "400001", "现金", kRangeRefusal},
     };
     for (const Case& c : cases) {
         m_prompt.clear();

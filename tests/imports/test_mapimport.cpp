@@ -88,6 +88,20 @@ TEST_P(GoodsFromBothFormats, ChecksWritesAndCountsEveryRow)
 
 INSTANTIATE_TEST_SUITE_P(Formats, GoodsFromBothFormats, ::testing::Values("goods.xlsx", "goods.xls"));
 
+TEST_F(MapImportTest, FiguresBeyondTheBoundRefuseTheirRow)
+{
+    const ImportCounts c = importGoods(QStringLiteral("bounds_goods.xlsx"));
+    EXPECT_EQ(c.total, 5);
+    EXPECT_EQ(c.imported, 1);
+    EXPECT_EQ(statuses(), (QStringList{QStringLiteral("导入失败,预设进价超出范围!"),
+                                       QStringLiteral("导入失败,预设售价超出范围!"),
+                                       QStringLiteral("导入失败,期初库存超出范围!"),
+                                       QStringLiteral("导入失败,库存金额超出范围!"), QStringLiteral("导入成功")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goods where g_sn like '200%'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select g_jj from jxc_goods where g_sn='2005'")), QStringLiteral("99999999999.99"));
+    EXPECT_EQ(test::numbersOutOfRange(), QStringList());
+}
+
 TEST_F(MapImportTest, AutomaticCodesRiseOnlyForWrittenRowsAndUntickedRowsAreCancelled)
 {
     MapImport w(MapKind::Goods);
@@ -236,9 +250,17 @@ TEST(ImportCommon, NumberCellsAreStrict)
 {
     const std::pair<const char*, bool> cases[] = {{"12", true},  {"-0.5", true}, {" 3.25 ", true}, {"1e3", true},
                                                   {"", false},   {"abc", false}, {"1,5", false},   {"12元", false},
-                                                  {"十元", false}, {"0x10", false}, {"nan", false},   {"inf", false}};
+                                                  {"十元", false}, {"0x10", false}, {"nan", false},   {"inf", false},
+                                                  {"99999999999.99", true}, {"-99999999999.99", true},
+                                                  {"1e308", false}, {"99999999999999999999", false},
+                                                  {"-1e12", false}, {"1e999", false}};
     for (const auto& [text, number] : cases)
         EXPECT_EQ(cellNumber(QString::fromUtf8(text)), number) << text;
+    // Beyond the bound, not merely no number.
+    for (const char* text : {"1e308", "99999999999999999999", "-1e12", "1e999"})
+        EXPECT_TRUE(cellBeyondRange(QString::fromLatin1(text))) << text;
+    for (const char* text : {"abc", "nan", "inf", "", "12"})
+        EXPECT_FALSE(cellBeyondRange(QString::fromLatin1(text))) << text;
 }
 
 } // namespace

@@ -48,6 +48,21 @@ TEST_F(StagedImportTest, PricesWriteTheAcceptedRowsAndListEveryRow)
     EXPECT_THROW(w.setPriceColumn(QStringLiteral("g_sj;drop")), DbError);
 }
 
+TEST_F(StagedImportTest, PricesBeyondTheBoundOrNoNumberAreRefused)
+{
+    StagedImport w(StagedKind::Price);
+    w.setPriceColumn(QStringLiteral("g_sj"));
+    ASSERT_TRUE(w.readFile(fixture(QStringLiteral("bounds_prices.xlsx"))));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入1条\r\n\r\n失败5条"));
+    const QString beyond = QStringLiteral("单价超出范围"), none = QStringLiteral("单价必须为数字");
+    EXPECT_EQ(column(w.result(), "t_zp"),
+              (QStringList{beyond, beyond, beyond, none, none, QStringLiteral("可顺利导入")}));
+    EXPECT_EQ(value(QStringLiteral("select g_sj from jxc_goods where g_sn='00123'")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select g_sj from jxc_goods where g_sn='1002'")), QStringLiteral("5"));
+    EXPECT_EQ(value(QStringLiteral("select g_sj from jxc_goods where g_sn='1006'")), QStringLiteral("99999999999.99"));
+    EXPECT_EQ(test::numbersOutOfRange(), QStringList());
+}
+
 TEST_F(StagedImportTest, ShelvesAreWrittenAsTyped)
 {
     StagedImport w(StagedKind::Shelf);

@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
+#include "docframe/lineimport.h"
+#include "platform/workbook.h"
 #include "purchasing/cgjhkind.h"
 
 #include <QDate>
@@ -86,6 +88,18 @@ protected:
         if (approve)
             EXPECT_TRUE(e->checkDj(djh));
         return djh;
+    }
+
+    // `sheet` (code, name, price, quantity, remark) written as a workbook,
+    // read for entry `e` and its staged rows opened into `preview`.
+    bool readSheet(doc::LineImport& im, doc::DocEntry& e, const QList<QVariantList>& sheet, DataSet& preview)
+    {
+        const QString file = path("sheet.xlsx");
+        if (!writeWorkbook(file, {"商品编号", "商品名称", "单价", "数量", "备注"}, sheet) ||
+            !im.read(file, {e.djh(), e.header.date, e.header.ckSn, e.header.partySn}))
+            return false;
+        im.openPreview(preview);
+        return true;
     }
 
     static void loginAs(const QString& name)

@@ -222,14 +222,10 @@ TEST_F(ReceiptTest, LongSheetStagesEveryRowInOrderWithItsGoodsUnitPriceAndVerdic
     QList<QVariantList> sheet = sheetRowsOf(cases);
     for (int i = 0; i < fillers; ++i)
         sheet << QVariantList{i % 7 == 3 ? fillerGoods(i).toLower() : fillerGoods(i), QString(), 0.5 * i, 1 + i % 4, QString()};
-    const QString file = path("long.xlsx");
-    ASSERT_TRUE(writeWorkbook(file, {"商品编号", "商品名称", "单价", "数量", "备注"}, sheet));
-
     auto e = newEntry();
     LineImport im(cgjhKind());
-    ASSERT_TRUE(im.read(file, {e->djh(), e->header.date, e->header.ckSn, e->header.partySn}));
     DataSet pv;
-    im.openPreview(pv);
+    ASSERT_TRUE(readSheet(im, *e, sheet, pv));
     ASSERT_EQ(pv.rowCount(), int(std::size(cases)) + fillers);
     int refused = 0;
     QStringList wantLines;

@@ -273,3 +273,70 @@ TEST_F(ReceiptWindowTest, ApprovalDeletionAndUnapprovalAskTheBooksForTheRightAtT
     EXPECT_EQ(val("select count(*) from jxc_goodslist where gl_djh=?", {approved}), "1");
     EXPECT_EQ(val("select count(*) from jxc_goodslist where gl_djh=?", {pending}), "0");
 }
+
+// Figures beyond the bound typed into the grid's cells and the line editor's
+// boxes are refused with the message, and the line stays as it was.
+TEST_F(ReceiptWindowTest, FiguresBeyondTheBoundAreRefusedInTheGridAndTheLineEditor)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    TF_Cgjh w;
+    w.show();
+    QTest::keyClicks(w.tSptm, "6901234567892"); // G2 at 5
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    const QString line = queryRows("select * from jxc_jhsp");
+    QAbstractItemModel* m = w.cxGridView->view()->model();
+    for (const char* field : {"jh_sl", "jh_dj"})
+        for (const char* text : {"1e308", "99999999999999999999", "nan", "inf", "-1e12"}) {
+            SCOPED_TRACE(std::string(field) + " " + text);
+            m_prompt.clear();
+            EXPECT_FALSE(m->setData(m->index(0, w.cxGridView->sourceColumn(field)), text));
+            EXPECT_EQ(m_prompt.lastText(), refusal);
+        }
+    EXPECT_TRUE(m->setData(m->index(0, w.cxGridView->sourceColumn("jh_sl")), "2"));
+    m_prompt.clear();
+    EXPECT_FALSE(m->setData(m->index(0, w.cxGridView->sourceColumn("jh_dj")), "99999999999"));
+    EXPECT_EQ(m_prompt.lastText(), lineRefusal);
+    EXPECT_EQ(w.tyfje->text(), "￥10.00");
+
+    QStringList editorTexts;
+    int editors = 0;
+    setModalHandler([&](QDialog& d) {
+        if (d.windowTitle() != "商品信息(采购进货)")
+            return QDialog::Rejected;
+        ++editors;
+        d.show();
+        auto* sl = d.findChild<QLineEdit*>("tsl");
+        auto* price = d.findChild<QLineEdit*>("tgpjjj");
+        auto* ok = d.findChild<QPushButton*>("btnOK");
+        auto press = [&] {
+            m_prompt.clear();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            editorTexts << m_prompt.lastText();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+        };
+        for (const char* text : {"1e308", "99999999999999999999", "nan", "inf", "-1e12"}) {
+            sl->setText(text);
+            press();
+        }
+        sl->setText("1");
+        // Typed key by key: the box takes fifteen digits, still beyond the bound.
+        price->selectAll();
+        QTest::keyClicks(price, "99999999999999999999");
+        press();
+        price->selectAll();
+        QTest::keyClicks(price, "99999999999");
+        sl->selectAll();
+        QTest::keyClicks(sl, "2");
+        press();
+        d.hide();
+        return QDialog::Rejected;
+    });
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(editorTexts, (QStringList{refusal, refusal, refusal, refusal, refusal, refusal, lineRefusal}));
+    EXPECT_EQ(queryRows("select jh_sl,jh_dj,jh_zje from jxc_jhsp"), "2.000000|5.000000|10.000000");
+    EXPECT_NE(line, queryRows("select * from jxc_jhsp")); // only the quantity of 2 went in
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
+}

@@ -7,6 +7,7 @@
 #include "txwatch.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 using namespace velko;
 using namespace velko::test;
@@ -267,4 +268,39 @@ TEST_F(ReturnTest, ReceiptHeaderChangeAsksTheShortageBeforeTheTransaction)
     }
     EXPECT_EQ(rows("select j_status,j_note from jxc_jhd where gl_djh=?", {cj}), "1|改备注");
     EXPECT_DOUBLE_EQ(stock("G1"), 2);
+}
+
+// The header's own figures beyond the bound, and an approved receipt whose
+// lines leave it, are refused; the receipt stays as it was, posted.
+TEST_F(ReturnTest, HeaderChangeRefusesFiguresBeyondTheBound)
+{
+    const QString cj = "CJ" + velko::today().toString("yyMMdd") + "10001";
+    receipt(cj, {{"G1", 4, 10}});
+    const auto before = booksSnapshot();
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    for (const double v : {1e308, std::numeric_limits<double>::quiet_NaN(), -1e12}) {
+        for (double ModiDateHead::*field : {&ModiDateHead::paid, &ModiDateHead::yf, &ModiDateHead::bzf}) {
+            SCOPED_TRACE(v);
+            ModiDateJh m;
+            ASSERT_TRUE(m.load(cj, "jthcx"));
+            m.head.*field = v;
+            m_prompt.clear();
+            EXPECT_FALSE(m.save());
+            EXPECT_EQ(m_prompt.lastText(), refusal);
+        }
+    }
+    EXPECT_EQ(booksSnapshot(), before);
+
+    // A line changed behind the window's back: the re-posting is refused whole.
+    execSql("update jxc_jhsp set jh_zje=?,jh_je=? where gl_djh=?", {1e300, 1e300, cj});
+    const auto planted = booksSnapshot();
+    ModiDateJh m;
+    ASSERT_TRUE(m.load(cj, "jthcx"));
+    m.head.note = "改备注";
+    m_prompt.answerYes();
+    gModiDateMode = "jthcx";
+    EXPECT_FALSE(m.save());
+    gModiDateMode.clear();
+    EXPECT_EQ(m_prompt.lastText(), "单据" + cj + "中有超出范围的数量、单价或金额，不能审核！");
+    EXPECT_EQ(booksSnapshot(), planted);
 }

@@ -10,6 +10,7 @@
 #include "platform/appdir.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -42,6 +43,23 @@ QString queryRows(const QString& sql, const SqlParams& p)
         out << f.join('|');
     }
     return out.join('\n');
+}
+
+QStringList numbersOutOfRange()
+{
+    QStringList out;
+    for (const QString& t : schemaTableOrder()) {
+        if (!tableExists(t))
+            continue;
+        QSqlQuery q = runSql(mainDb(), QStringLiteral("select * from %1").arg(t), {});
+        while (q.next())
+            for (int c = 0; c < q.record().count(); ++c) {
+                const QVariant v = q.value(c);
+                if (v.typeId() == QMetaType::Double && !(std::fabs(v.toDouble()) <= 99999999999.99))
+                    out << t + QLatin1Char('.') + q.record().fieldName(c) + QLatin1Char('=') + QString::number(v.toDouble());
+            }
+    }
+    return out;
 }
 
 QMap<QString, QString> booksSnapshot()

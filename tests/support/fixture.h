@@ -59,6 +59,10 @@ QString queryRows(const QString& sql, const SqlParams& params = {});
 // them, by table name: equal snapshots mean the books hold the same rows.
 QMap<QString, QString> booksSnapshot();
 
+// Every stored floating value of the open account set that is NaN,
+// infinite or beyond ±99,999,999,999.99, as "table.column=value".
+QStringList numbersOutOfRange();
+
 // True when this run's tests keep their account sets on a PostgreSQL server:
 // the environment variable VELKO_TEST_ENGINE is "postgresql" (the server is
 // reached through libpq's PGHOST, PGPORT and PGUSER). Every test gets

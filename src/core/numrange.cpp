@@ -1,0 +1,55 @@
+#include "core/numrange.h"
+
+#include "core/dataset.h"
+#include "core/helpers.h"
+#include "platform/prompt.h"
+
+#include <cmath>
+
+namespace velko {
+
+bool amountInRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAmount; }
+
+QString amountRangeRefusal()
+{
+    return QStringLiteral("数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！");
+}
+
+bool amountsInRange(std::initializer_list<double> values)
+{
+    for (const double v : values)
+        if (!amountInRange(v)) {
+            showMsg(amountRangeRefusal());
+            return false;
+        }
+    return true;
+}
+
+bool parseNumberText(const QString& text, double& out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        out = 0;
+        return true;
+    }
+    bool ok = false;
+    out = t.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+bool parseAmountText(const QString& text, double& out) { return parseNumberText(text, out) && amountInRange(out); }
+
+bool storedNumbersInRange(const QString& table, const QString& where, const SqlParams& params)
+{
+    requireSqlName(table);
+    const DataSet ds = openQuerySelect(QStringLiteral("select * from %1 where %2").arg(table, where), params);
+    for (int r = 0; r < ds.rowCount(); ++r)
+        for (int c = 0; c < ds.fieldCount(); ++c) {
+            const QVariant v = ds.valueAt(r, c);
+            if (v.typeId() == QMetaType::Double && !amountInRange(v.toDouble()))
+                return false;
+        }
+    return true;
+}
+
+} // namespace velko

@@ -1,0 +1,36 @@
+#pragma once
+// The one bound of every number the books hold: quantities, prices and
+// amounts typed, imported or computed stay within what the amount editors
+// take (eleven digits before the point and two after, either sign). A value
+// beyond it, NaN or infinity would be posted and carried on every later
+// ledger row of its goods or account.
+#include "core/db.h"
+
+#include <QString>
+#include <initializer_list>
+
+namespace velko {
+
+inline constexpr double kMaxAmount = 99999999999.99;
+
+// A finite number within ±kMaxAmount.
+bool amountInRange(double v);
+
+// The refusal of a number that is none, NaN, infinity or beyond the bound.
+QString amountRangeRefusal();
+
+// False after telling the operator (amountRangeRefusal) when any of
+// `values` is out of range: the first check of a service that stores them.
+bool amountsInRange(std::initializer_list<double> values);
+
+// Text typed or read from a sheet as a number: empty text is 0; false for a
+// text that is no number, NaN or infinity.
+bool parseNumberText(const QString& text, double& out);
+// parseNumberText, and false beyond the bound too.
+bool parseAmountText(const QString& text, double& out);
+
+// Every floating value of the rows "select * from `table` where `where`"
+// gives is within the bound (null passes).
+bool storedNumbersInRange(const QString& table, const QString& where, const SqlParams& params);
+
+} // namespace velko

@@ -649,7 +649,9 @@ void DocWindow::buildPartyPanel(QWidget* tab, QVBoxLayout* v)
                     RzPanel_Yhzh->hide();
                 ghsFilter(QString());
                 RzPanelGhs->show();
+                // The last search stays, selected: what is typed replaces it.
                 tkey->setFocus();
+                tkey->selectAll();
             }));
     connect(tghs, &QLineEdit::textEdited, this, slot([this] {
                 RzPanelGhs->show();
@@ -1401,7 +1403,10 @@ void DocWindow::keyPressEvent(QKeyEvent* e)
     guarded([&] {
         if (RzPanelGhs && RzPanelGhs->isVisible()) {
             switch (e->key()) {
-            case Qt::Key_F2: tkey->setFocus(); return;
+            case Qt::Key_F2:
+                tkey->setFocus();
+                tkey->selectAll();
+                return;
             case Qt::Key_F5: btnGhsOKClick(); return;
             case Qt::Key_F8:
             case Qt::Key_F9:

@@ -1509,6 +1509,9 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     chkGhs = new QCheckBox(m_kind.text("chkGhs", QStringLiteral("只显示当前供货商的商品信息")), left);
     fh->addWidget(chkCk);
     fh->addWidget(chkGhs);
+    // A kind without a party to filter by names no such filter.
+    if (chkGhs->text().isEmpty())
+        chkGhs->hide();
     filters->breakHere();
     fh->addStretch();
     fh->addWidget(label(left, QStringLiteral("默认添加数量：")));
@@ -1725,7 +1728,9 @@ void DocPicker::FormActivate()
     }
     cxPageChange();
     btnAdd->setVisible(checkRight(QStringLiteral("qtcz"), 1));
-    goodsGrid->setColumnVisible(m_kind.goodsPriceCol, seesPrices(m_kind));
+    // A kind that names no caption for the goods' price never shows it.
+    goodsGrid->setColumnVisible(m_kind.goodsPriceCol,
+                                seesPrices(m_kind) && !m_kind.text("goodsPrice", QStringLiteral("参考进价")).isEmpty());
     tsl->setText(QStringLiteral("1"));
 }
 

@@ -938,6 +938,9 @@ void DocWindow::applyRights()
     }
     showWithCaption(tyfje, seesPrices(m_kind));
     showWithCaption(tsfje, seesPrices(m_kind));
+    // How the rest of the amount is settled means nothing beside hidden amounts.
+    if (comJsfs)
+        comJsfs->setVisible(seesPrices(m_kind));
     showWithCaption(tsn2, isParaOn(gCsYsdh));
     if (btnCgdImport)
         btnCgdImport->setVisible(m_kind.orderImportOn && m_kind.orderImportOn());

@@ -221,6 +221,20 @@ TEST_F(ReceiptWindowTest, TheSupplierPanelReopensWithItsLastSearchSelected)
     }
 }
 
+// Without the cost right a clerk sees no amounts, and no settlement of them.
+TEST_F(ReceiptWindowTest, TheSettlementGoesWithTheAmountsItSettles)
+{
+    for (const bool cost : {true, false}) {
+        SCOPED_TRACE(cost);
+        gCanSeeCbj = cost;
+        TF_Cgjh w;
+        w.show();
+        EXPECT_EQ(w.tsfje->isVisible(), cost);
+        EXPECT_EQ(w.comJsfs->isVisible(), cost);
+    }
+    gCanSeeCbj = true;
+}
+
 // The employee-picker button: readable with its hint, shown while the
 // employee or the settlement combo has the focus and hidden on the note.
 TEST_F(ReceiptWindowTest, EmployeePickerButtonShowsWhileTheEmployeeComboHasTheFocus)

@@ -411,12 +411,13 @@ void PendingTab::btnSearch2Click()
     // A kind that names no caption for the debt or the account lists neither.
     const QString owed = m_kind.hJsfs.isEmpty() ? QString() : m_kind.text("pendingOwed", QStringLiteral("欠款金额"));
     const QString account = m_kind.text("pendingAccount", QStringLiteral("结算方式"));
+    const QString due = m_kind.pendingDueAsLines ? QStringLiteral("pdue") : m_kind.hDue;
     showColumns(cxGrid2View, {{"gl_djh", "单据号"},
                               {m_kind.hDate, m_kind.text("pendingDate", QStringLiteral("开单日期"))},
                               {qty.isEmpty() ? QString() : QStringLiteral("zsl"), qty},
                               {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
                               {"ck_name", "仓库名称"},
-                              {m_kind.hDue, m_kind.text("pendingDue", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1))},
+                              {due, m_kind.text("pendingDue", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1))},
                               {m_kind.hJsfs.isEmpty() ? QString() : m_kind.hPaid,
                                m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
                               {owed.isEmpty() ? QString() : QStringLiteral("wfje"), owed},
@@ -435,8 +436,8 @@ void PendingTab::btnSearch2Click()
         setSlColumn(cxGrid2View, QStringLiteral("zsl"));
         setSlFooter(cxGrid2View, QStringLiteral("zsl"));
     }
-    jeColumns(cxGrid2View, {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking},
-              {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking});
+    jeColumns(cxGrid2View, {due, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking},
+              {due, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking});
     if (!keep.isEmpty() && m_shdj.locate(QStringLiteral("gl_djh"), keep))
         cxGrid2View->setCurrentRow(m_shdj.recNo());
     else if (!m_shdj.isEmpty())

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -23,7 +24,8 @@ ModalHandler& handler()
 bool isField(const QWidget* w)
 {
     if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) || qobject_cast<const QTabBar*>(w) ||
-        qobject_cast<const QScrollBar*>(w) || qobject_cast<const QAbstractItemView*>(w))
+        qobject_cast<const QTabWidget*>(w) || qobject_cast<const QScrollBar*>(w) ||
+        qobject_cast<const QAbstractItemView*>(w))
         return false;
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         return !e->isReadOnly();
@@ -31,7 +33,8 @@ bool isField(const QWidget* w)
         return !e->isReadOnly();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
         return !e->isReadOnly();
-    return true;
+    // A scroll area holds fields; it is none itself.
+    return !qobject_cast<const QAbstractScrollArea*>(w);
 }
 
 // The first field of the window in tab order that can take the focus.

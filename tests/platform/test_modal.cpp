@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -72,6 +74,18 @@ TEST(ModalFocus, ADialogOpensWithTheFocusInItsFirstField)
         {"a read-only first field", [](Card& c) { c.code->setReadOnly(true); },
          [](Card& c) -> QWidget* { return c.name; }},
         {"a hidden first field", [](Card& c) { c.code->hide(); }, [](Card& c) -> QWidget* { return c.name; }},
+        {"a tab widget and a scroll area before the fields",
+         [](Card& c) {
+             auto* tabs = new QTabWidget(&c);
+             tabs->addTab(new QWidget, QStringLiteral("公司信息"));
+             auto* area = new QScrollArea(&c);
+             c.layout()->addWidget(tabs);
+             c.layout()->addWidget(area);
+             QWidget::setTabOrder(c.save, tabs);
+             QWidget::setTabOrder(tabs, area);
+             QWidget::setTabOrder(area, c.code);
+         },
+         [](Card& c) -> QWidget* { return c.code; }},
         {"the set-up chooses a field", [](Card& c) { c.onShow = [&c] { c.kind->setFocus(); }; },
          [](Card& c) -> QWidget* { return c.kind; }},
         {"the set-up focuses a button", [](Card& c) { c.onShow = [&c] { c.save->setFocus(); }; },

@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/backup.h"
 #include "platform/prompt.h"
+#include "platform/filedialog.h"
 #include "platform/modal.h"
 
 #include <QApplication>
@@ -19,22 +20,16 @@ QString chooseFolder(QWidget* parent, const QString& title)
     QFileDialog dlg(parent, title);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().first();
+    return runFileDialog(dlg, FileKind::Backup);
 }
 
 QString chooseFile(QWidget* parent, const QString& title, const QStringList& filters)
 {
     QFileDialog dlg(parent, title);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     if (!filters.isEmpty())
         dlg.setNameFilters(filters);
-    if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().first();
+    return runFileDialog(dlg, FileKind::Backup);
 }
 
 QPushButton* toolButton(QWidget* parent, const QString& caption, const char* name, int minWidth)

@@ -2,6 +2,7 @@
 
 #include "core/apperror.h"
 #include "core/params.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 
 #include <QAbstractButton>
@@ -65,6 +66,8 @@ CardDialog::CardDialog(CardMode mode, QWidget* parent) : QDialog(parent), m_mode
     m_buttons->addWidget(btnExit);
     connect(btnSave, &QPushButton::clicked, this, &CardDialog::save);
     connect(btnExit, &QPushButton::clicked, this, [this] { guarded([this] { btnExitClick(); }); });
+    // The buttons come first in tab order; typing goes to the first field.
+    focusFirstFieldOnShow(*this);
 }
 
 void CardDialog::setButtons(const QString& okText, const QString& exitText)

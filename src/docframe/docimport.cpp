@@ -9,6 +9,7 @@
 #include "docframe/docwidgets.h"
 #include "platform/appdir.h"
 #include "platform/grid.h"
+#include "platform/filedialog.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/shellopen.h"
@@ -186,11 +187,10 @@ void DocImportDialog::btnOpenClick(const QString& chosen)
         QFileDialog dlg(this);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         dlg.setNameFilters({QStringLiteral("(*.xlsx)"), QStringLiteral("(*.xls)")});
-        if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        path = runFileDialog(dlg, FileKind::ImportSheet);
+        if (path.isEmpty())
             return;
-        path = dlg.selectedFiles().first();
     }
     ImportContext ctx;
     if (DocEntry* e = entry())

@@ -362,6 +362,8 @@ struct DocKind {
     QString headFilter;
     // Returns store the head amounts negative (the lines stay positive).
     bool negativeAmounts = false;
+    // The pending list shows the negative amount due with the lines' sign (pdue).
+    bool pendingDueAsLines = false;
     // With the rest on account, recomputed pending totals leave the paid
     // amount alone when this says so; null: cs_cgje.
     std::function<bool()> paidStaysOnAccount;

@@ -91,10 +91,11 @@ BoundSql pendingListSql(const DocKind& k, const PendingSearch& s)
     const QString qty = !k.docQtyExpr.isEmpty() && !k.text("pendingQty", QString()).isEmpty()
         ? QStringLiteral(",(select sum(l.%1) from %2 l where l.gl_djh=a.gl_djh) as zsl").arg(k.docQtyExpr, k.lineTable)
         : QString();
+    const QString pdue = k.pendingDueAsLines ? QStringLiteral(",-a.") + k.hDue + QStringLiteral(" as pdue") : QString();
     b.sql = QStringLiteral("select a.*,a.%1-a.%2-%3 as wfje,b.%4,c.ck_name,d.u_name%9 from %5 a,%6 b,jxc_ckxx c,"
                            "jxc_user d where a.%7=b.%7 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%8=0")
                 .arg(k.hDue, k.hPaid, colOr0(QStringLiteral("a"), k.hDiscount), k.partyNameCol, k.headTable,
-                     k.partyTable, k.partyCol, k.hStatus, qty);
+                     k.partyTable, k.partyCol, k.hStatus, qty + pdue);
     if (!k.hPendingHold.isEmpty())
         b.sql += QStringLiteral(" and a.%1=0").arg(k.hPendingHold);
     b.sql += kindFilter(k, QStringLiteral("a"));

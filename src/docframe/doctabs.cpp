@@ -408,18 +408,22 @@ void PendingTab::btnSearch2Click()
     const QString keep = currentDjh();
     m_shdj.open(b.sql, b.params);
     const QString qty = m_kind.text("pendingQty", QString());
+    // A kind that names no caption for the debt or the account lists neither.
+    const QString owed = m_kind.hJsfs.isEmpty() ? QString() : m_kind.text("pendingOwed", QStringLiteral("欠款金额"));
+    const QString account = m_kind.text("pendingAccount", QStringLiteral("结算方式"));
+    const QString due = m_kind.pendingDueAsLines ? QStringLiteral("pdue") : m_kind.hDue;
     showColumns(cxGrid2View, {{"gl_djh", "单据号"},
                               {m_kind.hDate, m_kind.text("pendingDate", QStringLiteral("开单日期"))},
                               {qty.isEmpty() ? QString() : QStringLiteral("zsl"), qty},
                               {m_kind.partyNameCol, m_kind.partyLabel.chopped(1)},
                               {"ck_name", "仓库名称"},
-                              {m_kind.hDue, m_kind.text("pendingDue", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1))},
+                              {due, m_kind.text("pendingDue", m_kind.text("due", QStringLiteral("应付金额：")).chopped(1))},
                               {m_kind.hJsfs.isEmpty() ? QString() : m_kind.hPaid,
                                m_kind.text("paid", QStringLiteral("实付金额：")).chopped(1)},
-                              {m_kind.hJsfs.isEmpty() ? "" : "wfje", "欠款金额"},
+                              {owed.isEmpty() ? QString() : QStringLiteral("wfje"), owed},
                               {m_kind.hDiscount, "优惠金额"},
                               {m_kind.hDocDiscount, "折扣"},
-                              {m_kind.hKmmc, "结算方式"},
+                              {account.isEmpty() ? QString() : m_kind.hKmmc, account},
                               {"gl_djh2", "原始单号"},
                               {m_kind.hFreight, "运费"},
                               {m_kind.hPacking, "包装费"},
@@ -432,8 +436,8 @@ void PendingTab::btnSearch2Click()
         setSlColumn(cxGrid2View, QStringLiteral("zsl"));
         setSlFooter(cxGrid2View, QStringLiteral("zsl"));
     }
-    jeColumns(cxGrid2View, {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking},
-              {m_kind.hDue, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking});
+    jeColumns(cxGrid2View, {due, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking},
+              {due, m_kind.hPaid, QStringLiteral("wfje"), m_kind.hDiscount, m_kind.hFreight, m_kind.hPacking});
     if (!keep.isEmpty() && m_shdj.locate(QStringLiteral("gl_djh"), keep))
         cxGrid2View->setCurrentRow(m_shdj.recNo());
     else if (!m_shdj.isEmpty())

@@ -650,7 +650,9 @@ void DocWindow::buildPartyPanel(QWidget* tab, QVBoxLayout* v)
                     RzPanel_Yhzh->hide();
                 ghsFilter(QString());
                 RzPanelGhs->show();
+                // The last search stays, selected: what is typed replaces it.
                 tkey->setFocus();
+                tkey->selectAll();
             }));
     connect(tghs, &QLineEdit::textEdited, this, slot([this] {
                 RzPanelGhs->show();
@@ -937,6 +939,9 @@ void DocWindow::applyRights()
     }
     showWithCaption(tyfje, seesPrices(m_kind));
     showWithCaption(tsfje, seesPrices(m_kind));
+    // How the rest of the amount is settled means nothing beside hidden amounts.
+    if (comJsfs)
+        comJsfs->setVisible(seesPrices(m_kind));
     showWithCaption(tsn2, isParaOn(gCsYsdh));
     if (btnCgdImport)
         btnCgdImport->setVisible(m_kind.orderImportOn && m_kind.orderImportOn());
@@ -1402,7 +1407,10 @@ void DocWindow::keyPressEvent(QKeyEvent* e)
     guarded([&] {
         if (RzPanelGhs && RzPanelGhs->isVisible()) {
             switch (e->key()) {
-            case Qt::Key_F2: tkey->setFocus(); return;
+            case Qt::Key_F2:
+                tkey->setFocus();
+                tkey->selectAll();
+                return;
             case Qt::Key_F5: btnGhsOKClick(); return;
             case Qt::Key_F8:
             case Qt::Key_F9:
@@ -1505,6 +1513,9 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     chkGhs = new QCheckBox(m_kind.text("chkGhs", QStringLiteral("只显示当前供货商的商品信息")), left);
     fh->addWidget(chkCk);
     fh->addWidget(chkGhs);
+    // A kind without a party to filter by names no such filter.
+    if (chkGhs->text().isEmpty())
+        chkGhs->hide();
     filters->breakHere();
     fh->addStretch();
     fh->addWidget(label(left, QStringLiteral("默认添加数量：")));
@@ -1721,7 +1732,9 @@ void DocPicker::FormActivate()
     }
     cxPageChange();
     btnAdd->setVisible(checkRight(QStringLiteral("qtcz"), 1));
-    goodsGrid->setColumnVisible(m_kind.goodsPriceCol, seesPrices(m_kind));
+    // A kind that names no caption for the goods' price never shows it.
+    goodsGrid->setColumnVisible(m_kind.goodsPriceCol,
+                                seesPrices(m_kind) && !m_kind.text("goodsPrice", QStringLiteral("参考进价")).isEmpty());
     tsl->setText(QStringLiteral("1"));
 }
 

@@ -38,7 +38,7 @@ void applyPriceRules(Grid* g, const DocKind& k)
           QStringLiteral("gl_dj"), QStringLiteral("gl_taxdj"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
           QStringLiteral("gl_zje"), QStringLiteral("je"), QStringLiteral("taxje"), QStringLiteral("zje"),
           QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("wfje"), QStringLiteral("yhje"),
-          k.hDue, k.hPaid, k.hDiscount, k.hPayback, QStringLiteral("ts_dj"), QStringLiteral("ts_taxdj"),
+          k.hDue, k.hPaid, k.hDiscount, k.hPayback, QStringLiteral("pdue"), QStringLiteral("ts_dj"), QStringLiteral("ts_taxdj"),
           QStringLiteral("ts_zje"), QStringLiteral("g_sj"), QStringLiteral("gl_lsj")},
          prices);
     hide({k.col("je"), k.col("tax"), k.col("taxdj"), k.col("taxje"), QStringLiteral("gl_je"), QStringLiteral("gl_tax"),

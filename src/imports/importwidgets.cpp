@@ -1,6 +1,7 @@
 #include "imports/importwidgets.h"
 
 #include "core/apperror.h"
+#include "platform/filedialog.h"
 #include "platform/modal.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,9 @@ namespace velko {
 QString chooseWorkbook(QWidget* parent)
 {
     QFileDialog dlg(parent, QStringLiteral("打开"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters({QStringLiteral("(*.xlsx)"), QStringLiteral("(*.xls)")});
-    if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().first();
+    return runFileDialog(dlg, FileKind::ImportSheet);
 }
 
 QLabel* templateLink(const QString& file, QWidget* parent)

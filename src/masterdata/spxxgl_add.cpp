@@ -16,6 +16,7 @@
 #include "masterdata/dictionaries.h"
 #include "masterdata/spxxgl_dlg.h"
 #include "platform/grid.h"
+#include "platform/filedialog.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 
@@ -721,11 +722,10 @@ void TF_Spxxgl_Add::choosePicture(const QString& file)
 void TF_Spxxgl_Add::btnRLlClick()
 {
     QFileDialog dlg(this, QStringLiteral("选择图片"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setNameFilter(QStringLiteral("(*.bmp;*.jpg;*.png) (*.bmp *.jpg *.png)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
-    if (runModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-        choosePicture(dlg.selectedFiles().first());
+    if (const QString file = runFileDialog(dlg, FileKind::Picture); !file.isEmpty())
+        choosePicture(file);
 }
 
 namespace {

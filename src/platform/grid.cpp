@@ -1,4 +1,5 @@
 #include "platform/grid.h"
+#include "platform/filedialog.h"
 #include "platform/variantnum.h"
 
 #include "platform/appdir.h"
@@ -1123,13 +1124,10 @@ QString Grid::exportToExcel(const QString& suggestedName)
     const QString xlsx = QStringLiteral("(*.xlsx)"), xls = QStringLiteral("(*.xls)");
     QFileDialog dlg(this);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setNameFilters({xlsx, xls});
-    if (!suggestedName.isEmpty())
-        dlg.selectFile(suggestedName);
-    if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    QString path = runFileDialog(dlg, FileKind::Export, suggestedName);
+    if (path.isEmpty())
         return {};
-    QString path = dlg.selectedFiles().first();
     const bool wantXls = dlg.selectedNameFilter() == xls;
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         path += wantXls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
@@ -1138,6 +1136,7 @@ QString Grid::exportToExcel(const QString& suggestedName)
         prompt().warning(kCaptionSystem, error);
         return {};
     }
+    tellExported(path);
     return path;
 }
 

@@ -144,7 +144,13 @@ doc::DocKind makeProductionKind(int sign)
                {QStringLiteral("queryGoodsKey"), QStringLiteral("商品名称编号：")},
                {QStringLiteral("unCheckOutside"),
                 QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）")},
-               {QStringLiteral("deleteLine"), QStringLiteral("您确定要删除当前选中的产品吗！")}};
+               {QStringLiteral("deleteLine"), QStringLiteral("您确定要删除当前选中的产品吗！")},
+               // The picker and the line editor speak of costs: no supplier, no purchase price.
+               {QStringLiteral("chkGhs"), QString()},
+               {QStringLiteral("goodsPrice"), QString()},
+               {QStringLiteral("stagedPrice"), QStringLiteral("成本价")},
+               {QStringLiteral("editorPrice"), QStringLiteral("成本价：")},
+               {QStringLiteral("lastPrice"), QString()}};
     k.entryPrintVars = [](const doc::DocEntry& e) {
         return QHash<QString, QString>{{QStringLiteral("deName"), e.header.partyName},
                                        {QStringLiteral("checker"), QString()},

@@ -78,6 +78,9 @@ doc::DocKind makePurchaseOrderKind()
     // An order's lines come from no other document.
     k.texts.insert(QStringLiteral("lineRef"), QString());
     k.texts.insert(QStringLiteral("lineQty"), QStringLiteral("订单数量"));
+    // An order pays nothing yet: its pending list shows no debt and no account.
+    k.texts.insert(QStringLiteral("pendingOwed"), QString());
+    k.texts.insert(QStringLiteral("pendingAccount"), QString());
     k.texts.insert(QStringLiteral("queryWarehouse"), QStringLiteral("收货仓库："));
     k.hVoid = QStringLiteral("j_qk");
     k.voidDoc = voidCgd;

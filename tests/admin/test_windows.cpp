@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -391,6 +392,10 @@ TEST_F(AdminWindowTest, StartUpOpensTheTipAndTheRemindersOnlyWithTheirParameters
         });
         EXPECT_EQ(s.btnExportClick(), path(QStringLiteral("alarm.xlsx")));
         EXPECT_TRUE(QFile::exists(path(QStringLiteral("alarm.xlsx"))));
+        // The export says where it wrote; nothing else was told.
+        EXPECT_EQ(m_prompt.texts().size(), 1);
+        EXPECT_TRUE(m_prompt.lastText().contains(QDir::toNativeSeparators(path(QStringLiteral("alarm.xlsx")))));
+        m_prompt.clear();
         QTest::keyClick(&s, Qt::Key_Escape);
     });
     main.Timer1Timer();

@@ -376,6 +376,30 @@ TEST_F(CashWindowTest, DepartmentListServesItsCallers)
     openForm("TF_Dept");
 }
 
+// What a new user types at once goes into the card's first field: the name
+// is saved and no "must be filled" box follows, at every opening.
+TEST_F(CashWindowTest, TheDepartmentCardTakesWhatIsTypedAtOnce)
+{
+    for (const QString& name : {QStringLiteral("销售部"), QStringLiteral("仓储部")}) {
+        then([this, name](QDialog& d) {
+            auto& dl = dynamic_cast<TF_Dept&>(d);
+            then([name](QDialog& ed) {
+                auto& s = dynamic_cast<TF_Dept_Sele&>(ed);
+                QApplication::setActiveWindow(&s);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+                EXPECT_EQ(QApplication::focusWidget(), s.tname);
+                typeText(QApplication::focusWidget(), name);
+                QTest::keyClick(&s, Qt::Key_F5);
+            });
+            QTest::mouseClick(dl.button("add"), Qt::LeftButton);
+            dl.reject();
+        });
+        openForm("TF_Dept");
+        EXPECT_NE(m_prompt.lastText(), "部门名称必须填写！");
+        EXPECT_EQ(queryRows("select count(*) from jxc_dept where de_name=?", {name}), "1") << name.toStdString();
+    }
+}
+
 TEST_F(CashWindowTest, FiltersFollowWhatTheDialogsOpenedFromTheWindowChanged)
 {
     // The cash book: 期初建账 renames the chosen account and adds another.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -50,6 +51,50 @@ TEST(ScreenFit, AWindowThatFitsKeepsItsSizeAndPlace)
         EXPECT_FALSE(w.d.testAttribute(Qt::WA_Moved));
         EXPECT_EQ(w.d.findChild<QScrollArea*>(), nullptr);
     }
+}
+
+// The window manager's frame counts: the client is sized so that client and
+// frame fit, and the frame (what move() places) lies inside the area.
+TEST(ScreenFit, ClientAndFrameFitTheAreaWithTheFrameInside)
+{
+    struct Case {
+        const char* what;
+        QRect area;
+        QMargins frame;
+        QSize client;
+        QPoint movedTo; // (-1,-1): never placed by the program
+        QSize expected;
+    };
+    const QPoint unplaced(-1, -1);
+    const Case cases[] = {
+        {"a 1024 px window under a thin frame", kSmall, {1, 20, 1, 5}, {1024, 720}, unplaced, {1022, 720}},
+        {"a tall window under a thin frame", kSmall, {1, 20, 1, 5}, {1024, 760}, unplaced, {1022, 743}},
+        {"a panel above the area", QRect(0, 24, 1024, 744), {4, 30, 4, 4}, {1000, 740}, unplaced, {1000, 710}},
+        {"placed with its frame off the right and bottom", kSmall, {1, 20, 1, 5}, {1000, 700}, {40, 60}, {1000, 700}},
+        {"placed at x = 1 at full width", kSmall, {1, 20, 1, 5}, {1022, 700}, {1, 0}, {1022, 700}},
+        {"no frame at all", kSmall, {0, 0, 0, 0}, {1024, 768}, unplaced, {1024, 768}},
+    };
+    for (const Case& c : cases) {
+        Window w(4, 80);
+        w.d.resize(c.client);
+        if (c.movedTo != unplaced)
+            w.d.move(c.movedTo);
+        fitWindowToArea(&w.d, c.area, c.frame);
+        const QRect outer(w.d.pos(), w.d.size().grownBy(c.frame));
+        EXPECT_TRUE(c.area.contains(outer)) << c.what << ": frame " << outer.x() << "," << outer.y() << " "
+                                            << outer.width() << "x" << outer.height();
+        EXPECT_EQ(w.d.size(), c.expected) << c.what;
+    }
+}
+
+TEST(ScreenFit, AWindowPlacedInsideTheAreaKeepsItsPlace)
+{
+    Window w(4, 80);
+    w.d.resize(900, 600);
+    w.d.move(30, 40);
+    fitWindowToArea(&w.d, kSmall, QMargins(1, 20, 1, 5));
+    EXPECT_EQ(w.d.pos(), QPoint(30, 40));
+    EXPECT_EQ(w.d.size(), QSize(900, 600));
 }
 
 TEST(ScreenFit, ALargerWindowShrinksIntoTheScreenCentredOverItsParent)

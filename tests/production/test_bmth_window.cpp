@@ -167,6 +167,13 @@ TEST_F(BmthWindowTest, ReturnInABoxUnitApprovedMovedAndTheRestWrittenOff)
     w.cxPage->setCurrentIndex(1);
     auto* p = w.pendingTab;
     ASSERT_EQ(p->cxGrid2View->rowCount(), 1);
+    // The head's cost as its lines show it, though stored negative.
+    QString shownCost;
+    for (const QString& f : p->cxGrid2View->visibleFields())
+        if (p->cxGrid2View->caption(f) == "总成本")
+            shownCost = p->cxGrid2View->cellText(0, f);
+    EXPECT_EQ(shownCost, p->cxGrid3View->cellText(0, "ly_zje"));
+    EXPECT_FALSE(shownCost.contains('-')) << shownCost.toStdString();
     EXPECT_EQ(p->btn_Date->text(), "更改");
     QTest::mouseClick(p->btn_Date, Qt::LeftButton);
     const QString moved = "LT" + velko::today().addDays(-1).toString("yyMMdd") + "10001";

@@ -13,6 +13,7 @@
 #include "production/register.h"
 #include "production/scrk.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 namespace velko::test {
 namespace {
@@ -46,7 +48,9 @@ protected:
         d.show();
         const QString cls = QString::fromLatin1(d.metaObject()->className()).section("::", -1);
         opened << cls;
-        if (cls == "TF_Sctk_Add") {
+        if (onDialog) {
+            onDialog(d, cls);
+        } else if (cls == "TF_Sctk_Add") {
             auto* grid = d.findChild<Grid*>("goodsGrid");
             pickerGoods.clear();
             for (int r = 0; r < grid->rowCount(); ++r)
@@ -77,9 +81,50 @@ protected:
     }
 
     ModalHandler m_old;
+    std::function<void(QDialog&, const QString& cls)> onDialog;
     QStringList opened, pickerGoods;
     int stagedRows = -1;
 };
+
+// The receipt's picker and line editor offer what a production receipt has:
+// costs, no supplier filter and no purchase price.
+TEST_F(ScrkWindowTest, TheReceiptsPickerAndLineEditorSpeakOfCosts)
+{
+    TF_Scrk w;
+    w.show();
+    QStringList filters, goodsCaptions, editorLabels;
+    QString stagedPrice;
+    onDialog = [&](QDialog& d, const QString& cls) {
+        if (cls == "TF_Scrk_Add") {
+            for (QCheckBox* c : d.findChildren<QCheckBox*>())
+                if (c->isVisible())
+                    filters << c->text();
+            auto* grid = d.findChild<Grid*>("goodsGrid");
+            for (const QString& f : grid->visibleFields())
+                goodsCaptions << grid->caption(f);
+            ASSERT_GT(grid->rowCount(), 0);
+            grid->setCurrentRow(0);
+            QTest::mouseClick(d.findChild<QPushButton*>("btnSele"), Qt::LeftButton); // opens the editor
+            stagedPrice = d.findChild<Grid*>("cxGrid1View")->caption("ts_dj");
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        } else if (cls == "TF_Scrk_Sele") {
+            for (QLabel* l : d.findChildren<QLabel*>())
+                if (l->isVisible() && l->text().endsWith(QStringLiteral("：")))
+                    editorLabels << l->text();
+            QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        }
+    };
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    onDialog = nullptr;
+    EXPECT_EQ(opened, QStringList({"TF_Scrk_Add", "TF_Scrk_Sele"}));
+    for (const QString& t : filters)
+        EXPECT_FALSE(t.contains(QStringLiteral("供货商"))) << t.toStdString();
+    EXPECT_TRUE(goodsCaptions.contains(QStringLiteral("商品名称"))) << goodsCaptions.join(' ').toStdString();
+    for (const QString& t : goodsCaptions + editorLabels)
+        EXPECT_FALSE(t.contains(QStringLiteral("进价"))) << t.toStdString();
+    EXPECT_EQ(stagedPrice, "成本价");
+    EXPECT_TRUE(editorLabels.contains(QStringLiteral("成本价："))) << editorLabels.join(' ').toStdString();
+}
 
 TEST_F(ScrkWindowTest, ReceiptByBarcodeSavedApprovedAndHandedToASale)
 {

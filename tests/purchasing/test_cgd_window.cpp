@@ -289,3 +289,18 @@ TEST_F(OrderWindowTest, EditorQuotesAreTheSuppliersTenNewest)
     EXPECT_EQ(notes, newest);
     w.hide();
 }
+
+// An order is paid nothing yet: its pending list names neither a debt nor
+// the account a payment went to.
+TEST_F(OrderWindowTest, ThePendingOrdersShowNoDebtAndNoAccount)
+{
+    TF_Cgd w;
+    w.show();
+    w.cxPage->setCurrentIndex(1);
+    QStringList captions;
+    for (const QString& f : w.pendingTab->cxGrid2View->visibleFields())
+        captions << w.pendingTab->cxGrid2View->caption(f);
+    EXPECT_TRUE(captions.contains("应付金额")) << captions.join(' ').toStdString();
+    for (const char* gone : {"欠款金额", "结算方式"})
+        EXPECT_FALSE(captions.contains(QString::fromUtf8(gone))) << gone;
+}

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QRegularExpression>
 #include <QTest>
+#include <tuple>
 
 using namespace velko;
 using namespace velko::test;
@@ -185,6 +186,53 @@ TEST_F(ReceiptWindowTest, TypedSupplierMustBePickedAndClosingAsks)
     m_prompt.answerYes();
     EXPECT_TRUE(w.close());
     EXPECT_EQ(headValue(cgjhKind(), djh, "ghs_sn"), "200001");
+}
+
+// The supplier panel keeps its last search selected, so what is typed at the
+// next opening replaces it instead of adding to it.
+TEST_F(ReceiptWindowTest, TheSupplierPanelReopensWithItsLastSearchSelected)
+{
+    addSupplier("200002", "乙供货商");
+    TF_Cgjh w;
+    w.show();
+    auto* pick = [&] {
+        QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+        return w.tkey;
+    }();
+    QTest::keyClicks(pick, "200001");
+    ASSERT_EQ(w.cxGridGhsView->rowCount(), 1);
+    QTest::keyClick(w.tkey, Qt::Key_Return);
+    EXPECT_EQ(w.tghs->text(), "甲供货商");
+
+    for (const auto& [how, typed, picked] : {std::tuple{"the button", "200002", "乙供货商"}, std::tuple{"F2", "200001", "甲供货商"}}) {
+        SCOPED_TRACE(how);
+        const QString last = w.tkey->text();
+        QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+        if (QString::fromLatin1(how) == "F2") {
+            w.tkey->deselect();
+            QTest::keyClick(&w, Qt::Key_F2);
+        }
+        EXPECT_EQ(w.tkey->selectedText(), last);
+        QTest::keyClicks(w.tkey, QString::fromUtf8(typed));
+        EXPECT_EQ(w.tkey->text(), QString::fromUtf8(typed));
+        ASSERT_EQ(w.cxGridGhsView->rowCount(), 1);
+        QTest::keyClick(w.tkey, Qt::Key_Return);
+        EXPECT_EQ(w.tghs->text(), QString::fromUtf8(picked));
+    }
+}
+
+// Without the cost right a clerk sees no amounts, and no settlement of them.
+TEST_F(ReceiptWindowTest, TheSettlementGoesWithTheAmountsItSettles)
+{
+    for (const bool cost : {true, false}) {
+        SCOPED_TRACE(cost);
+        gCanSeeCbj = cost;
+        TF_Cgjh w;
+        w.show();
+        EXPECT_EQ(w.tsfje->isVisible(), cost);
+        EXPECT_EQ(w.comJsfs->isVisible(), cost);
+    }
+    gCanSeeCbj = true;
 }
 
 // The employee-picker button: readable with its hint, shown while the

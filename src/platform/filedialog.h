@@ -1,0 +1,26 @@
+#pragma once
+// The program's file dialogs: each kind of file opens in the folder last
+// chosen for that kind during the run, and the date column shows dates as
+// the program shows them everywhere (not in the desktop's locale).
+#include <QString>
+
+class QFileDialog;
+
+namespace velko {
+
+enum class FileKind { ImportSheet, Export, Backup, Picture };
+
+// The folder last chosen for `kind`; empty before the first choice.
+QString lastFolder(FileKind kind);
+// Remembers the folder of `path` for `kind` (`path` itself when it is a folder).
+void rememberFolder(FileKind kind, const QString& path);
+
+// Runs `dlg` modally in the kind's last folder, with `name` as the proposed
+// file name, and remembers the folder of the choice. The first chosen
+// path; empty when cancelled.
+QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name = {});
+
+// Tells the operator in which file an export was written.
+void tellExported(const QString& path);
+
+} // namespace velko

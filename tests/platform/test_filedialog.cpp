@@ -1,0 +1,135 @@
+// The file dialogs: the folder each kind of file opens in, the word after an
+// export, and the date column.
+#include "fixture.h"
+#include "platform/filedialog.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace velko;
+
+namespace {
+
+class FileDialogTest : public velko::test::ProgramDirTest {
+protected:
+    void TearDown() override
+    {
+        setModalHandler({});
+        ProgramDirTest::TearDown();
+    }
+    // The folder the next dialog of `kind` opens in.
+    static QString opensIn(FileKind kind)
+    {
+        QString dir;
+        setModalHandler([&](QDialog& d) {
+            dir = dynamic_cast<QFileDialog&>(d).directory().absolutePath();
+            return int(QDialog::Rejected);
+        });
+        QFileDialog dlg;
+        EXPECT_TRUE(runFileDialog(dlg, kind).isEmpty());
+        return dir;
+    }
+};
+
+TEST_F(FileDialogTest, AnExportSaysWhereItWroteAndTheNextOpensThere)
+{
+    QStandardItemModel m(1, 1);
+    m.setHeaderData(0, Qt::Horizontal, QStringLiteral("商品编号"));
+    m.setData(m.index(0, 0), QStringLiteral("0001"));
+    Grid grid;
+    grid.setModel(&m);
+    ASSERT_TRUE(QDir().mkpath(path("导出")));
+    setModalHandler([this](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(path("导出/清单"));
+        return int(QDialog::Accepted);
+    });
+    const QString written = grid.exportToExcel();
+    ASSERT_EQ(written, path("导出/清单.xlsx"));
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_TRUE(m_prompt.lastText().contains(QDir::toNativeSeparators(written))) << m_prompt.lastText().toStdString();
+
+    // Each kind keeps its own folder.
+    EXPECT_EQ(opensIn(FileKind::Export), path("导出"));
+    rememberFolder(FileKind::Backup, m_dir->path());
+    EXPECT_EQ(opensIn(FileKind::Backup), m_dir->path());
+    EXPECT_EQ(opensIn(FileKind::Export), path("导出"));
+
+    // A cancelled export writes and says nothing.
+    m_prompt.clear();
+    setModalHandler([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_TRUE(grid.exportToExcel().isEmpty());
+    EXPECT_TRUE(m_prompt.lastText().isEmpty());
+}
+
+TEST_F(FileDialogTest, ChosenFoldersAndFilesAreRememberedByKind)
+{
+    ASSERT_TRUE(QDir().mkpath(path("备份")));
+    ASSERT_TRUE(QDir().mkpath(path("图片")));
+    QFile pic(path("图片/a.jpg"));
+    ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+    pic.close();
+    const struct {
+        FileKind kind;
+        QFileDialog::FileMode mode;
+        QString chosen, folder;
+    } cases[] = {
+        {FileKind::Backup, QFileDialog::Directory, path("备份"), path("备份")},
+        {FileKind::Picture, QFileDialog::ExistingFile, path("图片/a.jpg"), path("图片")},
+    };
+    for (const auto& c : cases) {
+        setModalHandler([&](QDialog& d) {
+            dynamic_cast<QFileDialog&>(d).selectFile(c.chosen);
+            return int(QDialog::Accepted);
+        });
+        QFileDialog dlg;
+        dlg.setFileMode(c.mode);
+        EXPECT_EQ(runFileDialog(dlg, c.kind), c.chosen);
+        EXPECT_EQ(lastFolder(c.kind), c.folder);
+        EXPECT_EQ(opensIn(c.kind), c.folder);
+    }
+}
+
+TEST_F(FileDialogTest, TheDateColumnShowsDatesAsTheProgramDoes)
+{
+    ASSERT_TRUE(QDir().mkpath(path("表格")));
+    QFile f(path("表格/进货.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QDateTime when(QDate(2026, 12, 17), QTime(8, 5));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    f.close();
+    rememberFolder(FileKind::ImportSheet, path("表格"));
+    QString shown;
+    int width = 0, needed = 0;
+    setModalHandler([&](QDialog& d) {
+        d.show();
+        auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return int(QDialog::Rejected);
+        QAbstractItemModel* model = view->model();
+        const bool loaded = QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
+        EXPECT_TRUE(loaded);
+        for (int r = 0; loaded && r < model->rowCount(view->rootIndex()); ++r)
+            if (model->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("进货.xlsx"))
+                shown = model->index(r, 3, view->rootIndex()).data().toString();
+        width = view->header()->sectionSize(3);
+        needed = view->fontMetrics().horizontalAdvance(shown);
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    QFileDialog dlg;
+    runFileDialog(dlg, FileKind::ImportSheet);
+    EXPECT_EQ(shown, "2026-12-17 08:05");
+    EXPECT_GT(width, needed);
+}
+
+} // namespace

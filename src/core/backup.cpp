@@ -64,11 +64,19 @@ void crashPoint(const char* step)
 // lock goes with the process, however it ends.
 class OwnerLock {
 public:
-    explicit OwnerLock(const QString& path)
+    OwnerLock() = default;
+    explicit OwnerLock(const QString& path) { take(path, false); }
+    // With `create`, makes `path` as a new empty file readable by its owner
+    // only (a backup holds the password hashes of the books), owned from the
+    // moment it exists. False when it cannot be made or locked.
+    bool take(const QString& path, bool create)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        release();
+        m_fd = create ? ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                      : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
             release();
+        return held();
     }
     ~OwnerLock() { release(); }
     OwnerLock(const OwnerLock&) = delete;
@@ -154,14 +162,6 @@ bool makeBackupFolder(const QString& folder)
     return true;
 }
 
-// An empty file readable by its owner only, for SQLite to fill: a backup
-// holds the password hashes of the books.
-bool createOwnerOnlyFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 // Puts `from` in the place of `to` in one step: the name holds the old
 // file or the complete new one, never a part.
 bool replaceFile(const QString& from, const QString& to)
@@ -218,9 +218,10 @@ bool runServerTool(const QString& program, const QStringList& args, QByteArray* 
 }
 
 // Makes the empty owner-only part file that a backup is written into
-// beside its target, after clearing the stale parts of killed backups in
-// that folder; refused while another live backup writes this very part.
-bool startPartFile(const QString& part, QString* error)
+// beside its target, owned by `owner`, after clearing the stale parts of
+// killed backups in that folder; refused while another live backup writes
+// this very part.
+bool startPartFile(const QString& part, OwnerLock& owner, QString* error)
 {
     clearStaleBackupParts(QFileInfo(part).absolutePath());
     if (ownedByLiveProcess(part)) {
@@ -230,7 +231,7 @@ bool startPartFile(const QString& part, QString* error)
     QFile::remove(part);
     QFile::remove(part + QStringLiteral("-journal"));
     // pg_dump and SQLite write into the owner-only file and keep its rights.
-    if (!createOwnerOnlyFile(part)) {
+    if (!owner.take(part, true)) {
         *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part));
         return false;
     }
@@ -249,9 +250,9 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
         return false;
     }
     const QString part = target + QStringLiteral(".part");
-    if (!startPartFile(part, error))
+    OwnerLock owner;
+    if (!startPartFile(part, owner, error))
         return false;
-    const OwnerLock owner(part);
     const int hour = 3600 * 1000;
     if (!runServerTool(QStringLiteral("pg_dump"),
                        QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
@@ -295,9 +296,9 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
         return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
     const QString part = target + QStringLiteral(".part");
     QString why;
-    if (!startPartFile(part, &why))
+    OwnerLock owner;
+    if (!startPartFile(part, owner, &why))
         return fail(why);
-    OwnerLock owner(part);
 
     {
         OwnedDb dest;
@@ -563,13 +564,23 @@ public:
     // False when another live restore of the same set holds it.
     bool owned() const { return m_owned; }
     QSqlDatabase db() const { return QSqlDatabase::database(m_conn, false); }
-    // Sessions of other connections than `ownPid` on database `dbName`.
-    int othersOn(const QString& dbName, const QString& ownPid = QStringLiteral("0")) const
+    // True when a client other than the connection `ownPid` works in
+    // database `dbName`. A session whose client has just gone (a backup's
+    // pg_dump) leaves within a moment; one that stays is another PC's.
+    bool othersOn(const QString& dbName, const QString& ownPid = QStringLiteral("0")) const
     {
-        return getSqlValueOn(db(),
-                             QStringLiteral("select count(*) from pg_stat_activity where datname=? and pid<>?"),
-                             {dbName, ownPid.toInt()})
-            .toInt();
+        for (int tries = 0;; ++tries) {
+            const int n = getSqlValueOn(db(),
+                                        QStringLiteral("select count(*) from pg_stat_activity where datname=? and "
+                                                       "pid<>? and backend_type='client backend'"),
+                                        {dbName, ownPid.toInt()})
+                              .toInt();
+            if (n == 0)
+                return false;
+            if (tries >= 30)
+                return true;
+            QThread::msleep(100);
+        }
     }
 
 private:
@@ -635,7 +646,7 @@ bool restoreServerSet(const QString& fileName, const QString& file, QString* err
         }
         // Another PC on the books would lose its session, and its unsaved work, with them.
         const QString ownPid = wasOpen ? getSqlValue(QStringLiteral("select pg_backend_pid()")) : QStringLiteral("0");
-        if (owner.othersOn(target, ownPid) > 0) {
+        if (owner.othersOn(target, ownPid)) {
             *error = bookHeldElsewhereText();
             return false;
         }
@@ -662,7 +673,7 @@ bool restoreServerSet(const QString& fileName, const QString& file, QString* err
             closeDatabase();
             closed = true;
         }
-        if (owner.othersOn(target) > 0) {
+        if (owner.othersOn(target)) {
             dropServerDatabase(scratch);
             if (closed)
                 openDatabase(fileName);

@@ -22,8 +22,8 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
-#ifdef Q_OS_LINUX
 #include <csignal>
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
 
@@ -48,7 +48,7 @@ struct OwnedDb {
     }
 };
 
-// Tests end the process at a named step (VELKO_ABORT_AT), or hold it there
+// Tests end the process at a named step (VELKO_ABORT_AT), or stop it there
 // until it is killed (VELKO_PAUSE_AT), to see what the next start finds.
 void crashPoint(const char* step)
 {
@@ -56,7 +56,7 @@ void crashPoint(const char* step)
         ::_exit(86);
     if (qgetenv("VELKO_PAUSE_AT") == step)
         for (;;)
-            ::pause();
+            ::raise(SIGSTOP);
 }
 
 // Held while a file is written or a restore is under way: the clean-up of

@@ -55,6 +55,17 @@ bool lockedByAnother(const QString& file)
     return locked;
 }
 
+// True once the process has stopped itself at the step it was told.
+bool stoppedAtStep(const QProcess* p)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(p->processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "T";
+}
+
 bool waitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer t;
@@ -88,7 +99,7 @@ protected:
         return getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_sn=?"), {sn}) == QLatin1String("1");
     }
     // Runs `task` in a second process, which ends at `step` or, with
-    // `pause`, waits there until it is killed. This process leaves the books
+    // `pause`, stops there until it is killed. This process leaves the books
     // meanwhile, as a second copy needs them to itself.
     QProcess* startStopping(const char* task, const char* step, bool pause, const QStringList& args)
     {
@@ -207,11 +218,8 @@ TEST_F(InterruptedRestoreTest, ARestoreUnderWayKeepsItsCopyUntilItsProgramEnds)
     const QString file = backupThenMore();
     closeDatabase();
     QProcess* p = startStopping("restore-books", "restore-copied", true, {file});
-    ASSERT_TRUE(waitFor([&] { return !leftovers().isEmpty() || p->state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(waitFor([&] { return stoppedAtStep(p) || p->state() == QProcess::NotRunning; }));
     ASSERT_EQ(p->state(), QProcess::Running);
-    // On a server the restore's copy is complete once its database is there;
-    // give the copy the moment it needs to reach the step.
-    QThread::msleep(1500);
     const QStringList underWay = leftovers();
     ASSERT_FALSE(underWay.isEmpty());
     EXPECT_EQ(recoverInterruptedRestores(), 0);
@@ -242,10 +250,9 @@ TEST_F(InterruptedRestoreTest, NextBackupClearsThePartsOfKilledBackupsOnly)
     QProcess* b = startStopping("backup-books", "backup-written", true, {live});
     const QString livePart = live + QStringLiteral(".part");
     // Written and checked, the copy waits to be put in place.
-    ASSERT_TRUE(waitFor([&] {
-        return lockedByAnother(livePart) && QFileInfo(livePart).size() > 0
-            && !QFileInfo::exists(livePart + QStringLiteral("-journal"));
-    }));
+    ASSERT_TRUE(waitFor([&] { return stoppedAtStep(b) || b->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(b->state(), QProcess::Running);
+    EXPECT_TRUE(lockedByAnother(livePart));
     QString why;
     ASSERT_TRUE(copyDatabaseTo(folder + QStringLiteral("/C.DAT"), &why)) << why.toStdString();
     EXPECT_EQ(partsIn(folder), QStringList{QStringLiteral("B.DAT.part")});

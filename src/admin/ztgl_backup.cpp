@@ -43,7 +43,8 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent, bool restore) : ToolDialog(paren
     auto* g = new QGridLayout;
     tPath = new QLineEdit(this);
     tPath->setObjectName(QStringLiteral("tPath"));
-    tPath->setReadOnly(true);
+    // A backup file's path may be typed or picked; a folder is picked.
+    tPath->setReadOnly(!restore);
     tPath->setMinimumWidth(340);
     btnBack = toolButton(this, QStringLiteral("..."), "btnBack", 36);
     progressBar = new QProgressBar(this);
@@ -52,7 +53,7 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent, bool restore) : ToolDialog(paren
     g->addWidget(new QLabel(QStringLiteral("备份位置："), this), 0, 0);
     g->addWidget(tPath, 0, 1);
     g->addWidget(btnBack, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("备份进度："), this), 1, 0);
+    g->addWidget(new QLabel(restore ? QStringLiteral("恢复进度：") : QStringLiteral("备份进度："), this), 1, 0);
     g->addWidget(progressBar, 1, 1, 1, 2);
     root->addLayout(g);
     auto* buttons = new QHBoxLayout;

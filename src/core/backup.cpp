@@ -5,7 +5,9 @@
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "core/schema.h"
 #include "platform/appdir.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +16,16 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QThread>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <csignal>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace velko {
 
@@ -37,6 +47,83 @@ struct OwnedDb {
             sqlite3_close_v2(db);
     }
 };
+
+// Tests end the process at a named step (VELKO_ABORT_AT), or stop it there
+// until it is killed (VELKO_PAUSE_AT), to see what the next start finds.
+void crashPoint(const char* step)
+{
+    if (qgetenv("VELKO_ABORT_AT") == step)
+        ::_exit(86);
+    if (qgetenv("VELKO_PAUSE_AT") == step)
+        for (;;)
+            ::raise(SIGSTOP);
+}
+
+// Held while a file is written or a restore is under way: the clean-up of
+// another copy of the program leaves what a live process owns alone. The
+// lock goes with the process, however it ends.
+class OwnerLock {
+public:
+    OwnerLock() = default;
+    explicit OwnerLock(const QString& path) { take(path, false); }
+    // With `create`, makes `path` as a new empty file readable by its owner
+    // only (a backup holds the password hashes of the books), owned from the
+    // moment it exists. False when it cannot be made or locked.
+    bool take(const QString& path, bool create)
+    {
+        release();
+        m_fd = create ? ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                      : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+            release();
+        return held();
+    }
+    ~OwnerLock() { release(); }
+    OwnerLock(const OwnerLock&) = delete;
+    OwnerLock& operator=(const OwnerLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+    // Before anything of this process opens the file as a database: closing
+    // a descriptor drops the process's record locks on the file.
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// True when a live process holds the OwnerLock of `path`.
+bool ownedByLiveProcess(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool owned = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return owned;
+}
+
+// Removes the parts of backups (*.DAT.part and SQLite's journal of one)
+// in `folder` that no live process is writing.
+void clearStaleBackupParts(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString lower = name.toLower();
+        QString part;
+        if (lower.endsWith(QLatin1String(".dat.part")))
+            part = name;
+        else if (lower.endsWith(QLatin1String(".dat.part-journal")))
+            part = name.left(name.size() - 8);
+        else
+            continue;
+        if (!ownedByLiveProcess(dir.filePath(part)))
+            QFile::remove(dir.filePath(name));
+    }
+}
 
 QString withSlash(QString folder)
 {
@@ -75,14 +162,6 @@ bool makeBackupFolder(const QString& folder)
     return true;
 }
 
-// An empty file readable by its owner only, for SQLite to fill: a backup
-// holds the password hashes of the books.
-bool createOwnerOnlyFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 // Puts `from` in the place of `to` in one step: the name holds the old
 // file or the complete new one, never a part.
 bool replaceFile(const QString& from, const QString& to)
@@ -104,15 +183,23 @@ bool dumpHoldsBooks(const QByteArray& toc)
 
 // Runs a client program of the server; false with `error` set when it
 // cannot start, fails or takes longer than `timeoutMs`.
-bool runServerTool(const QString& program, const QStringList& args, QByteArray* out, QString* error, int timeoutMs)
+bool runServerTool(const QString& program, const QStringList& args, QByteArray* out, QString* error, int timeoutMs,
+                   const char* startedStep = nullptr)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef Q_OS_LINUX
+    // The tool ends with the program: a dump or restore nobody waits for any
+    // more would go on writing its file or database behind the next start.
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     p.start(program, args);
     if (!p.waitForStarted(10000)) {
         *error = QStringLiteral("无法运行 %1：%2").arg(program, p.errorString());
         return false;
     }
+    if (startedStep)
+        crashPoint(startedStep);
     p.closeWriteChannel();
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -130,6 +217,27 @@ bool runServerTool(const QString& program, const QStringList& args, QByteArray* 
     return true;
 }
 
+// Makes the empty owner-only part file that a backup is written into
+// beside its target, owned by `owner`, after clearing the stale parts of
+// killed backups in that folder; refused while another live backup writes
+// this very part.
+bool startPartFile(const QString& part, OwnerLock& owner, QString* error)
+{
+    clearStaleBackupParts(QFileInfo(part).absolutePath());
+    if (ownedByLiveProcess(part)) {
+        *error = QStringLiteral("另一个备份正在写入 %1，请稍后再试。").arg(QDir::toNativeSeparators(part));
+        return false;
+    }
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
+    // pg_dump and SQLite write into the owner-only file and keep its rights.
+    if (!owner.take(part, true)) {
+        *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part));
+        return false;
+    }
+    return true;
+}
+
 // A server account set: pg_dump in its custom format (what pg_restore takes
 // back), written beside the target, checked by pg_restore reading its whole
 // table of contents and finding the tables in it, then put in place. The
@@ -142,18 +250,15 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
         return false;
     }
     const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    // pg_dump writes into the owner-only file and keeps its rights.
-    if (!createOwnerOnlyFile(part)) {
-        *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part));
+    OwnerLock owner;
+    if (!startPartFile(part, owner, error))
         return false;
-    }
     const int hour = 3600 * 1000;
     if (!runServerTool(QStringLiteral("pg_dump"),
                        QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
                                    QStringLiteral("--no-password"), QStringLiteral("--file"), part}
                            + conn,
-                       nullptr, error, hour)) {
+                       nullptr, error, hour, "backup-dumping")) {
         QFile::remove(part);
         return false;
     }
@@ -168,6 +273,7 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
         *error = QStringLiteral("备份文件校验失败：备份中没有帐套的数据表");
         return false;
     }
+    crashPoint("backup-written");
     if (!replaceFile(part, target)) {
         QFile::remove(part);
         *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target));
@@ -189,9 +295,10 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
     if (!makeBackupFolder(fi.absolutePath()))
         return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
     const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!createOwnerOnlyFile(part))
-        return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part)));
+    QString why;
+    OwnerLock owner;
+    if (!startPartFile(part, owner, &why))
+        return fail(why);
 
     {
         OwnedDb dest;
@@ -236,6 +343,7 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
         }
     }
 
+    crashPoint("backup-written");
     if (!replaceFile(part, target)) {
         QFile::remove(part);
         return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target)));
@@ -432,8 +540,94 @@ bool copyAccountSetTo(const QString& fileName, const QString& target, QString* e
 
 namespace {
 
+// The restore under way of a server account set, held on the catalogue
+// database from the first step to the last: the start-up of another copy
+// leaves its scratch databases alone while it lives.
+class ServerRestoreOwner {
+public:
+    explicit ServerRestoreOwner(const QString& target)
+        : m_conn(QStringLiteral("velko_restore_owner_") + QString::number(++s_count))
+    {
+        openServerConnection(m_conn, serverSettings().catalogue, QStringLiteral("codeinfo.dll"));
+        m_owned = getSqlValueOn(db(),
+                                QStringLiteral("select case when pg_try_advisory_lock(hashtext(?)) then 1 else 0 end"),
+                                {QStringLiteral("velko restore ") + target})
+            == QLatin1String("1");
+    }
+    ~ServerRestoreOwner()
+    {
+        QSqlDatabase::database(m_conn, false).close();
+        QSqlDatabase::removeDatabase(m_conn);
+    }
+    ServerRestoreOwner(const ServerRestoreOwner&) = delete;
+    ServerRestoreOwner& operator=(const ServerRestoreOwner&) = delete;
+    // False when another live restore of the same set holds it.
+    bool owned() const { return m_owned; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_conn, false); }
+    // True when a client other than the connection `ownPid` works in
+    // database `dbName`. A session whose client has just gone (a backup's
+    // pg_dump) leaves within a moment; one that stays is another PC's.
+    bool othersOn(const QString& dbName, const QString& ownPid = QStringLiteral("0")) const
+    {
+        for (int tries = 0;; ++tries) {
+            const int n = getSqlValueOn(db(),
+                                        QStringLiteral("select count(*) from pg_stat_activity where datname=? and "
+                                                       "pid<>? and backend_type='client backend'"),
+                                        {dbName, ownPid.toInt()})
+                              .toInt();
+            if (n == 0)
+                return false;
+            if (tries >= 30)
+                return true;
+            QThread::msleep(100);
+        }
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_conn;
+    bool m_owned = false;
+};
+
+QString nativeName(const QString& file) { return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()); }
+
+QString incompleteText(const QString& shownFile, const QString& gap)
+{
+    return QStringLiteral("所选文件不是本系统完整的帐套备份（缺少 %1），不能用于恢复：\r\n%2")
+        .arg(gap, nativeName(shownFile));
+}
+
+// Opens the account-set connection on the restored books of `fileName`;
+// DbError when they do not open with the whole schema.
+void openRestoredBooks(const QString& fileName, const QString& file)
+{
+    openDatabase(fileName);
+    const QString gap = missingSchemaPart(mainDb());
+    if (!gap.isEmpty())
+        throw DbError(incompleteText(file, gap));
+}
+
+// The part of the schema a server database lacks, through a connection of its own.
+QString serverSchemaGap(const QString& dbName, const QString& fileName)
+{
+    const QString probe = QStringLiteral("velko_restore_probe");
+    openServerConnection(probe, dbName, fileName);
+    QString gap;
+    try {
+        gap = missingSchemaPart(QSqlDatabase::database(probe, false));
+    } catch (...) {
+        QSqlDatabase::database(probe, false).close();
+        QSqlDatabase::removeDatabase(probe);
+        throw;
+    }
+    QSqlDatabase::database(probe, false).close();
+    QSqlDatabase::removeDatabase(probe);
+    return gap;
+}
+
 // The server databases of a restore: the dump goes into `scratch`, which
-// becomes `target` when it is complete.
+// takes the place of `target` in one step when it is complete; the old
+// books stay aside until the new ones have opened.
 bool restoreServerSet(const QString& fileName, const QString& file, QString* error)
 {
     const QString target = serverDatabaseName(fileName);
@@ -443,7 +637,19 @@ bool restoreServerSet(const QString& fileName, const QString& file, QString* err
     if (conn.size() >= 2)
         conn = conn.mid(0, conn.size() - 2); // the server, without the database
     const bool wasOpen = QFileInfo(currentDatabasePath()).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
+    bool closed = false;
     try {
+        const ServerRestoreOwner owner(target);
+        if (!owner.owned()) {
+            *error = QStringLiteral("该帐套正在由其他电脑恢复数据，请稍后再试！");
+            return false;
+        }
+        // Another PC on the books would lose its session, and its unsaved work, with them.
+        const QString ownPid = wasOpen ? getSqlValue(QStringLiteral("select pg_backend_pid()")) : QStringLiteral("0");
+        if (owner.othersOn(target, ownPid)) {
+            *error = bookHeldElsewhereText();
+            return false;
+        }
         dropServerDatabase(scratch);
         createServerDatabase(scratch);
         QString why;
@@ -453,42 +659,50 @@ bool restoreServerSet(const QString& fileName, const QString& file, QString* err
                                + conn + QStringList{QStringLiteral("-d"), scratch, file},
                            nullptr, &why, 3600 * 1000)) {
             dropServerDatabase(scratch);
-            *error = QStringLiteral("备份文件无法恢复：") + why;
+            *error = QStringLiteral("备份文件无法恢复：\r\n%1\r\n\r\n%2").arg(nativeName(file), why);
             return false;
         }
-        {
-            const QString probe = QStringLiteral("velko_restore_probe");
-            openServerConnection(probe, scratch, fileName);
-            bool complete = true;
-            for (const char* t : kBookTables)
-                complete = complete && tableExists(QString::fromLatin1(t), QSqlDatabase::database(probe, false));
-            QSqlDatabase::database(probe, false).close();
-            QSqlDatabase::removeDatabase(probe);
-            if (!complete) {
+        const QString gap = serverSchemaGap(scratch, fileName);
+        if (!gap.isEmpty()) {
+            dropServerDatabase(scratch);
+            *error = incompleteText(file, gap);
+            return false;
+        }
+        crashPoint("restore-copied");
+        if (wasOpen) {
+            closeDatabase();
+            closed = true;
+        }
+        if (owner.othersOn(target)) {
+            dropServerDatabase(scratch);
+            if (closed)
+                openDatabase(fileName);
+            *error = bookHeldElsewhereText();
+            return false;
+        }
+        dropServerDatabase(old);
+        swapServerDatabases(scratch, target, old);
+        crashPoint("restore-swapped");
+        if (closed) {
+            try {
+                openRestoredBooks(fileName, file);
+            } catch (const DbError&) {
+                // The old books go back rather than leave the program on nothing.
+                closeDatabase();
+                swapServerDatabases(old, target, scratch);
                 dropServerDatabase(scratch);
-                *error = QStringLiteral("所选文件不是本系统的帐套备份。");
-                return false;
+                openDatabase(fileName);
+                throw;
             }
         }
-        if (wasOpen)
-            closeDatabase();
         dropServerDatabase(old);
-        renameServerDatabase(target, old);
-        try {
-            renameServerDatabase(scratch, target);
-        } catch (...) {
-            renameServerDatabase(old, target);
-            throw;
-        }
-        dropServerDatabase(old);
-        if (wasOpen)
-            openDatabase(fileName);
         return true;
     } catch (const DbError& e) {
         *error = e.message();
         try {
-            dropServerDatabase(scratch);
-            if (wasOpen)
+            if (serverDatabaseExists(target))
+                dropServerDatabase(scratch);
+            if (closed)
                 openDatabase(fileName);
         } catch (const DbError&) {
         }
@@ -540,75 +754,170 @@ QString bookHeldElsewhereText()
 
 namespace {
 
+// The part of the schema an SQLite file lacks, read through a connection of its own.
+QString sqliteSchemaGap(const QString& path)
+{
+    const QString probe = QStringLiteral("velko_restore_probe");
+    QString gap;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probe);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        gap = db.open() ? missingSchemaPart(db) : QStringLiteral("jxc_admin");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(probe);
+    return gap;
+}
+
+// The restore of an SQLite set: the backup is copied beside the books and
+// checked there, then put in their place by one rename, so the name holds
+// the old books or the complete new ones whatever happens. A second name
+// of the old books (a hard link) keeps them until the new ones have opened.
 bool restoreSqliteSet(const QString& fileName, const QString& file, QString* error)
 {
     const QString target = programPath(QStringLiteral("data/") + fileName);
     const QString part = target + QStringLiteral(".restore");
     const QString old = target + QStringLiteral(".replaced");
-    // A copy of its own: the chosen file itself is never opened for writing.
-    if (!copyAccountSetFileTo(file, part, error)) {
-        *error = QStringLiteral("所选文件不是本系统的帐套备份，或已损坏。\r\n\r\n") + *error;
+    if (ownedByLiveProcess(part) || ownedByLiveProcess(part + QStringLiteral(".part"))) {
+        *error = QStringLiteral("该帐套正在由其他程序恢复数据，请稍后再试！");
         return false;
     }
-    const QString why = checkBackupFile(part);
+    // A copy of its own: the chosen file itself is never opened for writing.
+    if (!copyAccountSetFileTo(file, part, error)) {
+        *error = QStringLiteral("所选文件不是本系统的帐套备份，或已损坏：\r\n%1\r\n\r\n").arg(nativeName(file)) + *error;
+        return false;
+    }
+    OwnerLock owner(part);
+    QString why = checkBackupFile(part, file);
+    if (why.isEmpty()) {
+        const QString gap = sqliteSchemaGap(part);
+        if (!gap.isEmpty())
+            why = incompleteText(file, gap);
+    }
     if (!why.isEmpty()) {
         QFile::remove(part);
         *error = why;
         return false;
     }
+    crashPoint("restore-copied");
     const bool wasOpen = QFileInfo(currentDatabasePath()).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
     if (wasOpen)
         closeDatabase();
-    if (sqliteBookHeldElsewhere(target)) {
+    auto refuse = [&](const QString& text) {
+        QFile::remove(old);
         QFile::remove(part);
-        *error = bookHeldElsewhereText();
+        *error = text;
         if (wasOpen)
             openDatabase(fileName);
         return false;
-    }
-    const bool hadBooks = QFile::exists(target);
-    if (hadBooks && !moveDatabaseFile(target, old)) {
-        QFile::remove(part);
-        *error = QStringLiteral("无法替换数据库文件 %1").arg(QDir::toNativeSeparators(target));
-        if (wasOpen)
-            openDatabase(fileName);
-        return false;
-    }
-    if (!replaceFile(part, target)) {
-        if (hadBooks)
-            moveDatabaseFile(old, target);
-        QFile::remove(part);
-        *error = QStringLiteral("无法替换数据库文件 %1").arg(QDir::toNativeSeparators(target));
-        if (wasOpen)
-            openDatabase(fileName);
-        return false;
-    }
+    };
+    // Held by nobody else, the books have just folded their log in and left
+    // WAL mode: no log of theirs can be read into the new file.
+    if (sqliteBookHeldElsewhere(target))
+        return refuse(bookHeldElsewhereText());
+    for (const char* ext : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(old + QLatin1String(ext));
+    const bool kept = QFileInfo(target).isFile()
+        && ::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) == 0;
+    crashPoint("restore-linked");
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    if (!replaceFile(part, target))
+        return refuse(QStringLiteral("无法替换数据库文件 %1").arg(nativeName(target)));
+    owner.release();
     restrictToOwner(target);
+    crashPoint("restore-swapped");
     if (wasOpen) {
         try {
-            openDatabase(fileName);
+            openRestoredBooks(fileName, file);
         } catch (const DbError& e) {
-            // The old books go back rather than leave the program on nothing.
-            QFile::remove(target);
-            if (hadBooks)
-                moveDatabaseFile(old, target);
+            closeDatabase();
+            if (kept) {
+                for (const char* ext : {"-wal", "-shm"})
+                    QFile::remove(target + QLatin1String(ext));
+                replaceFile(old, target);
+            }
             openDatabase(fileName);
             *error = e.message();
             return false;
         }
     }
-    for (const QLatin1String ext : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")})
-        QFile::remove(old + ext);
+    QFile::remove(old);
     return true;
+}
+
+// The names a restore of data/<set> leaves beside it, the set's file name first.
+const char* const kRestoreLeftovers[] = {".restore.part-journal", ".restore.part", ".restore-journal", ".restore",
+                                         ".replaced-wal", ".replaced-shm", ".replaced-journal", ".replaced"};
+
+QStringList recoverSqliteRestores()
+{
+    QStringList told;
+    const QDir data(programPath(QStringLiteral("data")));
+    QStringList sets;
+    for (const QString& name : data.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const char* ext : kRestoreLeftovers)
+            if (name.endsWith(QLatin1String(ext))) {
+                const QString set = name.left(name.size() - int(qstrlen(ext)));
+                if (!sets.contains(set))
+                    sets << set;
+                break;
+            }
+    for (const QString& set : sets) {
+        const QString books = data.filePath(set);
+        if (ownedByLiveProcess(books + QStringLiteral(".restore"))
+            || ownedByLiveProcess(books + QStringLiteral(".restore.part")))
+            continue; // a restore of another copy of the program is under way
+        // An earlier version moved the books aside before it moved the
+        // restored file in: a stop between the two left only the old books.
+        if (!QFileInfo::exists(books) && QFileInfo(books + QStringLiteral(".replaced")).isFile()) {
+            if (!moveDatabaseFile(books + QStringLiteral(".replaced"), books))
+                continue;
+            told << QStringLiteral("上次恢复帐套数据时程序意外中断，帐套数据库已还原为恢复之前的数据：\r\n%1")
+                        .arg(nativeName(books));
+        }
+        for (const char* ext : kRestoreLeftovers)
+            QFile::remove(books + QLatin1String(ext));
+    }
+    return told;
+}
+
+QStringList recoverServerRestores()
+{
+    QStringList told;
+    const ServerSettings s = serverSettings();
+    if (!serverDatabaseExists(s.catalogue))
+        return told;
+    const QStringList names = serverDatabases(s.prefix.toLower());
+    for (const QString& name : names) {
+        QString target;
+        for (const QLatin1String suffix : {QLatin1String("_restore"), QLatin1String("_replaced")})
+            if (name.endsWith(suffix))
+                target = name.left(name.size() - suffix.size());
+        if (target.isEmpty())
+            continue;
+        const ServerRestoreOwner owner(target);
+        if (!owner.owned() || !serverDatabaseExists(name))
+            continue;
+        if (name.endsWith(QLatin1String("_replaced")) && !names.contains(target)) {
+            renameServerDatabase(name, target);
+            told << QStringLiteral("上次恢复帐套数据时程序意外中断，帐套数据库已还原为恢复之前的数据：%1").arg(target);
+            continue;
+        }
+        dropServerDatabase(name);
+    }
+    return told;
 }
 
 } // namespace
 
-QString checkBackupFile(const QString& file)
+QString checkBackupFile(const QString& file, const QString& shownAs)
 {
-    const QString notOurs = QStringLiteral("所选文件不是本系统的帐套备份：\r\n%1").arg(QDir::toNativeSeparators(file));
+    const QString shown = nativeName(shownAs.isEmpty() ? file : shownAs);
+    const QString notOurs = QStringLiteral("所选文件不是本系统的帐套备份：\r\n%1").arg(shown);
     if (!QFileInfo(file).isFile())
-        return QStringLiteral("找不到备份文件：\r\n%1").arg(QDir::toNativeSeparators(file));
+        return QStringLiteral("找不到备份文件：\r\n%1").arg(shown);
     if (onServer()) {
         QByteArray toc;
         QString why;
@@ -628,7 +937,7 @@ QString checkBackupFile(const QString& file)
         return notOurs;
     const QString check = pragmaResult(db.db, "PRAGMA integrity_check");
     if (check != QLatin1String("ok"))
-        return QStringLiteral("备份文件已损坏，不能用于恢复：\r\n%1\r\n\r\n%2").arg(QDir::toNativeSeparators(file), check);
+        return QStringLiteral("备份文件已损坏，不能用于恢复：\r\n%1\r\n\r\n%2").arg(shown, check);
     for (const char* t : kBookTables) {
         sqlite3_stmt* st = nullptr;
         bool found = false;
@@ -663,6 +972,19 @@ bool restoreAccountSet(const QString& fileName, const QString& file, QString* er
     if (!ok && error)
         *error = why;
     return ok;
+}
+
+int recoverInterruptedRestores()
+{
+    QStringList told;
+    try {
+        told = onServer() ? recoverServerRestores() : recoverSqliteRestores();
+    } catch (const DbError&) {
+        // The start-up's own checks meet an unreachable server or folder and say so.
+    }
+    for (const QString& t : told)
+        prompt().information(kCaptionSystem, t);
+    return int(told.size());
 }
 
 BackupResult backupDatabase(const QString& backExit, const QString& backAuto, const QDateTime& now)

@@ -70,8 +70,9 @@ bool copyAccountSetFileTo(const QString& sourcePath, const QString& target, QStr
 // Checks `file` as a backup of this program's books: on SQLite a database
 // that opens, passes its integrity check and holds the account-set tables;
 // on a server a dump that pg_restore reads and that holds them. Empty when
-// it passes, otherwise the reason, in words for the operator.
-QString checkBackupFile(const QString& file);
+// it passes, otherwise the reason, in words for the operator, naming
+// `shownAs` (the file the operator chose) when given, else `file`.
+QString checkBackupFile(const QString& file, const QString& shownAs = {});
 
 // True when a connection other than this program's own holds the SQLite
 // database `path` open (another copy of the program on the same books): a
@@ -83,11 +84,21 @@ bool sqliteBookHeldElsewhere(const QString& path);
 QString bookHeldElsewhereText();
 
 // Replaces the books of account set `fileName` by the backup `file`. The
-// backup is checked, written beside the books as a complete database and
-// only then put in their place; on any failure the books stay as they were.
-// When the account-set connection was on that set it is reopened on the
-// restored books. False with `error` set on failure. Throws nothing.
+// backup is written beside the books as a complete database, checked to
+// hold the account set's schema and only then put in their place in one
+// step; on any failure the books stay as they were. Refused while another
+// PC or program works in the books. When the account-set connection was on
+// that set it is reopened on the restored books, and the old books come
+// back when they do not open. False with `error` set on failure. Throws nothing.
 bool restoreAccountSet(const QString& fileName, const QString& file, QString* error = nullptr);
+
+// The start-up's clean-up after restores that were stopped half-way (the
+// program killed, the PC switched off): books that an earlier version left
+// under a restore's name alone are put back under their own and the
+// operator is told; the restore's copies and set-aside books (data/<set>.restore*,
+// .replaced; <set>_restore, _replaced on a server) that no live restore
+// owns are removed. Returns the number of books put back.
+int recoverInterruptedRestores();
 
 // The main window's backup: default settings first when neither backup on
 // exit nor automatic backup is on, then a copy of the account set in use

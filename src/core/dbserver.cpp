@@ -239,6 +239,30 @@ void renameServerDatabase(const QString& from, const QString& to)
     execSqlOn(admin.db(), QStringLiteral("alter database %1 allow_connections true").arg(b));
 }
 
+void swapServerDatabases(const QString& from, const QString& to, const QString& aside)
+{
+    AdminConnection admin;
+    QSqlDatabase db = admin.db();
+    const QString a = checkedName(from), b = checkedName(to), c = checkedName(aside);
+    execSqlOn(db, QStringLiteral("alter database %1 allow_connections false").arg(b));
+    try {
+        execSqlOn(db,
+                  QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname in (?,?) "
+                                 "and pid<>pg_backend_pid()"),
+                  {from, to});
+        // Both renames commit together.
+        Transaction tx(db);
+        execSqlOn(db, QStringLiteral("alter database %1 rename to %2").arg(b, c));
+        execSqlOn(db, QStringLiteral("alter database %1 rename to %2").arg(a, b));
+        tx.commit();
+    } catch (...) {
+        execSqlOn(db, QStringLiteral("alter database %1 allow_connections true").arg(b));
+        throw;
+    }
+    // The name now holds `from`, which may have been set aside by an earlier swap.
+    execSqlOn(db, QStringLiteral("alter database %1 allow_connections true").arg(b));
+}
+
 QStringList serverDatabases(const QString& prefix)
 {
     AdminConnection admin;

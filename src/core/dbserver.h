@@ -63,6 +63,10 @@ void copyServerDatabase(const QString& templateName, const QString& dbName);
 // Renames a database, ending the other sessions on it first (the new name
 // must be free). The caller's own connections to it must be closed.
 void renameServerDatabase(const QString& from, const QString& to);
+// Puts database `from` in the place of `to` in one step, the database that
+// was `to` renamed to `aside` (which must be free): `to` names one complete
+// database throughout. Other sessions on either are ended first.
+void swapServerDatabases(const QString& from, const QString& to, const QString& aside);
 // Names of the server's databases beginning with `prefix`.
 QStringList serverDatabases(const QString& prefix);
 

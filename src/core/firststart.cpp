@@ -1,5 +1,6 @@
 #include "core/firststart.h"
 
+#include "core/backup.h"
 #include "core/dbserver.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
@@ -271,6 +272,7 @@ void createCatalogue(const QString& path)
 
 bool ensureProgramData()
 {
+    recoverInterruptedRestores();
     if (onServer())
         return ensureServerData();
     bool made = false;

@@ -473,6 +473,32 @@ QStringList upgradeDatabase()
     return failed;
 }
 
+bool addedByUpgrade(const QString& table, const QString& column)
+{
+    // What the steps of upgradeDatabase make where it is missing.
+    if (column.isEmpty())
+        return table.compare(QLatin1String("jxc_import"), Qt::CaseInsensitive) == 0;
+    const QString key = table.toLower() + QLatin1Char('.') + column.toLower();
+    return key == QLatin1String("jxc_company.c_note") || key == QLatin1String("jxc_rklist.ghs_name")
+        || key == QLatin1String("jxc_cklist.ghs_name");
+}
+
+QString missingSchemaPart(QSqlDatabase db)
+{
+    const QStringList have = db.tables(QSql::Tables);
+    for (const QString& name : schemaTableOrder()) {
+        if (addedByUpgrade(name))
+            continue;
+        if (!have.contains(name, Qt::CaseInsensitive))
+            return name;
+        const QSqlRecord rec = db.record(name);
+        for (const ColumnDef& c : schemaTable(name).columns)
+            if (rec.indexOf(c.name) < 0 && !addedByUpgrade(name, c.name))
+                return name + QLatin1Char('.') + c.name;
+    }
+    return {};
+}
+
 #define VELKO_DEFINE_CREATE(fn, table)                                                                                 \
     void createTable##fn() { createTable(QStringLiteral(table)); }
 VELKO_SCHEMA_TABLES(VELKO_DEFINE_CREATE)

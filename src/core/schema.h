@@ -68,6 +68,14 @@ void clearAllDj();
 // An error reading the level propagates.
 QStringList upgradeDatabase();
 
+// True for a table (column empty) or a column that upgradeDatabase adds to
+// books of an older level: such books may lack it.
+bool addedByUpgrade(const QString& table, const QString& column = {});
+// The first table or column ("jxc_company", "jxc_goods.g_name") of the
+// account set's schema that the books on `db` lack, leaving aside what the
+// upgrade adds; empty when they hold all of it.
+QString missingSchemaPart(QSqlDatabase db);
+
 // The upgrade levels, oldest first.
 inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QStringLiteral("2023-07-25"),
                                            QStringLiteral("2023-10-01"), QStringLiteral("2026-12-15"),

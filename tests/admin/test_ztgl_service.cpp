@@ -302,8 +302,9 @@ TEST_F(ZtglServiceTest, ASetMadeTheDefaultSinceItWasReadIsNotDeleted)
 }
 
 // Another copy of the program on books that a restore replaces or a delete
-// removes never goes on in books no longer there: on SQLite the operation is
-// refused while the copy holds them, on a server the copy's session is ended.
+// removes never goes on in books no longer there: a restore is refused while
+// the copy works in them, on either engine (its unsaved work would be lost);
+// a delete is refused on SQLite and ends the copy's session on a server.
 TEST_F(ZtglServiceTest, AnotherCopyNeverGoesOnInBooksReplacedOrRemovedUnderIt)
 {
     const QString file = path(QStringLiteral("备份/x.DAT"));
@@ -314,16 +315,11 @@ TEST_F(ZtglServiceTest, AnotherCopyNeverGoesOnInBooksReplacedOrRemovedUnderIt)
         test::OtherPc copy;
         EXPECT_EQ(getSqlValueOn(copy.db(), QStringLiteral("select g_name from jxc_goods where g_sn='NEW1'")),
                   QStringLiteral("货NEW1"));
-        const bool restored = restoreAccountSet(gZtDbName, file, &why);
-        EXPECT_EQ(restored, onServer()) << why.toStdString();
-        if (restored) {
-            EXPECT_THROW(execSqlOn(copy.db(), QStringLiteral("update jxc_goods set g_name='改' where g_sn='NEW1'")),
-                         DbError);
-        } else {
-            // Both go on in the same books: what the other copy writes, this one reads.
-            execSqlOn(copy.db(), QStringLiteral("update jxc_goods set g_name='改' where g_sn='NEW1'"));
-            EXPECT_EQ(goodsIn(QStringLiteral("NEW1")), QStringLiteral("改"));
-        }
+        EXPECT_FALSE(restoreAccountSet(gZtDbName, file, &why));
+        EXPECT_EQ(why, bookHeldElsewhereText());
+        // Both go on in the same books: what the other copy writes, this one reads.
+        execSqlOn(copy.db(), QStringLiteral("update jxc_goods set g_name='改' where g_sn='NEW1'"));
+        EXPECT_EQ(goodsIn(QStringLiteral("NEW1")), QStringLiteral("改"));
     }
     EXPECT_EQ(leftovers(), QStringList());
     ASSERT_TRUE(restoreAccountSet(gZtDbName, file, &why)) << why.toStdString();

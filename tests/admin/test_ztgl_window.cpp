@@ -144,6 +144,43 @@ TEST_F(ToolWindowTest, NewSetThroughTheWindowThenItsBackupAndRestore)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// The restore dialog takes a typed path as well as a picked one, and its
+// progress bar is labelled for what it shows.
+TEST_F(ToolWindowTest, RestoreDialogTakesATypedPathAndLabelsItsProgress)
+{
+    const ZtRow other = createAccountSet(QStringLiteral("分店"), QString(), false, false);
+    const QString file = path(QStringLiteral("bak/fd.DAT"));
+    QString why;
+    ASSERT_TRUE(copyAccountSetTo(other.dbName, file, &why)) << why.toStdString();
+    TF_Ztgl w;
+    w.show();
+    ASSERT_EQ(w.cxGrid_XtztView->rowCount(), 2);
+    w.cxGrid_XtztView->setCurrentRow(1);
+    const auto labelsOf = [](QDialog& d) {
+        QStringList out;
+        for (const QLabel* l : d.findChildren<QLabel*>())
+            out << l->text();
+        return out;
+    };
+    QStringList labels;
+    onDialog = [&](QDialog& d) {
+        auto* r = qobject_cast<TF_Ztgl_Restore*>(&d);
+        ASSERT_NE(r, nullptr);
+        labels = labelsOf(d);
+        r->tPath->setFocus();
+        QTest::keyClicks(r->tPath, file);
+        QTest::mouseClick(r->btnOK, Qt::LeftButton);
+    };
+    w.btnRestore->trigger();
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("恢复完成！"));
+    EXPECT_TRUE(labels.contains(QStringLiteral("恢复进度："))) << labels.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("备份进度：")));
+
+    onDialog = [&](QDialog& d) { labels = labelsOf(d); };
+    w.btnBackUp->trigger();
+    EXPECT_TRUE(labels.contains(QStringLiteral("备份进度：")));
+}
+
 TEST_F(ToolWindowTest, DeletingAskesAndTheSetInUseIsRefused)
 {
     const ZtRow other = createAccountSet(QStringLiteral("分店"), QString(), false, false);

@@ -1,0 +1,373 @@
+// Restores and backups stopped half-way (the program killed at a step), what
+// the next start finds, and the books a restore takes, on either engine.
+#include "core/backup.h"
+#include "core/db.h"
+#include "core/dbserver.h"
+#include "core/firststart.h"
+#include "core/globals.h"
+#include "core/schema.h"
+#include "fixture.h"
+#include "platform/appdir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QThread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace velko;
+
+namespace {
+
+int restoreTask(const QStringList& args)
+{
+    QString why;
+    const bool ok = restoreAccountSet(gZtDbName, args.value(0), &why);
+    if (!ok)
+        fprintf(stderr, "restore: %s\n", why.toUtf8().constData());
+    return ok ? 0 : 1;
+}
+const bool restoreRegistered = test::registerChildTask("restore-books", restoreTask);
+
+int backupTask(const QStringList& args)
+{
+    QString why;
+    return copyDatabaseTo(args.value(0), &why) ? 0 : 1;
+}
+const bool backupRegistered = test::registerChildTask("backup-books", backupTask);
+
+// The exit code of a process the program ended at a step.
+constexpr int kStoppedAtStep = 86;
+
+// True while some process holds a lock on the file (a backup or restore writing it).
+bool lockedByAnother(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+// True once the process has stopped itself at the step it was told.
+bool stoppedAtStep(const QProcess* p)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(p->processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "T";
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+class InterruptedRestoreTest : public test::BooksTest {
+protected:
+    void TearDown() override
+    {
+        for (auto& p : m_children)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+        test::BooksTest::TearDown();
+    }
+    void addGoods(const QString& sn)
+    {
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_jy) values (?,?,'100001',0,0)"),
+                {sn, QStringLiteral("货") + sn});
+    }
+    bool hasGoods(const QString& sn)
+    {
+        return getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_sn=?"), {sn}) == QLatin1String("1");
+    }
+    // Runs `task` in a second process, which ends at `step` or, with
+    // `pause`, stops there until it is killed. This process leaves the books
+    // meanwhile, as a second copy needs them to itself.
+    QProcess* startStopping(const char* task, const char* step, bool pause, const QStringList& args)
+    {
+        const char* var = pause ? "VELKO_PAUSE_AT" : "VELKO_ABORT_AT";
+        qputenv(var, step);
+        m_children.push_back(test::startChildTask(task, args));
+        qunsetenv(var);
+        return m_children.back().get();
+    }
+    // The next start of the program, which opens the built-in set again.
+    void nextStart()
+    {
+        closeDatabase();
+        closeZtDatabase();
+        ensureProgramData();
+    }
+    // Books that pass the engine's check and hold every table and column.
+    void expectWholeBooks()
+    {
+        if (!onServer())
+            EXPECT_EQ(getSqlValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(missingSchemaPart(mainDb()), QString());
+    }
+    // What restores left beside the books: files of data/ or server databases.
+    QStringList leftovers()
+    {
+        QStringList out;
+        if (onServer()) {
+            for (const QString& db : serverDatabases(serverSettings().prefix))
+                if (db.endsWith(QLatin1String("_restore")) || db.endsWith(QLatin1String("_replaced")))
+                    out << db;
+            return out;
+        }
+        for (const QString& f : QDir(programPath(QStringLiteral("data"))).entryList(QDir::Files))
+            if (f.contains(QLatin1String(".restore")) || f.contains(QLatin1String(".replaced")))
+                out << f;
+        return out;
+    }
+    QStringList partsIn(const QString& folder)
+    {
+        return QDir(folder).entryList({QStringLiteral("*.part*")}, QDir::Files);
+    }
+    // A backup holding goods INBAK but not LATER, which the books hold.
+    QString backupThenMore()
+    {
+        addGoods(QStringLiteral("INBAK"));
+        const QString file = path(QStringLiteral("备份/books.DAT"));
+        QString why;
+        EXPECT_TRUE(copyDatabaseTo(file, &why)) << why.toStdString();
+        addGoods(QStringLiteral("LATER"));
+        return file;
+    }
+    std::vector<std::unique_ptr<QProcess>> m_children;
+};
+
+// Killed at any step of a restore, the next start finds whole books under
+// their own name, the old ones or the restored ones, and nothing else.
+TEST_F(InterruptedRestoreTest, KilledAtAnyStepTheNextStartFindsTheOldOrTheNewBooks)
+{
+    const QString file = backupThenMore();
+    struct Case {
+        const char* step;
+        bool oldBooks;
+        bool sqliteOnly;
+    } cases[] = {
+        {"restore-copied", true, false},  // the backup is written beside the books
+        {"restore-linked", true, true},   // the old books have their second name
+        {"restore-swapped", false, false}, // the restored books are in place
+    };
+    for (const Case& c : cases) {
+        if (c.sqliteOnly && onServer())
+            continue;
+        SCOPED_TRACE(c.step);
+        closeDatabase();
+        QProcess* p = startStopping("restore-books", c.step, false, {file});
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), kStoppedAtStep);
+        nextStart();
+        expectWholeBooks();
+        EXPECT_TRUE(hasGoods(QStringLiteral("INBAK")));
+        EXPECT_EQ(hasGoods(QStringLiteral("LATER")), c.oldBooks);
+        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(m_prompt.texts(), QStringList());
+    }
+}
+
+// An earlier version moved the books aside before it moved the restored
+// copy in; stopped between the two, only the set-aside books were left.
+TEST_F(InterruptedRestoreTest, BooksLeftOnlyUnderARestoresNameAreBroughtBackAtStart)
+{
+    backupThenMore();
+    closeDatabase();
+    if (onServer()) {
+        const QString books = serverDatabaseName(kBuiltinDbFile);
+        renameServerDatabase(books, books + QStringLiteral("_replaced"));
+        createServerDatabase(books + QStringLiteral("_restore"));
+    } else {
+        const QString books = programPath(QStringLiteral("data/jxc.mdb"));
+        ASSERT_TRUE(QFile::rename(books, books + QStringLiteral(".replaced")));
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("备份/books.DAT")), books + QStringLiteral(".restore")));
+    }
+    nextStart();
+    expectWholeBooks();
+    EXPECT_TRUE(hasGoods(QStringLiteral("LATER")));
+    EXPECT_EQ(leftovers(), QStringList());
+    ASSERT_EQ(m_prompt.texts().size(), 1);
+    EXPECT_TRUE(m_prompt.lastText().startsWith(
+        QStringLiteral("上次恢复帐套数据时程序意外中断，帐套数据库已还原为恢复之前的数据")))
+        << m_prompt.lastText().toStdString();
+}
+
+// What a restore under way in another copy of the program has written is
+// its own until that copy ends.
+TEST_F(InterruptedRestoreTest, ARestoreUnderWayKeepsItsCopyUntilItsProgramEnds)
+{
+    const QString file = backupThenMore();
+    closeDatabase();
+    QProcess* p = startStopping("restore-books", "restore-copied", true, {file});
+    ASSERT_TRUE(waitFor([&] { return stoppedAtStep(p) || p->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(p->state(), QProcess::Running);
+    const QStringList underWay = leftovers();
+    ASSERT_FALSE(underWay.isEmpty());
+    EXPECT_EQ(recoverInterruptedRestores(), 0);
+    EXPECT_EQ(leftovers(), underWay);
+    p->kill();
+    ASSERT_TRUE(p->waitForFinished(10000));
+    nextStart();
+    EXPECT_EQ(leftovers(), QStringList());
+    expectWholeBooks();
+    EXPECT_TRUE(hasGoods(QStringLiteral("LATER")));
+}
+
+// A backup killed before its copy was put in place leaves a part file; the
+// next backup into that folder removes it, but not the part a live backup
+// of another copy is writing.
+TEST_F(InterruptedRestoreTest, NextBackupClearsThePartsOfKilledBackupsOnly)
+{
+    const QString folder = path(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    const QString killed = folder + QStringLiteral("/A.DAT");
+    const QString live = folder + QStringLiteral("/B.DAT");
+    QProcess* a = startStopping("backup-books", "backup-written", false, {killed});
+    ASSERT_TRUE(a->waitForFinished(120000));
+    EXPECT_EQ(a->exitCode(), kStoppedAtStep);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(killed + QStringLiteral(".part")));
+
+    QProcess* b = startStopping("backup-books", "backup-written", true, {live});
+    const QString livePart = live + QStringLiteral(".part");
+    // Written and checked, the copy waits to be put in place.
+    ASSERT_TRUE(waitFor([&] { return stoppedAtStep(b) || b->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(b->state(), QProcess::Running);
+    EXPECT_TRUE(lockedByAnother(livePart));
+    QString why;
+    ASSERT_TRUE(copyDatabaseTo(folder + QStringLiteral("/C.DAT"), &why)) << why.toStdString();
+    EXPECT_EQ(partsIn(folder), QStringList{QStringLiteral("B.DAT.part")});
+
+    b->kill();
+    ASSERT_TRUE(b->waitForFinished(10000));
+    ASSERT_TRUE(copyDatabaseTo(folder + QStringLiteral("/D.DAT"), &why)) << why.toStdString();
+    EXPECT_EQ(partsIn(folder), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(live));
+    EXPECT_EQ(test::valueInBackup(folder + QStringLiteral("/D.DAT"), QStringLiteral("select count(*) from jxc_admin")),
+              QStringLiteral("1"));
+}
+
+// pg_dump ends with the program that started it: it goes on writing no
+// part file behind the next start.
+TEST_F(InterruptedRestoreTest, ServerDumpEndsWithTheProgram)
+{
+    if (!test::testOnServer())
+        GTEST_SKIP() << "the dump of a server account set";
+    const QString folder = path(QStringLiteral("备份"));
+    // A lock that keeps the dump waiting as long as this test holds it.
+    const QString conn = QStringLiteral("holds_goods");
+    openServerConnection(conn, serverDatabaseName(kBuiltinDbFile), kBuiltinDbFile);
+    QSqlDatabase holder = QSqlDatabase::database(conn, false);
+    execSqlOn(holder, QStringLiteral("begin"));
+    execSqlOn(holder, QStringLiteral("lock table jxc_goods in access exclusive mode"));
+    // Read outside the holder's transaction, which sees one snapshot of the sessions.
+    const auto dumps = [] {
+        return getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where "
+                                          "application_name='pg_dump' and datname=current_database()"))
+            .toInt();
+    };
+    QProcess* p = startStopping("backup-books", "backup-dumping", false, {folder + QStringLiteral("/A.DAT")});
+    const bool ended = p->waitForFinished(10000);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(p->exitCode(), kStoppedAtStep);
+    // A dump that lived on would wait here for the lock.
+    QThread::msleep(1000);
+    EXPECT_TRUE(waitFor([&] { return dumps() == 0; }, 5000)) << dumps();
+    execSqlOn(holder, QStringLiteral("rollback"));
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(conn);
+    if (!ended) {
+        p->kill();
+        p->waitForFinished(10000);
+    }
+    QString why;
+    ASSERT_TRUE(copyDatabaseTo(folder + QStringLiteral("/B.DAT"), &why)) << why.toStdString();
+    EXPECT_EQ(partsIn(folder), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/A.DAT")));
+}
+
+// A restore takes only books that hold the account set's schema (what the
+// upgrade adds aside); the refusal names the file chosen and the books stay.
+TEST_F(InterruptedRestoreTest, RestoreTakesOnlyBooksWithTheWholeSchema)
+{
+    addGoods(QStringLiteral("LATER"));
+    const auto keepOnly = [](const QStringList& tables) {
+        for (const QString& t : schemaTableOrder())
+            if (!tables.contains(t))
+                dropTableIfExists(t);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString lacks; // empty: the restore takes it
+    } cases[] = {
+        {"only the tables a simple check looks for",
+         [&] {
+             keepOnly({QStringLiteral("jxc_admin"), QStringLiteral("jxc_role"), QStringLiteral("jxc_xtcs"),
+                       QStringLiteral("jxc_goods"), QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_ysyfk")});
+         },
+         QStringLiteral("jxc_")},
+        {"no company table", [] { dropTableIfExists(QStringLiteral("jxc_company")); }, QStringLiteral("jxc_company")},
+        {"a column missing",
+         [] { execSql(QStringLiteral("alter table jxc_company drop column c_address")); },
+         QStringLiteral("jxc_company.c_address")},
+        {"an older level without what the upgrade adds",
+         [] {
+             dropTableIfExists(QStringLiteral("jxc_import"));
+             execSql(QStringLiteral("alter table jxc_company drop column c_note"));
+             execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-01-01'"));
+         },
+         QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString set = QStringLiteral("jxc_10009%1.mdb").arg(++n);
+        test::copyOpenBooks(set);
+        openDatabase(set);
+        execSql(QStringLiteral("delete from jxc_goods where g_sn='LATER'"));
+        c.change();
+        const QString file = path(QStringLiteral("备份/%1.DAT").arg(n));
+        QString why;
+        ASSERT_TRUE(copyDatabaseTo(file, &why)) << why.toStdString();
+        openDatabase(gZtDbName);
+
+        const bool ok = restoreAccountSet(gZtDbName, file, &why);
+        EXPECT_EQ(ok, c.lacks.isEmpty()) << why.toStdString();
+        if (!ok) {
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(file))) << why.toStdString();
+            EXPECT_TRUE(why.contains(c.lacks)) << why.toStdString();
+            EXPECT_FALSE(why.contains(QLatin1String(".restore"))) << why.toStdString();
+            EXPECT_TRUE(hasGoods(QStringLiteral("LATER")));
+        } else {
+            EXPECT_FALSE(hasGoods(QStringLiteral("LATER")));
+            EXPECT_EQ(upgradeDatabase(), QStringList());
+            EXPECT_TRUE(tableExists(QStringLiteral("jxc_import")));
+            EXPECT_TRUE(columnExists(QStringLiteral("jxc_company"), QStringLiteral("c_note")));
+        }
+        expectWholeBooks();
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
+} // namespace

@@ -244,12 +244,13 @@ const ReportData* Report::dataSet(const QString& name) const
 namespace {
 
 // Column layout of an automatic detail band.
-struct AutoColumn { int field; QString caption; double x; double w; bool number; bool decimals; };
+struct AutoColumn { int field; QString caption; QString band; double x; double w; bool number; bool decimals; };
 
 QVector<AutoColumn> autoColumns(const ReportData& d, double width)
 {
     const QStringList fields = d.fieldNames();
     const QStringList caps = d.captions();
+    const QStringList bands = d.bands();
     QVector<AutoColumn> cols;
     QVector<double> weight;
     for (int f = 0; f < fields.size(); ++f) {
@@ -258,7 +259,7 @@ QVector<AutoColumn> autoColumns(const ReportData& d, double width)
             if (f >= caps.size() || caps.at(f).isEmpty()) continue;
             cap = caps.at(f);
         }
-        AutoColumn c{f, cap, 0, 0, false, false};
+        AutoColumn c{f, cap, bands.value(f).trimmed(), 0, 0, false, false};
         auto textWidth = [](const QString& s) {
             double w = 0;
             for (QChar ch : s) w += ch.unicode() > 0x2e80 ? 2 : 1;
@@ -371,17 +372,35 @@ RenderedReport Report::render() const
             const QStringList footers = d->footers();
             const bool totals = std::any_of(footers.begin(), footers.end(),
                                             [](const QString& f) { return !f.trimmed().isEmpty(); });
-            for (const AutoColumn& c : cols) {
+            // A banded grid prints its band row above the captions: one cell
+            // over each run of neighbouring columns of a band; a column under
+            // no band takes both rows for its caption.
+            const bool banded = std::any_of(cols.begin(), cols.end(), [](const AutoColumn& c) { return !c.band.isEmpty(); });
+            const double capTop = banded ? band->height : 0;
+            if (banded) autoHeader.height = 2 * band->height;
+            auto headCell = [&](const QRectF& rect, const QString& caption) {
                 ReportObject h;
-                h.rect = QRectF(c.x, 0, c.w, band->height);
-                h.text = plain(c.caption);
+                h.rect = rect;
+                h.text = plain(caption);
                 h.bold = true;
                 h.align = Qt::AlignCenter;
                 h.borders = QStringLiteral("all");
                 h.fill = QColor(0xee, 0xee, 0xee);
                 autoHeader.objects << h;
+            };
+            for (int i = 0; i < cols.size(); ++i) {
+                const AutoColumn& c = cols.at(i);
+                if (c.band.isEmpty() || (i > 0 && cols.at(i - 1).band == c.band)) continue;
+                int last = i;
+                while (last + 1 < cols.size() && cols.at(last + 1).band == c.band) ++last;
+                headCell(QRectF(c.x, 0, cols.at(last).x + cols.at(last).w - c.x, band->height), c.band);
+            }
+            for (const AutoColumn& c : cols) {
+                const QRectF rect(c.x, 0, c.w, band->height);
+                if (c.band.isEmpty()) headCell(QRectF(c.x, 0, c.w, capTop + band->height), c.caption);
+                else headCell(rect.translated(0, capTop), c.caption);
                 ReportObject cell;
-                cell.rect = h.rect;
+                cell.rect = rect;
                 cell.text = QStringLiteral("[%1.%2]").arg(band->dataset, d->fieldNames().at(c.field));
                 cell.borders = QStringLiteral("all");
                 if (c.number) {
@@ -391,7 +410,7 @@ RenderedReport Report::render() const
                 autoRow.objects << cell;
                 if (totals) {
                     ReportObject f;
-                    f.rect = h.rect;
+                    f.rect = rect;
                     f.text = plain(footers.value(c.field));
                     f.bold = true;
                     f.borders = QStringLiteral("all");

@@ -51,6 +51,7 @@ struct Context {
     int page = 1;
     int line = 0;
     bool blankRow = false; // every field of the current row is empty
+    bool heading = false;  // placing a band that heads a page
     QDateTime now;
 };
 
@@ -141,7 +142,10 @@ private:
             const ReportData* d = dot > 0 ? m_lookup(core.left(dot)) : nullptr;
             if (d) {
                 const int f = d->fieldIndex(core.mid(dot + 1));
-                const int row = ctx.rows.contains(d) ? ctx.rows.value(d) : headRow(*d, ctx);
+                // A page's heading never reads a blank row that fills a page:
+                // the document's number stands on every page.
+                const bool current = ctx.rows.contains(d) && !(ctx.heading && isBlankRow(*d, ctx.rows.value(d)));
+                const int row = current ? ctx.rows.value(d) : headRow(*d, ctx);
                 if (f >= 0 && row < d->rowCount()) {
                     value = d->value(row, f);
                     number = isNumericVariant(value);
@@ -343,18 +347,19 @@ RenderedReport Report::render() const
         }
         if (advance) y += band.height;
     };
-    auto startPage = [&](bool withColumnHeaders) {
+    auto startPage = [&]() {
         out.pages.push_back({});
         ctx.page = int(out.pages.size());
         y = top;
+        ctx.heading = true;
         if (out.pages.size() == 1)
             for (auto* b : titles) place(*b);
         for (auto* b : headers) place(*b);
-        if (withColumnHeaders)
-            for (auto* b : colHeaders) place(*b);
+        for (auto* b : colHeaders) place(*b);
+        ctx.heading = false;
     };
 
-    startPage(true);
+    startPage();
     for (const ReportBand* band : details) {
         const ReportData* d = band->dataset.isEmpty() ? nullptr : dataSet(band->dataset);
         const int rows = band->dataset.isEmpty() ? 1 : (d ? d->rowCount() : 0);
@@ -421,7 +426,7 @@ RenderedReport Report::render() const
         }
         const ReportBand& rowBand = band->autoColumns && d ? autoRow : *band;
         if (band->autoColumns && d) {
-            if (y + autoHeader.height > limit) startPage(true);
+            if (y + autoHeader.height > limit) startPage();
             place(autoHeader);
         }
         const int across = band->autoColumns ? 1 : band->columns;
@@ -430,7 +435,7 @@ RenderedReport Report::render() const
         for (int r = 0; r < rows; ++r) {
             const int col = r % across;
             if (col == 0 && y + rowBand.height > limit + 1e-6 && y > top) {
-                startPage(true);
+                startPage();
                 if (band->autoColumns && d) place(autoHeader);
             }
             if (d) ctx.rows[d] = r;
@@ -442,7 +447,7 @@ RenderedReport Report::render() const
         }
         if (!autoTotals.objects.isEmpty()) {
             if (y + autoTotals.height > limit + 1e-6) {
-                startPage(true);
+                startPage();
                 place(autoHeader);
             }
             ctx.blankRow = false;
@@ -451,7 +456,8 @@ RenderedReport Report::render() const
     }
     ctx.blankRow = false;
     for (const ReportBand* b : summaries) {
-        if (y + b->height > limit + 1e-6) startPage(false);
+        // Totals that move to a page of their own keep the column heads they total.
+        if (y + b->height > limit + 1e-6) startPage();
         place(*b);
     }
 

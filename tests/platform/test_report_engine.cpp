@@ -408,3 +408,46 @@ TEST(Barcode, EncodesAndRejects)
     EXPECT_FALSE(velko::encodeBarcode(QStringLiteral("ean13"), QStringLiteral("ABC")).ok());
     EXPECT_FALSE(velko::encodeBarcode(QStringLiteral("code128"), QString()).ok());
 }
+
+// What a Code 39 symbol carries: letters in upper case, and no character
+// outside its set; the text under the bars is what a reader reads.
+TEST(Barcode, Code39CarriesUpperCaseAndNamesWhatItCannot)
+{
+    struct Case { const char* symbology; QString data; QString carried; QString refused; };
+    const Case cases[] = {
+        {"code39", QStringLiteral("abc-123"), QStringLiteral("ABC-123"), {}},
+        {"code39", QStringLiteral("6901234567892"), QStringLiteral("6901234567892"), {}},
+        {"code39", QStringLiteral("甲0*1甲"), {}, QStringLiteral("甲*")},
+        {"code39", QStringLiteral("A*B"), {}, QStringLiteral("*")},
+        {"code128", QStringLiteral("A*b"), QStringLiteral("A*b"), {}},
+        {"code128", QStringLiteral("货号1"), {}, QStringLiteral("货号")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        const velko::BarcodeBars b = velko::encodeBarcode(QString::fromLatin1(c.symbology), c.data);
+        EXPECT_EQ(b.ok(), c.refused.isEmpty());
+        EXPECT_EQ(b.text, c.carried);
+        EXPECT_EQ(velko::barcodeRefusedChars(QString::fromLatin1(c.symbology), c.data), c.refused);
+    }
+
+    // Printed: the carried text under the bars.
+    ReportTemplate t;
+    ReportObject bc;
+    bc.kind = ObjectKind::Barcode;
+    bc.symbology = QStringLiteral("code39");
+    bc.rect = QRectF(0, 0, 60, 15);
+    bc.text = QStringLiteral("[code]");
+    t.bands << band(BandType::Title, 20, {bc});
+    Report r;
+    r.setTemplate(t);
+    r.setVariable(QStringLiteral("code"), QStringLiteral("abc-123"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bc.pdf"));
+    r.exportPdf(pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("ABC-123"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("abc"))) << text.toStdString();
+}

@@ -64,6 +64,7 @@ def template(title, bands, width=241, height=140, margins=(8, 6, 8, 6), variable
 
 # Column kinds: (caption, field or expression, relative width, mask, align, total)
 AMOUNT = '#,0.00'
+PAGE_OF = '第 [Page#] 页 / 共 [TotalPages#] 页'
 
 
 def col(caption, field, width, mask=None, align=None, total=False):
@@ -117,23 +118,26 @@ def document(title, head, cols, totals, signs, width=241, height=140, title_expr
     # The number: the variable of a saved document's print, else the lines'
     # own number (an entry form printing from its controls).
     djh = f'[djh??{dataset}.gl_djh??]'
-    title_band = {'type': 'title', 'height': 19, 'objects': [
+    # The whole head stands on every page: a page that comes apart from the
+    # others still tells which document, party and warehouse it belongs to.
+    title_objs = [
         text(0, 0, cw, 8, '[comName]', size=15, bold=True, align='center'),
         text(0, 8, cw, 8, title_expr or title, size=14, bold=True, align='center'),
         line(cw / 2 - 22, 16.3, 44, 0, 0.4), line(cw / 2 - 22, 17.1, 44, 0, 0.2),
         barcode(cw - 48, 1, 48, 9, djh, show=False),
         text(cw - 48, 10, 48, 5, f'No. {djh}', size=9, align='right'),
-    ]}
+    ]
     rows = []
     for r, fields in enumerate(head):
-        y = r * 5.5
+        y = 19 + r * 5.5
         n = len(fields)
         slot = cw / 3
         for i, (label, expr) in enumerate(fields):
             span = 2 if (n == 2 and i == 1 and len(fields) == 2 and label.endswith('!')) else 1
             label = label.rstrip('!')
             rows.append(text(i * slot, y, slot * span, 5.5, f'{label}：{expr}'))
-    header_band = {'type': 'pageHeader', 'height': max(1, len(head)) * 5.5 + 1.5, 'objects': rows}
+    header_band = {'type': 'pageHeader', 'height': 19 + max(1, len(head)) * 5.5 + 1.5,
+                   'objects': title_objs + rows}
 
     col_band = {'type': 'columnHeader', 'height': 7, 'objects': [
         text(x, 0, w, 7, c['caption'], bold=True, align='center', border='all', fill=GRAY)
@@ -171,10 +175,9 @@ def document(title, head, cols, totals, signs, width=241, height=140, title_expr
 
     footer = {'type': 'pageFooter', 'height': 5, 'objects': [
         text(0, 0.5, cw * 0.6, 4.5, '地址：[comAddress]  电话：[comTele]', size=7.5),
-        text(cw * 0.6, 0.5, cw * 0.4, 4.5, '第[Page#]页 共[TotalPages#]页  打印：[Date] [Time]', size=7.5,
-             align='right'),
+        text(cw * 0.6, 0.5, cw * 0.4, 4.5, f'{PAGE_OF}  打印：[Date] [Time]', size=7.5, align='right'),
     ]}
-    return template(title, [title_band, header_band, col_band, detail, summary, footer],
+    return template(title, [header_band, col_band, detail, summary, footer],
                     width=width, height=height)
 
 
@@ -194,8 +197,7 @@ def list_report(title, landscape=True, subtitle='[date1]  至  [date2]', var='bT
         {'type': 'pageFooter', 'height': 6, 'objects': [
             line(0, 0.5, cw, 0, 0.2),
             text(0, 1, cw / 2, 5, '[comName]  [comTele]', size=7.5),
-            text(cw / 2, 1, cw / 2, 5, '第[Page#]页 共[TotalPages#]页  打印：[Date] [Time]', size=7.5,
-                 align='right'),
+            text(cw / 2, 1, cw / 2, 5, f'{PAGE_OF}  打印：[Date] [Time]', size=7.5, align='right'),
         ]},
     ]
     return template(title, bands, width=width, height=height, margins=(10, 10, 10, 10))
@@ -213,6 +215,8 @@ def generic_document(title, var_title=None):
         text(0, 14, cw, 5, '单号：[djh]    日期：[jhDate]    [Note]', align='center'),
     ]
     t['bands'][0]['height'] = 20
+    # A document's head on every page, not only on the first.
+    t['bands'][0]['type'] = 'pageHeader'
     t['bands'][2]['objects'][0]['w'] = cw
     t['bands'][2]['objects'][1]['w'] = cw / 2
     t['bands'][2]['objects'][2]['x'] = cw / 2
@@ -362,7 +366,7 @@ for name, title in (('cpjgd', '产品加工单'), ('cpjgd2', '产品加工单'),
 pos_w = 80
 pcw = pos_w - 8
 add('posxsd', template('POS销售单', [
-    {'type': 'title', 'height': 24, 'objects': [
+    {'type': 'pageHeader', 'height': 24, 'objects': [
         text(0, 0, pcw, 6, '[sTitle??POS销售单]', size=12, bold=True, align='center'),
         text(0, 6, pcw, 4.5, '单号：[Q_GoodsPrin.gl_djh]', size=8),
         text(0, 10.5, pcw, 4.5, '会员：[hybh] [hyname] [hymobile]', size=8),
@@ -386,6 +390,9 @@ add('posxsd', template('POS销售单', [
         text(0, 10, pcw, 4.5, f'实付：[{DS}.pos_sfje|#,0.00]  [sf]', size=8),
         text(0, 15, pcw, 4.5, '打印：[Date] [Time]', size=7.5),
         text(0, 19.5, pcw, 4.5, '谢谢惠顾，欢迎再次光临！', size=8, align='center'),
+    ]},
+    {'type': 'pageFooter', 'height': 4.5, 'objects': [
+        text(0, 0, pcw, 4.5, PAGE_OF, size=7.5, align='center'),
     ]},
 ], width=pos_w, height=200, margins=(4, 4, 4, 4), font=8))
 

@@ -5,6 +5,7 @@
 #include "core/db.h"
 #include "core/params.h"
 #include "core/safestr.h"
+#include "platform/barcode.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
@@ -73,7 +74,7 @@ QStringList labelFieldNames()
     return fields;
 }
 
-report::ReportTable buildLabelRows()
+report::ReportTable buildLabelRows(const QStringList& leaveOut)
 {
     Transaction tx;
     // Each queue row joins its own goods by code, never by barcode: goods
@@ -88,8 +89,9 @@ report::ReportTable buildLabelRows()
     report::ReportTable table(fields);
     QStringList codes;
     // Read to the end before writing: a server connection runs one statement at a time.
+    const int sn = rec.indexOf(QStringLiteral("g_sn"));
     while (q.next()) {
-        const int n = int(textNum(q.value(0).toString()));
+        const int n = leaveOut.contains(q.value(sn).toString()) ? 0 : int(textNum(q.value(0).toString()));
         QVector<QVariant> row;
         row << q.value(barcode);
         for (int i = 1; i < rec.count(); ++i)
@@ -108,11 +110,87 @@ report::ReportTable buildLabelRows()
     return table;
 }
 
+QString labelSymbology(const report::ReportTemplate& t)
+{
+    QString first;
+    for (const report::ReportBand& b : t.bands)
+        for (const report::ReportObject& o : b.objects) {
+            if (o.kind != report::ObjectKind::Barcode) continue;
+            if (o.text.contains(QStringLiteral("tm_code"), Qt::CaseInsensitive)) return o.symbology;
+            if (first.isEmpty()) first = o.symbology;
+        }
+    return first;
+}
+
+QVector<RefusedLabel> refusedLabels(const QString& symbology)
+{
+    QVector<RefusedLabel> out;
+    if (symbology.isEmpty()) return out;
+    const DataSet q = openQuerySelect(QStringLiteral("select a.g_sn,a.tm_sl,b.g_name,b.g_sptm from jxc_tm a,jxc_goods b "
+                                                     "where a.g_sn=b.g_sn order by a.id"));
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QString code = q.textAt(r, QStringLiteral("g_sptm"));
+        if (int(q.numberAt(r, QStringLiteral("tm_sl"))) <= 0 || code.isEmpty()) continue;
+        if (encodeBarcode(symbology, code).ok()) continue;
+        out.push_back({q.textAt(r, QStringLiteral("g_sn")), q.textAt(r, QStringLiteral("g_name")), code,
+                       barcodeRefusedChars(symbology, code)});
+    }
+    return out;
+}
+
+namespace {
+
+QString symbologyName(const QString& s)
+{
+    const QString k = s.trimmed().toLower();
+    if (k == QLatin1String("code39")) return QStringLiteral("Code 39");
+    if (k == QLatin1String("ean13") || k == QLatin1String("ean")) return QStringLiteral("EAN-13");
+    if (k == QLatin1String("qr") || k == QLatin1String("qrcode")) return QStringLiteral("QR");
+    return QStringLiteral("Code 128");
+}
+
+} // namespace
+
+QString refusedLabelsMessage(const QVector<RefusedLabel>& refused, const QString& symbology, bool othersPrint)
+{
+    const QString name = symbologyName(symbology);
+    QStringList lines{QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标签：").arg(name)};
+    constexpr int kListed = 15;
+    for (int i = 0; i < refused.size() && i < kListed; ++i) {
+        const RefusedLabel& l = refused.at(i);
+        QString why;
+        if (l.chars.isEmpty()) {
+            why = QStringLiteral("长度或校验位不符合%1条码").arg(name);
+        } else {
+            QStringList chars;
+            for (const char32_t u : l.chars.toUcs4())
+                chars << QStringLiteral("“%1”").arg(QString::fromUcs4(&u, 1));
+            why = QStringLiteral("含有%1条码不能表示的字符%2").arg(name, chars.join(QStringLiteral("、")));
+        }
+        lines << QStringLiteral("%1 %2，条码 %3：%4").arg(l.sn, l.name, l.code, why);
+    }
+    if (refused.size() > kListed)
+        lines << QStringLiteral("……共%1种商品。").arg(refused.size());
+    if (symbologyName(symbology) == QLatin1String("Code 39"))
+        lines << QStringLiteral("Code 39条码只能表示数字、英文字母（小写字母按大写打印）、空格和 - . $ / + % 这几个符号。");
+    lines << (othersPrint ? QStringLiteral("其余商品的标签照常打印。") : QStringLiteral("没有可以打印的标签。"));
+    return lines.join(QLatin1Char('\n'));
+}
+
 int printLabels(QWidget* parent)
 {
-    const report::ReportTable rows = buildLabelRows();
     report::Report r;
     r.loadFromFile(report::reportPath(kLabelTemplate));
+    const QString symbology = labelSymbology(r.reportTemplate());
+    const QVector<RefusedLabel> refused = refusedLabels(symbology);
+    QStringList leaveOut;
+    for (const RefusedLabel& l : refused)
+        leaveOut << l.sn;
+    const report::ReportTable rows = buildLabelRows(leaveOut);
+    if (!refused.isEmpty())
+        prompt().information(kCaptionSystem, refusedLabelsMessage(refused, symbology, rows.rowCount() > 0));
+    if (rows.rowCount() == 0 && !refused.isEmpty())
+        return 0;
     r.setDataSet(kLabelDataSet, &rows);
     r.preview(parent);
     return rows.rowCount();

@@ -12,6 +12,9 @@ class QSpinBox;
 class QLabel;
 
 namespace velko {
+namespace report {
+struct ReportTemplate;
+}
 
 class DataSetModel;
 class Grid;
@@ -27,12 +30,29 @@ void setQueueQuantity(qint64 id, int qty);
 void deleteQueued(const QString& code);
 // The label rows: the queued goods in queue order, each repeated as many
 // times as its quantity (0 or less: none), with tm_code = its own barcode
-// and every field of its own goods row. Also rewrites jxc_txm with one row
-// per label. One transaction.
-report::ReportTable buildLabelRows();
+// and every field of its own goods row; the goods of `leaveOut` get none.
+// Also rewrites jxc_txm with one row per label. One transaction.
+report::ReportTable buildLabelRows(const QStringList& leaveOut = {});
 // The fields a label row offers: tm_code and every field of the goods.
 QStringList labelFieldNames();
-// The labels printed through report/txm.fr3 (preview). Returns the number of labels.
+
+// A queued goods whose barcode the label's symbology cannot carry.
+struct RefusedLabel {
+    QString sn, name, code;
+    QString chars; // the characters it cannot carry; empty when refused as a whole
+};
+// The symbology of the label template's barcode of tm_code (its first
+// barcode when none names tm_code); empty without a barcode.
+QString labelSymbology(const report::ReportTemplate& t);
+// The queued goods with labels to print whose barcode `symbology` cannot
+// carry, in queue order. Goods without a barcode print their label without bars.
+QVector<RefusedLabel> refusedLabels(const QString& symbology);
+// The operator's message that lists them and says why.
+QString refusedLabelsMessage(const QVector<RefusedLabel>& refused, const QString& symbology, bool othersPrint);
+
+// The labels printed through report/txm.fr3 (preview). The goods whose
+// barcode cannot be printed are named first and left out; nothing is shown
+// when no label is left. Returns the number of labels.
 int printLabels(QWidget* parent = nullptr);
 
 inline const QString kLabelDataSet = QStringLiteral("frxDBDataset1");

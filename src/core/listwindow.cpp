@@ -6,12 +6,14 @@
 #include "core/params.h"
 #include "platform/appdir.h"
 #include "platform/grid.h"
+#include "platform/gridbands.h"
 #include "platform/keyfilter.h"
 #include "platform/report_engine.h"
 #include "platform/wraprow.h"
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,9 +73,14 @@ QString reportTemplatePath(const QString& file) { return programPath(QStringLite
 GridReportData::GridReportData(const Grid& grid) : m_grid(grid)
 {
     m_fields = grid.visibleFields();
+    QHash<QString, QString> band;
+    for (const GridBandSpan& s : bandSpans(&grid))
+        for (const QString& f : s.fields)
+            band.insert(f, s.caption);
     for (const QString& f : m_fields) {
         m_captions << grid.caption(f);
         m_footers << (grid.footerKind(f) == Grid::FooterKind::None ? QString() : grid.footerText(f));
+        m_bands << band.value(f);
     }
 }
 

@@ -116,10 +116,11 @@ public:
     QVariant value(int row, int field) const override;
     QStringList captions() const override { return m_captions; }
     QStringList footers() const override { return m_footers; }
+    QStringList bands() const override { return m_bands; }
 
 private:
     const Grid& m_grid;
-    QStringList m_fields, m_captions, m_footers;
+    QStringList m_fields, m_captions, m_footers, m_bands;
 };
 
 class ListWindow : public QDialog {

@@ -42,11 +42,28 @@ BarcodeBars encodeBarcode(const QString& symbology, const QString& data)
     if (rc >= ZINT_ERROR) {
         out.error = QString::fromUtf8(sym->errtxt);
     } else if (sym->vector) {
+        out.text = QString::fromUtf8(reinterpret_cast<const char*>(sym->text));
+        // Code 39's start and stop characters are no part of what it carries.
+        if (sym->symbology == BARCODE_CODE39 && out.text.size() >= 2 && out.text.startsWith(QLatin1Char('*'))
+            && out.text.endsWith(QLatin1Char('*')))
+            out.text = out.text.mid(1, out.text.size() - 2);
+        if (out.text.isEmpty()) out.text = data;
         out.size = QSizeF(sym->vector->width, sym->vector->height);
         for (zint_vector_rect* r = sym->vector->rectangles; r; r = r->next)
             out.bars.push_back(QRectF(r->x, r->y, r->width, r->height));
     }
     ZBarcode_Delete(sym);
+    return out;
+}
+
+QString barcodeRefusedChars(const QString& symbology, const QString& data)
+{
+    if (encodeBarcode(symbology, data).ok()) return {};
+    QString out;
+    for (const char32_t u : data.toUcs4()) {
+        const QString c = QString::fromUcs4(&u, 1);
+        if (!out.contains(c) && !encodeBarcode(symbology, c).ok()) out += c;
+    }
     return out;
 }
 
@@ -81,7 +98,7 @@ void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, c
         p.drawRect(QRectF(area.x() + r.x() * sx, area.y() + r.y() * sy, r.width() * sx, r.height() * sy));
     if (textH > 0) {
         p.setPen(Qt::black);
-        p.drawText(QRectF(target.x(), area.bottom(), target.width(), textH), Qt::AlignCenter, data);
+        p.drawText(QRectF(target.x(), area.bottom(), target.width(), textH), Qt::AlignCenter, b.text);
     }
     p.restore();
 }

@@ -21,6 +21,9 @@ public:
     // Texts of the totals row under an automatic table, one per field, as a
     // grid's footer shows them; no row when all are empty.
     virtual QStringList footers() const { return {}; }
+    // The band over each field's column, as a banded grid shows it; empty
+    // for a column under no band. No band row when all are empty.
+    virtual QStringList bands() const { return {}; }
 
     // Field position by name, without letter case; -1 when absent.
     int fieldIndex(const QString& name) const;
@@ -35,16 +38,19 @@ public:
     void addRow(const QVector<QVariant>& row) { m_rows.push_back(row); }
     void setCaptions(const QStringList& c) { m_captions = c; }
     void setFooters(const QStringList& f) { m_footers = f; }
+    void setBands(const QStringList& b) { m_bands = b; }
     QStringList fieldNames() const override { return m_fields; }
     int rowCount() const override { return int(m_rows.size()); }
     QVariant value(int row, int field) const override;
     QStringList captions() const override { return m_captions; }
     QStringList footers() const override { return m_footers; }
+    QStringList bands() const override { return m_bands; }
 
 private:
     QStringList m_fields;
     QStringList m_captions;
     QStringList m_footers;
+    QStringList m_bands;
     QVector<QVector<QVariant>> m_rows;
 };
 

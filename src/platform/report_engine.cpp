@@ -51,6 +51,7 @@ struct Context {
     int page = 1;
     int line = 0;
     bool blankRow = false; // every field of the current row is empty
+    bool heading = false;  // placing a band that heads a page
     QDateTime now;
 };
 
@@ -141,7 +142,10 @@ private:
             const ReportData* d = dot > 0 ? m_lookup(core.left(dot)) : nullptr;
             if (d) {
                 const int f = d->fieldIndex(core.mid(dot + 1));
-                const int row = ctx.rows.contains(d) ? ctx.rows.value(d) : headRow(*d, ctx);
+                // A page's heading never reads a blank row that fills a page:
+                // the document's number stands on every page.
+                const bool current = ctx.rows.contains(d) && !(ctx.heading && isBlankRow(*d, ctx.rows.value(d)));
+                const int row = current ? ctx.rows.value(d) : headRow(*d, ctx);
                 if (f >= 0 && row < d->rowCount()) {
                     value = d->value(row, f);
                     number = isNumericVariant(value);
@@ -244,12 +248,13 @@ const ReportData* Report::dataSet(const QString& name) const
 namespace {
 
 // Column layout of an automatic detail band.
-struct AutoColumn { int field; QString caption; double x; double w; bool number; bool decimals; };
+struct AutoColumn { int field; QString caption; QString band; double x; double w; bool number; bool decimals; };
 
 QVector<AutoColumn> autoColumns(const ReportData& d, double width)
 {
     const QStringList fields = d.fieldNames();
     const QStringList caps = d.captions();
+    const QStringList bands = d.bands();
     QVector<AutoColumn> cols;
     QVector<double> weight;
     for (int f = 0; f < fields.size(); ++f) {
@@ -258,7 +263,7 @@ QVector<AutoColumn> autoColumns(const ReportData& d, double width)
             if (f >= caps.size() || caps.at(f).isEmpty()) continue;
             cap = caps.at(f);
         }
-        AutoColumn c{f, cap, 0, 0, false, false};
+        AutoColumn c{f, cap, bands.value(f).trimmed(), 0, 0, false, false};
         auto textWidth = [](const QString& s) {
             double w = 0;
             for (QChar ch : s) w += ch.unicode() > 0x2e80 ? 2 : 1;
@@ -342,18 +347,19 @@ RenderedReport Report::render() const
         }
         if (advance) y += band.height;
     };
-    auto startPage = [&](bool withColumnHeaders) {
+    auto startPage = [&]() {
         out.pages.push_back({});
         ctx.page = int(out.pages.size());
         y = top;
+        ctx.heading = true;
         if (out.pages.size() == 1)
             for (auto* b : titles) place(*b);
         for (auto* b : headers) place(*b);
-        if (withColumnHeaders)
-            for (auto* b : colHeaders) place(*b);
+        for (auto* b : colHeaders) place(*b);
+        ctx.heading = false;
     };
 
-    startPage(true);
+    startPage();
     for (const ReportBand* band : details) {
         const ReportData* d = band->dataset.isEmpty() ? nullptr : dataSet(band->dataset);
         const int rows = band->dataset.isEmpty() ? 1 : (d ? d->rowCount() : 0);
@@ -371,17 +377,35 @@ RenderedReport Report::render() const
             const QStringList footers = d->footers();
             const bool totals = std::any_of(footers.begin(), footers.end(),
                                             [](const QString& f) { return !f.trimmed().isEmpty(); });
-            for (const AutoColumn& c : cols) {
+            // A banded grid prints its band row above the captions: one cell
+            // over each run of neighbouring columns of a band; a column under
+            // no band takes both rows for its caption.
+            const bool banded = std::any_of(cols.begin(), cols.end(), [](const AutoColumn& c) { return !c.band.isEmpty(); });
+            const double capTop = banded ? band->height : 0;
+            if (banded) autoHeader.height = 2 * band->height;
+            auto headCell = [&](const QRectF& rect, const QString& caption) {
                 ReportObject h;
-                h.rect = QRectF(c.x, 0, c.w, band->height);
-                h.text = plain(c.caption);
+                h.rect = rect;
+                h.text = plain(caption);
                 h.bold = true;
                 h.align = Qt::AlignCenter;
                 h.borders = QStringLiteral("all");
                 h.fill = QColor(0xee, 0xee, 0xee);
                 autoHeader.objects << h;
+            };
+            for (int i = 0; i < cols.size(); ++i) {
+                const AutoColumn& c = cols.at(i);
+                if (c.band.isEmpty() || (i > 0 && cols.at(i - 1).band == c.band)) continue;
+                int last = i;
+                while (last + 1 < cols.size() && cols.at(last + 1).band == c.band) ++last;
+                headCell(QRectF(c.x, 0, cols.at(last).x + cols.at(last).w - c.x, band->height), c.band);
+            }
+            for (const AutoColumn& c : cols) {
+                const QRectF rect(c.x, 0, c.w, band->height);
+                if (c.band.isEmpty()) headCell(QRectF(c.x, 0, c.w, capTop + band->height), c.caption);
+                else headCell(rect.translated(0, capTop), c.caption);
                 ReportObject cell;
-                cell.rect = h.rect;
+                cell.rect = rect;
                 cell.text = QStringLiteral("[%1.%2]").arg(band->dataset, d->fieldNames().at(c.field));
                 cell.borders = QStringLiteral("all");
                 if (c.number) {
@@ -391,7 +415,7 @@ RenderedReport Report::render() const
                 autoRow.objects << cell;
                 if (totals) {
                     ReportObject f;
-                    f.rect = h.rect;
+                    f.rect = rect;
                     f.text = plain(footers.value(c.field));
                     f.bold = true;
                     f.borders = QStringLiteral("all");
@@ -402,7 +426,7 @@ RenderedReport Report::render() const
         }
         const ReportBand& rowBand = band->autoColumns && d ? autoRow : *band;
         if (band->autoColumns && d) {
-            if (y + autoHeader.height > limit) startPage(true);
+            if (y + autoHeader.height > limit) startPage();
             place(autoHeader);
         }
         const int across = band->autoColumns ? 1 : band->columns;
@@ -411,7 +435,7 @@ RenderedReport Report::render() const
         for (int r = 0; r < rows; ++r) {
             const int col = r % across;
             if (col == 0 && y + rowBand.height > limit + 1e-6 && y > top) {
-                startPage(true);
+                startPage();
                 if (band->autoColumns && d) place(autoHeader);
             }
             if (d) ctx.rows[d] = r;
@@ -423,7 +447,7 @@ RenderedReport Report::render() const
         }
         if (!autoTotals.objects.isEmpty()) {
             if (y + autoTotals.height > limit + 1e-6) {
-                startPage(true);
+                startPage();
                 place(autoHeader);
             }
             ctx.blankRow = false;
@@ -432,7 +456,8 @@ RenderedReport Report::render() const
     }
     ctx.blankRow = false;
     for (const ReportBand* b : summaries) {
-        if (y + b->height > limit + 1e-6) startPage(false);
+        // Totals that move to a page of their own keep the column heads they total.
+        if (y + b->height > limit + 1e-6) startPage();
         place(*b);
     }
 

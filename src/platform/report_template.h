@@ -5,7 +5,8 @@
 // its variables and a list of bands. Band types:
 //   title         once, at the top of the first page
 //   pageHeader    at the top of every page
-//   columnHeader  under the page header on every page that prints rows
+//   columnHeader  under the page header on every page (also one that
+//                 holds only the summary, whose totals it heads)
 //   detail        once per row of its dataset ("dataset": name); without a
 //                 dataset it prints once. "auto": true lays out one column
 //                 per field of the dataset (list prints of any grid);

@@ -3,6 +3,7 @@
 #include "qtprint.h"
 #include "core/db.h"
 #include "fixture.h"
+#include "pdftext.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/report_designer.h"
@@ -11,8 +12,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velko;
@@ -43,6 +47,9 @@ protected:
         });
         m_oldHook = report::Report::setOutputHook([this](const report::Report& r, report::OutputKind) {
             printed = r.render();
+            ++previews;
+            if (!pdfOut.isEmpty())
+                r.exportPdf(pdfOut);
             return true;
         });
     }
@@ -71,6 +78,8 @@ protected:
     ModalHandler m_oldModal;
     report::OutputHook m_oldHook;
     report::RenderedReport printed;
+    int previews = 0;
+    QString pdfOut; // the print is also written there when set
     QStringList opened;
     std::function<void(QDialog&)> onDialog;
 };
@@ -101,6 +110,88 @@ TEST_F(TmdyTest, EachLabelCarriesItsOwnQueuedGoods)
     }
     // The queue stays after printing.
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tm")), QStringLiteral("3"));
+}
+
+// The codes a reader finds on the pages of a PDF drawn at `dpi`.
+QStringList decodedCodes(const QString& pdf, int dpi, const QString& dir)
+{
+    const QString stem = dir + QStringLiteral("/page%1").arg(dpi);
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                                    QStringLiteral("-gray"), pdf, stem});
+    QStringList pngs;
+    for (const QString& f : QDir(dir).entryList({QStringLiteral("page%1*.png").arg(dpi)}, QDir::Files, QDir::Name))
+        pngs << dir + QLatin1Char('/') + f;
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q"), QStringLiteral("--raw")} + pngs);
+    p.waitForFinished(60000);
+    QStringList codes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+// A barcode that Code 39 cannot carry is named with its goods and the
+// characters it cannot carry, before printing, and its goods get no
+// label; a lower-case code prints under its bars what they carry. The
+// labels read back with a barcode reader at 200 and 300 dpi.
+TEST_F(TmdyTest, CodesTheBarsCannotCarryAreNamedAndLeftOut)
+{
+    for (const auto& [sn, name, code] : {std::tuple{"F", "己商品", "甲001"}, {"G", "庚商品", "AB*1"},
+                                         {"H", "辛商品", "abc-123"}, {"J", "壬商品", "6901234567892"}})
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_sj,g_jy,gc_sn,g_kc) "
+                               "values (?,?,'x',?,1,0,'100001',0)"),
+                {sn, name, code});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> queue;
+        QStringList named;   // "sn name code chars" the message must hold, in order
+        QStringList labels;  // the goods whose labels print
+    } cases[] = {
+        {"a Chinese code among good ones", {{"F", 1}, {"A", 2}}, {"F 己商品，条码 甲001：", "“甲”"}, {"A", "A"}},
+        {"only codes it cannot carry", {{"G", 1}, {"F", 3}}, {"G 庚商品，条码 AB*1：", "“*”", "F 己商品"}, {}},
+        {"codes it carries, lower case among them", {{"H", 1}, {"J", 1}, {"E", 0}}, {}, {"H", "J"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(QStringLiteral("delete from jxc_tm"));
+        for (const auto& [sn, n] : c.queue)
+            queueGoods(QString::fromLatin1(sn), n);
+        m_prompt.clear();
+        previews = 0;
+        EXPECT_EQ(printLabels(), c.labels.size());
+        EXPECT_EQ(previews, c.labels.isEmpty() ? 0 : 1);
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(m_prompt.texts().size(), 1);
+            const QString msg = m_prompt.lastText();
+            EXPECT_TRUE(msg.contains(QStringLiteral("Code 39"))) << msg.toStdString();
+            int at = 0;
+            for (const QString& part : c.named) {
+                const int found = msg.indexOf(part, at);
+                EXPECT_GE(found, 0) << part.toStdString() << "\n" << msg.toStdString();
+                at = std::max(at, found);
+            }
+            EXPECT_TRUE(msg.endsWith(c.labels.isEmpty() ? QStringLiteral("没有可以打印的标签。")
+                                                        : QStringLiteral("其余商品的标签照常打印。")))
+                << msg.toStdString();
+        }
+        // jxc_txm holds the labels printed, not the ones left out.
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_txm")), QString::number(c.labels.size()));
+    }
+
+    // Under the bars what they carry; a reader reads the same.
+    QTemporaryDir dir;
+    pdfOut = dir.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_EQ(printLabels(), 2);
+    keepPdf(pdfOut, QStringLiteral("velko-labels.pdf"));
+    const QString text = pdfPages(pdfOut).join(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("ABC-123"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("abc-123"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("6901234567892")));
+    for (int dpi : {200, 300})
+        EXPECT_EQ(decodedCodes(pdfOut, dpi, dir.path()), (QStringList{QStringLiteral("6901234567892"),
+                                                                      QStringLiteral("ABC-123")}))
+            << dpi << " dpi";
 }
 
 TEST_F(TmdyTest, WindowQueuesAsksBeforeAddingUpAndPrints)

@@ -195,6 +195,57 @@ TEST(ReportEngine, AutoColumnsUseCaptionsAndSkipUncaptionedFields)
     EXPECT_EQ(r.text(), QStringLiteral("商品名称\t数量\n螺丝\t2.50\n螺母\t3.00\n\f\n商品名称\t数量\n合计(2)\t5.50"));
 }
 
+// A banded grid prints its bands over their columns: one cell per run of a
+// band's columns, exactly as wide as they are; a column under no band
+// keeps its caption across both header rows; a new page repeats both rows.
+TEST(ReportEngine, AutoColumnsPrintTheGridsBandsOverTheirColumns)
+{
+    ReportTemplate t;
+    t.pageWidth = 150;
+    t.pageHeight = 20 + 5 * 6; // margins, two header rows and three rows
+    ReportBand b;
+    b.type = BandType::Detail;
+    b.dataset = QStringLiteral("list");
+    b.autoColumns = true;
+    t.bands << b;
+    ReportTable d({QStringLiteral("g_name"), QStringLiteral("qc_sl"), QStringLiteral("qc_je"), QStringLiteral("rk_sl"),
+                   QStringLiteral("rk_je"), QStringLiteral("note")},
+                  {QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("数量"),
+                   QStringLiteral("金额"), QStringLiteral("备注")});
+    d.setBands({QStringLiteral("商品"), QStringLiteral("上期结存"), QStringLiteral("上期结存"), QStringLiteral("本期入库"),
+                QStringLiteral("本期入库"), QString()});
+    for (int i = 1; i <= 5; ++i)
+        d.addRow({QStringLiteral("螺丝%1").arg(i), i, 2.5 * i, 1, 2.5, QString()});
+    Report r;
+    r.setTemplate(t);
+    r.setDataSet(QStringLiteral("list"), &d);
+    const RenderedReport out = r.render();
+    ASSERT_EQ(out.pages.size(), 2);
+    const QStringList pages = out.toText().split(QStringLiteral("\n\f\n"));
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.startsWith(QStringLiteral("商品\t上期结存\t本期入库\t备注\n名称\t数量\t金额\t数量\t金额\n")))
+            << page.toStdString();
+    auto item = [&](const QString& text, int nth = 0) -> QRectF {
+        for (const RenderedItem& it : out.pages[0].items)
+            if (it.text == text && nth-- == 0) return it.object.rect;
+        ADD_FAILURE() << text.toStdString();
+        return {};
+    };
+    const QRectF band = item(QStringLiteral("上期结存"));
+    const QRectF qty = item(QStringLiteral("数量")), amount = item(QStringLiteral("金额"));
+    EXPECT_DOUBLE_EQ(band.left(), qty.left());
+    EXPECT_DOUBLE_EQ(band.right(), amount.right());
+    EXPECT_DOUBLE_EQ(band.bottom(), qty.top());
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("本期入库")).left(), item(QStringLiteral("数量"), 1).left());
+    const QRectF note = item(QStringLiteral("备注"));
+    EXPECT_DOUBLE_EQ(note.top(), band.top());
+    EXPECT_DOUBLE_EQ(note.bottom(), qty.bottom());
+
+    // Without bands the header stays one row.
+    d.setBands({});
+    EXPECT_TRUE(r.text().startsWith(QStringLiteral("名称\t数量\t金额\t数量\t金额\t备注\n螺丝1"))) << r.text().toStdString();
+}
+
 TEST(ReportEngine, TemplateFilesRoundTripAndErrors)
 {
     QTemporaryDir dir;
@@ -356,4 +407,47 @@ TEST(Barcode, EncodesAndRejects)
     EXPECT_TRUE(velko::encodeBarcode(QStringLiteral("ean13"), QStringLiteral("6901234567892")).ok());
     EXPECT_FALSE(velko::encodeBarcode(QStringLiteral("ean13"), QStringLiteral("ABC")).ok());
     EXPECT_FALSE(velko::encodeBarcode(QStringLiteral("code128"), QString()).ok());
+}
+
+// What a Code 39 symbol carries: letters in upper case, and no character
+// outside its set; the text under the bars is what a reader reads.
+TEST(Barcode, Code39CarriesUpperCaseAndNamesWhatItCannot)
+{
+    struct Case { const char* symbology; QString data; QString carried; QString refused; };
+    const Case cases[] = {
+        {"code39", QStringLiteral("abc-123"), QStringLiteral("ABC-123"), {}},
+        {"code39", QStringLiteral("6901234567892"), QStringLiteral("6901234567892"), {}},
+        {"code39", QStringLiteral("甲0*1甲"), {}, QStringLiteral("甲*")},
+        {"code39", QStringLiteral("A*B"), {}, QStringLiteral("*")},
+        {"code128", QStringLiteral("A*b"), QStringLiteral("A*b"), {}},
+        {"code128", QStringLiteral("货号1"), {}, QStringLiteral("货号")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        const velko::BarcodeBars b = velko::encodeBarcode(QString::fromLatin1(c.symbology), c.data);
+        EXPECT_EQ(b.ok(), c.refused.isEmpty());
+        EXPECT_EQ(b.text, c.carried);
+        EXPECT_EQ(velko::barcodeRefusedChars(QString::fromLatin1(c.symbology), c.data), c.refused);
+    }
+
+    // Printed: the carried text under the bars.
+    ReportTemplate t;
+    ReportObject bc;
+    bc.kind = ObjectKind::Barcode;
+    bc.symbology = QStringLiteral("code39");
+    bc.rect = QRectF(0, 0, 60, 15);
+    bc.text = QStringLiteral("[code]");
+    t.bands << band(BandType::Title, 20, {bc});
+    Report r;
+    r.setTemplate(t);
+    r.setVariable(QStringLiteral("code"), QStringLiteral("abc-123"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bc.pdf"));
+    r.exportPdf(pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("ABC-123"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("abc"))) << text.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "pdftext.h"
 #include "postfixture.h"
 
 #include "core/dxje.h"
@@ -10,6 +11,7 @@
 #include "platform/report_install.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace velko;
 using namespace velko::test;
@@ -331,4 +333,113 @@ TEST_F(PrinTest, CatalogueTemplatesAreBuiltIn)
     ASSERT_EQ(rows.rowCount(), 96);
     for (int i = 0; i < rows.rowCount(); ++i)
         EXPECT_TRUE(builtin.contains(rows.textAt(i, QStringLiteral("b_file")))) << rows.textAt(i, QStringLiteral("b_file")).toStdString();
+}
+
+// A receipt of 45 lines runs to several pages: each page carries the whole
+// head and its page of the count; the totals and signatures follow the
+// last line, on the last page only. Read back from the PDF.
+TEST_F(PrinTest, LongReceiptHeadsEveryPageAndTotalsFollowTheLastLine)
+{
+    setXtcs(QStringLiteral("cs_cs006"), QString());
+    const QString djh = QStringLiteral("CJ26121580001");
+    receipt(djh, 45);
+    const QString ck = getSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='100001'"));
+    ASSERT_FALSE(ck.isEmpty());
+    report::Report r;
+    DataSetReportData lines(Q_GoodsPrin);
+    prepareDocumentPrint(r, lines, QStringLiteral("cgjh.fr3"), djh, QStringLiteral("CJ"), QStringLiteral("cgjh"));
+    ASSERT_EQ(Q_GoodsPrin.rowCount(), 45);
+    const QString pdf = path(QStringLiteral("long.pdf"));
+    r.exportPdf(pdf);
+    keepPdf(pdf, QStringLiteral("velko-cgjh-45.pdf"));
+    const QStringList pages = pdfPages(pdf);
+    const int total = int(pages.size());
+    ASSERT_GE(total, 4);
+    const QRegularExpression line45(QStringLiteral("(^|\\n)\\s*45\\s+100101\\s")), totals(QStringLiteral("合\\s+计"));
+    int pageOf45 = -1;
+    for (int i = 0; i < total; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString& page = pages[i];
+        for (const QString& head : {QStringLiteral("维克商贸有限公司"), QStringLiteral("采购进货单"), djh,
+                                    QStringLiteral("O'Neil \"华宇\"供货"), QStringLiteral("2026-12-15"), ck,
+                                    QStringLiteral("序号")}) // the column heads, over the totals too
+            EXPECT_TRUE(page.contains(head)) << head.toStdString() << "\n" << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(total))) << page.toStdString();
+        const bool last = i == total - 1;
+        EXPECT_EQ(page.contains(totals), last) << page.toStdString();
+        for (const QString& tail : {QStringLiteral("应付金额："), QStringLiteral("金额大写："), QStringLiteral("制单：")})
+            EXPECT_EQ(page.contains(tail), last) << tail.toStdString() << "\n" << page.toStdString();
+        if (page.contains(line45))
+            pageOf45 = i;
+    }
+    // The last line on the last page or the one before it, the totals under it.
+    ASSERT_GE(pageOf45, total - 2);
+    if (pageOf45 == total - 1)
+        EXPECT_GT(pages.last().indexOf(totals), pages.last().indexOf(line45));
+}
+
+// Every document template heads each of its pages with what its first
+// page shows of the document: title, number, date, party, warehouse and the
+// page count; what its summary prints stands on the last page only.
+TEST_F(PrinTest, EveryDocumentTemplateRepeatsItsHeadOnEveryPage)
+{
+    const QStringList templates = {
+        "cgjh", "cgjh2", "cgth", "cgth2", "cgd", "cgd2", "spxs", "spxs2", "spxs4", "xsth", "xsth2", "xsth4",
+        "xshh", "xsd", "xsd2", "kcdbd", "kcdbd2", "bsby", "bsby2", "kcpdd", "cfd", "cfd2", "kbd", "kbd2", "khjh",
+        "scrkd", "scrkd2", "sctkd", "sctkd2", "bmlyd", "bmlyd2", "bmthd", "bmthd2", "bmbfd", "bmbfd2", "cpjgd",
+        "cpjgd2", "wfjgd", "wfjgd2", "posxsd"};
+    const QString djh = QStringLiteral("DJ26121590001");
+    const QMap<QString, QString> head = {
+        {"djh", djh}, {"jhDate", "2026-12-15"}, {"ckName", "一号仓"}, {"ckOut", "调出仓"}, {"ckIn", "调入仓"},
+        {"ghsName", "华宇供货"}, {"khName", "百联超市"}, {"deName", "生产一部"}, {"uName", "李经手"}};
+    const QRegularExpression fieldRe(QStringLiteral("\\[(?:SUM\\()?([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)"));
+    for (const QString& name : templates) {
+        SCOPED_TRACE(name.toStdString());
+        report::Report r;
+        r.loadFromFile(reportFile(name + QStringLiteral(".fr3")));
+        for (auto it = head.begin(); it != head.end(); ++it)
+            r.setVariable(it.key(), it.value());
+        // 45 lines of whatever fields the template reads.
+        QStringList fields{QStringLiteral("g_name"), QStringLiteral("gl_djh")};
+        QStringList summary, elsewhere;
+        for (const report::ReportBand& b : r.reportTemplate().bands)
+            for (const report::ReportObject& o : b.objects) {
+                auto m = fieldRe.globalMatch(o.text);
+                while (m.hasNext()) {
+                    const QString f = m.next().captured(2);
+                    if (!fields.contains(f, Qt::CaseInsensitive)) fields << f;
+                }
+                const QString literal = o.text.left(o.text.indexOf(QLatin1Char('['))).trimmed();
+                if (!literal.isEmpty())
+                    (b.type == report::BandType::Summary ? summary : elsewhere) << literal;
+            }
+        report::ReportTable rows(fields);
+        for (int i = 1; i <= 45; ++i) {
+            QVector<QVariant> row;
+            for (const QString& f : fields)
+                row << (f == QLatin1String("g_name") ? QVariant(QStringLiteral("商品%1号").arg(i))
+                        : f == QLatin1String("gl_djh") ? QVariant(djh) : QVariant(1));
+            rows.addRow(row);
+        }
+        for (const report::ReportBand& b : r.reportTemplate().bands)
+            if (!b.dataset.isEmpty()) r.setDataSet(b.dataset, &rows);
+        const QStringList pages = r.text().split(QStringLiteral("\n\f\n"));
+        const int total = int(pages.size());
+        ASSERT_GE(total, 2);
+        QStringList shown{r.reportTemplate().title, djh};
+        for (const QString& v : head)
+            if (pages[0].contains(v) && !shown.contains(v)) shown << v;
+        for (int i = 0; i < total; ++i) {
+            for (const QString& v : shown)
+                EXPECT_TRUE(pages[i].contains(v)) << "page " << i + 1 << " lacks " << v.toStdString();
+            EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(total)))
+                << pages[i].toStdString();
+            for (const QString& t : summary)
+                if (!elsewhere.contains(t))
+                    EXPECT_EQ(pages[i].contains(t), i == total - 1) << "page " << i + 1 << ": " << t.toStdString();
+        }
+        for (const QString& t : summary)
+            if (!elsewhere.contains(t))
+                EXPECT_GT(pages.last().indexOf(t), pages.last().indexOf(QStringLiteral("商品45号"))) << t.toStdString();
+    }
 }

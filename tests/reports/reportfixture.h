@@ -4,14 +4,18 @@
 // summary's rows.
 #include "../posting/postfixture.h"
 #include "fixture.h"
+#include "pdftext.h"
 
 #include "core/dataset.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "platform/grid.h"
 #include "platform/gridbands.h"
+#include "platform/report_engine.h"
 
+#include <QAbstractButton>
 #include <QMap>
+#include <QTest>
 #include <QWidget>
 
 namespace velko::test {
@@ -44,6 +48,30 @@ inline QStringList bandMerges(const velko::Grid* g)
         at += n;
     }
     return out;
+}
+
+// What a click on `print` prints, written to `pdf` and read back page by
+// page (kept under VELKO_SCREENSHOT_DIR as `keepAs`).
+inline QStringList printedPdfPages(QAbstractButton* print, const QString& pdf, const QString& keepAs)
+{
+    const velko::report::OutputHook old =
+        velko::report::Report::setOutputHook([&](const velko::report::Report& r, velko::report::OutputKind) {
+            r.exportPdf(pdf);
+            return true;
+        });
+    QTest::mouseClick(print, Qt::LeftButton);
+    velko::report::Report::setOutputHook(old);
+    keepPdf(pdf, keepAs);
+    return pdfPages(pdf);
+}
+
+// The index of the first line that holds `text`, -1 when none does.
+inline int lineWith(const QStringList& lines, const QString& text)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(text))
+            return i;
+    return -1;
 }
 
 // The grid as shown, kept under VELKO_SCREENSHOT_DIR for a look by eye.

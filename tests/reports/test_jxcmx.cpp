@@ -269,6 +269,29 @@ TEST_F(JxcmxWindowTest, PrintListsTheShownRowsOverThePeriodAndNothingWhenEmpty)
     report::Report::setOutputHook(old);
 }
 
+// The printed detail: the grid's bands stand in a row over its captions.
+TEST_F(JxcmxWindowTest, PrintedDetailCarriesTheGridsBands)
+{
+    report::installReportTemplates();
+    TF_Jxcmx w;
+    w.resize(1320, 700);
+    w.show();
+    QApplication::processEvents();
+    const QStringList pages = printedPdfPages(w.btn_Prin, path("mx.pdf"), "velko-jxcmx-print.pdf");
+    ASSERT_FALSE(pages.isEmpty());
+    const QStringList lines = pages[0].split('\n');
+    const int bandLine = lineWith(lines, "商品信息");
+    ASSERT_GE(bandLine, 0) << pages[0].toStdString();
+    QString rest = lines[bandLine];
+    for (const QString& b : bandCaptions(w.grid())) {
+        const int at = rest.indexOf(b);
+        ASSERT_GE(at, 0) << b.toStdString() << " in " << lines[bandLine].toStdString();
+        rest = rest.mid(at + b.size());
+    }
+    EXPECT_TRUE(lines.value(bandLine + 1).contains("单据号")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(m_sale));
+}
+
 TEST(PreviewKinds, TemplatesByPrefixAndTheCostRight)
 {
     struct Case {

@@ -141,6 +141,40 @@ TEST_F(JxchzWindowTest, TheGridShowsItsBandsAndTheDifferenceBandOnlyWhenAsked)
     EXPECT_EQ(merges, bandMerges(w.grid()));
 }
 
+// The printed summary: the band row over the quantity and amount pairs,
+// read back from the PDF, each band above its own two columns.
+TEST_F(JxchzWindowTest, PrintedSummaryCarriesTheBandsOverTheirColumns)
+{
+    TF_Jxchz w;
+    w.resize(1300, 700);
+    w.show();
+    QApplication::processEvents();
+    const QStringList pages = printedPdfPages(w.btn_Prin, path("hz.pdf"), "velko-jxchz-print.pdf");
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList lines = pages[0].split('\n');
+    const QStringList bands{"上期结存", "本期入库", "本期出库", "期末存量"};
+    const int bandLine = lineWith(lines, bands.first());
+    ASSERT_GE(bandLine, 0) << pages[0].toStdString();
+    ASSERT_LT(bandLine + 1, lines.size());
+    const QString band = lines[bandLine], caption = lines[bandLine + 1];
+    EXPECT_TRUE(band.contains("商品信息")) << band.toStdString();
+    // Under each band its quantity column and its amount column.
+    int from = 0;
+    for (const QString& b : bands) {
+        SCOPED_TRACE(b.toStdString());
+        const int at = band.indexOf(b);
+        ASSERT_GE(at, 0) << band.toStdString();
+        const int qty = caption.indexOf("数量", from);
+        ASSERT_GE(qty, 0) << caption.toStdString();
+        const int amount = caption.indexOf(QRegularExpression("金额|成本额"), qty);
+        ASSERT_GT(amount, qty);
+        EXPECT_GE(at + b.size(), qty) << band.toStdString() << "\n" << caption.toStdString();
+        EXPECT_LE(at, amount + 3) << band.toStdString() << "\n" << caption.toStdString();
+        from = amount + 1;
+    }
+    EXPECT_TRUE(pages[0].contains("商品A"));
+}
+
 TEST_F(JxchzWindowTest, DifferenceCheckRepairsAndSearchesAgain)
 {
     setXtcs("cs_cs023", 1);

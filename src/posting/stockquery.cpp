@@ -126,9 +126,12 @@ void walkEveryPair(const QString& from, const QString& ckSn)
     };
     QHash<qint64, Start> starts; // by stock row id
     {
-        // The row before the date, else the goods' average cost, as each walk starts.
+        // The row before the date, else the goods' average cost, as each walk
+        // starts. The goods row found by its code as the walk finds it, with
+        // no order: "order by id" lets a server without statistics yet scan
+        // every goods in id order for each stock row.
         FastStmt q(QStringLiteral("select k.id,s.id,s.gl_kc,s.gl_pjjj,s.gl_kczje,(select g.g_pjjj from jxc_goods g "
-                                  "where g.g_sn=k.g_sn order by g.id limit 1),k.kc_cbj,k.kc_zcb from jxc_kcsp k") +
+                                  "where g.g_sn=k.g_sn limit 1),k.kc_cbj,k.kc_zcb from jxc_kcsp k") +
                    lastLedgerRowJoin(QStringLiteral("s"), QStringLiteral("k"),
                                      QStringLiteral("id,gl_kc,gl_pjjj,gl_kczje"), QStringLiteral(" and x.gl_kdrq<?"),
                                      true) +

@@ -12,6 +12,10 @@
 //                   [--cache=DIR] keeps the generated book for later runs (on
 //                   a server as database benchrc_<goods>_<rows>), so rounds of
 //                   the two engines can be run in turn, a process each
+//                   [--per-pair] also times, after each round, the walks of
+//                   the same goods and warehouses one pair at a time (the
+//                   walker from each pair's first row), on rows put out of
+//                   step alike
 //                   [--trace] prints each statement of the timed parts that
 //                   took 10 ms or more (on a server, round trip included)
 //                   [--engine=postgresql] the book on the server that libpq's
@@ -22,6 +26,7 @@
 #include "core/dbtx.h"
 #include "core/rowupdate.h"
 #include "core/sqlcount.h"
+#include "posting/ledger.h"
 #include "posting/stockquery.h"
 
 #include <QCoreApplication>
@@ -169,6 +174,27 @@ double timed(const char* what, const std::function<void()>& fn)
     return s;
 }
 
+// The walks one goods and warehouse at a time, from each stock row's first ledger row.
+void walkPerPair()
+{
+    Transaction tx;
+    lockWholeBook();
+    std::vector<qint64> ids;
+    {
+        QSqlQuery q = prepareSql(QStringLiteral("select (select l.id from jxc_goodslist l where l.g_sn=k.g_sn and "
+                                                "l.ck_sn=k.ck_sn order by l.gl_kdrq,l.id limit 1) from jxc_kcsp k "
+                                                "where k.g_sn<>'00000000' order by k.ck_sn,k.g_sn"));
+        execPrepared(q);
+        while (q.next())
+            if (!q.value(0).isNull())
+                ids.push_back(q.value(0).toLongLong());
+    }
+    LedgerWalker walker;
+    for (qint64 id : ids)
+        walker.walk(id);
+    tx.commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +202,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QString serverPrefix, cacheDir;
     int rounds = 3;
+    bool perPair = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(QLatin1String("--goods=")))
@@ -186,6 +213,8 @@ int main(int argc, char** argv)
             rounds = a.mid(9).toInt();
         else if (a.startsWith(QLatin1String("--cache=")))
             cacheDir = a.mid(8);
+        else if (a == QLatin1String("--per-pair"))
+            perPair = true;
         else if (a == QLatin1String("--trace"))
             gTrace = true;
         else if (a == QLatin1String("--engine=postgresql"))
@@ -206,6 +235,14 @@ int main(int argc, char** argv)
         timed("recompute of every warehouse", [&] { recomputeBalances(QDate(2024, 1, 1), QStringLiteral("-1")); });
         if (serverPrefix.isEmpty())
             bench::idle();
+        if (perPair) {
+            putOutOfStep(r);
+            if (serverPrefix.isEmpty())
+                bench::idle();
+            timed("  the same walks one pair at a time", walkPerPair);
+            if (serverPrefix.isEmpty())
+                bench::idle();
+        }
     }
     bench::closeBook(serverPrefix);
     return 0;

@@ -99,15 +99,15 @@ OpeningRow openingRow(const QString& name)
     return {qint64(ds.number(QStringLiteral("id"))), ds.text(QStringLiteral("xj_rq"))};
 }
 
-// Every account named by a row of `number`, with the earliest date it carries there.
-QMap<QString, QString> accountsOf(const QString& number)
+// The later balances of every account that a row of `number` is in, moved
+// by what the rows of the number (the only ones changed) moved.
+void shiftAccountsOf(const QString& number)
 {
-    QMap<QString, QString> out;
-    DataSet ds = openQuerySelect(
-        QStringLiteral("select xj_kmmc,min(xj_rq) as rq from jxc_xjyh where gl_djh=? group by xj_kmmc"), {number});
+    DataSet ds = openQuerySelect(QStringLiteral("select xj_kmmc,min(xj_rq) as rq,max(xj_rq) as rq2 from jxc_xjyh "
+                                                "where gl_djh=? group by xj_kmmc"),
+                                 {number});
     for (ds.first(); !ds.eof(); ds.next())
-        out.insert(ds.text(QStringLiteral("xj_kmmc")), ds.text(QStringLiteral("rq")));
-    return out;
+        shiftXjLjje(ds.text(QStringLiteral("xj_kmmc")), ds.text(QStringLiteral("rq")), ds.text(QStringLiteral("rq2")));
 }
 
 void rechain(const QMap<QString, QString>& accounts)
@@ -408,7 +408,7 @@ bool checkCashEntry(const QString& number)
         QStringLiteral("update jxc_xjyh set xj_chk='1' where gl_djh=? and xj_chk='0' and ") + kEntryKinds, {number});
     if (n == 0)
         return refuseNotPending(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_chk"), number, QStringLiteral("再次审核"));
-    rechain(accountsOf(number));
+    shiftAccountsOf(number);
     tx.commit();
     return true;
 }
@@ -422,7 +422,7 @@ bool unCheckCashEntry(const QString& number)
         QStringLiteral("update jxc_xjyh set xj_chk='0' where gl_djh=? and xj_chk='1' and ") + kEntryKinds, {number});
     if (n == 0)
         return refuse(QStringLiteral("单据：") + number + QStringLiteral("已经取消审核，请刷新列表！"));
-    rechain(accountsOf(number));
+    shiftAccountsOf(number);
     tx.commit();
     return true;
 }
@@ -674,7 +674,7 @@ bool approveFy(const QString& number, QMap<QString, QString>* later = nullptr)
                       ds.number(QStringLiteral("fy_je")), ds.text(QStringLiteral("u_name")), account,
                       ds.text(QStringLiteral("fy_note")), ds.text(QStringLiteral("de_name")), true);
         if (!later)
-            updateXjLjje(account, rq);
+            shiftXjLjje(account, rq, rq);
         else if (!later->contains(account) || rq < later->value(account))
             later->insert(account, rq);
     }
@@ -720,9 +720,7 @@ bool unCheckFyEntry(const QString& number)
     const int n = execSqlRows(QStringLiteral("update jxc_yyfy set fy_chk='0' where gl_djh=? and fy_chk='1'"), {number});
     if (n == 0)
         return refuse(QStringLiteral("单据：") + number + QStringLiteral("已经取消审核，请刷新列表！"));
-    const QMap<QString, QString> accounts = accountsOf(number);
-    execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=? and xj_dlx in (?,?)"), {number, kExpenseKind, kIncomeKind});
-    rechain(accounts);
+    deleteCashRows(QStringLiteral("gl_djh=? and xj_dlx in (?,?)"), {number, kExpenseKind, kIncomeKind});
     tx.commit();
     return true;
 }

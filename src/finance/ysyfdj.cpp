@@ -83,7 +83,7 @@ bool postYsYf(const VoucherKind& k, const QString& djh)
                            "select k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_type,k_djlx,k_djtxt,"
                            "k_note,k_flag,'',?,k_rq,gl_djh from jxc_ysyfk_dj where gl_djh=?"),
             {before + v.yf, djh});
-    updateLjje(v.party, k.party->type, v.date);
+    shiftLjje(v.party, k.party->type, v.date, v.date);
     writeLog(k.logCheck + v.partyName + QStringLiteral("，金额：") + numText(v.yf));
     return true;
 }
@@ -198,21 +198,18 @@ bool unCheckVoucher(const VoucherKind& k, const QString& djh)
         == 0)
         return false;
     const VoucherRow v = readVoucher(k, djh);
-    const QString type = k.party->type;
     if (k.money) {
-        execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {djh, djh});
-        execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {djh});
-        updateLjje(v.party, type, v.date);
+        // The later balances of the party and the account move by the voucher's rows.
+        deletePartyRows(QStringLiteral("gl_djh=? or gl_djh2=?"), {djh, djh});
+        deleteCashRows(QStringLiteral("gl_djh=?"), {djh});
         execSql(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {djh});
-        updateXjLjje(v.account, v.date);
         if (k.party->customer)
             writeLog(k.logUnCheck + djh + QStringLiteral("，客户：") + v.partyName + QStringLiteral("，金额：")
                      + numText(v.sf));
         else
             writeLog(k.logUnCheck + v.partyName + QStringLiteral("，金额：") + numText(v.sf));
     } else {
-        execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {djh});
-        updateLjje(v.party, type, v.date);
+        deletePartyRows(QStringLiteral("gl_djh=?"), {djh});
         writeLog(k.logUnCheck + v.partyName + QStringLiteral("，金额：") + numText(v.yf));
     }
     tx.commit();

@@ -230,7 +230,7 @@ void postMoney(const DocDef& d, const Head& h)
     // The cash or bank movement is written even when nothing was paid.
     insertCashRow(h.date, h.djh, d.cashKind, d.cashSign * h.paid, h.uName, h.partyName, h.party, h.ckName,
                   h.account, h.note);
-    updateXjLjje(h.account, h.date);
+    shiftXjLjje(h.account, h.date, h.date);
 
     const double due = settledAtPaid(d, h) ? h.paid : h.due;
     const double before = textNum(getLjjeAt(h.party, type, QStringLiteral("0"), h.date));
@@ -238,7 +238,7 @@ void postMoney(const DocDef& d, const Head& h)
                            "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) values (?,?,?,?,?,0,0,?,?,?,?,?,?,1,?,?)"),
             {h.party, gOperatorName, h.uSn, h.account, h.paid, before + due - h.paid, due, type, S(d.djlx), d.djtxt,
              h.note, h.date, h.djh});
-    updateLjje(h.party, type, h.date);
+    shiftLjje(h.party, type, h.date, h.date);
 
     if (isParaOn(gCsKp)) {
         double start = getFpLjje(h.party, type, QStringLiteral("0"), h.date);
@@ -272,7 +272,7 @@ void postMoney(const DocDef& d, const Head& h)
             any = true;
         }
         if (any)
-            updateXjLjje(h.account, h.date);
+            shiftXjLjje(h.account, h.date, h.date);
     }
 }
 

@@ -6,12 +6,14 @@
 #include "core/globals.h"
 #include "core/listwindow.h"
 #include "core/params.h"
+#include "core/rowupdate.h"
 #include "core/safestr.h"
 #include "platform/clock.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
 #include "posting/postlocks.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace velko {
@@ -104,6 +106,107 @@ StockSql currentStockBody(const StockQuery& q)
                            "where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.gc_sn=c.gc_sn %5) t"))
                 .arg(d, fz.arg(QStringLiteral("t."), QStringLiteral("t."), qd), pr, bind, conds);
     return s;
+}
+
+// Every stock row's goods and warehouse walked from its first ledger row on
+// or after `from` (rows of one warehouse when `ckSn` is given), with the
+// rules of the walk per row and the same results, in a fixed number of
+// statements whatever the size of the book: the starting states of all
+// pairs in one, every pair's rows in one ordered pass, then only the rows
+// and stock rows whose stored values change, a few thousand to a statement.
+// A walk per pair costs five statements, each a round trip on a server.
+void walkEveryPair(const QString& from, const QString& ckSn)
+{
+    const int priceDec = gCsXsws, qtyDec = gCsCbjs, totalDec = totalDecimals();
+    const QString scope = ckSn.isEmpty() ? QString() : QStringLiteral(" and k.ck_sn=?");
+    struct Start {
+        double q = 0, p = 0, v = 0;
+        double cbj = 0, zcb = 0;
+        bool stockNull = true; // kc_cbj or kc_zcb is NULL
+    };
+    QHash<qint64, Start> starts; // by stock row id
+    {
+        // The row before the date, else the goods' average cost, as each walk
+        // starts. The goods row found by its code as the walk finds it, with
+        // no order: "order by id" lets a server without statistics yet scan
+        // every goods in id order for each stock row.
+        FastStmt q(QStringLiteral("select k.id,s.id,s.gl_kc,s.gl_pjjj,s.gl_kczje,(select g.g_pjjj from jxc_goods g "
+                                  "where g.g_sn=k.g_sn limit 1),k.kc_cbj,k.kc_zcb from jxc_kcsp k") +
+                   lastLedgerRowJoin(QStringLiteral("s"), QStringLiteral("k"),
+                                     QStringLiteral("id,gl_kc,gl_pjjj,gl_kczje"), QStringLiteral(" and x.gl_kdrq<?"),
+                                     true) +
+                   QStringLiteral(" where k.g_sn<>'00000000'") + scope);
+        q.exec(ckSn.isEmpty() ? QVariantList{from} : QVariantList{from, ckSn});
+        while (q.next()) {
+            Start st;
+            if (!q.isNull(1)) {
+                st.q = q.num(2);
+                st.p = q.num(3);
+                st.v = q.num(4);
+            } else {
+                st.p = q.num(5);
+            }
+            st.cbj = q.num(6);
+            st.zcb = q.num(7);
+            st.stockNull = q.isNull(6) || q.isNull(7);
+            starts.insert(q.int64(0), st);
+        }
+    }
+
+    struct Changed {
+        qint64 id;
+        double sqsl, sqje, p, q, v;
+    };
+    std::vector<Changed> rows;
+    std::vector<std::vector<QVariant>> stock;
+    {
+        // Stock row by stock row, each one's ledger rows in walk order. CROSS
+        // JOIN keeps SQLite's loop over the stock rows outside, so the rows
+        // come in that order through the ledger's index without a sort; on
+        // a server it is a plain join.
+        FastStmt q(QStringLiteral("select l.id,l.gl_flag,k.id,l.gl_sl,l.gl_je,l.gl_dj,l.gl_zcb,l.gl_sqsl,l.gl_sqje,"
+                                  "l.gl_pjjj,l.gl_kc,l.gl_kczje from jxc_kcsp k cross join jxc_goodslist l where "
+                                  "l.g_sn=k.g_sn and l.ck_sn=k.ck_sn and l.gl_kdrq>=? and k.g_sn<>'00000000'") +
+                   scope + QStringLiteral(" order by k.id,l.gl_kdrq,l.id"));
+        q.exec(ckSn.isEmpty() ? QVariantList{from} : QVariantList{from, ckSn});
+        std::vector<WalkRow> pair;
+        qint64 stockId = 0;
+        const auto walkPair = [&] {
+            if (pair.empty())
+                return;
+            const Start st = starts.value(stockId);
+            const WalkEnd end = applyWalk(st.q, st.p, st.v, pair, priceDec, qtyDec, totalDec, [&rows](const WalkRow& r) {
+                rows.push_back({r.id, r.sqsl, r.sqje, r.p, r.q, r.v});
+            });
+            if (st.stockNull || st.cbj != end.p || st.zcb != end.v)
+                stock.push_back({end.p, end.v, stockId});
+            pair.clear();
+        };
+        while (q.next()) {
+            const qint64 k = q.int64(2);
+            if (k != stockId) {
+                walkPair();
+                stockId = k;
+            }
+            pair.push_back(walkRowOf(q));
+        }
+        walkPair();
+    }
+
+    const QStringList running{QStringLiteral("gl_sqsl"), QStringLiteral("gl_sqje"), QStringLiteral("gl_pjjj"),
+                              QStringLiteral("gl_kc"), QStringLiteral("gl_kczje")};
+    // In parts, so a first recompute of a large book never holds all its rows as bound values at once.
+    constexpr size_t kPart = 20000;
+    std::vector<std::vector<QVariant>> part;
+    for (size_t i = 0; i < rows.size(); i += kPart) {
+        part.clear();
+        for (size_t j = i; j < std::min(rows.size(), i + kPart); ++j) {
+            const Changed& c = rows[j];
+            part.push_back({c.sqsl, c.sqje, c.p, c.q, c.v, c.id});
+        }
+        updateRowsById(QStringLiteral("jxc_goodslist"), running, part);
+    }
+    updateRowsById(QStringLiteral("jxc_kcsp"), {QStringLiteral("kc_cbj"), QStringLiteral("kc_zcb")}, stock);
 }
 
 } // namespace
@@ -227,30 +330,15 @@ void recomputeBalances(const QDate& from, const QString& ckSn)
                          dup.numberAt(i, QStringLiteral("keep"))});
         }
 
-        // Balances from the first ledger row on or after the date of every
-        // stock row, found by the ledger's index in one statement.
-        {
-            std::vector<qint64> ids;
-            {
-                FastStmt q(QStringLiteral("select (select l.id from jxc_goodslist l where l.g_sn=k.g_sn and "
-                                          "l.ck_sn=k.ck_sn and l.gl_kdrq>=? order by l.gl_kdrq,l.id limit 1) from "
-                                          "jxc_kcsp k where k.g_sn<>'00000000' %1 order by k.ck_sn,k.g_sn")
-                               .arg(one ? QStringLiteral("and k.ck_sn=?") : QString()));
-                q.exec(one ? SqlParams{d, ckSn} : SqlParams{d});
-                while (q.next())
-                    if (!q.isNull(0))
-                        ids.push_back(q.int64(0));
-            }
-            LedgerWalker walker;
-            for (qint64 id : ids)
-                walker.walk(id);
-        }
+        walkEveryPair(d, one ? ckSn : QString());
 
         execSql(QStringLiteral("update jxc_goods set g_kc=coalesce((select sum(s.kc_sl) from jxc_kcsp s where "
                                "s.g_sn=jxc_goods.g_sn),0)"));
-        const QString sales = QStringLiteral("(select sum(l.gl_sl) from jxc_goodslist l where (l.gl_flag='xs' or "
-                                             "l.gl_flag='xt') and l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn)");
-        execSql(QStringLiteral("update jxc_kcsp set kc_xssl=%1 where %1 is not null and coalesce(kc_xssl,0)<>%1").arg(sales));
+        // The sums of every goods and warehouse in one grouped pass, not a sum per stock row.
+        execSql(QStringLiteral("update jxc_kcsp set kc_xssl=b.xssl from (select g_sn,ck_sn,sum(gl_sl) as xssl from "
+                               "jxc_goodslist where gl_flag='xs' or gl_flag='xt' group by g_sn,ck_sn) b where "
+                               "b.g_sn=jxc_kcsp.g_sn and b.ck_sn=jxc_kcsp.ck_sn and b.xssl is not null and "
+                               "coalesce(jxc_kcsp.kc_xssl,0)<>b.xssl"));
     });
 }
 

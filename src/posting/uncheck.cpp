@@ -457,10 +457,6 @@ public:
 
     // Writes, in the order of the frame.
     void log() { writeLog(QString::fromUtf8(m_k.log) + m_djh); }
-    void readCashAccount()
-    {
-        m_account = getSqlValue(QStringLiteral("select xj_kmmc from jxc_xjyh where gl_djh=?"), {m_djh});
-    }
     // Pending copies of the number; the head itself is pending already.
     void deleteTwin()
     {
@@ -495,30 +491,23 @@ public:
         // of every note, and an operator's unrelated entry that mentions
         // the number stays.
         // Two statements: "a or b in (...)" has no index path, and a server scans the whole cash book.
-        execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {m_djh});
+        // The later balances of each account they were in move by what they held.
+        deleteCashRows(QStringLiteral("gl_djh=?"), {m_djh});
         if (!keep)
-            execSql(QStringLiteral("delete from jxc_xjyh where gl_djh in ") + vouchers, {m_djh, m_djh});
+            deleteCashRows(QStringLiteral("gl_djh in ") + vouchers, {m_djh, m_djh});
         if (yyfyById)
             deleteYyfy(false);
         if (keep)
-            execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or (gl_djh2=? and gl_djh not in ")
-                        + vouchers + QStringLiteral(")"),
-                    {m_djh, m_djh, m_djh, m_djh});
+            deletePartyRows(QStringLiteral("gl_djh=? or (gl_djh2=? and gl_djh not in ") + vouchers + QStringLiteral(")"),
+                            {m_djh, m_djh, m_djh, m_djh});
         else
-            execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=? or gl_djh2=?"), {m_djh, m_djh});
-        updateLjje(m_party, partyKind, m_date);
+            deletePartyRows(QStringLiteral("gl_djh=? or gl_djh2=?"), {m_djh, m_djh});
         if (keep)
             execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=?"), {m_djh});
         else
             execSql(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=? or gl_djh2=?"), {m_djh, m_djh});
         execSql(QStringLiteral("delete from jxc_fpdjb where gl_djh=?"), {m_djh});
         updateFpLjje(m_party, partyKind, m_date);
-    }
-
-    void rechainCash()
-    {
-        if (!m_account.isEmpty())
-            updateXjLjje(m_account, m_date);
     }
 
 private:
@@ -585,7 +574,7 @@ private:
     const Kind& m_k;
     DataSet m_head;
     qint64 m_headId = 0;
-    QString m_date, m_ck, m_party, m_approver, m_account, m_acceptedShortage;
+    QString m_date, m_ck, m_party, m_approver, m_acceptedShortage;
 };
 
 
@@ -688,7 +677,6 @@ void unCheckTrade(const QString& djh, const TradeFlow& f)
         return;
     r.commit(checks, shortage, [&] {
         r.log();
-        r.readCashAccount();
         r.deleteTwin();
         Reversal reversal;
         f.walk(r, reversal);
@@ -702,7 +690,6 @@ void unCheckTrade(const QString& djh, const TradeFlow& f)
             f.after(r);
         if (f.placeholders)
             initYhspKcsp(r.date().left(7));
-        r.rechainCash();
     });
 }
 
@@ -993,9 +980,8 @@ void unCheckXshh(const QString& djh)
         // The sale generated under the exchange's number goes with it.
         execSql(QStringLiteral("delete from jxc_lsxsd where gl_djh=?"), {r.djh()});
         execSql(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {r.djh()});
-        execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {r.djh()});
-        updateLjje(r.party(), QStringLiteral("kh"), r.date());
-        execSql(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {r.djh()});
+        deletePartyRows(QStringLiteral("gl_djh=?"), {r.djh()});
+        deleteCashRows(QStringLiteral("gl_djh=?"), {r.djh()});
     };
     f.placeholders = false;
     unCheckTrade(djh, f);

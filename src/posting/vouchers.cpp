@@ -16,7 +16,10 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace velko {
 
@@ -137,7 +140,7 @@ void postVoucherOnce(const VoucherSide& s, const QString& djh)
                 {s.glFlag, getDefaultCkSn(), getDefaultCkName(), todayText(), djh, djh});
     }
 
-    updateLjje(party, s.type, date);
+    shiftLjje(party, s.type, date, date);
     // The round-off does not reach the cash book.
     execSql(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,"
                            "xj_note,a_name,xj_chk,xj_ljje) values (?,?,?,?,?,?,?,'',?,?,?,'1',0)"),
@@ -145,7 +148,7 @@ void postVoucherOnce(const VoucherSide& s, const QString& djh)
     // The log names the amount received or paid: k_yfje of a receipt or
     // payment voucher is always 0.
     writeLog(s.logStart + partyName + QStringLiteral("，金额：") + numText(paid));
-    updateXjLjje(account, date);
+    shiftXjLjje(account, date, date);
 }
 
 void postVoucher(const VoucherSide& s, const QString& djh)
@@ -182,6 +185,133 @@ void updateXjLjje(const QString& account, const QString& date)
     rechainBalances({QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"),
                      {QStringLiteral("xj_je")}, QStringLiteral("xj_chk='1' and xj_kmmc=?"), {account}},
                     date, start);
+    tx.commit();
+}
+
+namespace {
+
+// The balance after the rows of [from, through], re-chained row by row from
+// `start`; the rows after them moved by the difference that makes the first
+// of them follow on (its stored balance less its own movement was the
+// balance before it). Gives the balance after the last row of the account.
+double shiftBalances(const RunningBalance& b, const QString& from, const QString& through, double start)
+{
+    RunningBalance window = b;
+    window.where = QStringLiteral("(%1) and %2<=?").arg(b.where, b.date);
+    window.params << through;
+    const double s = rechainBalances(window, from, start);
+
+    QStringList columns;
+    for (const QString& m : b.movement)
+        columns << (m.startsWith(QLatin1Char('-')) ? m.mid(1) : m);
+    SqlParams after = b.params;
+    after << through;
+    QSqlQuery q = prepareSql(QStringLiteral("select %1,%2,%3 from %4 where (%5) and %2>? order by %2,id limit 1")
+                                 .arg(b.balance, b.date, columns.join(QLatin1Char(',')), b.table, b.where));
+    execPrepared(q, after);
+    if (!q.next())
+        return s;
+    const QString next = q.value(1).toString();
+    if (q.value(0).isNull()) {
+        q.finish();
+        return rechainBalances(b, next, s); // nothing to move from: summed row by row
+    }
+    // Summed as the re-chain sums a row: (a + b) - c, NULL as 0.
+    const auto amount = [&q](int i) { return q.value(i).isNull() ? 0.0 : q.value(i).toDouble(); };
+    double m = 0;
+    for (int i = 0; i < b.movement.size(); ++i) {
+        const double x = amount(2 + i);
+        m = i == 0 ? (b.movement[i].startsWith(QLatin1Char('-')) ? -x : x)
+                   : (b.movement[i].startsWith(QLatin1Char('-')) ? m - x : m + x);
+    }
+    const double before = amount(0) - m;
+    q.finish();
+    // Rounded, so an entry that moves nothing rewrites nothing, and each row
+    // moves by the amount itself rather than by the float noise of a difference.
+    const double delta = roundRule(s - before, 8);
+    if (delta != 0) {
+        SqlParams shift{delta};
+        shift += after;
+        execSql(QStringLiteral("update %1 set %2=%2+? where (%3) and %4>?").arg(b.table, b.balance, b.where, b.date),
+                shift);
+    }
+    return getSqlNumber(QStringLiteral("select %1 from %2 where (%3) order by %4 desc,id desc limit 1")
+                            .arg(b.balance, b.table, b.where, b.date),
+                        b.params);
+}
+
+RunningBalance cashBook(const QString& account)
+{
+    return {QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"), {QStringLiteral("xj_je")},
+            QStringLiteral("xj_chk='1' and xj_kmmc=?"), {account}};
+}
+
+RunningBalance partyLedger(const QString& code, const QString& kind)
+{
+    return {QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), QStringLiteral("k_rq"),
+            {QStringLiteral("k_qcje"), QStringLiteral("k_yfje"), QStringLiteral("-k_sfje")},
+            QStringLiteral("k_type=? and k_ghskh=?"), {kind, code}};
+}
+
+} // namespace
+
+void shiftXjLjje(const QString& account, const QString& from, const QString& through)
+{
+    Transaction tx;
+    const double start = getSqlNumber(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
+                                                     "xj_rq<? order by xj_rq desc,id desc limit 1"),
+                                      {account, from});
+    shiftBalances(cashBook(account), from, std::max(from, through), start);
+    tx.commit();
+}
+
+void shiftLjje(const QString& code, const QString& kind, const QString& from, const QString& through)
+{
+    Transaction tx;
+    const double start = getSqlNumber(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and "
+                                                     "k_rq<? order by k_rq desc,id desc limit 1"),
+                                      {kind, code, from});
+    const double b = shiftBalances(partyLedger(code, kind), from, std::max(from, through), start);
+    if (kind == QLatin1String("kh"))
+        execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {b, code});
+    else if (kind == QLatin1String("ghs"))
+        execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?"), {b, code});
+    tx.commit();
+}
+
+void deleteCashRows(const QString& where, const SqlParams& params)
+{
+    Transaction tx;
+    std::vector<std::array<QString, 3>> accounts;
+    {
+        QSqlQuery q = prepareSql(
+            QStringLiteral("select xj_kmmc,min(xj_rq),max(xj_rq) from jxc_xjyh where %1 group by xj_kmmc").arg(where));
+        execPrepared(q, params);
+        while (q.next())
+            accounts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    }
+    execSql(QStringLiteral("delete from jxc_xjyh where ") + where, params);
+    for (const auto& a : accounts)
+        shiftXjLjje(a[0], a[1], a[2]);
+    tx.commit();
+}
+
+void deletePartyRows(const QString& where, const SqlParams& params)
+{
+    Transaction tx;
+    std::vector<std::array<QString, 4>> parties;
+    {
+        QSqlQuery q = prepareSql(
+            QStringLiteral("select k_ghskh,k_type,min(k_rq),max(k_rq) from jxc_ysyfk where %1 group by k_ghskh,k_type")
+                .arg(where));
+        execPrepared(q, params);
+        while (q.next())
+            parties.push_back(
+                {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    }
+    execSql(QStringLiteral("delete from jxc_ysyfk where ") + where, params);
+    for (const auto& p : parties)
+        shiftLjje(p[0], p[1], p[2], p[3]);
     tx.commit();
 }
 

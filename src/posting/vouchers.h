@@ -3,6 +3,7 @@
 // book (jxc_xjyh.xj_ljje) and of the invoice register (jxc_fpdjb.fp_ljje),
 // and the member postings.
 #include <QString>
+#include <QVariantList>
 
 namespace velko {
 
@@ -19,6 +20,24 @@ void postYfkFk(const QString& djh);
 double getXjLjje(const QString& account);
 // Re-chains xj_ljje of the account's counted rows from `date` on.
 void updateXjLjje(const QString& account, const QString& date);
+
+// After a back-dated entry, when the counted rows of the account dated
+// `from` through `through` (compared as text) are the only ones added,
+// removed or changed: those rows are re-chained one after the other, and
+// every later row's balance moves by what they moved, in one statement
+// (the amount rounded to 8 decimals; nothing when it is 0). On a book
+// whose later balances held, the balances of updateXjLjje(account, from).
+void shiftXjLjje(const QString& account, const QString& from, const QString& through);
+// The same over the party ledger (k_ljje) of party `code` of kind `kind`
+// ("kh", "ghs"), then the party's balance (kh_lwje, ghs_lwje) as its last
+// row leaves it, as updateLjje does.
+void shiftLjje(const QString& code, const QString& kind, const QString& from, const QString& through);
+// Deletes the cash rows that meet `where` (the caller's SQL, `params`
+// bound), then shifts the balances after them in every account they were
+// in, over the dates they had.
+void deleteCashRows(const QString& where, const QVariantList& params);
+// The same for the party ledger rows, per party and kind.
+void deletePartyRows(const QString& where, const QVariantList& params);
 
 // Invoice balance of party P of type T ('kh' or 'ghs'): with id empty or
 // "0" the newest counted row dated up to `date`; otherwise the newest such

@@ -35,8 +35,10 @@ bool LineImport::read(const QString& path, const ImportContext& ctx, QString* er
     SheetData sheet;
     QString why;
     if (path.isEmpty() || !readWorkbookSheet(path, sheet, &why, 0)) {
+        // The reader's own words say which file and why (damaged, too large,
+        // a formula without its result): they follow the general refusal.
         if (error)
-            *error = kImportNotExcel;
+            *error = why.isEmpty() ? kImportNotExcel : kImportNotExcel + QStringLiteral("\r\n\r\n") + why;
         return false;
     }
     const int width = int(sheet.header.size());

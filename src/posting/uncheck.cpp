@@ -413,6 +413,8 @@ public:
     {
         // Thrown to roll the transaction back for a refusal or a question.
         struct Stop {};
+        // Inside an operation of the caller's the caller answers for a lost session.
+        const bool nested = inTransaction(mainDb());
         for (;;) {
             QString refusal, question;
             try {
@@ -444,6 +446,11 @@ public:
                 return;
             } catch (const Stop&) {
                 // rolled back
+            } catch (const DbConnectionLost&) {
+                if (nested)
+                    throw;
+                reportLostSession();
+                return;
             }
             if (!refusal.isEmpty()) {
                 pass(refusal);
@@ -563,6 +570,32 @@ private:
         return execSqlRows(QStringLiteral("update %1 set %2=0 where id=? and %2=1").arg(headTable(), status()),
                            {m_headId})
             == 1;
+    }
+
+    // The server ended the session during the run, perhaps after it kept the
+    // un-approval: nothing is run again on its own, and the books, on a new
+    // session, tell the operator what became of the document.
+    void reportLostSession()
+    {
+        const QString lead = QStringLiteral("取消审核单据") + m_djh + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
+        bool stillApproved = true;
+        try {
+            stillApproved = getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?")
+                                             .arg(headTable(), status()),
+                                         {m_djh})
+                > 0;
+        } catch (const std::exception&) {
+            prompt().warning(kCaptionSystem, lead + QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已取消审核。\r\n\r\n"
+                                                                   "请在服务器恢复后查看单据，再决定是否重新取消审核。"));
+            return;
+        }
+        if (stillApproved) {
+            prompt().warning(kCaptionSystem, lead + QStringLiteral("经查，单据") + m_djh +
+                                                 QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。"));
+            return;
+        }
+        gUnChkResult = QStringLiteral("ok");
+        prompt().information(kCaptionSystem, lead + QStringLiteral("经查，单据") + m_djh + QStringLiteral("已取消审核。"));
     }
 
     QString noLongerApproved() const

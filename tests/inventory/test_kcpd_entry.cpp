@@ -373,7 +373,9 @@ TEST_F(KcpdTest, CountSheetOfFormulasImportsTheirResults)
     ASSERT_TRUE(b.save(file));
     QString error;
     EXPECT_FALSE(imp.read(file, {e->djh(), e->header.date, kCk, {}}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    // The operator is told which cell lacks its result, not only that the file failed.
+    EXPECT_TRUE(error.contains("第4行")) << error.toStdString();
+    EXPECT_TRUE(error.contains("count.xls")) << error.toStdString();
     EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
 }
 

@@ -109,7 +109,9 @@ TEST_F(ReceiptTest, LineImportSecondFileNothingReadAndReceivedZero)
     // A file that is no workbook.
     QString error;
     EXPECT_FALSE(im.read(dataFile("make_workbooks.py"), ctx, &error));
-    EXPECT_EQ(error, kImportNotExcel);
+    EXPECT_TRUE(error.startsWith(kImportNotExcel)) << error.toStdString();
+    // The reader's reason follows, naming the file.
+    EXPECT_TRUE(error.contains("make_workbooks.py")) << error.toStdString();
 }
 
 TEST_F(ReceiptTest, OrderLinesImportedAndTheTemplateWrittenOnce)

@@ -7,7 +7,9 @@
 
 #include "core/dbtx.h"
 #include "core/sqlcount.h"
+#include "core/globals.h"
 #include "posting/postdoc.h"
+#include "posting/uncheck.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -181,4 +183,48 @@ TEST_F(LostSessionApprovalTest, EndedAfterTheServerCommittedTheBooksSayApprovedA
     EXPECT_EQ(status(), "1");
     EXPECT_EQ(ledgerRows(), 2);
     EXPECT_DOUBLE_EQ(stockG1(), 2);
+}
+
+// The same for an un-approval: ended at the ledger's delete or at the head's
+// reset, the books are asked, say the receipt is still approved, and the
+// operator's next un-approval goes through once.
+TEST_F(LostSessionApprovalTest, UnapprovalCutOffIsLookedUpInTheBooksAndNotRunAgain)
+{
+    auto approve = newEntry();
+    ASSERT_TRUE(approve->checkDj(m_djh));
+    ASSERT_EQ(ledgerRows(), 2);
+    const QString lead = QStringLiteral("取消审核单据") + m_djh + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
+    for (const char* when : {"delete from jxc_goodslist", "update jxc_jhd"}) {
+        SCOPED_TRACE(when);
+        const QString pid = getSqlValue("select pg_backend_pid()");
+        int runs = 0;
+        std::function<void(const QString&)> onStatement = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String(when), Qt::CaseInsensitive) && ++runs == 1)
+                endSession(pid);
+        };
+        gOnStatement = &onStatement;
+        setSqlTraceHook(traceStatement);
+        m_prompt.clear();
+        m_prompt.answerYes();
+        gUnChkResult.clear();
+        unCheckByPrefix(m_djh);
+        setSqlTraceHook(nullptr);
+        gOnStatement = nullptr;
+        EXPECT_EQ(runs, 1) << "the un-approval ran again on its own";
+        EXPECT_TRUE(m_prompt.saw(lead + QStringLiteral("经查，单据") + m_djh +
+                                 QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。")))
+            << m_prompt.lastText().toStdString();
+        EXPECT_NE(gUnChkResult, QStringLiteral("ok"));
+        EXPECT_EQ(status(), "1");
+        EXPECT_EQ(ledgerRows(), 2);
+        EXPECT_DOUBLE_EQ(stockG1(), 2);
+    }
+    m_prompt.clear();
+    m_prompt.answerYes();
+    gUnChkResult.clear();
+    unCheckByPrefix(m_djh);
+    EXPECT_EQ(gUnChkResult, QStringLiteral("ok"));
+    EXPECT_EQ(status(), "0");
+    EXPECT_EQ(ledgerRows(), 0);
+    EXPECT_DOUBLE_EQ(stockG1(), 0);
 }

@@ -10,6 +10,7 @@
 #include "core/safestr.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "posting/postonce.h"
 #include "posting/vouchers.h"
 
 namespace velko {
@@ -24,6 +25,8 @@ const QString kExpenseKind = QStringLiteral("费用付款");
 const QString kIncomeKind = QStringLiteral("收入收款");
 // The cash book's own entries, the only rows this module approves or deletes.
 const QString kEntryKinds = QStringLiteral("xj_dlx in ('现金银行付款','现金银行收款','现金银行转账')");
+const ApprovalFlag kCashFlag{QStringLiteral("jxc_xjyh"), QStringLiteral("xj_chk")};
+const ApprovalFlag kFyFlag{QStringLiteral("jxc_yyfy"), QStringLiteral("fy_chk")};
 
 QString endOfDay(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:00"); }
 
@@ -401,30 +404,37 @@ QString addTransfer(const TransferEntry& t)
 
 bool checkCashEntry(const QString& number)
 {
-    Transaction tx;
-    // The flip guarded by the old value: a second approval (another PC, a
-    // stale list) changes no row and books nothing.
-    const int n = execSqlRows(
-        QStringLiteral("update jxc_xjyh set xj_chk='1' where gl_djh=? and xj_chk='0' and ") + kEntryKinds, {number});
-    if (n == 0)
-        return refuseNotPending(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_chk"), number, QStringLiteral("再次审核"));
-    shiftAccountsOf(number);
-    tx.commit();
-    return true;
+    return postOnce(kCashFlag, PostingAction::Approve, number, [&] {
+        Transaction tx;
+        // The flip guarded by the old value: a second approval (another PC, a
+        // stale list) changes no row and books nothing.
+        const int n = execSqlRows(
+            QStringLiteral("update jxc_xjyh set xj_chk='1' where gl_djh=? and xj_chk='0' and ") + kEntryKinds,
+            {number});
+        if (n == 0)
+            return refuseNotPending(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_chk"), number,
+                                    QStringLiteral("再次审核"));
+        shiftAccountsOf(number);
+        tx.commit();
+        return true;
+    });
 }
 
 bool unCheckCashEntry(const QString& number)
 {
-    if (!isCashEntryNumber(number))
-        return refuse(QStringLiteral("只能取消审核出款、入款和转账信息！"));
-    Transaction tx;
-    const int n = execSqlRows(
-        QStringLiteral("update jxc_xjyh set xj_chk='0' where gl_djh=? and xj_chk='1' and ") + kEntryKinds, {number});
-    if (n == 0)
-        return refuse(QStringLiteral("单据：") + number + QStringLiteral("已经取消审核，请刷新列表！"));
-    shiftAccountsOf(number);
-    tx.commit();
-    return true;
+    return postOnce(kCashFlag, PostingAction::Unapprove, number, [&] {
+        if (!isCashEntryNumber(number))
+            return refuse(QStringLiteral("只能取消审核出款、入款和转账信息！"));
+        Transaction tx;
+        const int n = execSqlRows(
+            QStringLiteral("update jxc_xjyh set xj_chk='0' where gl_djh=? and xj_chk='1' and ") + kEntryKinds,
+            {number});
+        if (n == 0)
+            return refuse(QStringLiteral("单据：") + number + QStringLiteral("已经取消审核，请刷新列表！"));
+        shiftAccountsOf(number);
+        tx.commit();
+        return true;
+    });
 }
 
 bool deleteCashEntry(const QString& number)
@@ -685,11 +695,14 @@ bool approveFy(const QString& number, QMap<QString, QString>* later = nullptr)
 
 bool checkFyEntry(const QString& number)
 {
-    Transaction tx;
-    if (!approveFy(number))
-        return refuseNotPending(QStringLiteral("jxc_yyfy"), QStringLiteral("fy_chk"), number, QStringLiteral("再次审核"));
-    tx.commit();
-    return true;
+    return postOnce(kFyFlag, PostingAction::Approve, number, [&] {
+        Transaction tx;
+        if (!approveFy(number))
+            return refuseNotPending(QStringLiteral("jxc_yyfy"), QStringLiteral("fy_chk"), number,
+                                    QStringLiteral("再次审核"));
+        tx.commit();
+        return true;
+    });
 }
 
 int checkFyEntries(const QStringList& numbers)
@@ -714,15 +727,18 @@ int checkFyEntries(const QStringList& numbers)
 
 bool unCheckFyEntry(const QString& number)
 {
-    if (!isFyNumber(number))
-        return refuse(QStringLiteral("该信息由单据") + number + QStringLiteral("生成，请取消审核该单据！"));
-    Transaction tx;
-    const int n = execSqlRows(QStringLiteral("update jxc_yyfy set fy_chk='0' where gl_djh=? and fy_chk='1'"), {number});
-    if (n == 0)
-        return refuse(QStringLiteral("单据：") + number + QStringLiteral("已经取消审核，请刷新列表！"));
-    deleteCashRows(QStringLiteral("gl_djh=? and xj_dlx in (?,?)"), {number, kExpenseKind, kIncomeKind});
-    tx.commit();
-    return true;
+    return postOnce(kFyFlag, PostingAction::Unapprove, number, [&] {
+        if (!isFyNumber(number))
+            return refuse(QStringLiteral("该信息由单据") + number + QStringLiteral("生成，请取消审核该单据！"));
+        Transaction tx;
+        const int n =
+            execSqlRows(QStringLiteral("update jxc_yyfy set fy_chk='0' where gl_djh=? and fy_chk='1'"), {number});
+        if (n == 0)
+            return refuse(QStringLiteral("单据：") + number + QStringLiteral("已经取消审核，请刷新列表！"));
+        deleteCashRows(QStringLiteral("gl_djh=? and xj_dlx in (?,?)"), {number, kExpenseKind, kIncomeKind});
+        tx.commit();
+        return true;
+    });
 }
 
 bool deleteFyEntry(const QString& number)

@@ -14,6 +14,7 @@
 #include "platform/formatfloat.h"
 #include "platform/prompt.h"
 #include "posting/postdoc.h"
+#include "posting/postonce.h"
 #include "posting/vouchers.h"
 
 #include <QSqlRecord>
@@ -85,6 +86,36 @@ bool postYsYf(const VoucherKind& k, const QString& djh)
             {before + v.yf, djh});
     shiftLjje(v.party, k.party->type, v.date, v.date);
     writeLog(k.logCheck + v.partyName + QStringLiteral("，金额：") + numText(v.yf));
+    return true;
+}
+
+// The approval flag of every voucher kind.
+const ApprovalFlag kVoucherFlag{QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("k_check")};
+
+bool unCheckVoucherOnce(const VoucherKind& k, const QString& djh)
+{
+    Transaction tx;
+    if (execSqlRows(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where gl_djh=? and "
+                                   "k_check<>0"),
+                    {djh})
+        == 0)
+        return false;
+    const VoucherRow v = readVoucher(k, djh);
+    if (k.money) {
+        // The later balances of the party and the account move by the voucher's rows.
+        deletePartyRows(QStringLiteral("gl_djh=? or gl_djh2=?"), {djh, djh});
+        deleteCashRows(QStringLiteral("gl_djh=?"), {djh});
+        execSql(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {djh});
+        if (k.party->customer)
+            writeLog(k.logUnCheck + djh + QStringLiteral("，客户：") + v.partyName + QStringLiteral("，金额：")
+                     + numText(v.sf));
+        else
+            writeLog(k.logUnCheck + v.partyName + QStringLiteral("，金额：") + numText(v.sf));
+    } else {
+        deletePartyRows(QStringLiteral("gl_djh=?"), {djh});
+        writeLog(k.logUnCheck + v.partyName + QStringLiteral("，金额：") + numText(v.yf));
+    }
+    tx.commit();
     return true;
 }
 
@@ -175,45 +206,25 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
 
 bool checkVoucher(const VoucherKind& k, const QString& djh)
 {
-    Transaction tx;
-    if (k.money) {
-        try {
-            k.party->customer ? postYskSk(djh) : postYfkFk(djh);
-        } catch (const PostRefused&) {
+    return postOnce(kVoucherFlag, PostingAction::Approve, djh, [&] {
+        Transaction tx;
+        if (k.money) {
+            try {
+                k.party->customer ? postYskSk(djh) : postYfkFk(djh);
+            } catch (const PostRefused&) {
+                return false;
+            }
+        } else if (!postYsYf(k, djh)) {
             return false;
         }
-    } else if (!postYsYf(k, djh)) {
-        return false;
-    }
-    tx.commit();
-    return true;
+        tx.commit();
+        return true;
+    });
 }
 
 bool unCheckVoucher(const VoucherKind& k, const QString& djh)
 {
-    Transaction tx;
-    if (execSqlRows(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where gl_djh=? and "
-                                   "k_check<>0"),
-                    {djh})
-        == 0)
-        return false;
-    const VoucherRow v = readVoucher(k, djh);
-    if (k.money) {
-        // The later balances of the party and the account move by the voucher's rows.
-        deletePartyRows(QStringLiteral("gl_djh=? or gl_djh2=?"), {djh, djh});
-        deleteCashRows(QStringLiteral("gl_djh=?"), {djh});
-        execSql(QStringLiteral("delete from jxc_goodslist where gl_djh2=? and g_sn='00000000'"), {djh});
-        if (k.party->customer)
-            writeLog(k.logUnCheck + djh + QStringLiteral("，客户：") + v.partyName + QStringLiteral("，金额：")
-                     + numText(v.sf));
-        else
-            writeLog(k.logUnCheck + v.partyName + QStringLiteral("，金额：") + numText(v.sf));
-    } else {
-        deletePartyRows(QStringLiteral("gl_djh=?"), {djh});
-        writeLog(k.logUnCheck + v.partyName + QStringLiteral("，金额：") + numText(v.yf));
-    }
-    tx.commit();
-    return true;
+    return postOnce(kVoucherFlag, PostingAction::Unapprove, djh, [&] { return unCheckVoucherOnce(k, djh); });
 }
 
 bool deleteVoucher(const VoucherKind& k, const QString& djh)

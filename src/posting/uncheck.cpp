@@ -15,6 +15,7 @@
 #include "posting/postcommon.h"
 #include "posting/postdoc.h"
 #include "posting/postlocks.h"
+#include "posting/postonce.h"
 #include "posting/stockbook.h"
 #include "posting/stockcheck.h"
 #include "posting/vouchers.h"
@@ -577,25 +578,8 @@ private:
     // session, tell the operator what became of the document.
     void reportLostSession()
     {
-        const QString lead = QStringLiteral("取消审核单据") + m_djh + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
-        bool stillApproved = true;
-        try {
-            stillApproved = getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?")
-                                             .arg(headTable(), status()),
-                                         {m_djh})
-                > 0;
-        } catch (const std::exception&) {
-            prompt().warning(kCaptionSystem, lead + QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已取消审核。\r\n\r\n"
-                                                                   "请在服务器恢复后查看单据，再决定是否重新取消审核。"));
-            return;
-        }
-        if (stillApproved) {
-            prompt().warning(kCaptionSystem, lead + QStringLiteral("经查，单据") + m_djh +
-                                                 QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。"));
-            return;
-        }
-        gUnChkResult = QStringLiteral("ok");
-        prompt().information(kCaptionSystem, lead + QStringLiteral("经查，单据") + m_djh + QStringLiteral("已取消审核。"));
+        if (tellLostPosting({headTable(), status()}, PostingAction::Unapprove, m_djh))
+            gUnChkResult = QStringLiteral("ok");
     }
 
     QString noLongerApproved() const

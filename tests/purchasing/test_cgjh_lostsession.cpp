@@ -4,9 +4,9 @@
 // posting or on the way to COMMIT, nothing was kept; ended while the server
 // had committed and was still to answer, the receipt is approved.
 #include "receiptfixture.h"
+#include "../support/statementwatch.h"
 
 #include "core/dbtx.h"
-#include "core/sqlcount.h"
 #include "core/globals.h"
 #include "posting/postdoc.h"
 #include "posting/uncheck.h"
@@ -22,19 +22,6 @@ using namespace velko::test;
 
 namespace {
 
-// What each statement of the account-set connection meets while a test runs.
-std::function<void(const QString&)>* gOnStatement = nullptr;
-
-void traceStatement(const QString& sql, qint64)
-{
-    static bool inside = false;
-    if (!gOnStatement || inside)
-        return;
-    inside = true;
-    (*gOnStatement)(sql);
-    inside = false;
-}
-
 class LostSessionApprovalTest : public ReceiptTest {
 protected:
     void SetUp() override
@@ -47,8 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        setSqlTraceHook(nullptr);
-        gOnStatement = nullptr;
         m_other.reset();
         ReceiptTest::TearDown();
     }
@@ -83,8 +68,7 @@ TEST_F(LostSessionApprovalTest, EndedMidwayOrOnTheWayToCommitTheBooksSayNotAppro
                 && ++ledgerInserts == 1 && when == When::Midway)
                 endSession(pid);
         };
-        gOnStatement = &onStatement;
-        setSqlTraceHook(traceStatement);
+        StatementWatch watch(onStatement);
         doc::DocKind kind = cgjhKind();
         kind.post = [&](const QString& djh) {
             ++posts;
@@ -95,7 +79,7 @@ TEST_F(LostSessionApprovalTest, EndedMidwayOrOnTheWayToCommitTheBooksSayNotAppro
         doc::DocEntry e(kind);
         m_prompt.clear();
         EXPECT_FALSE(e.checkDj(m_djh));
-        setSqlTraceHook(nullptr);
+        watch.stop();
         EXPECT_EQ(posts, 1) << "the approval ran again on its own";
         EXPECT_TRUE(m_prompt.saw(lead() + QStringLiteral("经查，单据") + m_djh +
                                  QStringLiteral("未审核，所有更改均已撤销，可以重新审核。")))
@@ -202,14 +186,12 @@ TEST_F(LostSessionApprovalTest, UnapprovalCutOffIsLookedUpInTheBooksAndNotRunAga
             if (sql.startsWith(QLatin1String(when), Qt::CaseInsensitive) && ++runs == 1)
                 endSession(pid);
         };
-        gOnStatement = &onStatement;
-        setSqlTraceHook(traceStatement);
+        StatementWatch watch(onStatement);
         m_prompt.clear();
         m_prompt.answerYes();
         gUnChkResult.clear();
         unCheckByPrefix(m_djh);
-        setSqlTraceHook(nullptr);
-        gOnStatement = nullptr;
+        watch.stop();
         EXPECT_EQ(runs, 1) << "the un-approval ran again on its own";
         EXPECT_TRUE(m_prompt.saw(lead + QStringLiteral("经查，单据") + m_djh +
                                  QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。")))

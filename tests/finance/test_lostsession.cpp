@@ -1,0 +1,192 @@
+// The server ends the session in the middle of a voucher's, a cash entry's or
+// an income or expense entry's approval or un-approval: the posting is never
+// run again on its own, the books are asked what they hold, the operator is
+// told, nothing of the cut-off posting is kept, and the next try goes through.
+#include "financefixture.h"
+#include "../support/statementwatch.h"
+
+#include "core/apperror.h"
+#include "core/globals.h"
+#include "finance/cash_service.h"
+
+#include <functional>
+#include <memory>
+
+using namespace velko;
+using namespace velko::test;
+
+namespace {
+
+// One kind of record: how one is saved pending, approved and un-approved,
+// the statement that flips its approval either way, and where its status is.
+struct RecordKind {
+    const char* name;
+    std::function<QString()> savePending;
+    std::function<bool(const QString&)> approve, unapprove;
+    const char *approveFlip, *unapproveFlip;
+    const char *table, *status;
+    const char* party; // the party ledger the record books into (customer C / supplier S), or none
+};
+
+class LostSessionFinanceTest : public FinanceTest {
+protected:
+    void SetUp() override
+    {
+        if (!testOnServer())
+            GTEST_SKIP() << "sessions that a server ends";
+        FinanceTest::SetUp();
+        m_other = std::make_unique<OtherPc>();
+    }
+    void TearDown() override
+    {
+        m_other.reset();
+        FinanceTest::TearDown();
+    }
+
+    // What the books hold of one record: its status, the cash balance, the party's balance.
+    struct Books {
+        QString status;
+        double cash = 0, bank = 0;
+        QString party;
+        bool operator==(const Books&) const = default;
+    };
+    Books books(const RecordKind& k, const QString& number)
+    {
+        return {one(QStringLiteral("select max(%1) from %2 where gl_djh=?").arg(k.status, k.table), {number}),
+                getXjLjje(kCashAccount), getXjLjje(QStringLiteral("工行帐号")),
+                k.party ? getLjje(k.party[0] == 'C' ? "300001" : "200001", k.party[0] == 'C' ? "kh" : "ghs")
+                        : QString()};
+    }
+
+    // Runs `act` on `number`, the session ended at the first statement after
+    // the flip `flip`; gives how often the flip ran.
+    int cutOff(const char* flip, const std::function<bool(const QString&)>& act, const QString& number)
+    {
+        const QString pid = getSqlValue("select pg_backend_pid()");
+        int flips = 0;
+        bool ended = false;
+        std::function<void(const QString&)> onStatement = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String(flip), Qt::CaseInsensitive)) {
+                ++flips;
+            } else if (flips > 0 && !ended) {
+                ended = true;
+                EXPECT_EQ(getSqlValueOn(m_other->db(), "select pg_terminate_backend(?::int,5000)", {pid}), "True");
+            }
+        };
+        StatementWatch watch(onStatement);
+        m_prompt.clear();
+        // As a window runs it: what escapes goes to the program's error box.
+        bool done = true;
+        EXPECT_TRUE(guarded([&] { done = act(number); }));
+        EXPECT_FALSE(done);
+        watch.stop();
+        EXPECT_TRUE(ended) << "nothing ran after the flip";
+        return flips;
+    }
+
+    std::unique_ptr<OtherPc> m_other;
+};
+
+FyEntry fyEntry(bool income)
+{
+    FyEntry e;
+    e.income = income;
+    e.type = income ? QStringLiteral("收入") : QStringLiteral("费用");
+    e.uSn = QStringLiteral("100001");
+    e.deSn = QStringLiteral("100001");
+    e.account = kCashAccount;
+    e.amount = 40;
+    e.date = QDate(2026, 3, 1);
+    return e;
+}
+
+CashEntry cashEntry(CashKind kind)
+{
+    return {kind, kCashAccount, QStringLiteral("默认员工"), {}, 30, QDate(2026, 3, 1)};
+}
+
+const std::vector<RecordKind>& recordKinds()
+{
+    using fin::VoucherType;
+    static const auto voucher = [](VoucherType t, const char* party, const char* name) {
+        const QString code = QString::fromLatin1(party[0] == 'C' ? "300001" : "200001");
+        return RecordKind{name,
+                          [t, code] {
+                              fin::VoucherInput in;
+                              in.party = in.partyName = code;
+                              in.date = QDate(2026, 3, 1);
+                              in.amount = 25;
+                              in.uSn = QStringLiteral("400001");
+                              in.account = kCashAccount;
+                              return fin::saveVoucher(fin::voucherKind(t), in);
+                          },
+                          [t](const QString& n) { return fin::checkVoucher(fin::voucherKind(t), n); },
+                          [t](const QString& n) { return fin::unCheckVoucher(fin::voucherKind(t), n); },
+                          "update jxc_ysyfk_dj set k_check=1",
+                          "update jxc_ysyfk_dj set k_check=0",
+                          "jxc_ysyfk_dj",
+                          "k_check",
+                          party};
+    };
+    static const std::vector<RecordKind> kinds = {
+        voucher(VoucherType::YS, "C", "receivable voucher"),
+        voucher(VoucherType::SK, "C", "receipt voucher"),
+        voucher(VoucherType::YF, "S", "payable voucher"),
+        voucher(VoucherType::FK, "S", "payment voucher"),
+        {"cash receipt", [] { return addCashEntry(cashEntry(CashKind::Receipt)); }, checkCashEntry, unCheckCashEntry,
+         "update jxc_xjyh set xj_chk='1'", "update jxc_xjyh set xj_chk='0'", "jxc_xjyh", "xj_chk", nullptr},
+        {"cash payment", [] { return addCashEntry(cashEntry(CashKind::Payment)); }, checkCashEntry, unCheckCashEntry,
+         "update jxc_xjyh set xj_chk='1'", "update jxc_xjyh set xj_chk='0'", "jxc_xjyh", "xj_chk", nullptr},
+        {"transfer",
+         [] {
+             return addTransfer({kCashAccount, QStringLiteral("工行帐号"), QStringLiteral("默认员工"), {}, 20,
+                                 QDate(2026, 3, 1)});
+         },
+         checkCashEntry, unCheckCashEntry, "update jxc_xjyh set xj_chk='1'", "update jxc_xjyh set xj_chk='0'",
+         "jxc_xjyh", "xj_chk", nullptr},
+        {"expense", [] { return saveFyEntry(fyEntry(false)); }, checkFyEntry, unCheckFyEntry,
+         "update jxc_yyfy set fy_chk='1'", "update jxc_yyfy set fy_chk='0'", "jxc_yyfy", "fy_chk", nullptr},
+        {"income", [] { return saveFyEntry(fyEntry(true)); }, checkFyEntry, unCheckFyEntry,
+         "update jxc_yyfy set fy_chk='1'", "update jxc_yyfy set fy_chk='0'", "jxc_yyfy", "fy_chk", nullptr},
+    };
+    return kinds;
+}
+
+} // namespace
+
+TEST_F(LostSessionFinanceTest, CutOffApprovalsAndUnapprovalsAreLookedUpInTheBooksAndNotRunAgain)
+{
+    // Money in the cash account, for the payments and the transfer.
+    const QString opening = addCashEntry(cashEntry(CashKind::Receipt));
+    ASSERT_TRUE(checkCashEntry(opening));
+    for (const RecordKind& k : recordKinds()) {
+        SCOPED_TRACE(k.name);
+        const QString number = k.savePending();
+        ASSERT_FALSE(number.isEmpty());
+        const auto lead = [&](const char* action) {
+            return QString::fromUtf8(action) + number + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n经查，单据") +
+                   number;
+        };
+
+        const Books pending = books(k, number);
+        EXPECT_EQ(cutOff(k.approveFlip, k.approve, number), 1) << "the approval ran again on its own";
+        EXPECT_TRUE(m_prompt.saw(lead("审核单据") + QStringLiteral("未审核，所有更改均已撤销，可以重新审核。")))
+            << m_prompt.lastText().toStdString();
+        EXPECT_EQ(m_prompt.records().size(), 1u);
+        EXPECT_EQ(books(k, number), pending);
+
+        ASSERT_TRUE(k.approve(number));
+        const Books approved = books(k, number);
+        EXPECT_NE(approved, pending);
+
+        EXPECT_EQ(cutOff(k.unapproveFlip, k.unapprove, number), 1) << "the un-approval ran again on its own";
+        EXPECT_TRUE(m_prompt.saw(lead("取消审核单据") +
+                                 QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。")))
+            << m_prompt.lastText().toStdString();
+        EXPECT_EQ(m_prompt.records().size(), 1u);
+        EXPECT_EQ(books(k, number), approved);
+
+        ASSERT_TRUE(k.unapprove(number));
+        EXPECT_EQ(books(k, number), pending);
+    }
+}

@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "platform/prompt.h"
 
+#include <QLineEdit>
 #include <cmath>
 
 namespace velko {
@@ -15,11 +16,36 @@ QString amountRangeRefusal()
     return QStringLiteral("数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！");
 }
 
-bool amountsInRange(std::initializer_list<double> values)
+QString lineAmountRefusal()
+{
+    return QStringLiteral("商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！");
+}
+
+namespace {
+
+bool allInRange(std::initializer_list<double> values, const QString& refusal)
 {
     for (const double v : values)
         if (!amountInRange(v)) {
+            showMsg(refusal);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+bool amountsInRange(std::initializer_list<double> values) { return allInRange(values, amountRangeRefusal()); }
+
+bool lineAmountsInRange(std::initializer_list<double> values) { return allInRange(values, lineAmountRefusal()); }
+
+bool typedAmountsInRange(std::initializer_list<QLineEdit*> edits)
+{
+    for (QLineEdit* e : edits)
+        if (double v = 0; e && !parseAmountText(e->text(), v)) {
             showMsg(amountRangeRefusal());
+            e->setFocus();
+            e->selectAll();
             return false;
         }
     return true;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <initializer_list>
 
+class QLineEdit;
+
 namespace velko {
 
 inline constexpr double kMaxAmount = 99999999999.99;
@@ -19,9 +21,21 @@ bool amountInRange(double v);
 // The refusal of a number that is none, NaN, infinity or beyond the bound.
 QString amountRangeRefusal();
 
+// The refusal of a line whose product of quantity and price leaves the bound.
+QString lineAmountRefusal();
+
 // False after telling the operator (amountRangeRefusal) when any of
 // `values` is out of range: the first check of a service that stores them.
 bool amountsInRange(std::initializer_list<double> values);
+// The same for a line's amounts, told with lineAmountRefusal.
+bool lineAmountsInRange(std::initializer_list<double> values);
+
+// False after telling the operator (amountRangeRefusal) and putting the
+// cursor in the first of `edits` (null ones skipped) whose text is no number
+// or out of range: the first check of a dialog's OK, as an editor's
+// validator still lets such texts through while they are typed and they
+// would read as 0 or be stored as they are.
+bool typedAmountsInRange(std::initializer_list<QLineEdit*> edits);
 
 // Text typed or read from a sheet as a number: empty text is 0; false for a
 // text that is no number, NaN or infinity.

@@ -88,11 +88,6 @@ bool typedCellNumber(const QString& text, double& out)
     return false;
 }
 
-QString lineAmountRefusal()
-{
-    return QStringLiteral("商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！");
-}
-
 bool documentInRange(const DocKind& kind, const QString& djh)
 {
     return storedNumbersInRange(kind.lineTable, QStringLiteral("gl_djh=?"), {djh}) &&

@@ -117,8 +117,6 @@ bool lineFieldFromTag(const QString& tag, LineField& out);
 bool parseCellNumber(const QString& text, double& out);
 // parseCellNumber, telling the operator when the text is no number or out of range.
 bool typedCellNumber(const QString& text, double& out);
-// The refusal of a line whose amount (price × quantity …) leaves the range.
-QString lineAmountRefusal();
 // Every number of the head and the lines of `djh` is in range: the guard
 // before a document is approved, whatever wrote it.
 bool documentInRange(const DocKind& kind, const QString& djh);

@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "docframe/docui.h"
 #include "docframe/stockpicker.h"
@@ -163,6 +164,9 @@ void TF_Kcdb_Sele::comDwChange()
 
 void TF_Kcdb_Sele::btnOKClick()
 {
+    // textNum reads a text that is no number as 0 and takes any figure.
+    if (!typedAmountsInRange({tsl, tgpjjj, tgsj}))
+        return;
     const double q = textNum(tsl->text());
     if (q <= 0) {
         prompt().information(kCaptionSystem, QStringLiteral("数量不能为0或负数，重新输入！"));
@@ -170,10 +174,12 @@ void TF_Kcdb_Sele::btnOKClick()
     }
     const QString unit = comDw->currentText();
     const double f = isParaOn(gCsFzdw) ? getZhxs(m_gSn, unit) : 1.0;
+    const double p = textNum(tgpjjj->text()), s = textNum(tgsj->text());
+    if (!lineAmountsInRange({kcdbAmount(roundRule(p, gCsXsws), roundRule(s, gCsXsws), q), q * f}))
+        return;
     // The quantity the line had before does not count.
     if (!kcdbLineCheck(q * f, textNum(gkc->text())))
         return;
-    const double p = textNum(tgpjjj->text()), s = textNum(tgsj->text());
     if (staged())
         stageRow(*m_picker, m_adding ? 0 : m_id, m_gSn, kcdbStagedLine(m_gSn, q, p, s, unit));
     else

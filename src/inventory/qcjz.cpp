@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/params.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "docframe/docui.h"
 #include "inventory/formrows.h"
 #include "platform/grid.h"
@@ -548,6 +549,9 @@ void TF_Qcjz_Add::saveValue()
         prompt().information(kCaptionSystem, QStringLiteral("请输入正确的数量和成本单价！"));
         return;
     }
+    // "nan", "inf" and figures beyond the bound read as numbers too.
+    if (!typedAmountsInRange({tsl, tcbj}) || !lineAmountsInRange({*q * *c}))
+        return;
     const QString refusal =
         m_flag == QLatin1String("1") ? qcjzAdd(m_gSn, m_ckSn, *q, *c) : qcjzModify(m_gSn, m_ckSn, *q, *c);
     if (!refusal.isEmpty()) {
@@ -597,6 +601,8 @@ void TF_Qcjz_Pl::btnOKClick()
         prompt().information(kCaptionSystem, QStringLiteral("请输入正确的期初数量！"));
         return;
     }
+    if (!typedAmountsInRange({tsl}))
+        return;
     // The class tab's goods always have a class; "全部商品" ignores it.
     const bool all = comFw->currentIndex() == 1;
     if (!all && m_gcSn.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "core/lookups.h"
 #include "core/navigation.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/pickback.h"
 #include "core/picturestore.h"
@@ -913,7 +914,16 @@ void TF_Spxxgl_Add::focusField(const QString& field)
 
 void TF_Spxxgl_Add::btnSaveClick()
 {
+    // The boxes read a text that is no number as 0 and store any other as typed.
+    if (!typedAmountsInRange({tjj, tsj, tsjLevels[0], tsjLevels[1], tsjLevels[2], tsjLevels[3], tsjLevels[4], tlsj,
+                              ttc->isEnabled() ? ttc : nullptr, isAdd() ? tqc : nullptr}))
+        return;
     const GoodsInput in = gather();
+    // The opening stock is booked at the preset purchase price.
+    if (isAdd() && !lineAmountsInRange({in.jj * in.qcSl})) {
+        tjj->setFocus();
+        return;
+    }
     QString focus;
     if (!isAdd()) {
         if (!modifyGoods(m_goodsId, in, &focus)) {

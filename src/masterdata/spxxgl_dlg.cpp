@@ -4,6 +4,7 @@
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/pickback.h"
 #include "core/picturestore.h"
@@ -148,6 +149,10 @@ void TF_Spxxgl_Dw::factorChanged()
 
 void TF_Spxxgl_Dw::btnSaveClick()
 {
+    // The boxes read a text that is no number as 0 and store any other as typed.
+    if (!typedAmountsInRange({tzhxs, prices[0], prices[1], prices[2], prices[3], prices[4], prices[5], prices[6],
+                              prices[7]}))
+        return;
     AuxUnitInput in;
     in.dw = comDw->currentText();
     in.sptm = tsptm->text();

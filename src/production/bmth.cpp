@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/safestr.h"
 #include "docframe/datemenu.h"
@@ -780,8 +781,13 @@ void TF_Bmth_Sele::FormActivate()
 
 void TF_Bmth_Sele::btnOKClick()
 {
+    // textNum reads a text that is no number as 0 and takes any figure.
+    if (!typedAmountsInRange({tsl, tgpjjj}))
+        return;
     const double sl = textNum(tsl->text());
     const double dj = textNum(tgpjjj->text());
+    if (!lineAmountsInRange({dj * sl}))
+        return;
     if (m_mode == QLatin1String("bmly") || m_mode == QLatin1String("modish")) {
         const QString r = bmthWriteLine(m_rowId, sl, dj, tnote->text(), m_mode == QLatin1String("modish"));
         if (!r.isEmpty()) {

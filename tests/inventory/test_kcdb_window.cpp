@@ -18,12 +18,26 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 namespace velko::test {
 namespace {
 
 class KcdbWindowTest : public KcdbFormsTest {
 protected:
+    // G1 scanned in and its line opened in the editor (`before` runs first);
+    // the window closed without keeping the line.
+    void editOneLine(TF_Kcdb* w, const std::function<void()>& before = {})
+    {
+        QTest::keyClicks(w->tSptm, "690001");
+        QTest::keyClick(w->tSptm, Qt::Key_Return);
+        EXPECT_EQ(w->cxGridView->rowCount(), 1);
+        if (before)
+            before();
+        click(w, "btnModi");
+        m_prompt.answerNo(); // closing does not keep the line
+        w->close();
+    }
     // The main path on the window, with the dialogs answered by the handler.
     void drive(TF_Kcdb* w, const QDate& yesterday, QString& saved, QString& moved)
     {
@@ -118,12 +132,7 @@ TEST_F(KcdbWindowTest, LineEditorTakesOnlyNumbersInItsPriceAndQuantity)
     setModalHandler([&](QDialog& d) -> int {
         d.show();
         if (auto* w = qobject_cast<TF_Kcdb*>(&d)) {
-            QTest::keyClicks(w->tSptm, "690001");
-            QTest::keyClick(w->tSptm, Qt::Key_Return);
-            EXPECT_EQ(w->cxGridView->rowCount(), 1);
-            click(w, "btnModi");
-            m_prompt.answerNo(); // closing does not keep the line
-            w->close();
+            editOneLine(w);
         } else if (d.objectName() == QLatin1String("TF_Kcdb_Sele")) {
             // A slip of the finger after the figures: the letter is not taken.
             for (const char* name : {"tgpjjj", "tsl"}) {
@@ -157,12 +166,7 @@ TEST_F(KcdbWindowTest, LineEditorShowsUnitMakerColourAndNote)
         setModalHandler([&](QDialog& d) -> int {
             d.show();
             if (auto* w = qobject_cast<TF_Kcdb*>(&d)) {
-                QTest::keyClicks(w->tSptm, "690001");
-                QTest::keyClick(w->tSptm, Qt::Key_Return);
-                EXPECT_EQ(w->cxGridView->rowCount(), 1);
-                click(w, "btnModi");
-                m_prompt.answerNo(); // closing does not keep the line
-                w->close();
+                editOneLine(w);
             } else if (d.objectName() == QLatin1String("TF_Kcdb_Sele")) {
                 ++opened;
                 auto text = [&](const char* name) {
@@ -189,6 +193,67 @@ TEST_F(KcdbWindowTest, LineEditorShowsUnitMakerColourAndNote)
         ASSERT_TRUE(openForm(QStringLiteral("TF_Kcdb")));
         EXPECT_EQ(opened, 1);
     }
+}
+
+// Figures beyond what the books hold, NaN and infinity typed into the
+// editor's price, sales price or quantity are refused at OK with the editor
+// left open and the line as it was, as is a line whose amount leaves the bound.
+TEST_F(KcdbWindowTest, LineEditorRefusesFiguresBeyondTheBound)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    gCanSeeCbj = true;
+    QString line;
+    int editors = 0;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Kcdb*>(&d)) {
+            editOneLine(w, [&] { line = queryRows("select * from jxc_dbsp"); });
+            return int(QDialog::Accepted);
+        }
+        if (d.objectName() != QLatin1String("TF_Kcdb_Sele"))
+            return int(QDialog::Rejected);
+        ++editors;
+        auto* sl = d.findChild<QLineEdit*>("tsl");
+        auto* price = d.findChild<QLineEdit*>("tgpjjj");
+        auto press = [&](const QString& expected) {
+            m_prompt.clear();
+            click(&d, "btnOK");
+            EXPECT_EQ(m_prompt.lastText(), expected);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_EQ(queryRows("select * from jxc_dbsp"), line);
+        };
+        for (const char* name : {"tsl", "tgpjjj", "tgsj"})
+            for (const char* text : {"1e308", "99999999999999999999", "nan", "inf", "-1e12"}) {
+                SCOPED_TRACE(std::string(name) + " " + text);
+                auto* e = d.findChild<QLineEdit*>(QLatin1String(name));
+                const QString before = e->text();
+                e->setText(QLatin1String(text));
+                press(refusal);
+                e->setText(before);
+            }
+        // Typed key by key: the box takes fifteen digits, still beyond the bound.
+        price->selectAll();
+        QTest::keyClicks(price, "99999999999999999999");
+        press(refusal);
+        // Each figure in range, the amount is not.
+        price->selectAll();
+        QTest::keyClicks(price, "99999999999");
+        sl->selectAll();
+        QTest::keyClicks(sl, "2");
+        press(lineRefusal);
+        price->selectAll();
+        QTest::keyClicks(price, "12.5");
+        m_prompt.clear();
+        click(&d, "btnOK");
+        EXPECT_TRUE(m_prompt.records().empty()) << m_prompt.lastText().toStdString();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(queryRows("select db_sl,db_dj,db_zje from jxc_dbsp"), "2.000000|12.500000|25.000000");
+        return d.result();
+    });
+    ASSERT_TRUE(openForm(QStringLiteral("TF_Kcdb")));
+    EXPECT_EQ(editors, 1);
 }
 
 } // namespace

@@ -139,5 +139,70 @@ TEST_F(QcjzWindowTest, NoWarehouseSaysSoAndCloses)
     EXPECT_EQ(m_prompt.records().front().text, QStringLiteral("没有仓库信息，需要先添加仓库信息！"));
 }
 
+// Figures beyond what the books hold, NaN and infinity typed into the
+// opening stock's quantity or cost, one goods or the batch, are refused at
+// OK with the dialog left open and nothing set up, as is an opening stock
+// whose value leaves the bound.
+TEST_F(QcjzWindowTest, FiguresBeyondTheBoundAreRefused)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    QStringList dialogs;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Qcjz*>(&d)) {
+            w->cxGridGoods1View->setCurrentRow(0);
+            click(w, "btnAdd");
+            EXPECT_EQ(w->stock().rowCount(), 1);
+            click(w, "btnPlAdd");
+            EXPECT_EQ(w->stock().rowCount(), 4);
+            w->close();
+            return int(QDialog::Accepted);
+        }
+        dialogs << d.objectName();
+        const int stocked = int(getSqlNumber("select count(*) from jxc_kcsp"));
+        auto press = [&](const QString& expected) {
+            m_prompt.clear();
+            click(&d, "btnOK");
+            EXPECT_EQ(m_prompt.lastText(), expected);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(getSqlNumber("select count(*) from jxc_kcsp"), stocked);
+        };
+        const bool one = d.objectName() == QLatin1String("TF_Qcjz_Add");
+        for (const char* name : {"tsl", "tcbj"}) {
+            auto* e = d.findChild<QLineEdit*>(QLatin1String(name));
+            if (!e)
+                continue;
+            for (const char* text : {"1e308", "99999999999999999999", "nan", "inf", "-1e12"}) {
+                SCOPED_TRACE(std::string(name) + " " + text);
+                const QString before = e->text();
+                e->setText(QLatin1String(text));
+                press(refusal);
+                e->setText(before);
+            }
+        }
+        if (one) {
+            type(&d, "tsl", "2");
+            type(&d, "tcbj", "99999999999");
+            press(lineRefusal);
+            type(&d, "tcbj", "2.5");
+        } else {
+            d.findChild<QComboBox*>("comFw")->setCurrentIndex(1);
+            type(&d, "tsl", "1");
+        }
+        m_prompt.clear();
+        click(&d, "btnOK");
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    ASSERT_TRUE(openForm(QStringLiteral("TF_Qcjz")));
+    EXPECT_EQ(dialogs, (QStringList{"TF_Qcjz_Add", "TF_Qcjz_Pl"}));
+    EXPECT_EQ(queryRows("select g_sn,gl_sl,gl_dj,gl_zje from jxc_goodslist order by g_sn"),
+              QStringLiteral("G1|2.000000|2.500000|5.000000\n"
+                             "G2|1.000000|2.000000|2.000000\n"
+                             "G3|1.000000|2.000000|2.000000\n"
+                             "G4|1.000000|2.000000|2.000000"));
+}
+
 } // namespace
 } // namespace velko::test

@@ -300,3 +300,109 @@ TEST_F(GoodsWindowTest, UnitTypedRatherThanPickedShowsAndSavesAsStored)
         << p.texts().join('|').toStdString();
     EXPECT_EQ(getSqlValue("select dw_name from jxc_goods where g_sn=?", {sn}), typed);
 }
+
+// Figures beyond what the books hold, NaN and infinity typed into the card's
+// price boxes, its opening stock or an auxiliary unit's boxes are refused at
+// OK: the card stays open and nothing is stored, as is an opening stock whose
+// value at the preset price leaves the bound.
+TEST_F(GoodsWindowTest, FiguresBeyondTheBoundAreRefusedOnTheCardAndItsUnitDialog)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    const QStringList beyond{"1e308", "99999999999999999999", "nan", "inf", "-1e12"};
+    TF_Spxxgl list;
+    list.show();
+    int units = 0;
+    setModalHandler([&](QDialog& d) {
+        d.show();
+        if (auto* dw = qobject_cast<TF_Spxxgl_Dw*>(&d)) {
+            ++units;
+            dw->comDw->setCurrentIndex(dw->comDw->findText(QStringLiteral("箱")));
+            QStringList boxes{"tzhxs"};
+            for (const char* f : {"g_jj", "g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj"})
+                boxes << f;
+            for (const QString& name : boxes)
+                for (const QString& text : beyond) {
+                    SCOPED_TRACE((name + " " + text).toStdString());
+                    auto* e = dw->findChild<QLineEdit*>(name);
+                    const QString before = e->text();
+                    e->setText(text);
+                    m_prompt.clear();
+                    QTest::mouseClick(dw->btnSave, Qt::LeftButton);
+                    EXPECT_EQ(m_prompt.lastText(), refusal);
+                    EXPECT_TRUE(dw->isVisible());
+                    EXPECT_EQ(getSqlNumber("select count(*) from jxc_goodsdwtmp"), 0);
+                    e->setText(before);
+                }
+            dw->findChild<QLineEdit*>("tzhxs")->setText("12");
+            dw->findChild<QLineEdit*>("g_jj")->setText("36");
+            QTest::mouseClick(dw->btnSave, Qt::LeftButton);
+            EXPECT_FALSE(dw->isVisible());
+            return int(dw->result());
+        }
+        auto* card = qobject_cast<TF_Spxxgl_Add*>(&d);
+        EXPECT_TRUE(card);
+        card->tree->selectNth(1);
+        QTest::mouseClick(card->btnClassOk, Qt::LeftButton);
+        card->tname->setText(QStringLiteral("扳手"));
+        card->comDw->setCurrentIndex(card->comDw->findText(QStringLiteral("瓶")));
+        card->comTclb->setCurrentIndex(1);
+        card->comTcblChange();
+        auto valid = [&] {
+            card->tjj->setText("3");
+            card->tsj->setText("5");
+            for (QLineEdit* e : card->tsjLevels)
+                e->setText("4");
+            card->tlsj->setText("6");
+            card->ttc->setText("0.5");
+            card->tqc->setText("2");
+        };
+        const struct {
+            QLineEdit* box;
+            QStringList texts;
+        } cases[] = {{card->tjj, beyond},          {card->tsj, beyond},          {card->tsjLevels[0], beyond},
+                     {card->tsjLevels[1], beyond}, {card->tsjLevels[2], beyond}, {card->tsjLevels[3], beyond},
+                     {card->tsjLevels[4], beyond}, {card->tlsj, beyond},         {card->ttc, beyond},
+                     // The opening stock takes seven characters.
+                     {card->tqc, {"1e308", "nan", "inf", "-1e12"}}};
+        for (const auto& c : cases)
+            for (const QString& text : c.texts) {
+                SCOPED_TRACE((c.box->objectName() + " " + text).toStdString());
+                valid();
+                c.box->setText(text);
+                m_prompt.clear();
+                QTest::mouseClick(card->btnSave, Qt::LeftButton);
+                EXPECT_EQ(m_prompt.lastText(), refusal);
+                EXPECT_EQ(getSqlNumber("select count(*) from jxc_goods where g_sn<>'00000000'"), 0);
+            }
+        // Typed key by key: the price box takes fifteen digits, still beyond the bound.
+        valid();
+        card->tjj->selectAll();
+        QTest::keyClicks(card->tjj, "99999999999999999999");
+        m_prompt.clear();
+        QTest::mouseClick(card->btnSave, Qt::LeftButton);
+        EXPECT_EQ(m_prompt.lastText(), refusal);
+        // Each figure in range, the opening stock's value is not.
+        valid();
+        card->tjj->setText("99999999999");
+        m_prompt.clear();
+        QTest::mouseClick(card->btnSave, Qt::LeftButton);
+        EXPECT_EQ(m_prompt.lastText(), lineRefusal);
+        EXPECT_EQ(getSqlNumber("select count(*) from jxc_goods where g_sn<>'00000000'"), 0);
+
+        valid();
+        card->tabs->setCurrentIndex(1);
+        QTest::mouseClick(card->btnAdddw, Qt::LeftButton);
+        m_prompt.clear();
+        QTest::mouseClick(card->btnSave, Qt::LeftButton);
+        EXPECT_TRUE(m_prompt.records().empty()) << m_prompt.lastText().toStdString();
+        EXPECT_EQ(card->tname->text(), QString()); // saved, the card waits for the next goods
+        QTest::keyClick(card, Qt::Key_Escape);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(list.button(QStringLiteral("add")), Qt::LeftButton);
+    EXPECT_EQ(units, 1);
+    EXPECT_EQ(test::queryRows("select g_jj,g_sj,g_sj1,g_sj5,g_lsj,g_tc,g_kc from jxc_goods where g_sn<>'00000000'"),
+              "3.000000|5.000000|4.000000|4.000000|6.000000|0.500000|2.000000");
+    EXPECT_EQ(test::queryRows("select dw_name,g_zhxs,g_jj from jxc_goodsdw"), "箱|12.000000|36.000000");
+}

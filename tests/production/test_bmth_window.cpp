@@ -127,6 +127,57 @@ TEST_F(BmthWindowTest, EditorShowsTheGoodsMakerAndNoteAndHidesTheCostWithoutTheC
     gPickedSn.clear();
 }
 
+// Figures beyond what the books hold, NaN and infinity typed into the
+// editor's cost or quantity are refused at OK with the editor left open and
+// nothing staged, as is a line whose amount leaves the bound.
+TEST_F(BmthWindowTest, EditorRefusesFiguresBeyondTheBound)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    const QVector<qint64> r = requisition(kReq, {{"G1", 3, 10}});
+    TF_Bmth w;
+    w.show();
+    gOpenMode = "bmly_add";
+    gPickedSn = QString::number(r[0]);
+    TF_Bmth_Sele d;
+    d.show();
+    auto press = [&](const QString& expected) {
+        m_prompt.clear();
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        EXPECT_EQ(m_prompt.lastText(), expected);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(num("select count(*) from jxc_tempspxf2"), 0);
+    };
+    for (QLineEdit* e : {d.tsl, d.tgpjjj})
+        for (const char* text : {"1e308", "99999999999999999999", "nan", "inf", "-1e12"}) {
+            SCOPED_TRACE((e->objectName() + " " + text).toStdString());
+            const QString before = e->text();
+            e->setText(QLatin1String(text));
+            press(refusal);
+            e->setText(before);
+        }
+    // Typed key by key: the box takes fifteen digits, still beyond the bound.
+    d.tgpjjj->selectAll();
+    QTest::keyClicks(d.tgpjjj, "99999999999999999999");
+    press(refusal);
+    // Each figure in range, the amount is not.
+    d.tgpjjj->selectAll();
+    QTest::keyClicks(d.tgpjjj, "99999999999");
+    d.tsl->selectAll();
+    QTest::keyClicks(d.tsl, "2");
+    press(lineRefusal);
+    d.tgpjjj->selectAll();
+    QTest::keyClicks(d.tgpjjj, "10");
+    m_prompt.clear();
+    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(m_prompt.records().empty()) << m_prompt.lastText().toStdString();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(rowsOf("select ts_sl,ts_dj,ts_zje from jxc_tempspxf2"), "2.000000|10.000000|20.000000");
+    gOpenMode.clear();
+    gPickedSn.clear();
+}
+
 TEST_F(BmthWindowTest, ReturnInABoxUnitApprovedMovedAndTheRestWrittenOff)
 {
     // 3 boxes of 12 drawn, 6 pieces back already: two and a half boxes out.

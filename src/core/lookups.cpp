@@ -187,19 +187,18 @@ QString getLjjeAt(const QString& code, const QString& kind, const QString& befor
 void updateLjje(const QString& code, const QString& kind, const QString& fromDate)
 {
     Transaction tx;
-    const double start = getSqlNumber(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and "
-                                                     "k_rq<? order by k_rq desc,id desc limit 1"),
-                                      {kind, code, fromDate});
+    const RunningBalance ledger = partyLedgerBalance(code, kind);
     // A back-dated entry moves every later row of the party.
-    const double b = rechainBalances({QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), QStringLiteral("k_rq"),
-                                      {QStringLiteral("k_qcje"), QStringLiteral("k_yfje"), QStringLiteral("-k_sfje")},
-                                      QStringLiteral("k_type=? and k_ghskh=?"), {kind, code}},
-                                     fromDate, start);
-    if (kind == QLatin1String("kh"))
-        execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {b, code});
-    else if (kind == QLatin1String("ghs"))
-        execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?"), {b, code});
+    storePartyBalance(code, kind, rechainBalances(ledger, fromDate, balanceBefore(ledger, fromDate)));
     tx.commit();
+}
+
+void storePartyBalance(const QString& code, const QString& kind, double balance)
+{
+    if (kind == QLatin1String("kh"))
+        execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {balance, code});
+    else if (kind == QLatin1String("ghs"))
+        execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?"), {balance, code});
 }
 
 void initYhspKcsp(const QString& /*month*/)

@@ -52,6 +52,8 @@ QString getLjjeAt(const QString& code, const QString& kind, const QString& befor
 // Re-chains the running balance of the party from `fromDate` on and writes
 // the final balance into kh_lwje / ghs_lwje. One transaction.
 void updateLjje(const QString& code, const QString& kind, const QString& fromDate);
+// Writes `balance` into the party's own row (kh_lwje, ghs_lwje).
+void storePartyBalance(const QString& code, const QString& kind, double balance);
 
 // Inserts the missing stock rows of the pseudo goods "00000000", one per
 // warehouse; safe to repeat. The month is not used.

@@ -249,6 +249,28 @@ double engineSide(const RunningBalance& b, const std::vector<Term>& terms, const
 
 } // namespace
 
+RunningBalance cashBookBalance(const QString& account)
+{
+    return {QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"), {QStringLiteral("xj_je")},
+            QStringLiteral("xj_chk='1' and xj_kmmc=?"), {account}};
+}
+
+RunningBalance partyLedgerBalance(const QString& code, const QString& kind)
+{
+    return {QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), QStringLiteral("k_rq"),
+            {QStringLiteral("k_qcje"), QStringLiteral("k_yfje"), QStringLiteral("-k_sfje")},
+            QStringLiteral("k_type=? and k_ghskh=?"), {kind, code}};
+}
+
+double balanceBefore(const RunningBalance& b, const QString& date)
+{
+    SqlParams p = b.params;
+    p << date;
+    return getSqlNumber(QStringLiteral("select %1 from %2 where (%3) and %4<? order by %4 desc,id desc limit 1")
+                            .arg(b.balance, b.table, b.where, b.date),
+                        p);
+}
+
 double rechainBalances(const RunningBalance& b, const QString& from, double start)
 {
     requireSqlName(b.table);

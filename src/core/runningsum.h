@@ -29,6 +29,13 @@ struct RunningBalance {
 // none. Names must be plain SQL names; `where` is the caller's own SQL.
 double rechainBalances(const RunningBalance& b, const QString& from, double start);
 
+// The counted rows of one cash or bank account, and the ledger of one party
+// of kind "kh" (customer) or "ghs" (supplier).
+RunningBalance cashBookBalance(const QString& account);
+RunningBalance partyLedgerBalance(const QString& code, const QString& kind);
+// The balance after the account's last row dated before `date`; 0 when none.
+double balanceBefore(const RunningBalance& b, const QString& date);
+
 // Registers the SQL functions the re-chain of an SQLite book runs on.
 void registerRunningSumFunctions(sqlite3* db);
 

@@ -179,12 +179,8 @@ double getXjLjje(const QString& account)
 void updateXjLjje(const QString& account, const QString& date)
 {
     Transaction tx;
-    const double start = getSqlNumber(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
-                                                     "xj_rq<? order by xj_rq desc,id desc limit 1"),
-                                      {account, date});
-    rechainBalances({QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"),
-                     {QStringLiteral("xj_je")}, QStringLiteral("xj_chk='1' and xj_kmmc=?"), {account}},
-                    date, start);
+    const RunningBalance book = cashBookBalance(account);
+    rechainBalances(book, date, balanceBefore(book, date));
     tx.commit();
 }
 
@@ -240,42 +236,21 @@ double shiftBalances(const RunningBalance& b, const QString& from, const QString
                         b.params);
 }
 
-RunningBalance cashBook(const QString& account)
-{
-    return {QStringLiteral("jxc_xjyh"), QStringLiteral("xj_ljje"), QStringLiteral("xj_rq"), {QStringLiteral("xj_je")},
-            QStringLiteral("xj_chk='1' and xj_kmmc=?"), {account}};
-}
-
-RunningBalance partyLedger(const QString& code, const QString& kind)
-{
-    return {QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ljje"), QStringLiteral("k_rq"),
-            {QStringLiteral("k_qcje"), QStringLiteral("k_yfje"), QStringLiteral("-k_sfje")},
-            QStringLiteral("k_type=? and k_ghskh=?"), {kind, code}};
-}
-
 } // namespace
 
 void shiftXjLjje(const QString& account, const QString& from, const QString& through)
 {
     Transaction tx;
-    const double start = getSqlNumber(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and xj_kmmc=? and "
-                                                     "xj_rq<? order by xj_rq desc,id desc limit 1"),
-                                      {account, from});
-    shiftBalances(cashBook(account), from, std::max(from, through), start);
+    const RunningBalance book = cashBookBalance(account);
+    shiftBalances(book, from, std::max(from, through), balanceBefore(book, from));
     tx.commit();
 }
 
 void shiftLjje(const QString& code, const QString& kind, const QString& from, const QString& through)
 {
     Transaction tx;
-    const double start = getSqlNumber(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and "
-                                                     "k_rq<? order by k_rq desc,id desc limit 1"),
-                                      {kind, code, from});
-    const double b = shiftBalances(partyLedger(code, kind), from, std::max(from, through), start);
-    if (kind == QLatin1String("kh"))
-        execSql(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {b, code});
-    else if (kind == QLatin1String("ghs"))
-        execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=? where ghs_sn=?"), {b, code});
+    const RunningBalance ledger = partyLedgerBalance(code, kind);
+    storePartyBalance(code, kind, shiftBalances(ledger, from, std::max(from, through), balanceBefore(ledger, from)));
     tx.commit();
 }
 

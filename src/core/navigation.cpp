@@ -180,6 +180,14 @@ void dispMsg(const QString& what)
 
 void dispMsg2() { prompt().information(kCaptionSystem, QStringLiteral("只有系统管理员才能使用此功能！")); }
 
+bool rightStillHeld(const QString& group, int position, const QString& what)
+{
+    if (checkRightNow(group, position))
+        return true;
+    dispMsg(what + QStringLiteral("！"));
+    return false;
+}
+
 bool checkNavAccess(const NavButton& b)
 {
     switch (b.access) {

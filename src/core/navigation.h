@@ -50,6 +50,10 @@ QVector<const NavButton*> panelButtons(int panel);
 void dispMsg(const QString& what);
 // "只有系统管理员才能使用此功能！" (caption "系统提示").
 void dispMsg2();
+// The right of a command that changes the books (approve, un-approve,
+// delete), asked of the books at the moment it runs: a role changed on
+// another PC since the window was set up counts. Refused with dispMsg(what + "！").
+bool rightStillHeld(const QString& group, int position, const QString& what);
 // Right test of a button; shows the refusal box and gives false when refused.
 bool checkNavAccess(const NavButton& b);
 

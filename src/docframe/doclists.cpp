@@ -204,14 +204,6 @@ bool refusedNotPending(const DocKind& kind, const QString& djh)
     return true;
 }
 
-bool rightStillHeld(const QString& group, int position, const QString& what)
-{
-    if (checkRightNow(group, position))
-        return true;
-    dispMsg(what + QStringLiteral("！"));
-    return false;
-}
-
 bool deletePendingDoc(const DocKind& k, const QString& djh)
 {
     Transaction tx;

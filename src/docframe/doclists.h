@@ -46,10 +46,6 @@ BoundSql pendingLinesSql(const DocKind& kind, const QString& djh);
 // (settlement 1) and cs_cgje is on.
 void updateCheckShdjYfje(const DocKind& kind, const QString& djh);
 
-// The right of a command that changes the books (approve, delete), asked of
-// the books at the moment it runs: a role changed on another PC since the
-// window was set up counts. Refused with the main window's message for `what`.
-bool rightStillHeld(const QString& group, int position, const QString& what);
 
 // Deletes pending `djh`: its pending heads and, unless an approved head
 // holds the number, the lines of the operators who saved it (another

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/gridlayout.h"
 #include "core/listwindow.h"
+#include "core/navigation.h"
 #include "core/rights.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -403,6 +404,8 @@ void CashTwoPageWindow::approvePending(QPushButton* gate, const std::function<vo
 {
     if (!gate->isEnabled() || !pending->hasRows())
         return;
+    if (!approvalRightHeld(QStringLiteral("审核单据")))
+        return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要审核当前信息吗！")))
         return;
     approve(pending->current(QStringLiteral("gl_djh")));
@@ -414,6 +417,8 @@ void CashTwoPageWindow::unApproveDetail(QPushButton* gate, const std::function<b
 {
     if (!gate->isEnabled() || !detailShown() || !detail->hasRows())
         return;
+    if (!approvalRightHeld(QStringLiteral("取消审核")))
+        return;
     const QString number = detail->current(QStringLiteral("gl_djh"));
     if (!mayAsk(number))
         return;
@@ -421,6 +426,15 @@ void CashTwoPageWindow::unApproveDetail(QPushButton* gate, const std::function<b
         return;
     unApprove(number);
     detail->reopen();
+}
+
+bool CashTwoPageWindow::approvalRightHeld(const QString& what)
+{
+    if (rightStillHeld(QStringLiteral("wlzk"), m_right, what))
+        return true;
+    for (QPushButton* b : {btn_Check, btn_UnChk})
+        b->setEnabled(false);
+    return false;
 }
 
 bool CashTwoPageWindow::detailShown() const { return rMxb->isChecked(); }

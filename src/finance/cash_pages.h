@@ -192,6 +192,9 @@ protected:
     // there (telling the operator itself).
     void unApproveDetail(QPushButton* gate, const std::function<bool(const QString&)>& mayAsk,
                          const std::function<void(const QString&)>& unApprove);
+    // The approval right asked of the books now (`what` names the refused
+    // command); refused, the approval buttons are switched off.
+    bool approvalRightHeld(const QString& what);
 
     BoundGrid& shownStatistics() const;
     bool detailShown() const;

@@ -167,6 +167,8 @@ void TF_Fyjsr::btn_CheckClick()
 {
     if (!btn_Check->isEnabled() || !pending->hasRows())
         return;
+    if (!approvalRightHeld(QStringLiteral("审核单据")))
+        return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n"
                                                           "（如需审核某个单据，请按右键！）")))
         return;

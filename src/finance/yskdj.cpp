@@ -6,6 +6,7 @@
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
+#include "core/navigation.h"
 #include "core/rights.h"
 #include "docframe/datemenu.h"
 #include "docframe/docui.h"
@@ -236,9 +237,20 @@ void TF_Yskdj::preparePopup()
     chk->setText(pending ? QStringLiteral("审核(&Z)") : QStringLiteral("取消审核(&Z)"));
 }
 
+bool TF_Yskdj::approvalRightHeld(const QString& what)
+{
+    if (rightStillHeld(QStringLiteral("wlzk"), m_kind.checkRight, what))
+        return true;
+    m_buttons.value("btn_Check")->setEnabled(false);
+    return false;
+}
+
 void TF_Yskdj::btnRCheckClick()
 {
     if (m_list.isEmpty() || !m_buttons.value("btn_Check")->isEnabled())
+        return;
+    const bool approved = currentText(QStringLiteral("k_check")) == QLatin1String("True");
+    if (!approvalRightHeld(approved ? QStringLiteral("取消审核") : QStringLiteral("审核单据")))
         return;
     if (currentText(QStringLiteral("k_check")) == QLatin1String("True")) {
         unCheck();
@@ -252,6 +264,8 @@ void TF_Yskdj::btnRCheckClick()
 void TF_Yskdj::btn_CheckClick()
 {
     if (m_list.isEmpty() || !m_buttons.value("btn_Check")->isEnabled())
+        return;
+    if (!approvalRightHeld(QStringLiteral("审核单据")))
         return;
     if (!prompt().question(kCaptionRemind,
                            QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n如需审核某个单据，请按右键！")))

@@ -37,6 +37,8 @@ public:
     // Approves the voucher `djh` (whatever the list shows); previews a voucher.
     bool checkDJ(const QString& djh);
     void unCheck();
+    // The approval right asked of the books now; refused, 审核 is switched off.
+    bool approvalRightHeld(const QString& what);
     void prinDj(const QString& djh);
     // The popup's state for the current row (as a right click sets it).
     void preparePopup();

@@ -207,6 +207,34 @@ TEST_F(CashWindowTest, CashBookEntersApprovesAndUnApprovesBothRowsOfATransfer)
     EXPECT_TRUE(m_printed[0].contains(xz));
 }
 
+// The role is changed on another PC while the cash book is open with 审核
+// enabled: the approval asks the books for the right at that moment, refuses
+// before its question, and the entry stays pending.
+TEST_F(CashWindowTest, ApprovalAsksTheBooksForTheRightAtTheMoment)
+{
+    TF_Xjyh w;
+    w.show();
+    QTest::mouseClick(w.cxPage->tabBar(), Qt::LeftButton, {}, w.cxPage->tabBar()->tabRect(0).center());
+    then(cashEntry("工行帐号", 500));
+    QTest::mouseClick(w.btn_Rukuan, Qt::LeftButton);
+    ASSERT_EQ(w.pending->ds.rowCount(), 1);
+    ASSERT_TRUE(w.btn_Check->isEnabled());
+    const QString none(60, QLatin1Char('0'));
+    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,scjg,scjh,kcgl,wlzk,tjgl,rcgl,qtcz) "
+            "values ('100002','录入员',?,?,?,?,?,?,?,?,?)",
+            {none, none, none, none, none, none, none, none, none});
+    execSql("update jxc_admin set r_sn='100002' where a_sn='100001'");
+    m_prompt.clear();
+    // No question comes first: the scripted prompt fails on one.
+    QTest::mouseClick(w.btn_Check, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.records().size(), 1u);
+    EXPECT_EQ(m_prompt.lastText(), "您没有权限进行审核单据！\r\n\r\n或者没有可用的仓库。");
+    EXPECT_FALSE(w.btn_Check->isEnabled());
+    EXPECT_FALSE(w.btn_UnChk->isEnabled());
+    EXPECT_EQ(w.pending->ds.rowCount(), 1);
+    EXPECT_EQ(getSqlNumber("select count(*) from jxc_xjyh where xj_chk='1' and xj_je=500"), 0);
+}
+
 TEST_F(CashWindowTest, ApprovalOnSaveApprovesOnlyWhatWasSaved)
 {
     setXtcs("cs_shdj", 1);

@@ -159,6 +159,64 @@ TEST_F(VoucherWindowTest, ApproveAllFromTheButtonAndTheListFollowsTheKey)
     EXPECT_EQ(getLjje("200001", "ghs"), "150");
 }
 
+// The role is changed on another PC while the voucher window is open with
+// 审核 enabled: approving all, approving one and un-approving one ask the
+// books for the right at that moment, refuse before any question, and
+// change nothing.
+TEST_F(VoucherWindowTest, ApprovalAndUnapprovalAskTheBooksForTheRightAtTheMoment)
+{
+    const QString pending = save(VoucherType::YF, "200001", "2026-06-01", 10);
+    const QString approved = save(VoucherType::YF, "200001", "2026-06-02", 20);
+    fin::checkVoucher(kind(VoucherType::YF), approved);
+    const QString none(60, QLatin1Char('0'));
+    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,scjg,scjh,kcgl,wlzk,tjgl,rcgl,qtcz) "
+            "values ('100002','录入员',?,?,?,?,?,?,?,?,?)",
+            {none, none, none, none, none, none, none, none, none});
+    const QString refusal = "您没有权限进行审核单据！\r\n\r\n或者没有可用的仓库。";
+    const QString unRefusal = "您没有权限进行取消审核！\r\n\r\n或者没有可用的仓库。";
+    int shown = 0;
+    onModal["TF_Yfkdj"] = [&](QDialog& d) {
+        auto& w = dynamic_cast<fin::TF_Yskdj&>(d);
+        struct Case {
+            const char* what;
+            QString djh;
+            std::function<void()> press;
+            QString text;
+        } cases[] = {
+            {"审核全部", pending, [&] { QTest::mouseClick(w.button("btn_Check"), Qt::LeftButton); }, refusal},
+            {"审核", pending, [&] { w.btnRCheckClick(); }, refusal},
+            {"取消审核", approved, [&] { w.btnRCheckClick(); }, unRefusal},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            execSql("update jxc_admin set r_sn='100001' where a_sn='100001'");
+            loginAdmin();
+            w.FormActivate();
+            QTest::mouseClick(w.button("btnSearch1"), Qt::LeftButton);
+            ASSERT_TRUE(w.button("btn_Check")->isEnabled());
+            int row = -1;
+            for (int r = 0; r < w.list().rowCount(); ++r)
+                if (w.list().textAt(r, "gl_djh") == c.djh)
+                    row = r;
+            ASSERT_GE(row, 0);
+            w.grid()->setCurrentRow(row);
+            // Taken on another PC while the window stays open.
+            execSql("update jxc_admin set r_sn='100002' where a_sn='100001'");
+            m_prompt.clear();
+            // No question comes first: the scripted prompt fails on one.
+            c.press();
+            EXPECT_EQ(m_prompt.records().size(), 1u);
+            EXPECT_EQ(m_prompt.lastText(), c.text);
+            EXPECT_FALSE(w.button("btn_Check")->isEnabled());
+            ++shown;
+        }
+    };
+    EXPECT_TRUE(runNavButton("btn_Menu8_Btn4"));
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(getSqlNumber("select coalesce(k_check,0) from jxc_ysyfk_dj where gl_djh=?", {pending}), 0);
+    EXPECT_EQ(getSqlNumber("select k_check from jxc_ysyfk_dj where gl_djh=?", {approved}), 1);
+}
+
 TEST_F(VoucherWindowTest, RightsOfTheFourButtons)
 {
     // A role without the wlzk rights: every voucher button refuses.

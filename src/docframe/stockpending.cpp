@@ -69,11 +69,9 @@ StockPendingTab::StockPendingTab(QDialog* window, QWidget* tab, DataSet& heads, 
     btnDate = docButton(tab, n.date, QStringLiteral("更改日期"));
     for (QPushButton* b : {btnSearch, btnView, btnDeleteDoc, btnPrint, btnCheckAll, btnExport, btnDate})
         row->addWidget(b);
-    if (m_spec.exitButton) {
-        btnExit = docButton(tab, n.exit, QStringLiteral("退出"));
-        row->addWidget(btnExit);
-        connect(btnExit, &QPushButton::clicked, window, &QDialog::close);
-    }
+    btnExit = docButton(tab, n.exit, QStringLiteral("退出"));
+    row->addWidget(btnExit);
+    connect(btnExit, &QPushButton::clicked, window, &QDialog::close);
     row->addStretch();
     v->addLayout(row);
 

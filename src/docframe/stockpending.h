@@ -50,7 +50,6 @@ struct StockPendingSpec {
     int checkRight = 0;                            // the right of "审核单据(&Y)"
     QString approveAllQuestion = QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     // What the tab has.
-    bool exitButton = true;  // 退出
     bool noteRow = true;     // the 说明 row under the lists
     bool numberLabel = true; // the number of the head above its lines
     bool viewInMenu = false; // the pop-up: 查看单据(&X), 删除单据(&Y), 审核单据(&Z)

@@ -89,11 +89,9 @@ StockQueryTab::StockQueryTab(QDialog* window, QWidget* tab, StockQuerySpec spec)
     btnExport = docButton(tab, n.exportList, QStringLiteral("导出"));
     for (QPushButton* b : {btnUncheck, btnPrint, btnExport})
         commands->addWidget(b);
-    if (m_spec.exitButton) {
-        btnExit = docButton(tab, n.exit, QStringLiteral("退出"));
-        commands->addWidget(btnExit);
-        connect(btnExit, &QPushButton::clicked, window, &QDialog::close);
-    }
+    btnExit = docButton(tab, n.exit, QStringLiteral("退出"));
+    commands->addWidget(btnExit);
+    connect(btnExit, &QPushButton::clicked, window, &QDialog::close);
     commands->addStretch();
     m_commands = commands;
     v->addLayout(wrap ? static_cast<QLayout*>(wrap) : commands);

@@ -63,7 +63,6 @@ struct StockQuerySpec {
     // What the tab has.
     bool summary = true;        // 汇总表
     bool filterButton = true;   // 高级查询
-    bool exitButton = true;     // 退出
     bool queryLabel = true;     // the number or goods above the lower grid
     bool commandsBelow = false; // the commands on a row of their own under the period
     bool contextMenu = false;   // 查看单据(&Y) / 取消审核(&Z) on the document table and the detail

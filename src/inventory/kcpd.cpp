@@ -163,7 +163,7 @@ doc::StockPendingSpec TF_Kcpd::pendingSpec()
     return {.keyLabel = QStringLiteral("单据编号："), .exportTitle = QStringLiteral("待审核盘点单"),
             .approveAllQuestion =
                 QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）"),
-            .exitButton = false, .noteRow = false, .numberLabel = false, .viewInMenu = true, .freshKey = true,
+            .noteRow = false, .numberLabel = false, .viewInMenu = true, .freshKey = true,
             .names = {.checkAll = "btn_Check", .heads = "cxGrid2View", .lines = "cxGrid3View"},
             .headsSql = kcpdPendingSql, .headColumns = headCaptions(false), .linesSql = kcpdLinesSql,
             .lineColumns = [](Grid& g) {
@@ -182,7 +182,7 @@ doc::StockQuerySpec TF_Kcpd::querySpec()
 {
     return {.dateLabel = QStringLiteral("盘点日期："), .exportTitle = QStringLiteral("库存盘点查询"),
             .keyLabel = QStringLiteral("单据编号信息："), .keyLabelLines = QStringLiteral("商品名称编号："),
-            .keyEnterSearches = true, .freshKey = true, .summary = false, .filterButton = false, .exitButton = false, .queryLabel = false,
+            .keyEnterSearches = true, .freshKey = true, .summary = false, .filterButton = false, .queryLabel = false,
             .contextMenu = true,
             .names = {.uncheck = "btn_UnChk", .docsGrid = "cxGrid31View", .docLinesGrid = "cxGrid32View",
                       .detailGrid = "cxGrid35View"},

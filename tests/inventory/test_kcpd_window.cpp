@@ -161,7 +161,9 @@ TEST_F(KcpdWindowTest, PendingTabSumsTheHeadAgainAndCollectsTheRefusalsOfApprove
         }
         w->cxPage->setCurrentIndex(1);
         ASSERT_EQ(w->pending().rowCount(), 2);
-        EXPECT_EQ(w->cxPage->widget(1)->findChild<QPushButton*>("btnPendingExit"), nullptr);
+        // Both lists close the window as every other stock window's do.
+        EXPECT_NE(w->cxPage->widget(1)->findChild<QPushButton*>("btnPendingExit"), nullptr);
+        EXPECT_NE(w->cxPage->widget(2)->findChild<QPushButton*>("btnQueryExit"), nullptr);
         EXPECT_EQ(w->cxPage->widget(1)->findChild<QLabel*>("LabelDjh"), nullptr);
         ASSERT_TRUE(w->pending().locate("gl_djh", saved[0]));
         w->cxGrid2View->setCurrentRow(w->pending().recNo());
@@ -183,6 +185,8 @@ TEST_F(KcpdWindowTest, PendingTabSumsTheHeadAgainAndCollectsTheRefusalsOfApprove
         const QStringList texts = m_prompt.texts();
         ASSERT_EQ(texts.size(), 2) << texts.join("\n").toStdString(); // the question, then the refusals together
         EXPECT_TRUE(texts[1].contains("XS26070110001") && texts[1].contains(saved[1])) << texts[1].toStdString();
+        click(w, "btnPendingExit");
+        EXPECT_FALSE(w->isVisible()) << "退出 on the pending tab closes the window";
     };
     setModalHandler([&](QDialog& d) -> int {
         d.show();

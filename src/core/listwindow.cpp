@@ -81,6 +81,7 @@ GridReportData::GridReportData(const Grid& grid) : m_grid(grid)
         m_captions << grid.caption(f);
         m_footers << (grid.footerKind(f) == Grid::FooterKind::None ? QString() : grid.footerText(f));
         m_bands << band.value(f);
+        m_aligns << grid.cellAlignment(f);
     }
 }
 

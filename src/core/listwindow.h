@@ -117,10 +117,12 @@ public:
     QStringList captions() const override { return m_captions; }
     QStringList footers() const override { return m_footers; }
     QStringList bands() const override { return m_bands; }
+    QVector<Qt::Alignment> alignments() const override { return m_aligns; }
 
 private:
     const Grid& m_grid;
     QStringList m_fields, m_captions, m_footers, m_bands;
+    QVector<Qt::Alignment> m_aligns;
 };
 
 class ListWindow : public QDialog {

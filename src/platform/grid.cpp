@@ -777,6 +777,15 @@ QString Grid::cellText(int shownRow, const QString& field) const
     return m_proxy->cellText(m_proxy->mapToSource(m_proxy->index(shownRow, sc)));
 }
 
+Qt::Alignment Grid::cellAlignment(const QString& field) const
+{
+    const int sc = sourceColumn(field);
+    if (sc < 0 || m_proxy->rowCount() == 0)
+        return Qt::AlignLeft;
+    const QVariant a = m_proxy->data(m_proxy->index(0, sc), Qt::TextAlignmentRole);
+    return a.isValid() ? Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask : Qt::Alignment(Qt::AlignLeft);
+}
+
 QVariant Grid::cellValue(int shownRow, const QString& field) const
 {
     const int sc = sourceColumn(field);

@@ -91,6 +91,8 @@ public:
     int sourceRow(int shownRow) const;
     int shownRow(int sourceRow) const; // -1 when filtered out
     QString cellText(int shownRow, const QString& field) const;
+    // The horizontal alignment the column's cells are shown with (its first row's).
+    Qt::Alignment cellAlignment(const QString& field) const;
     QVariant cellValue(int shownRow, const QString& field) const; // kSortValueRole or display
     int currentRow() const; // source row, -1 when none
     void setCurrentRow(int sourceRow);

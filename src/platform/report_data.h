@@ -24,6 +24,9 @@ public:
     // The band over each field's column, as a banded grid shows it; empty
     // for a column under no band. No band row when all are empty.
     virtual QStringList bands() const { return {}; }
+    // Each field's horizontal alignment as the grid shows its cells (texts
+    // such as "￥1.00" included); none given: numbers right, texts left.
+    virtual QVector<Qt::Alignment> alignments() const { return {}; }
 
     // Field position by name, without letter case; -1 when absent.
     int fieldIndex(const QString& name) const;
@@ -39,18 +42,21 @@ public:
     void setCaptions(const QStringList& c) { m_captions = c; }
     void setFooters(const QStringList& f) { m_footers = f; }
     void setBands(const QStringList& b) { m_bands = b; }
+    void setAlignments(const QVector<Qt::Alignment>& a) { m_aligns = a; }
     QStringList fieldNames() const override { return m_fields; }
     int rowCount() const override { return int(m_rows.size()); }
     QVariant value(int row, int field) const override;
     QStringList captions() const override { return m_captions; }
     QStringList footers() const override { return m_footers; }
     QStringList bands() const override { return m_bands; }
+    QVector<Qt::Alignment> alignments() const override { return m_aligns; }
 
 private:
     QStringList m_fields;
     QStringList m_captions;
     QStringList m_footers;
     QStringList m_bands;
+    QVector<Qt::Alignment> m_aligns;
     QVector<QVector<QVariant>> m_rows;
 };
 

@@ -248,13 +248,14 @@ const ReportData* Report::dataSet(const QString& name) const
 namespace {
 
 // Column layout of an automatic detail band.
-struct AutoColumn { int field; QString caption; QString band; double x; double w; bool number; bool decimals; };
+struct AutoColumn { int field; QString caption; QString band; double x; double w; bool number; bool decimals; bool right; };
 
 QVector<AutoColumn> autoColumns(const ReportData& d, double width)
 {
     const QStringList fields = d.fieldNames();
     const QStringList caps = d.captions();
     const QStringList bands = d.bands();
+    const QVector<Qt::Alignment> aligns = d.alignments();
     QVector<AutoColumn> cols;
     QVector<double> weight;
     for (int f = 0; f < fields.size(); ++f) {
@@ -263,7 +264,7 @@ QVector<AutoColumn> autoColumns(const ReportData& d, double width)
             if (f >= caps.size() || caps.at(f).isEmpty()) continue;
             cap = caps.at(f);
         }
-        AutoColumn c{f, cap, bands.value(f).trimmed(), 0, 0, false, false};
+        AutoColumn c{f, cap, bands.value(f).trimmed(), 0, 0, false, false, false};
         auto textWidth = [](const QString& s) {
             double w = 0;
             for (QChar ch : s) w += ch.unicode() > 0x2e80 ? 2 : 1;
@@ -282,6 +283,7 @@ QVector<AutoColumn> autoColumns(const ReportData& d, double width)
             }
         }
         c.number = allNumbers;
+        c.right = f < aligns.size() ? aligns.at(f).testFlag(Qt::AlignRight) : allNumbers;
         cols.push_back(c);
         weight.push_back(std::clamp(wmax, 4.0, 30.0));
     }
@@ -408,10 +410,10 @@ RenderedReport Report::render() const
                 cell.rect = rect;
                 cell.text = QStringLiteral("[%1.%2]").arg(band->dataset, d->fieldNames().at(c.field));
                 cell.borders = QStringLiteral("all");
-                if (c.number) {
+                if (c.right)
                     cell.align = Qt::AlignRight | Qt::AlignVCenter;
+                if (c.number)
                     cell.mask = c.decimals ? QStringLiteral("#,0.00") : QStringLiteral("0");
-                }
                 autoRow.objects << cell;
                 if (totals) {
                     ReportObject f;
@@ -419,7 +421,7 @@ RenderedReport Report::render() const
                     f.text = plain(footers.value(c.field));
                     f.bold = true;
                     f.borders = QStringLiteral("all");
-                    f.align = c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+                    f.align = c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
                     autoTotals.objects << f;
                 }
             }

@@ -399,6 +399,11 @@ TEST_F(ListWindowTest, GridReportDataCarriesVisibleColumnsAndFooters)
     EXPECT_EQ(d.captions(), (QStringList{QStringLiteral("编号"), QStringLiteral("单位名称")}));
     EXPECT_EQ(d.rowCount(), 5);
     EXPECT_EQ(d.footers().at(1), QStringLiteral("5"));
+    w.grid()->setColumnAlignment(QStringLiteral("dw_name"), Qt::AlignRight | Qt::AlignVCenter);
+    const GridReportData aligned(*w.grid());
+    ASSERT_EQ(aligned.alignments().size(), 2);
+    EXPECT_FALSE(aligned.alignments().at(0).testFlag(Qt::AlignRight));
+    EXPECT_TRUE(aligned.alignments().at(1).testFlag(Qt::AlignRight));
 }
 
 // ---- card frame ----------------------------------------------------------------

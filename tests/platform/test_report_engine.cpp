@@ -54,6 +54,18 @@ ReportTemplate smallList()
     return t;
 }
 
+// One detail band of automatic columns over the dataset "list".
+ReportTemplate autoList()
+{
+    ReportTemplate t;
+    ReportBand b;
+    b.type = BandType::Detail;
+    b.dataset = QStringLiteral("list");
+    b.autoColumns = true;
+    t.bands << b;
+    return t;
+}
+
 ReportTable goods(int n)
 {
     ReportTable d({QStringLiteral("g_name"), QStringLiteral("je")});
@@ -170,12 +182,7 @@ TEST(ReportEngine, MasksZerosAndFallbacks)
 
 TEST(ReportEngine, AutoColumnsUseCaptionsAndSkipUncaptionedFields)
 {
-    ReportTemplate t;
-    ReportBand b;
-    b.type = BandType::Detail;
-    b.dataset = QStringLiteral("list");
-    b.autoColumns = true;
-    t.bands << b;
+    ReportTemplate t = autoList();
     ReportTable d({QStringLiteral("id"), QStringLiteral("g_name"), QStringLiteral("sl")},
                   {QString(), QStringLiteral("商品名称"), QStringLiteral("数量")});
     d.addRow({7, QStringLiteral("螺丝"), 2.5});
@@ -190,7 +197,7 @@ TEST(ReportEngine, AutoColumnsUseCaptionsAndSkipUncaptionedFields)
     d.setFooters({QStringLiteral("9"), QStringLiteral("合计[2]"), QStringLiteral("5.50")});
     EXPECT_EQ(r.text(), QStringLiteral("商品名称\t数量\n螺丝\t2.50\n螺母\t3.00\n合计(2)\t5.50"));
     ReportTemplate shortPage = t;
-    shortPage.pageHeight = shortPage.marginTop + shortPage.marginBottom + 3 * b.height;
+    shortPage.pageHeight = shortPage.marginTop + shortPage.marginBottom + 3 * t.bands.first().height;
     r.setTemplate(shortPage);
     EXPECT_EQ(r.text(), QStringLiteral("商品名称\t数量\n螺丝\t2.50\n螺母\t3.00\n\f\n商品名称\t数量\n合计(2)\t5.50"));
 }
@@ -200,14 +207,9 @@ TEST(ReportEngine, AutoColumnsUseCaptionsAndSkipUncaptionedFields)
 // keeps its caption across both header rows; a new page repeats both rows.
 TEST(ReportEngine, AutoColumnsPrintTheGridsBandsOverTheirColumns)
 {
-    ReportTemplate t;
+    ReportTemplate t = autoList();
     t.pageWidth = 150;
     t.pageHeight = 20 + 5 * 6; // margins, two header rows and three rows
-    ReportBand b;
-    b.type = BandType::Detail;
-    b.dataset = QStringLiteral("list");
-    b.autoColumns = true;
-    t.bands << b;
     ReportTable d({QStringLiteral("g_name"), QStringLiteral("qc_sl"), QStringLiteral("qc_je"), QStringLiteral("rk_sl"),
                    QStringLiteral("rk_je"), QStringLiteral("note")},
                   {QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("数量"),
@@ -244,6 +246,40 @@ TEST(ReportEngine, AutoColumnsPrintTheGridsBandsOverTheirColumns)
     // Without bands the header stays one row.
     d.setBands({});
     EXPECT_TRUE(r.text().startsWith(QStringLiteral("名称\t数量\t金额\t数量\t金额\t备注\n螺丝1"))) << r.text().toStdString();
+}
+
+// A grid hands its cells over as the texts it shows ("￥2.50"): their columns
+// print aligned as the grid shows them, numbers right under right-aligned sums.
+TEST(ReportEngine, AutoColumnsAlignAsTheGridShowsThem)
+{
+    ReportTemplate t = autoList();
+    ReportTable d({QStringLiteral("g_name"), QStringLiteral("je"), QStringLiteral("sl")});
+    d.setFooters({QStringLiteral("合计"), QStringLiteral("￥5.00"), QStringLiteral("3")});
+    d.addRow({QStringLiteral("螺丝"), QStringLiteral("￥2.50"), 1});
+    d.addRow({QStringLiteral("螺母"), QStringLiteral("￥2.50"), 2});
+    Report r;
+    r.setTemplate(t);
+    r.setDataSet(QStringLiteral("list"), &d);
+    auto alignOf = [&](const QString& text) -> Qt::Alignment {
+        for (const RenderedItem& it : r.render().pages.value(0).items)
+            if (it.text == text) return it.object.align & Qt::AlignHorizontal_Mask;
+        ADD_FAILURE() << text.toStdString();
+        return {};
+    };
+    // Told nothing, the engine puts numbers right and texts left.
+    EXPECT_EQ(alignOf(QStringLiteral("￥5.00")), Qt::AlignLeft);
+    EXPECT_EQ(alignOf(QStringLiteral("3")), Qt::AlignRight);
+    d.setAlignments({Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft});
+    EXPECT_EQ(alignOf(QStringLiteral("螺丝")), Qt::AlignLeft);
+    EXPECT_EQ(alignOf(QStringLiteral("￥5.00")), Qt::AlignRight);
+    EXPECT_EQ(alignOf(QStringLiteral("3")), Qt::AlignLeft);
+    int right = 0;
+    for (const RenderedItem& it : r.render().pages.value(0).items)
+        if (it.text == QStringLiteral("￥2.50")) {
+            EXPECT_TRUE(it.object.align.testFlag(Qt::AlignRight));
+            ++right;
+        }
+    EXPECT_EQ(right, 2);
 }
 
 TEST(ReportEngine, TemplateFilesRoundTripAndErrors)

@@ -4,6 +4,7 @@
 #include "core/apperror.h"
 #include "core/datasetmodel.h"
 #include "core/formats.h"
+#include "core/navigation.h"
 #include "core/params.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -116,6 +117,9 @@ void TF_Nzjs::dateCgChange()
 
 void TF_Nzjs::btn_OKClick()
 {
+    // The role as the books hold it now: it may have been taken on another PC since the opening.
+    if (!adminStillHeld())
+        return;
     const QDate date = dateCg->date();
     const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
     if (closedOnOrAfter(date)
@@ -156,7 +160,7 @@ void TF_Nzjs::btn_ExportClick()
 void TF_Nzjs::btn_DeleClick()
 {
     const int row = cxGrid1View->currentRow();
-    if (row < 0 || Q_Nzjs.rowCount() == 0)
+    if (row < 0 || Q_Nzjs.rowCount() == 0 || !adminStillHeld())
         return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的数据吗？")))
         return;

@@ -1,6 +1,7 @@
 #include "admin/role.h"
 
 #include "core/globals.h"
+#include "core/navigation.h"
 #include "core/params.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -96,7 +97,8 @@ void TF_Role::btnModiClick()
 
 void TF_Role::btnDeleClick()
 {
-    if (roleDelete(currentText(QStringLiteral("r_sn"))))
+    // Only an administrator in the books now: the role may have been taken on another PC meanwhile.
+    if (adminStillHeld() && roleDelete(currentText(QStringLiteral("r_sn"))))
         selectData();
 }
 
@@ -223,6 +225,8 @@ void TF_Role_Add::FormActivate()
 
 void TF_Role_Add::btnSaveClick()
 {
+    if (!adminStillHeld())
+        return;
     if (m_modi) {
         if (!roleModify(m_id, tname->text(), ticks())) {
             tname->setFocus();

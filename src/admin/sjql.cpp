@@ -2,6 +2,7 @@
 
 #include "admin/backupsettings.h"
 #include "core/apperror.h"
+#include "core/navigation.h"
 #include "core/params.h"
 #include "core/schema.h"
 #include "platform/prompt.h"
@@ -60,6 +61,9 @@ void TF_Sjql::FormActivate()
 
 void TF_Sjql::btnOK2Click()
 {
+    // An administrator demoted on another PC since the window opened wipes nothing.
+    if (!adminStillHeld())
+        return;
     if (prompt().question(kCaptionRemind, QStringLiteral("系统初始化之前建议先备份数据库，现在是否备份数据库？"))) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const BackupResult b = backupBeforeCleanup();

@@ -1,7 +1,6 @@
 #include "admin/xtwh.h"
 
 #include "core/apperror.h"
-#include "core/globals.h"
 #include "core/navigation.h"
 #include "core/rights.h"
 #include "platform/prompt.h"
@@ -98,8 +97,8 @@ void TF_Xtwh::btn_Menu6_Btn9Click()
 
 void TF_Xtwh::btn_Menu6_BtnDClick()
 {
-    if (gRoleSn != QLatin1String("100001"))
-        return dispMsg2();
+    if (!adminStillHeld())
+        return;
     openForm(QStringLiteral("TF_Sjql"), this, QStringLiteral("软件数据清理(系统初始化)"));
 }
 
@@ -112,8 +111,8 @@ void TF_Xtwh::btn_Menu6_BtnGClick()
 
 void TF_Xtwh::btn_Menu6_BtnFClick()
 {
-    if (gRoleSn != QLatin1String("100001"))
-        return dispMsg2();
+    if (!adminStillHeld())
+        return;
     openForm(QStringLiteral("TF_Nzjs"), this, QStringLiteral("数据结算"));
 }
 

@@ -188,16 +188,22 @@ bool rightStillHeld(const QString& group, int position, const QString& what)
     return false;
 }
 
+bool adminStillHeld()
+{
+    reloadOperatorRole();
+    if (gRoleSn == QLatin1String("100001"))
+        return true;
+    dispMsg2();
+    return false;
+}
+
 bool checkNavAccess(const NavButton& b)
 {
     switch (b.access) {
     case NavAccess::Open:
         return true;
     case NavAccess::AdminOnly:
-        if (gRoleSn == QLatin1String("100001"))
-            return true;
-        dispMsg2();
-        return false;
+        return adminStillHeld();
     case NavAccess::Right:
         for (int p : b.positions)
             if (checkRight(b.group, p))

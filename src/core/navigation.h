@@ -54,6 +54,9 @@ void dispMsg2();
 // delete), asked of the books at the moment it runs: a role changed on
 // another PC since the window was set up counts. Refused with dispMsg(what + "！").
 bool rightStillHeld(const QString& group, int position, const QString& what);
+// The same for the administrator's functions (roles, clean-up, year-end
+// closing): the operator's role in the books now must be "100001", else dispMsg2.
+bool adminStillHeld();
 // Right test of a button; shows the refusal box and gives false when refused.
 bool checkNavAccess(const NavButton& b);
 

@@ -52,6 +52,17 @@ void jeColumns(Grid* g, const QStringList& fields, const QStringList& footers)
         g->fitColumns();
 }
 
+// 删除单据 and 删除商品 go by one right, asked of the books at the moment; a
+// refusal turns both buttons off.
+bool deleteRightStillHeld(const DocKind& k, const QString& what, QPushButton* deleDoc, QPushButton* deleLine)
+{
+    if (k.rightDelete == 0 || rightStillHeld(k.rightGroup, k.rightDelete, what))
+        return true;
+    deleDoc->setEnabled(false);
+    deleLine->setEnabled(false);
+    return false;
+}
+
 void slColumn(Grid* g, const QString& f)
 {
     setSlColumn(g, f);
@@ -605,6 +616,9 @@ void PendingTab::btnDeleClick()
     const QString djh = currentDjh();
     if (!id || djh.isEmpty() || !btnDele->isEnabled())
         return;
+    // Deleting the last line deletes the document.
+    if (!deleteRightStillHeld(m_kind, QStringLiteral("删除商品"), btn_Dele, btnDele))
+        return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     if (deletePendingLine(m_kind, djh, id))
@@ -618,10 +632,8 @@ void PendingTab::btn_DeleClick()
     const QString djh = currentDjh();
     if (djh.isEmpty() || !btn_Dele->isEnabled())
         return;
-    if (m_kind.rightDelete != 0 && !rightStillHeld(m_kind.rightGroup, m_kind.rightDelete, QStringLiteral("删除单据"))) {
-        btn_Dele->setEnabled(false);
+    if (!deleteRightStillHeld(m_kind, QStringLiteral("删除单据"), btn_Dele, btnDele))
         return;
-    }
     if (prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
         deletePendingDoc(m_kind, djh);
     btnSearch2Click();

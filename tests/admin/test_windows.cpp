@@ -102,13 +102,15 @@ protected:
         BooksTest::TearDown();
     }
     void then(Step s) { m_steps.push_back(std::move(s)); }
-    // A role of its own for the logged-in operator, with these strings.
+    // A role of its own for the logged-in operator, with these strings, in
+    // the books as well: the administrator's functions read it from there.
     void loginWithRole(const QString& qtcz)
     {
         execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) "
                                "values ('100009','全权',?,?,?,?,?,?,?)"),
                 {QString(60, '1'), QString(60, '1'), QString(60, '1'), QString(60, '1'), QString(60, '1'),
                  QString(60, '1'), qtcz});
+        execSql(QStringLiteral("update jxc_admin set r_sn='100009' where a_sn=?"), {gOperatorSn});
         gRoleSn = QStringLiteral("100009");
     }
     std::deque<Step> m_steps;

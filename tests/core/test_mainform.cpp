@@ -386,6 +386,10 @@ TEST_F(MainFormTest, ARoleChangedOnAnotherPcHoldsFromTheNextActivation)
                   {QString::fromLatin1(role)});
     };
     setRole("100002");
+    // Still sitting in the main window: the administrator's button asks the books at the click.
+    m_prompt.clear();
+    f.navClick(QStringLiteral("btn_Menu6_Btn7"));
+    EXPECT_TRUE(m_prompt.saw(QStringLiteral("只有系统管理员才能使用此功能！")));
     f.FormActivate();
     EXPECT_EQ(gRoleSn, QStringLiteral("100002"));
     EXPECT_FALSE(gCanSeeCbj);

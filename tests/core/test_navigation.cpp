@@ -174,11 +174,19 @@ TEST_F(NavigationTest, RoleWindowIsForTheAdministratorOnly)
     registerAll();
     useRoleWith(QStringLiteral("qtcz"), 0);
     execSql(QStringLiteral("update jxc_role set qtcz=? where r_sn=?"), {QString(60, QLatin1Char('1')), kRole});
+    execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_jy,a_jyt) values (?,'张三',?,0,0)"),
+            {gOperatorSn, kRole});
     EXPECT_FALSE(runNavButton(QStringLiteral("btn_Menu6_Btn7")));
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("只有系统管理员才能使用此功能！"));
     EXPECT_TRUE(opened.isEmpty());
 
+    // The role is the one the books hold at the click, not the one read before.
     gRoleSn = QStringLiteral("100001");
+    m_prompt.clear();
+    EXPECT_FALSE(runNavButton(QStringLiteral("btn_Menu6_Btn7")));
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("只有系统管理员才能使用此功能！"));
+    EXPECT_TRUE(opened.isEmpty());
+    execSql(QStringLiteral("update jxc_admin set r_sn='100001' where a_sn=?"), {gOperatorSn});
     EXPECT_TRUE(runNavButton(QStringLiteral("btn_Menu6_Btn7")));
     EXPECT_EQ(opened, QStringList{QStringLiteral("TF_Role")});
 }

@@ -293,6 +293,8 @@ TEST_F(ReceiptWindowTest, ApprovalDeletionAndUnapprovalAskTheBooksForTheRightAtT
     } cases[] = {
         {1, "btn_Check", "您没有权限进行审核单据！\r\n\r\n或者没有可用的仓库。"},
         {1, "btn_Dele", "您没有权限进行删除单据！\r\n\r\n或者没有可用的仓库。"},
+        // Its only line: deleting it would delete the document too.
+        {1, "btnDele", "您没有权限进行删除商品！\r\n\r\n或者没有可用的仓库。"},
         {2, "btn_UnChk", "您没有取消审核采购进货单的权限！"},
     };
     for (const Case& c : cases) {

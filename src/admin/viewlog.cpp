@@ -96,7 +96,8 @@ void TF_ViewLog::btnSearch1Click()
 
 void TF_ViewLog::btn_DeleClick()
 {
-    if (!checkRight(QStringLiteral("qtcz"), 11)) {
+    // Asked of the books: the role may have changed on another PC since the viewer opened.
+    if (!checkRightNow(QStringLiteral("qtcz"), 11)) {
         prompt().information(kCaptionSystem, QStringLiteral("您没有权限进行清除日志！"));
         return;
     }

@@ -1,15 +1,18 @@
 // The administrator's tools while the administrator is demoted on another PC:
 // the maintenance window's openings, the clean-up, the year-end closing and
-// the roles ask the books for the role when they run.
+// the roles ask the books for the role when they run, and the log viewer's
+// 清除日志 for its right.
 #include "admin/nzjs.h"
 #include "admin/register.h"
 #include "admin/role.h"
 #include "admin/sjql.h"
+#include "admin/viewlog.h"
 #include "admin/xtwh.h"
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/navigation.h"
 #include "fixture.h"
+#include "platform/clock.h"
 #include "platform/modal.h"
 
 #include <QAbstractButton>
@@ -137,6 +140,32 @@ TEST_F(DemotedAdminTest, TheToolsAskTheBooksForTheAdministratorsRoleWhenTheyRun)
         EXPECT_FALSE(m_prompt.saw("只有系统管理员才能使用此功能！")) << c.what;
         EXPECT_EQ(m_prompt.pendingAnswers(), 0u) << c.what;
     }
+}
+
+// 清除日志 is the right qtcz 11: a role without it, given on another PC while
+// the viewer stands open, is refused at the press and the log stays.
+TEST_F(DemotedAdminTest, ClearingTheLogAsksTheBooksForItsRightWhenItRuns)
+{
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,qtcz) values ('100004','查看',?)"), {QString(60, '0')});
+    // Dated today: the viewer opens on today's entries.
+    execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,'admin','记录')"),
+            {today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00")});
+    setRole("100001");
+    loginAdmin();
+    TF_ViewLog log;
+    log.show();
+    ASSERT_TRUE(log.btn_Dele->isVisible());
+    setRole("100004");
+    m_prompt.clear();
+    QTest::mouseClick(log.btn_Dele, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.texts(), QStringList{"您没有权限进行清除日志！"});
+    EXPECT_NE(getSqlValue(QStringLiteral("select count(*) from jxc_log")), QStringLiteral("0"));
+
+    setRole("100001");
+    m_prompt.clear();
+    m_prompt.answerYes();
+    QTest::mouseClick(log.btn_Dele, Qt::LeftButton);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_log")), QStringLiteral("0"));
 }
 
 } // namespace

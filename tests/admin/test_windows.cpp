@@ -323,6 +323,7 @@ TEST_F(AdminWindowTest, MaintenanceButtonsCheckTheirOwnRightsAndTheLogViewerClea
     EXPECT_EQ(m_seen, (QStringList{"TF_Xtwh", "TF_ViewLog"}));
 
     // With 清除日志 the button shows and clears the whole log.
+    execSql(QStringLiteral("update jxc_admin set r_sn='100001' where a_sn=?"), {gOperatorSn});
     gRoleSn = QStringLiteral("100001");
     TF_ViewLog log;
     then([&](QDialog& l) {

@@ -13,6 +13,7 @@
 #include "core/listwindow.h"
 #include "core/lookups.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/pickback.h"
 #include "core/rights.h"
@@ -564,10 +565,17 @@ void TF_Bsby_Sele::btnOKClick()
 {
     if (!m_kind)
         return;
+    // typedQuantity reads a figure beyond the bound as 0, which would be told as no quantity.
+    if (!typedAmountsInRange({tsl}))
+        return;
     const double q = typedQuantity();
     if (m_picker) {
         if (q <= 0) {
             prompt().information(kCaptionSystem, QStringLiteral("数量不能为0或负数，重新输入！"));
+            return;
+        }
+        if (!lineAmountsInRange({m_price * q})) {
+            tsl->setFocus();
             return;
         }
         const doc::HeadRow cols{{QStringLiteral("ts_dj"), m_price},

@@ -4,6 +4,7 @@
 #include "core/db.h"
 #include "core/dbtx.h"
 #include "core/globals.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/safestr.h"
 #include "core/formats.h"
@@ -169,6 +170,8 @@ const doc::DocKind& bsbyKindOf(const QString& djh)
 
 QString bsbyWriteLine(const doc::DocKind& k, qint64 id, double q, const QString& note, bool pending)
 {
+    if (!amountInRange(q))
+        return amountRangeRefusal();
     if (q <= 0)
         return QStringLiteral("数量不能为0或负数，重新输入！");
     Transaction tx;
@@ -180,8 +183,11 @@ QString bsbyWriteLine(const doc::DocKind& k, qint64 id, double q, const QString&
     if (pending && doc::pendingMakers(k, djh).isEmpty())
         return doc::notPendingRefusal(djh);
     const double dj = line.number(k.col("dj"));
+    const double zje = roundRule(dj * q, gCsJews.toInt());
+    if (!amountInRange(zje))
+        return lineAmountRefusal();
     QString sql = QStringLiteral("update %1 set %2=?,%3=?,%4=?").arg(k.lineTable, k.col("sl"), k.col("zje"), k.col("note"));
-    SqlParams params{q, roundRule(dj * q, gCsJews.toInt()), getSafeStrKeepSign(note.trimmed()).left(64)};
+    SqlParams params{q, zje, getSafeStrKeepSign(note.trimmed()).left(64)};
     doc::updateLine(sql, params, id, pending);
     tx.commit();
     return {};

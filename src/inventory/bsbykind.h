@@ -20,7 +20,8 @@ const doc::DocKind& byKind();
 const doc::DocKind& bsbyKindOf(const QString& djh);
 
 // The line editor's write of line `id` of the kind's line table: quantity
-// `q` (refused when 0 or less) and note; the amount from the stored price.
+// `q` (refused when 0 or less or beyond the bound) and note; the amount
+// from the stored price (refused when it leaves the bound).
 // A line of a saved document (`pending`) takes the operator's name and is
 // refused when its document is no longer pending. The refusal, empty when
 // written; one transaction.

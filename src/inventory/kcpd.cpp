@@ -10,6 +10,7 @@
 #include "core/listwindow.h"
 #include "core/lookups.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/pickback.h"
 #include "core/rights.h"
@@ -481,7 +482,13 @@ void TF_Kcpd_Sele::btnOKClick()
     bool ok = false;
     const double q = typedQuantity(&ok);
     if (!ok) {
-        prompt().information(kCaptionSystem, QStringLiteral("请输入正确的盘点数量！"));
+        // A figure beyond the bound, NaN or infinity is a number still: the bound is what it misses.
+        bool number = false;
+        tsl->text().trimmed().toDouble(&number);
+        if (number)
+            typedAmountsInRange({tsl});
+        else
+            prompt().information(kCaptionSystem, QStringLiteral("请输入正确的盘点数量！"));
         return;
     }
     if (m_picker) {
@@ -492,9 +499,14 @@ void TF_Kcpd_Sele::btnOKClick()
         // The cost is the warehouse's now; the amount is taken against the staged book.
         const double cost = getSqlNumber(
             QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"), {m_gSn, m_ck});
+        const double amount = kcpdAmount(cost, q, m_book);
+        if (!lineAmountsInRange({amount})) {
+            tsl->setFocus();
+            return;
+        }
         doc::HeadRow cols{{QStringLiteral("ts_sl"), q},
                           {QStringLiteral("ts_dzl"), cost},
-                          {QStringLiteral("ts_zje"), kcpdAmount(cost, q, m_book)}};
+                          {QStringLiteral("ts_zje"), amount}};
         if (m_adding)
             cols << qMakePair(QStringLiteral("ts_dj"), QVariant(m_book)) << qMakePair(QStringLiteral("ts_je"), QVariant(m_bookZsl));
         m_saved = true;

@@ -5,6 +5,7 @@
 #include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/rowupdate.h"
 #include "core/safestr.h"
@@ -272,6 +273,8 @@ double kcpdAmount(double cost, double counted, double book) { return doc::stored
 
 QString kcpdWriteCount(qint64 id, double counted, const QString& ckSn, bool pending)
 {
+    if (!amountInRange(counted))
+        return amountRangeRefusal();
     if (counted < 0)
         return QStringLiteral("数量不能为负数！");
     Transaction tx;
@@ -285,8 +288,11 @@ QString kcpdWriteCount(qint64 id, double counted, const QString& ckSn, bool pend
     const double cost = getSqlNumber(
         QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
         {line.text(QStringLiteral("g_sn")), ckSn});
+    const double amount = kcpdAmount(cost, counted, line.number(QStringLiteral("kc_sl")));
+    if (!amountInRange(amount))
+        return lineAmountRefusal();
     QString sql = QStringLiteral("update jxc_kcpdsp set pd_sl=?,pd_dj=?,pd_zje=?");
-    SqlParams p{counted, cost, kcpdAmount(cost, counted, line.number(QStringLiteral("kc_sl")))};
+    SqlParams p{counted, cost, amount};
     doc::updateLine(sql, p, id, pending);
     if (pending)
         kcpdUpdateTotals(djh);

@@ -20,8 +20,8 @@ double kcpdAmount(double cost, double counted, double book);
 // Writes counted quantity `counted` on line `id` of jxc_kcpdsp: cost
 // refreshed from the warehouse `ckSn`, book kept, amount recomputed. A line
 // of a saved stocktake (`pending`) takes the operator's name and is refused
-// when the stocktake is no longer pending. The refusal text, empty when
-// written; one transaction.
+// when the stocktake is no longer pending, as are a count or an amount
+// beyond the bound. The refusal text, empty when written; one transaction.
 QString kcpdWriteCount(qint64 id, double counted, const QString& ckSn, bool pending);
 
 // Head totals pd_sl and kc_sl of pending `djh` re-summed from its lines.

@@ -155,9 +155,9 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent) : QDialog(parent)
 
 void TF_Spxxgl_Pfj::btnSaveClick()
 {
-    setGoodsPriceLevel(comTarget->currentData().toString(), comSource->currentData().toString(), tfactor->value(),
-                       comScope->currentIndex() == 0 ? goodsListPick().currentClassSn : QString());
-    accept();
+    if (setGoodsPriceLevel(comTarget->currentData().toString(), comSource->currentData().toString(), tfactor->value(),
+                           comScope->currentIndex() == 0 ? goodsListPick().currentClassSn : QString()))
+        accept();
 }
 
 void TF_Spxxgl_Pfj::keyPressEvent(QKeyEvent* e)

@@ -1,8 +1,10 @@
 #include "masterdata/goodsbatch.h"
 
 #include "core/classtree.h"
+#include "core/dataset.h"
 #include "core/db.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/picturestore.h"
 #include "core/safestr.h"
 #include "masterdata/goods.h"
@@ -54,17 +56,31 @@ QStringList priceSourceColumns()
             QStringLiteral("g_scjj"), QStringLiteral("g_pjjj")};
 }
 
-void setGoodsPriceLevel(const QString& target, const QString& source, double factor, const QString& classSn)
+bool setGoodsPriceLevel(const QString& target, const QString& source, double factor, const QString& classSn)
 {
     if (!priceTargetColumns().contains(target) || !priceSourceColumns().contains(source))
         throw DbError(QStringLiteral("不能定义的价格：") + target + QStringLiteral("/") + source);
+    if (!amountsInRange({factor}))
+        return false;
     Transaction tx;
-    const QString sql = QStringLiteral("update jxc_goods set %1=%2*?").arg(target, source);
-    if (classSn.isEmpty())
-        execSql(sql, {factor});
-    else
-        execSql(sql + QStringLiteral(" where gc_sn=?"), {factor, classSn});
+    const QString where = classSn.isEmpty() ? QString() : QStringLiteral(" where gc_sn=?");
+    const SqlParams scope = classSn.isEmpty() ? SqlParams{} : SqlParams{classSn};
+    // The products are taken here, as the update takes them, so that a price
+    // beyond the bound names its goods instead of being stored.
+    const DataSet prices =
+        openQuerySelect(QStringLiteral("select g_name,%1 from jxc_goods%2 order by id").arg(source, where), scope);
+    for (int r = 0; r < prices.rowCount(); ++r) {
+        const QVariant v = prices.valueAt(r, 1);
+        if (!v.isNull() && !amountInRange(v.toDouble() * factor)) {
+            prompt().information(kCaptionSystem, QStringLiteral("商品‘") + prices.textAt(r, QStringLiteral("g_name")) +
+                                                     QStringLiteral("’定义后的价格超出范围（-99,999,999,999.99到"
+                                                                    "99,999,999,999.99），请修改倍数！"));
+            return false;
+        }
+    }
+    execSql(QStringLiteral("update jxc_goods set %1=%2*?%3").arg(target, source, where), SqlParams{factor} + scope);
     tx.commit();
+    return true;
 }
 
 // ---- class move ----------------------------------------------------------------

@@ -28,8 +28,10 @@ int setGoodsMinimumStock(const QList<QString>& ids, double value);
 
 // "批量定义批发价": target := source * factor for the goods of class `classSn`
 // (that class only) or, with an empty class, all goods. The columns are the
-// tool's own lists; any other name throws DbError.
-void setGoodsPriceLevel(const QString& targetColumn, const QString& sourceColumn, double factor,
+// tool's own lists; any other name throws DbError. False, nothing written,
+// after refusing a factor out of range or a price that would leave the
+// range (the first such goods named).
+bool setGoodsPriceLevel(const QString& targetColumn, const QString& sourceColumn, double factor,
                         const QString& classSn);
 QStringList priceTargetColumns(); // g_sj1..g_sj5, g_lsj, g_sj
 QStringList priceSourceColumns(); // g_sj, g_sj1..g_sj5, g_lsj, g_jj, g_scjj, g_pjjj

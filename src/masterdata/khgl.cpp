@@ -6,6 +6,7 @@
 #include "core/datasetmodel.h"
 #include "core/globals.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "core/pickback.h"
 #include "masterdata/checktree.h"
@@ -326,7 +327,7 @@ TF_PartyCard::TF_PartyCard(PartyKind kind, CardMode mode, const QString& code, Q
     tlxr = line("tlxr", kh ? 32 : 16);
     tje = new QDoubleSpinBox(this);
     tje->setObjectName(QStringLiteral("tje"));
-    tje->setRange(-1e12, 1e12);
+    tje->setRange(-kMaxAmount, kMaxAmount);
     tje->setDecimals(2);
     tje->setPrefix(QStringLiteral("￥"));
     tje->setGroupSeparatorShown(true);

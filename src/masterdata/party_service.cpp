@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
+#include "core/numrange.h"
 #include "core/pinyin.h"
 #include "core/safestr.h"
 #include "masterdata/namelists.h"
@@ -80,6 +81,10 @@ bool checkCard(const PartyDesc& d, const PartyCard& card, const QString& code)
         prompt().information(kCaptionSystem, d.nameEmpty);
         return false;
     }
+    // The modify card's amount is written only while the opening row is the
+    // newest; otherwise it is not the operator's figure and is left alone.
+    if ((code.isEmpty() || openingEditable(d.kind, code)) && !amountsInRange({card.amount}))
+        return false;
     // Names are compared in the form in which they are stored.
     QString sql = QStringLiteral("select ") + d.col("name") + QStringLiteral(" from ") + QLatin1String(d.table) +
                   QStringLiteral(" where ") + d.col("name") + QStringLiteral("=?");
@@ -405,6 +410,8 @@ QString writeOpeningBalance(PartyKind kind, const QString& code, double amount, 
     const PartyDesc& d = partyDesc(kind);
     const QString kType = QLatin1String(d.kType);
     const QString djlx = QLatin1String(d.djlx);
+    if (!amountsInRange({amount}))
+        return {};
     Transaction tx;
     execSql(QStringLiteral("delete from jxc_ysyfk_dj where k_type=? and k_ghskh=?"), {kType, code});
     execSql(QStringLiteral("delete from jxc_ysyfk where k_type=? and k_ghskh=?"), {kType, code});
@@ -437,6 +444,8 @@ bool openingEditable(PartyKind kind, const QString& code)
 bool modifyOpeningBalance(PartyKind kind, const QString& code, double amount)
 {
     const PartyDesc& d = partyDesc(kind);
+    if (!amountsInRange({amount}))
+        return false;
     Transaction tx;
     if (!openingEditable(kind, code))
         return false;

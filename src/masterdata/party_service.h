@@ -58,7 +58,8 @@ BoundSql partyListSql(PartyKind kind);
 // The customers the copy dialog offers (enabled ones; under the binding every bound one).
 BoundSql khCopyListSql();
 
-// Adds a party; its new code, or empty after a refusal or a No.
+// Adds a party; its new code, or empty after a refusal or a No. An opening
+// amount out of range is refused (amountsInRange) before anything is written.
 QString partyAdd(PartyKind kind, const PartyCard& card);
 // Saves the party `code`; false after a refusal or a No. The opening amount
 // is taken only while the opening row is the party's newest ledger row.
@@ -72,12 +73,14 @@ void partySetJm(PartyKind kind, const QString& code, const QString& jm);
 
 // The opening balance of a party: any earlier opening rows of the party
 // replaced by an approved voucher numbered by getNewDjhByDate on `date` and
-// the ledger row copied from it. Returns the voucher number.
+// the ledger row copied from it. Returns the voucher number, or empty with
+// nothing written after refusing an amount out of range (amountsInRange).
 QString writeOpeningBalance(PartyKind kind, const QString& code, double amount, const QString& date);
 // True while the party's newest ledger row is its opening row.
 bool openingEditable(PartyKind kind, const QString& code);
 // Sets the opening amount on the opening rows and re-chains the balance;
-// false (nothing written) when the opening row is no longer the newest.
+// false (nothing written) when the opening row is no longer the newest or
+// after refusing an amount out of range.
 bool modifyOpeningBalance(PartyKind kind, const QString& code, double amount);
 
 // Renames the customer type `ktSn` and the type name the customers keep;

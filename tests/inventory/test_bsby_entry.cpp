@@ -6,6 +6,8 @@
 #include "docframe/doclists.h"
 #include "posting/uncheck.h"
 
+#include <limits>
+
 namespace velko::test {
 namespace {
 
@@ -91,6 +93,39 @@ TEST_F(BsbyTest, WriteLineRoundsTheAmountAndRefusesADocumentNoLongerPending)
     ASSERT_TRUE(newEntry(bsKind())->checkDj(djh));
     EXPECT_EQ(bsbyWriteLine(bsKind(), pendingLine, 5, {}, true), doc::notPendingRefusal(djh));
     EXPECT_DOUBLE_EQ(getSqlNumber("select bs_sl from jxc_bssp where id=?", {pendingLine}), 2);
+}
+
+// A quantity beyond ±99,999,999,999.99, NaN or infinity, and a quantity
+// whose amount at the line's price leaves the bound, are refused when the
+// editor writes them, not first at the save: the line stays as it was.
+TEST_F(BsbyTest, WriteLineRefusesAQuantityOrAnAmountBeyondTheBound)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    const QString djh = savedPending(bsKind(), {{"G1", 1, 10}});
+    const qint64 id = qint64(getSqlNumber("select id from jxc_bssp where gl_djh=?", {djh}));
+    const struct {
+        double q;
+        QString message;
+    } cases[] = {
+        {1e12, refusal},
+        {std::numeric_limits<double>::quiet_NaN(), refusal},
+        {std::numeric_limits<double>::infinity(), refusal},
+        {-1e12, refusal},
+        {2e10, lineRefusal},
+        {99999999999.99, lineRefusal},
+    };
+    for (const bool pending : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.q) + (pending ? " pending" : ""));
+            const auto before = booksSnapshot();
+            EXPECT_EQ(bsbyWriteLine(bsKind(), id, c.q, QStringLiteral("改"), pending), c.message);
+            EXPECT_EQ(booksSnapshot(), before);
+        }
+    // 9,999,999,999.999 at 10 is the bound itself.
+    ASSERT_EQ(bsbyWriteLine(bsKind(), id, 9999999999.999, {}, true), QString());
+    EXPECT_DOUBLE_EQ(getSqlNumber("select bs_zje from jxc_bssp where id=?", {id}), 99999999999.99);
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
 }
 
 TEST_F(BsbyTest, PendingListHoldsBothKindsByNumberOrNote)

@@ -152,6 +152,64 @@ TEST_F(BsbyWindowTest, EntryPendingAndQueryTabs)
     EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
 }
 
+// Figures beyond what the books hold, NaN and infinity typed as the
+// quantity are refused at OK with the bound's own message, in the editor of
+// the picker and in that of an entered line, as is a quantity whose amount
+// at the line's price leaves the bound: the editor stays open and nothing
+// is staged or written.
+TEST_F(BsbyWindowTest, LineEditorRefusesAQuantityOrAnAmountBeyondTheBound)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    int editors = 0;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Bsby*>(&d)) {
+            w->comDjlx->setCurrentIndex(0);
+            click(w, "btnAddOld");
+            EXPECT_EQ(w->cxGridView->rowCount(), 1);
+            w->cxGridView->setCurrentRow(0);
+            click(w, "btnModi");
+            m_prompt.answerNo(); // closing does not keep the line
+            w->close();
+        } else if (auto* p = qobject_cast<TF_Bsby_Add*>(&d)) {
+            p->cxGridView->setCurrentRow(0);
+            click(p, "btnSele");
+            EXPECT_EQ(p->staging().rows().rowCount(), 1);
+            click(p, "btnOK");
+        } else if (auto* e = qobject_cast<TF_Bsby_Sele*>(&d)) {
+            ++editors;
+            const QString staged = queryRows("select * from jxc_tempspxf");
+            const QString lines = queryRows("select * from jxc_bssp");
+            auto press = [&](const char* text, const QString& expected) {
+                SCOPED_TRACE(text);
+                e->tsl->setText(QLatin1String(text));
+                m_prompt.clear();
+                click(e, "btnOK");
+                EXPECT_EQ(lastMessage(), expected);
+                EXPECT_TRUE(e->isVisible());
+                EXPECT_NE(e->result(), QDialog::Accepted);
+                EXPECT_EQ(queryRows("select * from jxc_tempspxf"), staged);
+                EXPECT_EQ(queryRows("select * from jxc_bssp"), lines);
+            };
+            for (const char* text : {"1e308", "99999999999999999999", "nan", "inf", "-1e12"})
+                press(text, refusal);
+            // 3e10 at the cost of either goods (10 or 4.50) is beyond the bound.
+            press("3e10", lineRefusal);
+            e->tsl->setText(QStringLiteral("3"));
+            m_prompt.clear();
+            click(e, "btnOK");
+            EXPECT_TRUE(m_prompt.records().empty()) << lastMessage().toStdString();
+            EXPECT_EQ(e->result(), QDialog::Accepted);
+            return e->result();
+        }
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(openForm(QStringLiteral("TF_Bsby")));
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
+}
+
 // The entry grid shows its columns before a kind is chosen, the goods' unit
 // on every line, and the sums of quantity and amount in a footer.
 TEST_F(BsbyWindowTest, EntryGridShowsUnitAndSumsFromTheStart)

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "posting/postdoc.h"
 
+#include <limits>
 #include <memory>
 
 namespace velko::test {
@@ -216,6 +217,46 @@ TEST_F(KcpdTest, CountEditorRefreshesTheCostKeepsTheBookAndRefusesWhatIsNoLonger
     execSql("update jxc_kcpd set pd_status=1 where gl_djh=?", {n});
     EXPECT_EQ(kcpdWriteCount(id, 41, kCk, true), doc::notPendingRefusal(n));
     EXPECT_DOUBLE_EQ(getSqlNumber("select pd_sl from jxc_kcpdsp where id=?", {id}), 40);
+}
+
+// A count beyond ±99,999,999,999.99, NaN or infinity, and a count whose
+// amount at the warehouse's cost leaves the bound, are refused when the
+// editor writes them, not first at the save: the line stays as it was.
+TEST_F(KcpdTest, CountEditorRefusesACountOrAnAmountBeyondTheBound)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    auto e = newEntry();
+    e->addByBarcode("G1", true);
+    m_prompt.answerYes();
+    ASSERT_TRUE(e->save());
+    const QString n = e->savedNumber();
+    const qint64 id = qint64(getSqlNumber("select id from jxc_kcpdsp where gl_djh=?", {n}));
+    const struct {
+        const char* what;
+        double cost, counted;
+        QString message;
+    } cases[] = {
+        {"count beyond", 10, 1e12, refusal},
+        {"count of NaN", 10, std::numeric_limits<double>::quiet_NaN(), refusal},
+        {"infinite count", 10, std::numeric_limits<double>::infinity(), refusal},
+        {"10 x (2e10 - 50)", 10, 2e10, lineRefusal},
+        {"a cost of 1e9 x 150 more", 1e9, 200, lineRefusal},
+        {"a cost of 1e9 x 50 less", 1e9 * 2.1, 0, lineRefusal},
+    };
+    for (const bool pending : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (pending ? " pending" : ""));
+            execSql("update jxc_kcsp set kc_cbj=? where g_sn='G1' and ck_sn=?", {c.cost, kCk});
+            const auto before = booksSnapshot();
+            EXPECT_EQ(kcpdWriteCount(id, c.counted, kCk, pending), c.message);
+            EXPECT_EQ(booksSnapshot(), before);
+        }
+    }
+    // Up to the bound the count is written: 10 x (9,999,999,999.999 - 50) is within it.
+    execSql("update jxc_kcsp set kc_cbj=10 where g_sn='G1' and ck_sn=?", {kCk});
+    ASSERT_EQ(kcpdWriteCount(id, 9999999999.999, kCk, true), QString());
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
 }
 
 TEST_F(KcpdTest, ApproveAllApprovesTheFreeAndCollectsTheBlocked)

@@ -72,6 +72,12 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // A goods entered by its code or barcode in the window's barcode box.
+    static void scan(TF_Kcpd* w, const char* code)
+    {
+        QTest::keyClicks(w->tSptm, QLatin1String(code));
+        QTest::keyClick(w->tSptm, Qt::Key_Return);
+    }
     report::OutputHook m_oldHook;
     QStringList m_printed;
     static int status(const QString& djh)
@@ -379,6 +385,69 @@ TEST_F(KcpdWindowTest, PickerStagesAtTheBookAndRefusesDuplicatesIntoTheEntryAndA
     EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
 }
 
+// Figures beyond what the books hold, NaN and infinity typed as the count
+// are refused at OK with the bound's own message, in the editor of an
+// entered line and in that of the picker, as is a count whose amount at the
+// warehouse's cost leaves the bound: the editor stays open and nothing is
+// staged or written. A text that is no number is still told as such.
+TEST_F(KcpdWindowTest, CountEditorRefusesACountOrAnAmountBeyondTheBound)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    int editors = 0;
+    setModalHandler([&](QDialog& d) -> int {
+        d.show();
+        if (auto* w = qobject_cast<TF_Kcpd*>(&d)) {
+            scan(w, "69000G1");
+            EXPECT_EQ(w->cxGridView->rowCount(), 1);
+            w->cxGridView->setCurrentRow(0);
+            click(w, "btnModi");
+            click(w, "btnAddOld");
+            m_prompt.answerNo(); // the counted line is not kept
+            w->close();
+        } else if (auto* p = qobject_cast<TF_Kcpd_Add*>(&d)) {
+            DataSet& ds = p->goods();
+            for (int i = 0; i < ds.rowCount(); ++i)
+                if (ds.textAt(i, "g_sn") == QLatin1String("G2"))
+                    p->cxGridView->setCurrentRow(i);
+            click(p, "btnSele");
+            EXPECT_EQ(p->staging().rows().rowCount(), 1);
+            p->reject(); // closed as 退出 closes it, before it is freed
+            return p->result();
+        } else if (d.objectName() == QLatin1String("TF_Kcpd_Sele")) {
+            ++editors;
+            auto* sl = d.findChild<QLineEdit*>("tsl");
+            const QString staged = queryRows("select * from jxc_tempspxf");
+            const QString lines = queryRows("select * from jxc_kcpdsp");
+            auto press = [&](const char* text, const QString& expected) {
+                SCOPED_TRACE(text);
+                sl->setText(QLatin1String(text));
+                m_prompt.clear();
+                click(&d, "btnOK");
+                EXPECT_EQ(m_prompt.lastText(), expected);
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_NE(d.result(), QDialog::Accepted);
+                EXPECT_EQ(queryRows("select * from jxc_tempspxf"), staged);
+                EXPECT_EQ(queryRows("select * from jxc_kcpdsp"), lines);
+            };
+            for (const char* text : {"1e308", "99999999999999999999", "nan", "inf", "-1e12"})
+                press(text, refusal);
+            press("abc", QStringLiteral("请输入正确的盘点数量！"));
+            // 3e10 counted at the cost of either goods (10 or 5) is beyond the bound.
+            press("3e10", lineRefusal);
+            sl->setText(QStringLiteral("47"));
+            m_prompt.clear();
+            click(&d, "btnOK");
+            EXPECT_TRUE(m_prompt.records().empty()) << m_prompt.lastText().toStdString();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        }
+        return d.result();
+    });
+    openForm(QStringLiteral("TF_Kcpd"));
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
+}
+
 // The count editor names the goods in full (colour by cs_cs026); the count
 // import's first page says which warehouse's goods it takes.
 TEST_F(KcpdWindowTest, CountEditorAndImportShowWhatTheyWorkOn)
@@ -390,8 +459,7 @@ TEST_F(KcpdWindowTest, CountEditorAndImportShowWhatTheyWorkOn)
     setModalHandler([&](QDialog& d) -> int {
         d.show();
         if (auto* w = qobject_cast<TF_Kcpd*>(&d)) {
-            QTest::keyClicks(w->tSptm, "69000G1");
-            QTest::keyClick(w->tSptm, Qt::Key_Return);
+            scan(w, "69000G1");
             EXPECT_EQ(w->cxGridView->rowCount(), 1);
             for (bool on : {true, false}) {
                 colour = on;

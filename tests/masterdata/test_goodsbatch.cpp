@@ -8,6 +8,7 @@
 #include "masterdata/goodsbatch.h"
 
 #include <functional>
+#include <limits>
 
 using namespace velko;
 
@@ -92,6 +93,56 @@ TEST_F(GoodsBatchTest, ShortCodeMinimumStockAndPriceLevels)
     setGoodsPriceLevel(QStringLiteral("g_lsj"), QStringLiteral("g_jj"), 1.5, QString());
     EXPECT_EQ(v(QStringLiteral("select g_lsj from jxc_goods where g_sn='G3'")), QStringLiteral("6"));
     EXPECT_THROW(setGoodsPriceLevel(QStringLiteral("g_name"), QStringLiteral("g_sj"), 1, {}), DbError);
+}
+
+// A price level whose products leave ±99,999,999,999.99 (a large price
+// times a large factor, a price stored beyond the bound) or a factor that
+// is no number is refused whole, naming the first goods; nothing is written.
+TEST_F(GoodsBatchTest, PriceLevelBeyondTheBoundIsRefusedWhole)
+{
+    const QString rangeRefusal =
+        QStringLiteral("数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！");
+    auto beyond = [](const char* name) {
+        return QStringLiteral("商品‘") + QString::fromUtf8(name) +
+               QStringLiteral("’定义后的价格超出范围（-99,999,999,999.99到99,999,999,999.99），请修改倍数！");
+    };
+    goods(QStringLiteral("P1"), QStringLiteral("1000"), 10);
+    goods(QStringLiteral("P2"), QStringLiteral("1000"), 200000);
+    goods(QStringLiteral("P3"), QStringLiteral("1001"), 300000);
+    goods(QStringLiteral("P4"), QStringLiteral("1000"), -400000);
+    const struct {
+        const char* what;
+        const char* source;
+        double factor;
+        const char* classSn;
+        QString message;
+    } cases[] = {
+        {"the class's large price", "g_sj", 1e6, "1000", beyond("商品P2")},
+        {"all goods, the first beyond", "g_sj", 400000, "", beyond("商品P3")},
+        {"a negative price", "g_sj", 300000, "1000", beyond("商品P4")},
+        {"a purchase price doubled", "g_jj", 2, "1001", beyond("商品P3")},
+        {"a price stored beyond, as it is", "g_scjj", 1, "1000", beyond("商品P1")},
+        {"a factor of NaN", "g_sj", std::numeric_limits<double>::quiet_NaN(), "1000", rangeRefusal},
+        {"an infinite factor", "g_sj", std::numeric_limits<double>::infinity(), "", rangeRefusal},
+    };
+    execSql(QStringLiteral("update jxc_goods set g_jj=60000000000 where g_sn='P3'"));
+    execSql(QStringLiteral("update jxc_goods set g_scjj=1e12 where g_sn='P1'"));
+    const auto before = test::booksSnapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompt.clear();
+        EXPECT_FALSE(setGoodsPriceLevel(QStringLiteral("g_sj1"), QLatin1String(c.source), c.factor,
+                                        QLatin1String(c.classSn)));
+        EXPECT_EQ(m_prompt.lastText(), c.message);
+    }
+    EXPECT_EQ(test::booksSnapshot(), before);
+    // Up to the bound the level is written.
+    m_prompt.clear();
+    EXPECT_TRUE(setGoodsPriceLevel(QStringLiteral("g_sj1"), QStringLiteral("g_sj"), 333333.333333, QStringLiteral("1001")));
+    EXPECT_TRUE(m_prompt.records().empty());
+    EXPECT_NEAR(getSqlNumber(QStringLiteral("select g_sj1 from jxc_goods where g_sn='P3'")), 99999999999.9, 1);
+    execSql(QStringLiteral("update jxc_goods set g_scjj=0 where g_sn='P1'"));
+    EXPECT_EQ(test::numbersOutOfRange(), QStringList());
 }
 
 TEST_F(GoodsBatchTest, ClassMoveFourKeyShifts)

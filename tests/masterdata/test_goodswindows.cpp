@@ -1,5 +1,6 @@
 // The goods windows driven through their widgets: list, card, dialogs.
 #include "masterdata/batchforms.h"
+#include "masterdata/goodsbatch.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_dlg.h"
@@ -405,4 +406,29 @@ TEST_F(GoodsWindowTest, FiguresBeyondTheBoundAreRefusedOnTheCardAndItsUnitDialog
     EXPECT_EQ(test::queryRows("select g_jj,g_sj,g_sj1,g_sj5,g_lsj,g_tc,g_kc from jxc_goods where g_sn<>'00000000'"),
               "3.000000|5.000000|4.000000|4.000000|6.000000|0.500000|2.000000");
     EXPECT_EQ(test::queryRows("select dw_name,g_zhxs,g_jj from jxc_goodsdw"), "箱|12.000000|36.000000");
+}
+
+// The price level dialog stays open when a price would leave the bound, and
+// closes once the level is written.
+TEST_F(GoodsWindowTest, PriceLevelDialogStaysOpenWhenAPriceWouldLeaveTheBound)
+{
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_jy,g_sj) values "
+                           "('H1','高价','1000',2,0,500000)"));
+    goodsListPick().currentClassSn = QStringLiteral("1000");
+    TF_Spxxgl_Pfj d;
+    d.show();
+    d.comTarget->setCurrentIndex(0); // 一级批发价
+    d.comSource->setCurrentIndex(0); // 预设售价
+    d.tfactor->setValue(1e6);
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_EQ(m_prompt.lastText(),
+              QStringLiteral("商品‘高价’定义后的价格超出范围（-99,999,999,999.99到99,999,999,999.99），请修改倍数！"));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(getSqlNumber("select coalesce(g_sj1,0) from jxc_goods where g_sn='H1'"), 0);
+    d.tfactor->setValue(0.8);
+    QTest::keyClick(&d, Qt::Key_F5);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(getSqlNumber("select g_sj1 from jxc_goods where g_sn='H1'"), 400000);
+    goodsListPick() = {};
 }

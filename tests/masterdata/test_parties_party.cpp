@@ -9,6 +9,8 @@
 #include "posting/vouchers.h"
 
 #include <QDate>
+#include <functional>
+#include <limits>
 
 using namespace velko;
 using namespace velko::test;
@@ -223,6 +225,52 @@ TEST_F(PartyTest, OpeningAmountEditableOnlyWhileNewest)
     EXPECT_FALSE(modifyOpeningBalance(PartyKind::Customer, code, 9999));
     EXPECT_NEAR(num("select k_yfje from jxc_ysyfk where k_ghskh=? and k_djtxt='期初应收款'", {code}), 650, 1e-9);
     EXPECT_NEAR(num("select kh_lwje from jxc_khxx where kh_sn=?", {code}), 500, 1e-9);
+}
+
+// An opening receivable or payable that is no number, infinite or beyond
+// ±99,999,999,999.99 would be posted to the party ledger and carried on
+// every later balance: each way in refuses it and writes nothing.
+TEST_F(PartyTest, OpeningAmountsThatAreNoNumberOrBeyondTheBoundAreRefused)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    for (PartyKind kind : {PartyKind::Customer, PartyKind::Supplier}) {
+        const QString code = partyAdd(kind, card("期初可改", 500));
+        ASSERT_TRUE(openingEditable(kind, code));
+        const auto before = booksSnapshot();
+        for (const double v : {1e308, 99999999999999999999.0, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               -1e12, 100000000000.0}) {
+            const std::pair<const char*, std::function<bool()>> services[] = {
+                {"add", [&] { return !partyAdd(kind, card("越界", v)).isEmpty(); }},
+                {"modify",
+                 [&] {
+                     PartyCard c = partyLoad(kind, code);
+                     c.amount = v;
+                     return partyModify(kind, code, c);
+                 }},
+                {"opening amount", [&] { return modifyOpeningBalance(kind, code, v); }},
+                {"opening rows", [&] { return !writeOpeningBalance(kind, code, v, today()).isEmpty(); }},
+            };
+            for (const auto& [what, save] : services) {
+                SCOPED_TRACE(std::string(kind == PartyKind::Customer ? "customer " : "supplier ") + what + " " +
+                             std::to_string(v));
+                m_prompt.clear();
+                EXPECT_FALSE(save());
+                EXPECT_EQ(m_prompt.lastText(), refusal);
+            }
+        }
+        EXPECT_EQ(booksSnapshot(), before);
+        // The bound itself is an amount, on either side.
+        for (const double v : {99999999999.99, -99999999999.99}) {
+            const QString bound = partyAdd(kind, card(QString::number(v, 'f', 2), v));
+            ASSERT_FALSE(bound.isEmpty());
+            PartyCard c = partyLoad(kind, code);
+            c.amount = v;
+            EXPECT_TRUE(partyModify(kind, code, c));
+        }
+    }
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
+    EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
 }
 
 TEST_F(PartyTest, RenameCarriesIntoOwnLedgerRowsOnly)

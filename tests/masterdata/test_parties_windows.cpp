@@ -10,6 +10,7 @@
 #include "masterdata/user.h"
 
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -166,6 +167,37 @@ TEST_F(WindowTest, CustomerWithOpeningReceivableAndSupplierCopiedFromIt)
     });
     ghs.runAction("copy");
     EXPECT_EQ(getSqlValue("select count(*) from jxc_ghsxx where ghs_name='华东商贸'"), "1");
+}
+
+// The opening amount of both cards takes what the books hold and no more:
+// a figure beyond ±99,999,999,999.99 stops at the bound.
+TEST_F(WindowTest, OpeningAmountOfBothCardsStopsAtTheBound)
+{
+    for (PartyKind kind : {PartyKind::Customer, PartyKind::Supplier}) {
+        SCOPED_TRACE(kind == PartyKind::Customer ? "customer" : "supplier");
+        TF_PartyList list(kind);
+        list.show();
+        then([](QDialog& d) {
+            auto& c = dynamic_cast<TF_PartyCard&>(d);
+            EXPECT_DOUBLE_EQ(c.tje->maximum(), kMaxAmount);
+            EXPECT_DOUBLE_EQ(c.tje->minimum(), -kMaxAmount);
+            typeChars(c.tname, "极大往来");
+            c.tje->setValue(1e12);
+            EXPECT_DOUBLE_EQ(c.tje->value(), kMaxAmount);
+            c.tje->setValue(-1e12);
+            EXPECT_DOUBLE_EQ(c.tje->value(), -kMaxAmount);
+            c.btnSave->click();
+        });
+        QTest::mouseClick(list.button("add"), Qt::LeftButton);
+        const QString table = kind == PartyKind::Customer ? "jxc_khxx" : "jxc_ghsxx";
+        const QString p = kind == PartyKind::Customer ? "kh_" : "ghs_";
+        const QString code = getSqlValue("select " + p + "sn from " + table + " where " + p + "name='极大往来'");
+        ASSERT_FALSE(code.isEmpty());
+        EXPECT_DOUBLE_EQ(getSqlNumber("select k_yfje from jxc_ysyfk where k_ghskh=? and k_type=?",
+                                      {code, kind == PartyKind::Customer ? "kh" : "ghs"}),
+                         -kMaxAmount);
+    }
+    EXPECT_EQ(numbersOutOfRange(), QStringList());
 }
 
 TEST_F(WindowTest, CustomerCardTakesTypeAndZoneFromTheirDialogs)

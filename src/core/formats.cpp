@@ -1,5 +1,6 @@
 #include "core/formats.h"
 
+#include "core/numrange.h"
 #include "core/params.h"
 #include "platform/formatfloat.h"
 #include "platform/grid.h"
@@ -61,7 +62,11 @@ void applyEdit(QWidget* edit, int decimals, int maxLength, const QString& mask, 
         spin->setDecimals(d);
         // Room for maxLength characters: a sign, the point and the decimals aside.
         const int intDigits = std::max(1, maxLength - d - (d > 0 ? 1 : 0) - 1);
-        const double top = std::pow(10.0, std::min(intDigits, 15)) - std::pow(10.0, -d);
+        // Never past the bound every figure of the books keeps to, rounded down
+        // to the decimals shown (the spin box rounds its range to them).
+        const double scale = std::pow(10.0, d);
+        const double bound = std::floor(kMaxAmount * scale + 1e-6) / scale;
+        const double top = std::min(std::pow(10.0, std::min(intDigits, 15)) - 1.0 / scale, bound);
         spin->setRange(-top, top);
         if (!mask.isEmpty()) {
             spin->setGroupSeparatorShown(mask.contains(u','));

@@ -1,6 +1,7 @@
 #include "core/formats.h"
 
 #include "core/db.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "platform/formatfloat.h"
 #include "platform/grid.h"
@@ -154,6 +155,18 @@ TEST_F(FormatsTest, SpinBoxGetsDecimalsRangeAndSymbol)
     EXPECT_FALSE(qty.isGroupSeparatorShown());
     amount.setValue(1234.5678);
     EXPECT_DOUBLE_EQ(amount.value(), 1234.568);
+
+    // Whatever the decimals, the spin boxes stop at the bound of the books' figures.
+    for (int d = 0; d <= 4; ++d) {
+        set(d, d, "2", "");
+        setJeEdit(&amount);
+        setSlEdit(&qty);
+        for (const QDoubleSpinBox* s : {&amount, &qty}) {
+            EXPECT_LE(s->maximum(), kMaxAmount) << d;
+            EXPECT_GE(s->minimum(), -kMaxAmount) << d;
+            EXPECT_GE(s->maximum(), 99999999999.0) << d;
+        }
+    }
 }
 
 TEST_F(FormatsTest, GridColumnsAndFooters)

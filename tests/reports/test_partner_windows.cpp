@@ -1,7 +1,7 @@
 // The partner windows driven through their widgets: the statement picked
 // from the partner box, filtered by kind and printed for the partner of its
 // lines; the gross profit's pages and rights; the document query's lines
-// and preview; un-approval from the requisition query.
+// and preview; the requisition query's department picker and its un-approval.
 #include "partnerfixture.h"
 
 #include "platform/clock.h"

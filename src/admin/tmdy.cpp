@@ -138,41 +138,13 @@ QVector<RefusedLabel> refusedLabels(const QString& symbology)
     return out;
 }
 
-namespace {
-
-QString symbologyName(const QString& s)
-{
-    const QString k = s.trimmed().toLower();
-    if (k == QLatin1String("code39")) return QStringLiteral("Code 39");
-    if (k == QLatin1String("ean13") || k == QLatin1String("ean")) return QStringLiteral("EAN-13");
-    if (k == QLatin1String("qr") || k == QLatin1String("qrcode")) return QStringLiteral("QR");
-    return QStringLiteral("Code 128");
-}
-
-} // namespace
-
 QString refusedLabelsMessage(const QVector<RefusedLabel>& refused, const QString& symbology, bool othersPrint)
 {
-    const QString name = symbologyName(symbology);
-    QStringList lines{QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标签：").arg(name)};
-    constexpr int kListed = 15;
-    for (int i = 0; i < refused.size() && i < kListed; ++i) {
-        const RefusedLabel& l = refused.at(i);
-        QString why;
-        if (l.chars.isEmpty()) {
-            why = QStringLiteral("长度或校验位不符合%1条码").arg(name);
-        } else {
-            QStringList chars;
-            for (const char32_t u : l.chars.toUcs4())
-                chars << QStringLiteral("“%1”").arg(QString::fromUcs4(&u, 1));
-            why = QStringLiteral("含有%1条码不能表示的字符%2").arg(name, chars.join(QStringLiteral("、")));
-        }
-        lines << QStringLiteral("%1 %2，条码 %3：%4").arg(l.sn, l.name, l.code, why);
-    }
-    if (refused.size() > kListed)
-        lines << QStringLiteral("……共%1种商品。").arg(refused.size());
-    if (symbologyName(symbology) == QLatin1String("Code 39"))
-        lines << QStringLiteral("Code 39条码只能表示数字、英文字母（小写字母按大写打印）、空格和 - . $ / + % 这几个符号。");
+    QVector<RefusedCode> codes;
+    for (const RefusedLabel& l : refused)
+        codes.push_back({l.sn + QLatin1Char(' ') + l.name, l.code, l.chars});
+    QStringList lines{QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标签：").arg(barcodeSymbologyName(symbology))};
+    lines << refusedCodeLines(symbology, codes);
     lines << (othersPrint ? QStringLiteral("其余商品的标签照常打印。") : QStringLiteral("没有可以打印的标签。"));
     return lines.join(QLatin1Char('\n'));
 }

@@ -362,8 +362,9 @@ struct DocKind {
     QString headFilter;
     // Returns store the head amounts negative (the lines stay positive).
     bool negativeAmounts = false;
-    // The pending list shows the negative amount due with the lines' sign (pdue).
-    bool pendingDueAsLines = false;
+    // The pending list (pdue) and the approved one (yfje) show the negative
+    // amount due with the lines' sign.
+    bool dueAsLines = false;
     // With the rest on account, recomputed pending totals leave the paid
     // amount alone when this says so; null: cs_cgje.
     std::function<bool()> paidStaysOnAccount;

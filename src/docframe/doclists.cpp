@@ -91,7 +91,7 @@ BoundSql pendingListSql(const DocKind& k, const PendingSearch& s)
     const QString qty = !k.docQtyExpr.isEmpty() && !k.text("pendingQty", QString()).isEmpty()
         ? QStringLiteral(",(select sum(l.%1) from %2 l where l.gl_djh=a.gl_djh) as zsl").arg(k.docQtyExpr, k.lineTable)
         : QString();
-    const QString pdue = k.pendingDueAsLines ? QStringLiteral(",-a.") + k.hDue + QStringLiteral(" as pdue") : QString();
+    const QString pdue = k.dueAsLines ? QStringLiteral(",-a.") + k.hDue + QStringLiteral(" as pdue") : QString();
     b.sql = QStringLiteral("select a.*,a.%1-a.%2-%3 as wfje,b.%4,c.ck_name,d.u_name%9 from %5 a,%6 b,jxc_ckxx c,"
                            "jxc_user d where a.%7=b.%7 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%8=0")
                 .arg(k.hDue, k.hPaid, colOr0(QStringLiteral("a"), k.hDiscount), k.partyNameCol, k.headTable,
@@ -354,14 +354,15 @@ BoundSql docTableSql(const DocKind& k, const QuerySearch& s)
                         .arg(k.docQtyExpr, k.lineTable);
     const QString payback = colOr0(QStringLiteral("a"), k.hPayback);
     const QString discount = colOr0(QStringLiteral("a"), k.hDiscount);
-    b.sql = QStringLiteral("select a.id,a.gl_djh as djh,a.%1,a.ck_sn,a.%2 as rq,a.%3 as yfje,a.%4 as sfje,"
+    b.sql = QStringLiteral("select a.id,a.gl_djh as djh,a.%1,a.ck_sn,a.%2 as rq,%16a.%3 as yfje,a.%4 as sfje,"
                            "(a.%3-a.%4-%5-%6) as wfje,%5 as yhje,? as gtype,a.u_sn,a.%7 as dnote,a.a_name,"
                            "%15 as gl_djh2,b.%8,c.u_name,d.ck_name,'1' as dsort,a.%9 as checker,a.%10 as chkrq,"
                            "%6 as hkje%11 from %12 a,%13 b,jxc_user c,jxc_ckxx d where a.%1=b.%1 and a.u_sn=c.u_sn "
                            "and a.ck_sn=d.ck_sn and a.%14=1 and a.%2>=? and a.%2<=?")
                 .arg(k.partyCol, k.hDate, k.hDue, k.hPaid, discount, payback, k.hNote, k.partyNameCol, k.hChecker)
                 .arg(k.hChkrq, optional, k.headTable, k.partyTable, k.hStatus,
-                     k.hRef.isEmpty() ? QStringLiteral("''") : QStringLiteral("a.") + k.hRef);
+                     k.hRef.isEmpty() ? QStringLiteral("''") : QStringLiteral("a.") + k.hRef,
+                     k.dueAsLines ? QStringLiteral("-") : QString());
     b.params << k.typeName;
     b.params << periodFrom(s.from) << periodTo(s.to);
     b.sql += kindFilter(k, QStringLiteral("a"));

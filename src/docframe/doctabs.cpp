@@ -422,7 +422,7 @@ void PendingTab::btnSearch2Click()
     // A kind that names no caption for the debt or the account lists neither.
     const QString owed = m_kind.hJsfs.isEmpty() ? QString() : m_kind.text("pendingOwed", QStringLiteral("欠款金额"));
     const QString account = m_kind.text("pendingAccount", QStringLiteral("结算方式"));
-    const QString due = m_kind.pendingDueAsLines ? QStringLiteral("pdue") : m_kind.hDue;
+    const QString due = m_kind.dueAsLines ? QStringLiteral("pdue") : m_kind.hDue;
     showColumns(cxGrid2View, {{"gl_djh", "单据号"},
                               {m_kind.hDate, m_kind.text("pendingDate", QStringLiteral("开单日期"))},
                               {qty.isEmpty() ? QString() : QStringLiteral("zsl"), qty},

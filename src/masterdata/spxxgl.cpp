@@ -12,6 +12,7 @@
 #include "core/picturestore.h"
 #include "masterdata/goods.h"
 #include "masterdata/spxxgl_add.h"
+#include "platform/barcode.h"
 #include "platform/formatfloat.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -468,6 +469,33 @@ bool TF_Spxxgl::eventFilter(QObject* o, QEvent* e)
     return ListWindow::eventFilter(o, e);
 }
 
+namespace {
+
+// The symbology of the price tag's barcode of g_sptm; empty when it has none.
+QString priceTagSymbology(const report::ReportTemplate& t)
+{
+    for (const report::ReportBand& b : t.bands)
+        for (const report::ReportObject& o : b.objects)
+            if (o.kind == report::ObjectKind::Barcode && o.text.contains(QStringLiteral("g_sptm"), Qt::CaseInsensitive))
+                return o.symbology;
+    return {};
+}
+
+// The rows of `all` that print, in their order.
+class KeptRows : public report::ReportData {
+public:
+    KeptRows(const report::ReportData& all, QVector<int> rows) : m_all(all), m_rows(std::move(rows)) {}
+    QStringList fieldNames() const override { return m_all.fieldNames(); }
+    int rowCount() const override { return int(m_rows.size()); }
+    QVariant value(int row, int field) const override { return m_all.value(m_rows.at(row), field); }
+
+private:
+    const report::ReportData& m_all;
+    QVector<int> m_rows;
+};
+
+} // namespace
+
 void TF_Spxxgl::preparePriceTags(report::Report& r, bool all, std::function<void(report::Report&)> output)
 {
     SqlParams p{gCJc};
@@ -500,7 +528,31 @@ void TF_Spxxgl::preparePriceTags(report::Report& r, bool all, std::function<void
     openQuerySql(Q_GoodsPrin, sql + QStringLiteral(" order by a.g_sn"), p);
     r.loadFromFile(reportTemplatePath(QStringLiteral("goodsprice.fr3")));
     setCompanyVars(r);
-    DataSetReportData data(Q_GoodsPrin);
+    // A barcode its bars cannot carry would print as bare text: such goods are
+    // named and left out, the others print.
+    const QString symbology = priceTagSymbology(r.reportTemplate());
+    QVector<RefusedCode> refused;
+    QVector<int> kept;
+    for (int row = 0; row < Q_GoodsPrin.rowCount(); ++row) {
+        const QString code = Q_GoodsPrin.textAt(row, QStringLiteral("g_sptm"));
+        if (symbology.isEmpty() || code.isEmpty() || encodeBarcode(symbology, code).ok()) {
+            kept << row;
+            continue;
+        }
+        refused.push_back({Q_GoodsPrin.textAt(row, QStringLiteral("g_sn")) + QLatin1Char(' ') +
+                               Q_GoodsPrin.textAt(row, QStringLiteral("g_name")),
+                           code, barcodeRefusedChars(symbology, code)});
+    }
+    if (!refused.isEmpty()) {
+        QStringList lines{QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标价签：").arg(barcodeSymbologyName(symbology))};
+        lines << refusedCodeLines(symbology, refused);
+        lines << (kept.isEmpty() ? QStringLiteral("没有可以打印的标价签。") : QStringLiteral("其余商品的标价签照常打印。"));
+        prompt().information(kCaptionSystem, lines.join(QLatin1Char('\n')));
+        if (kept.isEmpty())
+            return;
+    }
+    const DataSetReportData goods(Q_GoodsPrin);
+    const KeptRows data(goods, kept);
     r.setDataSet(QStringLiteral("frxDBDataset1"), &data);
     output(r);
 }

@@ -67,6 +67,41 @@ QString barcodeRefusedChars(const QString& symbology, const QString& data)
     return out;
 }
 
+QString barcodeSymbologyName(const QString& symbology)
+{
+    switch (symbologyCode(symbology)) {
+    case BARCODE_CODE39: return QStringLiteral("Code 39");
+    case BARCODE_EANX: return QStringLiteral("EAN-13");
+    case BARCODE_QRCODE: return QStringLiteral("QR");
+    default: return QStringLiteral("Code 128");
+    }
+}
+
+QStringList refusedCodeLines(const QString& symbology, const QVector<RefusedCode>& refused)
+{
+    const QString name = barcodeSymbologyName(symbology);
+    QStringList lines;
+    constexpr int kListed = 15;
+    for (int i = 0; i < refused.size() && i < kListed; ++i) {
+        const RefusedCode& c = refused.at(i);
+        QString why;
+        if (c.chars.isEmpty()) {
+            why = QStringLiteral("长度或校验位不符合%1条码").arg(name);
+        } else {
+            QStringList chars;
+            for (const char32_t u : c.chars.toUcs4())
+                chars << QStringLiteral("“%1”").arg(QString::fromUcs4(&u, 1));
+            why = QStringLiteral("含有%1条码不能表示的字符%2").arg(name, chars.join(QStringLiteral("、")));
+        }
+        lines << QStringLiteral("%1，条码 %2：%3").arg(c.what, c.code, why);
+    }
+    if (refused.size() > kListed)
+        lines << QStringLiteral("……共%1种商品。").arg(refused.size());
+    if (symbologyCode(symbology) == BARCODE_CODE39)
+        lines << QStringLiteral("Code 39条码只能表示数字、英文字母（小写字母按大写打印）、空格和 - . $ / + % 这几个符号。");
+    return lines;
+}
+
 void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, const QString& data,
                   bool showText, const QFont& font)
 {

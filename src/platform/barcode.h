@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QPainter;
@@ -26,6 +27,19 @@ BarcodeBars encodeBarcode(const QString& symbology, const QString& data);
 // their order. Empty when it carries every one (the data may still be
 // refused as a whole, by its length or check digit).
 QString barcodeRefusedChars(const QString& symbology, const QString& data);
+
+// The symbology as an operator knows it: "Code 128", "EAN-13", "Code 39", "QR".
+QString barcodeSymbologyName(const QString& symbology);
+
+// A code that a print leaves out because its symbology cannot carry it.
+struct RefusedCode {
+    QString what;  // whose code it is, as the operator knows it ("A1 牛奶")
+    QString code;
+    QString chars; // barcodeRefusedChars of the code; empty when refused as a whole
+};
+// The lines of the operator's message that name them, each with why (the
+// first 15, then how many), and for Code 39 what it can carry.
+QStringList refusedCodeLines(const QString& symbology, const QVector<RefusedCode>& refused);
 
 // Draws the symbol into `target` (bars stretched to fill it; with
 // `showText`, what the bars carry in `font` under them). Data that cannot

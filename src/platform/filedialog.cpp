@@ -1,5 +1,7 @@
 #include "platform/filedialog.h"
 
+#include "platform/appdir.h"
+#include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 
@@ -7,19 +9,34 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QSettings>
 #include <QTreeView>
 
 namespace velko {
 
 namespace {
 
-QHash<int, QString>& folders()
+// Kept beside the grids' saved layouts, so a restart opens where the last run chose.
+QString foldersFile() { return gridLayoutPath(QStringLiteral("filedialogs")); }
+
+QString kindKey(FileKind kind)
 {
-    static QHash<int, QString> f;
-    return f;
+    switch (kind) {
+    case FileKind::ImportSheet: return QStringLiteral("folders/import");
+    case FileKind::Export: return QStringLiteral("folders/export");
+    case FileKind::Backup: return QStringLiteral("folders/backup");
+    case FileKind::Picture: return QStringLiteral("folders/picture");
+    }
+    return {};
+}
+
+// Where a kind opens before anything was chosen for it; empty: the dialog's own.
+QString startFolder(FileKind kind)
+{
+    // The folder the program's own backups go to (core's defaultBackupFolder).
+    return kind == FileKind::Backup ? programPath(QStringLiteral("数据备份")) : QString();
 }
 
 const char* const kDateFormat = "yyyy-MM-dd HH:mm";
@@ -53,14 +70,20 @@ void widenDateColumn(QFileDialog& dlg)
 
 } // namespace
 
-QString lastFolder(FileKind kind) { return folders().value(int(kind)); }
+QString lastFolder(FileKind kind)
+{
+    return QSettings(foldersFile(), QSettings::IniFormat).value(kindKey(kind)).toString();
+}
 
 void rememberFolder(FileKind kind, const QString& path)
 {
     if (path.isEmpty())
         return;
     const QFileInfo fi(path);
-    folders()[int(kind)] = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+    const QString folder = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+    QDir().mkpath(QFileInfo(foldersFile()).absolutePath());
+    // A folder that cannot be kept only means the next dialog opens elsewhere.
+    QSettings(foldersFile(), QSettings::IniFormat).setValue(kindKey(kind), folder);
 }
 
 QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name)
@@ -68,9 +91,11 @@ QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name)
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     if (!dlg.proxyModel())
         dlg.setProxyModel(new ProgramDates(&dlg));
-    const QString folder = lastFolder(kind);
-    if (!folder.isEmpty() && QDir(folder).exists())
-        dlg.setDirectory(folder);
+    for (const QString& folder : {lastFolder(kind), startFolder(kind)})
+        if (!folder.isEmpty() && QDir(folder).exists()) {
+            dlg.setDirectory(folder);
+            break;
+        }
     if (!name.isEmpty())
         dlg.selectFile(name);
     widenDateColumn(dlg);

@@ -53,8 +53,8 @@ doc::DocKind makeDeptReturnKind()
     k.editorCaption = QStringLiteral("退回商品设置");
     k.pendingCaption = QStringLiteral("待审核退回单");
     k.negativeAmounts = true;
-    // Its pending list shows the cost its lines show, not the stored negative.
-    k.pendingDueAsLines = true;
+    // Its pending and approved lists show the cost its lines show, not the stored negative.
+    k.dueAsLines = true;
     // Returns are picked only: no barcode panel, no Excel import.
     k.pieces.importExport = k.pieces.barcode = false;
     k.templateOf = [](const QString& djh) {

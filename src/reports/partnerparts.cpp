@@ -105,8 +105,11 @@ void PickerPanel::showPanel()
         move(m_outer->mapTo(parentWidget(), QPoint(0, m_outer->height())));
     show();
     raise();
-    if (m_key)
+    // The last search stays, selected: what is typed replaces it.
+    if (m_key) {
         m_key->setFocus();
+        m_key->selectAll();
+    }
 }
 
 void PickerPanel::setFilterText(const QString& text)

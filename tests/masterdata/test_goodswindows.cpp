@@ -204,6 +204,66 @@ TEST_F(GoodsWindowTest, PriceTagsOfTheSelectedGoodsPrintTheirNames)
     EXPECT_GT(QFileInfo(path("tags.pdf")).size(), 1000);
 }
 
+// A barcode the tag's Code 128 cannot carry would print as bare text under no
+// bars: its goods are named with why and left out, the others print.
+TEST_F(GoodsWindowTest, PriceTagsNameAndLeaveOutBarcodesTheBarsCannotCarry)
+{
+    gCJc = QStringLiteral("维尔科商店");
+    const struct {
+        const char* what;
+        QStringList codes;  // the goods T1, T2, ... with these barcodes
+        QStringList named;  // what the message says, in order; empty: no message
+        QStringList tagged; // the goods whose tags print; empty: no print at all
+    } cases[] = {
+        {"a Chinese barcode among good ones",
+         {"甲001", "6901234567892", ""},
+         {"下列商品的条码不能打印成Code 128条码，不打印它们的标价签：", "T1 商品1，条码 甲001：",
+          "含有Code 128条码不能表示的字符“甲”", "其余商品的标价签照常打印。"},
+         {"T2", "T3"}},
+        {"only barcodes it cannot carry",
+         {"甲001", "乙é"},
+         {"T1 商品1，条码 甲001：", "T2 商品2，条码 乙é：", "“乙”", "没有可以打印的标价签。"},
+         {}},
+        {"barcodes it carries, lower case among them", {"abc-123", "6901234567892"}, {}, {"T1", "T2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(QStringLiteral("delete from jxc_goods where g_sn<>'00000000'"));
+        for (int i = 0; i < c.codes.size(); ++i)
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,g_kc,g_sptm) "
+                                   "values (?,?,'1000',2,1,0,5,'个',0,?)"),
+                    {QStringLiteral("T%1").arg(i + 1), QStringLiteral("商品%1").arg(i + 1), c.codes.at(i)});
+        TF_Spxxgl list;
+        list.show();
+        m_prompt.clear();
+        int printed = 0;
+        QString text;
+        report::Report r;
+        list.preparePriceTags(r, true, [&](report::Report& rep) {
+            ++printed;
+            text = rep.text();
+        });
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(m_prompt.texts().size(), 1);
+            const QString msg = m_prompt.lastText();
+            int at = 0;
+            for (const QString& part : c.named) {
+                const int found = msg.indexOf(part, at);
+                EXPECT_GE(found, 0) << part.toStdString() << "\n" << msg.toStdString();
+                at = std::max(at, found);
+            }
+            EXPECT_TRUE(msg.endsWith(c.named.last())) << msg.toStdString();
+        }
+        EXPECT_EQ(printed, c.tagged.isEmpty() ? 0 : 1);
+        for (int i = 0; i < c.codes.size(); ++i) {
+            const QString sn = QStringLiteral("T%1").arg(i + 1);
+            EXPECT_EQ(text.contains(QStringLiteral("商品%1").arg(i + 1)), c.tagged.contains(sn)) << sn.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The file dialogs: the folder each kind of file opens in, the word after an
 // export, and the date column.
 #include "fixture.h"
+#include "platform/appdir.h"
 #include "platform/filedialog.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -95,6 +97,57 @@ TEST_F(FileDialogTest, ChosenFoldersAndFilesAreRememberedByKind)
         EXPECT_EQ(runFileDialog(dlg, c.kind), c.chosen);
         EXPECT_EQ(lastFolder(c.kind), c.folder);
         EXPECT_EQ(opensIn(c.kind), c.folder);
+    }
+}
+
+// What a run chose is where the next run opens: the folders live in the
+// program folder, not in the process.
+TEST_F(FileDialogTest, ChosenFoldersOutliveTheRunAndBackupsStartInTheBackupFolder)
+{
+    // Where a dialog opens by itself (Qt's own choice: the last dialog's folder, else the working one).
+    const auto byItself = [] { return QFileDialog().directory().absolutePath(); };
+    for (const char* f : {"表格", "导出", "备份", "图片"})
+        ASSERT_TRUE(QDir().mkpath(path(QString::fromUtf8(f))));
+    // Before any choice only backups have a folder of their own, once it is there.
+    EXPECT_EQ(opensIn(FileKind::Backup), byItself());
+    ASSERT_TRUE(QDir().mkpath(path("数据备份")));
+    EXPECT_EQ(opensIn(FileKind::Backup), path("数据备份"));
+
+    const struct {
+        FileKind kind;
+        QString folder;
+    } cases[] = {{FileKind::ImportSheet, path("表格")},
+                 {FileKind::Export, path("导出")},
+                 {FileKind::Backup, path("备份")},
+                 {FileKind::Picture, path("图片")}};
+    for (const auto& c : cases) {
+        setModalHandler([&](QDialog& d) {
+            dynamic_cast<QFileDialog&>(d).selectFile(c.folder + "/a.xlsx");
+            return int(QDialog::Accepted);
+        });
+        QFileDialog dlg;
+        ASSERT_FALSE(runFileDialog(dlg, c.kind).isEmpty());
+    }
+    // Another program folder keeps folders of its own: none yet.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    setProgramDir(other.path());
+    for (const auto& c : cases) {
+        EXPECT_TRUE(lastFolder(c.kind).isEmpty());
+        EXPECT_EQ(opensIn(c.kind), byItself());
+    }
+    // Back in this one (the next run), each kind opens where it was left.
+    setProgramDir(m_dir->path());
+    for (const auto& c : cases)
+        EXPECT_EQ(opensIn(c.kind), c.folder);
+    EXPECT_TRUE(QFile::exists(gridLayoutPath("filedialogs")));
+
+    // A folder taken away: backups go back to 数据备份/, the others open where the dialog does by itself.
+    for (const auto& c : cases)
+        ASSERT_TRUE(QDir(c.folder).removeRecursively());
+    for (const auto& c : cases) {
+        const QString plain = byItself();
+        EXPECT_EQ(opensIn(c.kind), c.kind == FileKind::Backup ? path("数据备份") : plain);
     }
 }
 

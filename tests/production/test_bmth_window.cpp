@@ -236,6 +236,20 @@ TEST_F(BmthWindowTest, ReturnInABoxUnitApprovedMovedAndTheRestWrittenOff)
     EXPECT_DOUBLE_EQ(num("select ly_hhsl from jxc_bmlysp where id=?", {r[0]}), 30);
     EXPECT_DOUBLE_EQ(stock("G1"), 8 + 24);
 
+    // Approved, the query tab's document table shows the same cost as the
+    // pending list did: its lines' sum.
+    w.cxPage->setCurrentIndex(2);
+    auto* q = w.queryTab;
+    q->tdate1->setDate(QDate(2000, 1, 1));
+    QTest::mouseClick(q->btnSearch3, Qt::LeftButton);
+    ASSERT_EQ(q->cxGrid1View->rowCount(), 1);
+    EXPECT_EQ(q->cxGrid1View->caption("yfje"), "总成本");
+    const double linesCost = num("select sum(ly_zje) from jxc_bmlysp where gl_djh=?", {moved});
+    EXPECT_DOUBLE_EQ(linesCost, 240);
+    EXPECT_DOUBLE_EQ(q->docs().numberAt(0, "yfje"), linesCost);
+    EXPECT_EQ(q->cxGrid1View->cellText(0, "yfje"), shownCost);
+    EXPECT_EQ(num("select ly_zje from jxc_bmlyd where gl_djh=?", {moved}), -240);
+
     // The rest (half a box) is written off.
     w.cxPage->setCurrentIndex(3);
     w.tdate41->setDate(QDate(2000, 1, 1));

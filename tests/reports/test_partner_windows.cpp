@@ -1,7 +1,7 @@
 // The partner windows driven through their widgets: the statement picked
 // from the partner box, filtered by kind and printed for the partner of its
 // lines; the gross profit's pages and rights; the document query's lines
-// and preview; un-approval from the requisition query.
+// and preview; the requisition query's department picker and its un-approval.
 #include "partnerfixture.h"
 
 #include "platform/clock.h"
@@ -420,6 +420,42 @@ TEST_F(PartnerWindowTest, GrossProfitMarginDividesByTheTotalWithTax)
     QTest::mouseClick(w.rHzb, Qt::LeftButton);
     ASSERT_EQ(w.summary().rowCount(), 1);
     EXPECT_EQ(w.summaryGrid()->cellText(0, "lrl"), "17.70");
+}
+
+// Reopened after a search, the department picker holds that search
+// selected: the next keys replace it instead of adding to it.
+TEST_F(PartnerWindowTest, RequisitionDepartmentPickerReopensWithTheLastSearchSelected)
+{
+    TF_Bmlycx w;
+    w.show();
+    QLineEdit* key = w.cxPanelBm->keyBox();
+    ASSERT_TRUE(key);
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } cases[] = {
+        {"退出", [&] { QTest::mouseClick(w.cxPanelBm->exitButton(), Qt::LeftButton); }},
+        {"Esc", [&] { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        key->clear();
+        QTest::mouseClick(w.btnBm5, Qt::LeftButton);
+        ASSERT_TRUE(w.cxPanelBm->isVisible());
+        QTest::keyClicks(key, "mdwj");
+        c.close();
+        ASSERT_FALSE(w.cxPanelBm->isVisible());
+        QTest::mouseClick(w.btnBm5, Qt::LeftButton);
+        ASSERT_TRUE(w.cxPanelBm->isVisible());
+        EXPECT_EQ(key->text(), "mdwj");
+        EXPECT_EQ(key->selectedText(), "mdwj");
+        QTest::keyClicks(key, "mdwj");
+        EXPECT_EQ(key->text(), "mdwj");
+        EXPECT_EQ(w.cxPanelBm->grid()->rowCount(), 0);
+        key->selectAll();
+        QTest::keyClick(key, Qt::Key_Backspace);
+        EXPECT_GT(w.cxPanelBm->grid()->rowCount(), 0);
+    }
 }
 
 class RequisitionWindowTest : public PartnerWindowTest {

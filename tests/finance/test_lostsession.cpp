@@ -3,6 +3,7 @@
 // run again on its own, the books are asked what they hold, the operator is
 // told, nothing of the cut-off posting is kept, and the next try goes through.
 #include "financefixture.h"
+#include "../support/serverfaults.h"
 #include "../support/statementwatch.h"
 
 #include "core/apperror.h"
@@ -28,20 +29,8 @@ struct RecordKind {
     const char* party; // the party ledger the record books into (customer C / supplier S), or none
 };
 
-class LostSessionFinanceTest : public FinanceTest {
+class LostSessionFinanceTest : public ServerSessionTest<FinanceTest> {
 protected:
-    void SetUp() override
-    {
-        if (!testOnServer())
-            GTEST_SKIP() << "sessions that a server ends";
-        FinanceTest::SetUp();
-        m_other = std::make_unique<OtherPc>();
-    }
-    void TearDown() override
-    {
-        m_other.reset();
-        FinanceTest::TearDown();
-    }
 
     // What the books hold of one record: its status, the cash balance, the party's balance.
     struct Books {
@@ -59,8 +48,10 @@ protected:
     }
 
     // Runs `act` on `number`, the session ended at the first statement after
-    // the flip `flip`; gives how often the flip ran.
-    int cutOff(const char* flip, const std::function<bool(const QString&)>& act, const QString& number)
+    // the flip `flip` (and the server then `down`, when given); gives how
+    // often the flip ran.
+    int cutOff(const char* flip, const std::function<bool(const QString&)>& act, const QString& number,
+               ServerDown* down = nullptr)
     {
         const QString pid = getSqlValue("select pg_backend_pid()");
         int flips = 0;
@@ -70,7 +61,9 @@ protected:
                 ++flips;
             } else if (flips > 0 && !ended) {
                 ended = true;
-                EXPECT_EQ(getSqlValueOn(m_other->db(), "select pg_terminate_backend(?::int,5000)", {pid}), "True");
+                if (down)
+                    down->close();
+                endSession(m_other->db(), pid);
             }
         };
         StatementWatch watch(onStatement);
@@ -84,7 +77,6 @@ protected:
         return flips;
     }
 
-    std::unique_ptr<OtherPc> m_other;
 };
 
 FyEntry fyEntry(bool income)
@@ -103,6 +95,13 @@ FyEntry fyEntry(bool income)
 CashEntry cashEntry(CashKind kind)
 {
     return {kind, kCashAccount, QStringLiteral("默认员工"), {}, 30, QDate(2026, 3, 1)};
+}
+
+// Money in the cash account, for the payments and the transfer.
+void fundCashAccount()
+{
+    const QString opening = addCashEntry(cashEntry(CashKind::Receipt));
+    ASSERT_TRUE(checkCashEntry(opening));
 }
 
 const std::vector<RecordKind>& recordKinds()
@@ -156,9 +155,7 @@ const std::vector<RecordKind>& recordKinds()
 
 TEST_F(LostSessionFinanceTest, CutOffApprovalsAndUnapprovalsAreLookedUpInTheBooksAndNotRunAgain)
 {
-    // Money in the cash account, for the payments and the transfer.
-    const QString opening = addCashEntry(cashEntry(CashKind::Receipt));
-    ASSERT_TRUE(checkCashEntry(opening));
+    ASSERT_NO_FATAL_FAILURE(fundCashAccount());
     for (const RecordKind& k : recordKinds()) {
         SCOPED_TRACE(k.name);
         const QString number = k.savePending();
@@ -188,5 +185,56 @@ TEST_F(LostSessionFinanceTest, CutOffApprovalsAndUnapprovalsAreLookedUpInTheBook
 
         ASSERT_TRUE(k.unapprove(number));
         EXPECT_EQ(books(k, number), pending);
+    }
+}
+
+// The server ends the session during an approval or un-approval and then
+// takes no new one (as a server that went down): cut off midway, nothing was
+// kept for certain and the operator is told so; cut off by COMMIT, only the
+// books can tell, once the server is back.
+TEST_F(LostSessionFinanceTest, WhenTheServerCannotBeReachedAgainTheOperatorIsToldWhatIsCertain)
+{
+    ASSERT_NO_FATAL_FAILURE(fundCashAccount());
+    for (const RecordKind& k : recordKinds()) {
+        SCOPED_TRACE(k.name);
+        const QString number = k.savePending();
+        ASSERT_FALSE(number.isEmpty());
+        for (const bool approve : {true, false}) {
+            SCOPED_TRACE(approve ? "approval" : "un-approval");
+            if (!approve)
+                ASSERT_TRUE(k.approve(number));
+            const Books was = books(k, number);
+            const auto& act = approve ? k.approve : k.unapprove;
+            const QString lead = (approve ? QStringLiteral("审核单据") : QStringLiteral("取消审核单据")) + number +
+                                 QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
+            {
+                ServerDown down;
+                EXPECT_EQ(cutOff(approve ? k.approveFlip : k.unapproveFlip, act, number, &down), 1);
+            }
+            EXPECT_EQ(m_prompt.records().size(), 1u);
+            EXPECT_EQ(m_prompt.lastText(),
+                      lead + QStringLiteral("单据") + number +
+                          (approve ? QStringLiteral("未审核，所有更改均已撤销。\r\n\r\n现在无法连接数据库服务器，"
+                                                    "请检查网络连接和服务器是否已启动，恢复后可以重新审核。")
+                                   : QStringLiteral("仍是已审核的单据，所有更改均已撤销。\r\n\r\n现在无法连接数据库"
+                                                    "服务器，请检查网络连接和服务器是否已启动，恢复后可以重新取消审核。")));
+            EXPECT_EQ(books(k, number), was);
+            {
+                EndAtCommit end(QString::fromLatin1(k.table));
+                ServerDown down;
+                down.close();
+                m_prompt.clear();
+                bool done = true;
+                EXPECT_TRUE(guarded([&] { done = act(number); }));
+                EXPECT_FALSE(done);
+            }
+            EXPECT_EQ(m_prompt.records().size(), 1u);
+            EXPECT_EQ(m_prompt.lastText(),
+                      lead + (approve ? QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已审核。\r\n\r\n"
+                                                       "请在服务器恢复后查看单据是否已审核，再决定是否重新审核。")
+                                      : QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已取消审核。\r\n\r\n"
+                                                       "请在服务器恢复后查看单据，再决定是否重新取消审核。")));
+            EXPECT_EQ(books(k, number), was);
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/balance.h"
+#include "posting/postonce.h"
 
 #include <QDate>
 #include <QTime>
@@ -798,8 +799,8 @@ bool DocEntry::checkDj(const QString& number)
     } catch (const NotApproved&) {
         return false;
     } catch (const std::exception& e) {
-        if (connectionLost(e))
-            return approvalKeptAfterLostSession(number, n);
+        if (const DbConnectionLost* lost = connectionLost(e))
+            return approvalKeptAfterLostSession(number, n, lost->outcomeUnknown());
         prompt().warning(kCaptionSystem, QStringLiteral("审核单据") + n + QStringLiteral("失败，单据仍未审核：\r\n\r\n") +
                                              QString::fromUtf8(e.what()));
         return false;
@@ -807,27 +808,28 @@ bool DocEntry::checkDj(const QString& number)
     return true;
 }
 
-bool DocEntry::approvalKeptAfterLostSession(const QString& number, const QString& runNumber)
+bool DocEntry::approvalKeptAfterLostSession(const QString& number, const QString& runNumber, bool outcomeUnknown)
 {
     m_lost = true;
-    const QString lead = QStringLiteral("审核单据") + number + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
+    const QString lead = lostLead(QStringLiteral("审核单据") + number);
     // The session may have ended after the server kept the approval: the
     // books tell, on a new session, before anything else is done.
-    bool kept = false;
-    try {
+    const BooksSay say = askBooks([&] {
         for (const QString& d : {runNumber, number})
-            kept = kept
-                || getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and %3=? and gl_djh=?")
-                                    .arg(m_kind.headTable, m_kind.hStatus, m_kind.hChecker),
-                                {gOperatorName, d})
-                    > 0;
-    } catch (const std::exception&) {
-        prompt().warning(kCaptionSystem, lead + QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已审核。\r\n\r\n"
-                                                               "请在服务器恢复后查看单据是否已审核，再决定是否重新审核。"));
+            if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and %3=? and gl_djh=?")
+                                 .arg(m_kind.headTable, m_kind.hStatus, m_kind.hChecker),
+                             {gOperatorName, d})
+                > 0)
+                return true;
+        return false;
+    });
+    if (say == BooksSay::Unreachable) {
+        prompt().warning(kCaptionSystem,
+                         lead + lostPostingUnreachable(PostingAction::Approve, number, outcomeUnknown));
         return false;
     }
     m_lost = false;
-    if (kept) {
+    if (say == BooksSay::Kept) {
         prompt().information(kCaptionSystem, lead + QStringLiteral("经查，单据") + runNumber + QStringLiteral("已审核完成。"));
         return true;
     }

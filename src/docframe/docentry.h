@@ -223,8 +223,9 @@ public:
 
 private:
     void openLines(bool none);
-    // After checkDj lost the session: whether the books hold the approval, told to the operator.
-    bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber);
+    // After checkDj lost the session: whether the books hold the approval, told to the operator;
+    // `outcomeUnknown` false when the session ended before COMMIT.
+    bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber, bool outcomeUnknown);
     double lineDefaultPrice(const QString& gSn, const QString& dwName) const;
     const DocKind& m_kind;
     TentativeNumber m_number;

@@ -5,6 +5,7 @@
 #include "core/datamodule.h"
 #include "core/datasetmodel.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -24,6 +25,7 @@
 #include "platform/numtext.h"
 #include "platform/prompt.h"
 #include "posting/balance.h"
+#include "posting/postonce.h"
 #include "posting/postlocks.h"
 
 #include <QCheckBox>
@@ -275,6 +277,9 @@ bool HeaderChange::rewrite(const QString& accepted)
     // The un-approval's own question was asked above, outside the transaction.
     ScopedGlobal bulk(gDlgResult, jthcx ? QStringLiteral("kcpd") : gDlgResult);
     QString n = head.number;
+    // The head before and as it is about to be committed: a session lost at
+    // COMMIT is told by which of the two the books then hold.
+    QString before, after;
     try {
         AnsweredPrompt answered(accepted);
         Transaction tx;
@@ -282,6 +287,7 @@ bool HeaderChange::rewrite(const QString& accepted)
             prompt().information(kCaptionSystem, r);
             return false;
         }
+        before = headPicture(m_n0);
         if (jthcx) {
             // The un-approval and the re-posting lock in one go, before either
             // writes: what the document held and what it will hold.
@@ -368,12 +374,75 @@ bool HeaderChange::rewrite(const QString& accepted)
             }
             s.post(n);
         }
+        after = headPicture(n);
         tx.commit();
     } catch (const std::exception& e) {
+        if (const DbConnectionLost* lost = connectionLost(e); lost && lost->outcomeUnknown())
+            return keptAfterLostCommit(n, before, after);
         prompt().warning(kCaptionSystem, QStringLiteral("修改单据") + m_n0 +
                                              QStringLiteral("失败，单据保持原样：\r\n\r\n") + QString::fromUtf8(e.what()));
         return false;
     }
+    head.number = n;
+    m_saved = n;
+    return true;
+}
+
+QString HeaderChange::headPicture(const QString& number) const
+{
+    const DocKind& k = kind();
+    QStringList cols{QStringLiteral("gl_djh"), k.partyCol, QStringLiteral("ck_sn"), QStringLiteral("u_sn"), k.hDate,
+                     k.hNote, k.hStatus};
+    const HeaderChangeKind& s = *m_spec;
+    for (const QString& c : {k.hDue, k.hPaid, k.hJsfs, k.hKmmc, s.fpno, s.fpje, s.yf, s.bzf, s.ref, s.yffs})
+        if (!c.isEmpty())
+            cols << c;
+    QSqlQuery q = runSql(mainDb(),
+                         QStringLiteral("select %1 from %2 where gl_djh=? order by id limit 1")
+                             .arg(cols.join(QLatin1Char(',')), k.headTable),
+                         {number});
+    QStringList values;
+    if (q.next())
+        for (int i = 0; i < cols.size(); ++i)
+            values << variantText(q.value(i));
+    return values.join(QLatin1Char('|'));
+}
+
+bool HeaderChange::keptAfterLostCommit(const QString& n, const QString& before, const QString& after)
+{
+    const bool jthcx = m_mode == QLatin1String("jthcx");
+    const QString lead = lostLead(QStringLiteral("修改单据") + m_n0);
+    // A new number was free when the change took it: the books hold the
+    // head under one of the two.
+    QString now;
+    const BooksSay say = askBooks([&] {
+        now = headPicture(n);
+        if (now.isEmpty() && n != m_n0)
+            now = headPicture(m_n0);
+        return now == after;
+    });
+    if (say == BooksSay::Unreachable) {
+        prompt().warning(kCaptionSystem,
+                         lead + booksUnreachable(QStringLiteral("修改是否已保存"),
+                                                 QStringLiteral("单据") + m_n0 +
+                                                     (n != m_n0 ? QStringLiteral("（或") + n + QStringLiteral("）")
+                                                                : QString()),
+                                                 QStringLiteral("重新修改")));
+        return false;
+    }
+    const QString book = lead + QStringLiteral("经查，单据") + m_n0;
+    if (say == BooksSay::NotKept) {
+        prompt().warning(kCaptionSystem,
+                         now == before
+                             ? book + QStringLiteral("保持原样，所有更改均已撤销，可以重新修改。")
+                             : book + QStringLiteral("与修改前和修改后都不相同，可能已被其他用户更改。\r\n\r\n"
+                                                     "请查看单据后再决定是否重新修改。"));
+        return false;
+    }
+    prompt().information(kCaptionSystem,
+                         book + QStringLiteral("的修改已保存") +
+                             (n != m_n0 ? QStringLiteral("，单号改为") + n : QString()) +
+                             (jthcx ? QStringLiteral("，并已重新审核") : QString()) + QStringLiteral("。"));
     head.number = n;
     m_saved = n;
     return true;

@@ -110,6 +110,12 @@ private:
     // The shortage after the reversal of "jthcx", learnt in a transaction that is rolled back.
     QString probeShortage(bool& reversed);
     bool rewrite(const QString& acceptedShortage);
+    // The head of `number` as the books hold it, one text; empty for none.
+    QString headPicture(const QString& number) const;
+    // After the session was lost at COMMIT of the change to number `n`: the
+    // books read on a new session and the operator told whether they hold
+    // the head as it was (`before`) or as the change wrote it (`after`).
+    bool keptAfterLostCommit(const QString& n, const QString& before, const QString& after);
     QList<const HeaderChangeKind*> m_kinds;
     const HeaderChangeKind* m_spec = nullptr;
     QString m_mode, m_n0, m_d0, m_d0Text, m_ck0, m_htSn, m_saved;

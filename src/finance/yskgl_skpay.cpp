@@ -1,6 +1,7 @@
 #include "finance/yskgl_skpay.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/numbering.h"
 #include "core/numrange.h"
@@ -69,29 +70,43 @@ QString payDocument(bool customer, const PayInput& in)
     const QString date = in.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                          now().toString(QStringLiteral("HH:mm"));
 
-    Transaction tx;
-    const PayDocument doc = readPayDocument(customer, in.djh);
-    if (!doc.found)
-        return {};
-    lockDocumentNumbers(k.djlx);
-    const QString djh = getNewDjhByDate(QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh"), k.djlx, date);
-    execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,gl_djh2,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_sfje,k_yfje,"
-                           "k_yhje,k_qcje,k_ljje,k_mlje,k_flag,k_fkfs,u_sn,a_name,k_note,k_check,k_checker,k_chkrq) "
-                           "values (?,?,?,?,?,?,?,?,0,0,0,0,0,-1,?,?,?,?,0,'','')"),
-            {djh, in.djh, date, doc.party, k.party->type, k.djlx,
-             customer ? QStringLiteral("单据收款") : QStringLiteral("单据付款"), in.amount, in.account.trimmed(), in.uSn,
-             gOperatorName, QStringLiteral("单据【") + in.djh + QStringLiteral("】") + word + QLatin1Char(' ') + note});
-    writeLog(k.logAdd + doc.partyName + QStringLiteral("，金额：") + numText(in.amount));
-    if (isParaOn(gCsShdj))
-        checkVoucher(k, djh);
-    // The line goes onto the note as it stands now, not as the dialog read it.
-    const QString newNote = (doc.note + QStringLiteral("  ") + word + QLatin1Char(':') + djh + QStringLiteral("金额:") +
-                             numText(in.amount) + QStringLiteral("，") + word + QStringLiteral("日期：") + date +
-                             QLatin1Char(' ') + note)
-                                .left(200);
-    execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+?,%3=? where gl_djh=?").arg(t->table, t->hk, t->note),
-            {in.amount, newNote, in.djh});
-    tx.commit();
+    QString djh;
+    QString party;
+    try {
+        Transaction tx;
+        const PayDocument doc = readPayDocument(customer, in.djh);
+        if (!doc.found)
+            return {};
+        party = doc.party;
+        lockDocumentNumbers(k.djlx);
+        djh = getNewDjhByDate(QStringLiteral("jxc_ysyfk_dj"), QStringLiteral("gl_djh"), k.djlx, date);
+        execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,gl_djh2,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_sfje,"
+                               "k_yfje,k_yhje,k_qcje,k_ljje,k_mlje,k_flag,k_fkfs,u_sn,a_name,k_note,k_check,k_checker,"
+                               "k_chkrq) values (?,?,?,?,?,?,?,?,0,0,0,0,0,-1,?,?,?,?,0,'','')"),
+                {djh, in.djh, date, doc.party, k.party->type, k.djlx,
+                 customer ? QStringLiteral("单据收款") : QStringLiteral("单据付款"), in.amount, in.account.trimmed(),
+                 in.uSn, gOperatorName,
+                 QStringLiteral("单据【") + in.djh + QStringLiteral("】") + word + QLatin1Char(' ') + note});
+        writeLog(k.logAdd + doc.partyName + QStringLiteral("，金额：") + numText(in.amount));
+        if (isParaOn(gCsShdj))
+            checkVoucher(k, djh);
+        // The line goes onto the note as it stands now, not as the dialog read it.
+        const QString newNote = (doc.note + QStringLiteral("  ") + word + QLatin1Char(':') + djh +
+                                 QStringLiteral("金额:") + numText(in.amount) + QStringLiteral("，") + word +
+                                 QStringLiteral("日期：") + date + QLatin1Char(' ') + note)
+                                    .left(200);
+        execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+?,%3=? where gl_djh=?").arg(t->table, t->hk, t->note),
+                {in.amount, newNote, in.djh});
+        tx.commit();
+    } catch (const DbConnectionLost& e) {
+        if (!e.outcomeUnknown())
+            throw;
+        // The voucher, the paid-back amount and the note went in together: the voucher tells.
+        return voucherSavedAfterLostCommit(k, QStringLiteral("单据") + in.djh + word, djh, party,
+                                           QStringLiteral("重新") + word)
+            ? djh
+            : QString();
+    }
     return djh;
 }
 

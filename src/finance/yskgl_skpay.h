@@ -34,7 +34,9 @@ struct PayInput {
 
 // Checks (amount, handler, account), then in one transaction: the voucher,
 // its approval when cs_shdj is on, the paid-back amount and the note line
-// of the document. Returns the voucher's number; empty when refused.
+// of the document. Returns the voucher's number; empty when refused. When
+// the server ends the session at the COMMIT, the books are asked whether the
+// voucher was saved before the operator is told; nothing is redone on its own.
 QString payDocument(bool customer, const PayInput& in);
 
 } // namespace velko::fin

@@ -1,6 +1,7 @@
 #include "finance/ysyfdj.h"
 
 #include "core/combo.h"
+#include "core/dbtx.h"
 #include "core/dxje.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
@@ -176,32 +177,72 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
     const double ml = k.money ? in.roundOff : 0.0;
     const QString stamp = stampOf(in.date);
 
-    Transaction tx;
     QString djh = modiDjh;
-    if (add) {
-        lockDocumentNumbers(k.djlx);
-        djh = getNewDjhByDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), k.djlx, dayText(in.date));
-        execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje,"
-                               "k_mlje,k_flag,k_type,k_djlx,k_djtxt,gl_djh2,k_note,k_check,k_checker,k_chkrq,u_sn,"
-                               "a_name,k_ghskh) values (?,?,?,?,?,0,0,0,?,?,?,?,?,'',?,0,'','',?,?,?)"),
-                {djh, stamp, fkfs, yf, sf, ml, k.flag, k.party->type, k.djlx, k.djtxt, note, in.uSn, gOperatorName,
-                 in.party});
-        writeLog(k.logAdd + in.partyName + QStringLiteral("，金额：") + numText(in.amount));
-    } else {
-        if (execSqlRows(QStringLiteral("update jxc_ysyfk_dj set a_name=?,u_sn=?,k_fkfs=?,k_yfje=?,k_sfje=?,k_mlje=?,"
-                                       "k_note=?,k_rq=? where gl_djh=? and (k_check=0 or k_check is null)"),
-                        {gOperatorName, in.uSn, fkfs, yf, sf, ml, note, stamp, djh})
-            == 0) {
-            showMsg(QStringLiteral("该单据已审核，不能修改！"));
-            return {};
+    try {
+        Transaction tx;
+        if (add) {
+            lockDocumentNumbers(k.djlx);
+            djh = getNewDjhByDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), k.djlx, dayText(in.date));
+            execSql(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje,"
+                                   "k_mlje,k_flag,k_type,k_djlx,k_djtxt,gl_djh2,k_note,k_check,k_checker,k_chkrq,u_sn,"
+                                   "a_name,k_ghskh) values (?,?,?,?,?,0,0,0,?,?,?,?,?,'',?,0,'','',?,?,?)"),
+                    {djh, stamp, fkfs, yf, sf, ml, k.flag, k.party->type, k.djlx, k.djtxt, note, in.uSn, gOperatorName,
+                     in.party});
+            writeLog(k.logAdd + in.partyName + QStringLiteral("，金额：") + numText(in.amount));
+        } else {
+            if (execSqlRows(QStringLiteral("update jxc_ysyfk_dj set a_name=?,u_sn=?,k_fkfs=?,k_yfje=?,k_sfje=?,"
+                                           "k_mlje=?,k_note=?,k_rq=? where gl_djh=? and "
+                                           "(k_check=0 or k_check is null)"),
+                            {gOperatorName, in.uSn, fkfs, yf, sf, ml, note, stamp, djh})
+                == 0) {
+                showMsg(QStringLiteral("该单据已审核，不能修改！"));
+                return {};
+            }
+            writeLog(k.logModi + in.partyName + QStringLiteral("，金额：") + numText(in.amount));
         }
-        writeLog(k.logModi + in.partyName + QStringLiteral("，金额：") + numText(in.amount));
+        // Approval on save: the voucher just saved, wherever a list's filter is.
+        if (add && isParaOn(gCsShdj))
+            checkVoucher(k, djh);
+        tx.commit();
+    } catch (const DbConnectionLost& e) {
+        if (!add || !e.outcomeUnknown())
+            throw;
+        return voucherSavedAfterLostCommit(k, QStringLiteral("保存单据") + djh, djh, in.party,
+                                           QStringLiteral("重新保存"))
+            ? djh
+            : QString();
     }
-    // Approval on save: the voucher just saved, wherever a list's filter is.
-    if (add && isParaOn(gCsShdj))
-        checkVoucher(k, djh);
-    tx.commit();
     return djh;
+}
+
+bool voucherSavedAfterLostCommit(const VoucherKind& k, const QString& doing, const QString& djh, const QString& party,
+                                 const QString& redo)
+{
+    const QString lead = lostLead(doing);
+    // The number was taken in the operation: another PC may have taken it
+    // since, so the party must be this save's too.
+    VoucherRow v;
+    const BooksSay say = askBooks([&] {
+        v = readVoucher(k, djh);
+        return v.found && v.party == party;
+    });
+    const QString book = lead + QStringLiteral("经查，单据") + djh;
+    switch (say) {
+    case BooksSay::Kept:
+        prompt().information(kCaptionSystem, book + (v.approved ? QStringLiteral("已保存并审核完成。")
+                                                              : QStringLiteral("已保存，尚未审核。")));
+        return true;
+    case BooksSay::NotKept:
+        prompt().warning(kCaptionSystem,
+                         book + QStringLiteral("未保存，所有更改均已撤销，可以") + redo + QStringLiteral("。"));
+        return false;
+    case BooksSay::Unreachable:
+        break;
+    }
+    prompt().warning(kCaptionSystem,
+                     lead + booksUnreachable(QStringLiteral("单据") + djh + QStringLiteral("是否已保存"),
+                                             QStringLiteral("单据") + djh, redo));
+    return false;
 }
 
 bool checkVoucher(const VoucherKind& k, const QString& djh)

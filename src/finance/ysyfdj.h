@@ -36,7 +36,19 @@ struct VoucherInput {
 // its date at save; with cs_shdj on it is approved in the same transaction,
 // whatever a list shows. A voucher approved meanwhile is not modified.
 // Returns the number saved; empty when refused.
+// A new voucher whose save the server cut off on its way to COMMIT is looked
+// up in the books before the operator is told; it is never saved again on
+// its own.
 QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString& modiDjh = {});
+
+// After the server ended the session at the COMMIT of an operation that
+// saved new voucher `djh` of kind `k` for `party` (approved on save when
+// cs_shdj is on): the voucher is read on a new session and the operator
+// told, after the lead of `doing` ("保存单据…"), whether it was saved and
+// approved, or that it may be done again (`redo`, "重新保存"). Whether the
+// books hold it.
+bool voucherSavedAfterLostCommit(const VoucherKind& k, const QString& doing, const QString& djh, const QString& party,
+                                 const QString& redo);
 
 // Approves a pending voucher: YS / YF into the ledger at their time and the
 // party's balance re-chained; SK / FK through the posting engine. The

@@ -368,6 +368,9 @@ QString kcpdApproveAll(doc::DocEntry& entry, const QStringList& numbers)
             continue;
         }
         entry.checkDj(n);
+        // The server cannot be reached: the rest is not tried one by one.
+        if (entry.lostConnection())
+            break;
     }
     return collected;
 }

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -84,12 +83,9 @@ double lineTotal(const BalanceKind& k, const QString& djh)
 // Takes `h` off the spread lines, largest totals first, never below 0.
 void takeRemainder(const BalanceKind& k, const QString& djh, double h)
 {
-    QSqlQuery q(mainDb());
-    q.prepare(QStringLiteral("select id,%1 from %2 where %3>0%4 and gl_djh=? order by %1 desc,id")
-                  .arg(k.zje, k.lines, k.sl, k.extraWhere));
-    q.addBindValue(djh);
-    if (!q.exec())
-        throw DbError(QStringLiteral("balance: ") + q.lastError().text());
+    QSqlQuery q = prepareSql(QStringLiteral("select id,%1 from %2 where %3>0%4 and gl_djh=? order by %1 desc,id")
+                                 .arg(k.zje, k.lines, k.sl, k.extraWhere));
+    execPrepared(q, {djh});
     QVector<QPair<qint64, double>> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toDouble()});
@@ -219,13 +215,10 @@ QString fixDjhClash(const QString& djh, const QString& prefix)
     };
     QVector<Copy> copies;
     {
-        QSqlQuery q(mainDb());
-        q.prepare(QStringLiteral("select a_name,min(id) as rid from %1 where %2=0 and gl_djh=?"
-                                 " group by a_name order by min(id)")
-                      .arg(head, status));
-        q.addBindValue(djh);
-        if (!q.exec())
-            throw DbError(QStringLiteral("fixDjhClash: ") + q.lastError().text());
+        QSqlQuery q = prepareSql(QStringLiteral("select a_name,min(id) as rid from %1 where %2=0 and gl_djh=?"
+                                                " group by a_name order by min(id)")
+                                     .arg(head, status));
+        execPrepared(q, {djh});
         while (q.next())
             copies.append({q.value(0).toString(), q.value(1).toLongLong()});
     }

@@ -7,28 +7,60 @@
 
 namespace velko {
 
-// Whatever the server kept is read back before anything else is done.
-bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QString& number)
+BooksSay askBooks(const std::function<bool()>& kept)
+{
+    try {
+        return kept() ? BooksSay::Kept : BooksSay::NotKept;
+    } catch (const std::exception&) {
+        return BooksSay::Unreachable;
+    }
+}
+
+QString lostLead(const QString& doing)
+{
+    return doing + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
+}
+
+QString booksUnreachable(const QString& unsure, const QString& check, const QString& redo)
+{
+    return QStringLiteral("现在无法连接数据库服务器，不能确定") + unsure + QStringLiteral("。\r\n\r\n请在服务器恢复后查看") +
+           check + QStringLiteral("，再决定是否") + redo + QStringLiteral("。");
+}
+
+QString lostPostingUnreachable(PostingAction action, const QString& number, bool outcomeUnknown)
 {
     const bool approve = action == PostingAction::Approve;
-    const QString lead = (approve ? QStringLiteral("审核单据") : QStringLiteral("取消审核单据")) + number +
-                         QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
-    bool approved = false;
-    try {
+    if (outcomeUnknown)
+        return approve ? booksUnreachable(QStringLiteral("单据是否已审核"), QStringLiteral("单据是否已审核"),
+                                          QStringLiteral("重新审核"))
+                       : booksUnreachable(QStringLiteral("单据是否已取消审核"), QStringLiteral("单据"),
+                                          QStringLiteral("重新取消审核"));
+    // Cut off before COMMIT: the server rolled it back, whatever it can be asked now.
+    return QStringLiteral("单据") + number +
+           (approve ? QStringLiteral("未审核，所有更改均已撤销。\r\n\r\n现在无法连接数据库服务器，"
+                                     "请检查网络连接和服务器是否已启动，恢复后可以重新审核。")
+                    : QStringLiteral("仍是已审核的单据，所有更改均已撤销。\r\n\r\n现在无法连接数据库服务器，"
+                                     "请检查网络连接和服务器是否已启动，恢复后可以重新取消审核。"));
+}
+
+// Whatever the server kept is read back before anything else is done.
+bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QString& number, bool outcomeUnknown)
+{
+    const bool approve = action == PostingAction::Approve;
+    const QString lead = lostLead((approve ? QStringLiteral("审核单据") : QStringLiteral("取消审核单据")) + number);
+    const BooksSay say = askBooks([&] {
         requireSqlName(flag.table);
         requireSqlName(flag.column);
-        approved = getSqlNumber(QStringLiteral("select count(*) from %1 where gl_djh=? and %2='1'")
-                                    .arg(flag.table, flag.column),
-                                {number})
+        return getSqlNumber(QStringLiteral("select count(*) from %1 where gl_djh=? and %2='1'")
+                                .arg(flag.table, flag.column),
+                            {number})
             > 0;
-    } catch (const std::exception&) {
-        prompt().warning(kCaptionSystem,
-                         lead + (approve ? QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已审核。\r\n\r\n"
-                                                          "请在服务器恢复后查看单据是否已审核，再决定是否重新审核。")
-                                         : QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已取消审核。\r\n\r\n"
-                                                          "请在服务器恢复后查看单据，再决定是否重新取消审核。")));
+    });
+    if (say == BooksSay::Unreachable) {
+        prompt().warning(kCaptionSystem, lead + lostPostingUnreachable(action, number, outcomeUnknown));
         return false;
     }
+    const bool approved = say == BooksSay::Kept;
     const QString book = lead + QStringLiteral("经查，单据") + number;
     if (approve && approved)
         prompt().information(kCaptionSystem, book + QStringLiteral("已审核完成。"));
@@ -49,8 +81,8 @@ bool postOnce(const ApprovalFlag& flag, PostingAction action, const QString& num
         return posting();
     try {
         return posting();
-    } catch (const DbConnectionLost&) {
-        return tellLostPosting(flag, action, number);
+    } catch (const DbConnectionLost& e) {
+        return tellLostPosting(flag, action, number, e.outcomeUnknown());
     }
 }
 

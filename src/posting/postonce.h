@@ -24,7 +24,23 @@ bool postOnce(const ApprovalFlag& flag, PostingAction action, const QString& num
               const std::function<bool()>& posting);
 // After the server ended the session during the approval or un-approval of
 // `number`: the flag read on a new session and the operator told; whether
-// the books hold what the posting set out to do.
-bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QString& number);
+// the books hold what the posting set out to do. `outcomeUnknown` false: the
+// session ended before COMMIT, so nothing was kept even when the server
+// cannot be reached to confirm it.
+bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QString& number,
+                     bool outcomeUnknown = true);
+// The operator's words when, after such a loss, the server cannot be reached
+// to read the books (the line after the lead "审核单据…时…中断。").
+QString lostPostingUnreachable(PostingAction action, const QString& number, bool outcomeUnknown);
+
+// What the books say of an operation the server cut off, asked on a new session.
+enum class BooksSay { Kept, NotKept, Unreachable };
+// Asks `kept` (a read of the books); Unreachable when it cannot be run.
+BooksSay askBooks(const std::function<bool()>& kept);
+// The lead of every such message: "<doing>时与数据库服务器的连接中断。" and a blank line.
+QString lostLead(const QString& doing);
+// When the books cannot be read either: "现在无法连接数据库服务器，不能确定<unsure>。"
+// and "请在服务器恢复后查看<check>，再决定是否<redo>。"
+QString booksUnreachable(const QString& unsure, const QString& check, const QString& redo);
 
 } // namespace velko

@@ -6,7 +6,9 @@
 #include "../posting/postfixture.h"
 #include "biffbook.h"
 #include "fixture.h"
+#include "serverfaults.h"
 
+#include "core/apperror.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "core/rowupdate.h"
@@ -279,6 +281,36 @@ TEST_F(KcpdTest, ApproveAllApprovesTheFreeAndCollectsTheBlocked)
     EXPECT_EQ(getSqlValue("select pd_status from jxc_kcpd where gl_djh=?", {numbers[0]}), "1");
     EXPECT_EQ(getSqlValue("select pd_status from jxc_kcpd where gl_djh=?", {numbers[1]}), "0");
     EXPECT_DOUBLE_EQ(getSqlNumber("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn=?", {kCk}), 1);
+}
+
+// The server ends the session at the first stocktake's COMMIT and takes no
+// new one: the operator is told once, and the rest is not tried one by one.
+TEST_F(KcpdTest, ApproveAllStopsWhenTheServerCannotBeReached)
+{
+    if (!testOnServer())
+        GTEST_SKIP() << "sessions that a server ends";
+    QStringList numbers;
+    for (const char* g : {"G1", "G2", "G3"}) {
+        auto e = newEntry();
+        e->addByBarcode(QString::fromLatin1(g), true);
+        m_prompt.answerYes();
+        ASSERT_TRUE(e->save());
+        numbers << e->savedNumber();
+    }
+    auto e = newEntry();
+    {
+        EndAtCommit end(QStringLiteral("jxc_kcpd"));
+        ServerDown down;
+        down.close();
+        m_prompt.clear();
+        EXPECT_TRUE(guarded([&] { kcpdApproveAll(*e, numbers); }));
+    }
+    EXPECT_TRUE(e->lostConnection());
+    ASSERT_EQ(m_prompt.records().size(), 1u) << m_prompt.texts().join("\n").toStdString();
+    EXPECT_TRUE(m_prompt.lastText().startsWith("审核单据" + numbers[0] + "时与数据库服务器的连接中断。"))
+        << m_prompt.lastText().toStdString();
+    for (const QString& n : numbers)
+        EXPECT_EQ(getSqlValue("select pd_status from jxc_kcpd where gl_djh=?", {n}), "0") << n.toStdString();
 }
 
 TEST_F(KcpdTest, ClosingWithARefusedSaveKeepsTheWindowAndTheLines)

@@ -1,14 +1,19 @@
 // Cash-settlement balancing, number clashes and contract attachments.
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "fixture.h"
 #include "platform/appdir.h"
 #include "postfixture.h"
 #include "posting/balance.h"
+#include "serverfaults.h"
+#include "statementwatch.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <memory>
 
 namespace velko::test {
 namespace {
@@ -190,6 +195,61 @@ TEST_F(ClashTest, ApproversCopyMovesOnlyWhenTheNumberIsAlreadyApproved)
     const QString mine = fixDjhClash(kCj, QStringLiteral("CJ"));
     EXPECT_NE(mine, kCj);
     EXPECT_EQ(numberOf(QStringLiteral("admin")), mine);
+}
+
+// The server ends the session inside a balancing or a clash settlement, right
+// after the list each reads to loop over (their statements go the way of every
+// other, seen by the program's statement trace): the operation fails as any
+// statement of the program does when its session is lost, in Chinese and
+// undone, and the next one goes through on a new session.
+class LostSessionBalanceTest : public ServerSessionTest<ClashTest> {};
+
+TEST_F(LostSessionBalanceTest, ASessionLostInsideIsReportedAsLostAndUndone)
+{
+    gCsXsjgts = QStringLiteral("0");
+    // A payable above the lines' total: no line reaches the share, the remainder goes on the largest.
+    receiptHead(kCj, 20);
+    receiptLine(kCj, QStringLiteral("G001"), 10, 10);
+    const QString clash = QStringLiteral("CJ26121510005");
+    copy(clash, QStringLiteral("bob"), 0);
+    copy(clash, QStringLiteral("admin"), 0);
+    const struct {
+        const char* name;
+        const char* list; // the statement after which the session ends
+        std::function<void()> run;
+    } cases[] = {
+        {"balance", "select id,jh_zje from jxc_jhsp", [] { balanceCgjhJe(kCj, 1, 20); }},
+        {"clash", "select a_name,min(id)", [&] { fixDjhClash(clash, QStringLiteral("CJ")); }},
+    };
+    const auto picture = [] {
+        return queryRows("select gl_djh,g_sn,jh_zje,a_name from jxc_jhsp order by id") + "#" +
+               queryRows("select gl_djh,j_yfje,j_sfje,a_name from jxc_jhd order by id");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = picture();
+        const QString pid = getSqlValue("select pg_backend_pid()");
+        int seen = 0;
+        std::function<void(const QString&)> onStatement = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String(c.list), Qt::CaseInsensitive) && ++seen == 1)
+                endSession(m_other->db(), pid);
+        };
+        StatementWatch watch(onStatement);
+        try {
+            c.run();
+            ADD_FAILURE() << "went through on a session the server ended";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(connectionLost(e)) << "not reported as a lost connection: " << e.what();
+            EXPECT_EQ(e.message(), QStringLiteral("与数据库服务器的连接已中断，当前操作未完成，所有更改均已撤销。\r\n\r\n"
+                                                  "下次操作时程序将自动重新连接数据库服务器。"));
+        }
+        watch.stop();
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(picture(), before);
+        c.run();
+        EXPECT_NE(picture(), before) << "the next run did nothing";
+    }
+    EXPECT_NE(numberOf(QStringLiteral("bob")), clash);
 }
 
 class ContractTest : public BalanceTest {

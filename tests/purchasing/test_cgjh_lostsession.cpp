@@ -4,6 +4,7 @@
 // posting or on the way to COMMIT, nothing was kept; ended while the server
 // had committed and was still to answer, the receipt is approved.
 #include "receiptfixture.h"
+#include "../support/serverfaults.h"
 #include "../support/statementwatch.h"
 
 #include "core/dbtx.h"
@@ -11,37 +12,22 @@
 #include "posting/postdoc.h"
 #include "posting/uncheck.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QThread>
-#include <atomic>
-#include <thread>
-
 using namespace velko;
 using namespace velko::test;
 
 namespace {
 
-class LostSessionApprovalTest : public ReceiptTest {
+class LostSessionApprovalTest : public ServerSessionTest<ReceiptTest> {
 protected:
     void SetUp() override
     {
-        if (!testOnServer())
-            GTEST_SKIP() << "sessions that a server ends";
-        ReceiptTest::SetUp();
-        m_other = std::make_unique<OtherPc>();
+        ServerSessionTest::SetUp();
+        if (IsSkipped())
+            return;
         m_djh = savedReceipt(velko::today(), "200001", "甲供货商", {{"G1", 2, 10}, {"G2", 3, 5}}, false);
     }
-    void TearDown() override
-    {
-        m_other.reset();
-        ReceiptTest::TearDown();
-    }
 
-    void endSession(const QString& pid)
-    {
-        EXPECT_EQ(getSqlValueOn(m_other->db(), "select pg_terminate_backend(?::int,5000)", {pid}), "True");
-    }
+    void endSession(const QString& pid) { test::endSession(m_other->db(), pid); }
     QString status() { return headValue(cgjhKind(), m_djh, "j_status"); }
     int ledgerRows() { return int(num("select count(*) from jxc_goodslist where gl_djh=?", {m_djh})); }
     double stockG1() { return num("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn='G1'"); }
@@ -50,7 +36,6 @@ protected:
         return QStringLiteral("审核单据") + m_djh + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
     }
 
-    std::unique_ptr<OtherPc> m_other;
     QString m_djh;
 };
 
@@ -103,53 +88,9 @@ TEST_F(LostSessionApprovalTest, EndedMidwayOrOnTheWayToCommitTheBooksSayNotAppro
 // answer. The program cannot know: it asks the books, which hold the approval.
 TEST_F(LostSessionApprovalTest, EndedAfterTheServerCommittedTheBooksSayApprovedAndNothingIsPostedTwice)
 {
-    if (getSqlValue("select rolsuper::int from pg_roles where rolname=current_user") != "1")
+    if (!CommitAnswerLost::possible())
         GTEST_SKIP() << "needs the right to set the server's standby names";
-    execSqlOn(m_other->db(), "alter system set synchronous_standby_names='velko_no_such_standby'");
-    execSqlOn(m_other->db(), "select pg_reload_conf()");
-    struct Reset {
-        QSqlDatabase db;
-        ~Reset()
-        {
-            QSqlQuery(db).exec("alter system reset synchronous_standby_names");
-            QSqlQuery(db).exec("select pg_reload_conf()");
-        }
-    } reset{m_other->db()};
-    // Only this session waits for the standby: the others commit without one.
-    for (int i = 0; i < 100 && getSqlValue("show synchronous_standby_names") != "velko_no_such_standby"; ++i)
-        QThread::msleep(20);
-    execSql("set synchronous_commit to on");
-
-    const QString pid = getSqlValue("select pg_backend_pid()");
-    const QSqlDatabase main = mainDb();
-    const QString host = main.hostName(), user = main.userName(), dbName = main.databaseName();
-    const int port = main.port();
-    std::atomic<bool> ended{false};
-    // Another PC's administrator, on a thread of its own while the approval waits in COMMIT.
-    std::thread admin([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("velko_admin_thread"));
-            db.setHostName(host);
-            if (port > 0)
-                db.setPort(port);
-            db.setUserName(user);
-            db.setDatabaseName(dbName);
-            if (db.open()) {
-                for (int i = 0; i < 500 && !ended; ++i) {
-                    QSqlQuery q(db);
-                    q.prepare("select pg_terminate_backend(pid,5000) from pg_stat_activity where pid=? and "
-                              "wait_event='SyncRep'");
-                    q.addBindValue(pid.toInt());
-                    if (q.exec() && q.next() && q.value(0).toBool())
-                        ended = true;
-                    else
-                        QThread::msleep(20);
-                }
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("velko_admin_thread"));
-    });
+    CommitAnswerLost lost(m_other->db());
     int posts = 0;
     doc::DocKind kind = cgjhKind();
     kind.post = [&](const QString& djh) {
@@ -158,8 +99,7 @@ TEST_F(LostSessionApprovalTest, EndedAfterTheServerCommittedTheBooksSayApprovedA
     };
     doc::DocEntry e(kind);
     const bool approved = e.checkDj(m_djh);
-    admin.join();
-    ASSERT_TRUE(ended) << "the session did not wait in COMMIT";
+    ASSERT_TRUE(lost.ended()) << "the session did not wait in COMMIT";
     EXPECT_TRUE(approved);
     EXPECT_EQ(posts, 1);
     EXPECT_TRUE(m_prompt.saw(lead() + QStringLiteral("经查，单据") + m_djh + QStringLiteral("已审核完成。")))
@@ -209,4 +149,57 @@ TEST_F(LostSessionApprovalTest, UnapprovalCutOffIsLookedUpInTheBooksAndNotRunAga
     EXPECT_EQ(status(), "0");
     EXPECT_EQ(ledgerRows(), 0);
     EXPECT_DOUBLE_EQ(stockG1(), 0);
+}
+
+// The server ends the session and then takes no new one (as a server that
+// went down): cut off midway, the approval was certainly not kept and the
+// operator is told so; cut off on the way to COMMIT, only the books can tell,
+// later. Either way a run over many documents stops there.
+TEST_F(LostSessionApprovalTest, WhenTheServerCannotBeReachedAgainTheOperatorIsToldWhatIsCertain)
+{
+    const struct {
+        const char* name;
+        bool midway;
+        QString told;
+    } cases[] = {
+        {"midway", true,
+         QStringLiteral("单据") + m_djh +
+             QStringLiteral("未审核，所有更改均已撤销。\r\n\r\n现在无法连接数据库服务器，"
+                            "请检查网络连接和服务器是否已启动，恢复后可以重新审核。")},
+        {"before commit", false,
+         QStringLiteral("现在无法连接数据库服务器，不能确定单据是否已审核。\r\n\r\n"
+                        "请在服务器恢复后查看单据是否已审核，再决定是否重新审核。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerDown down;
+        const QString pid = getSqlValue("select pg_backend_pid()");
+        const auto goDown = [&] {
+            down.close();
+            endSession(pid);
+        };
+        int ledgerInserts = 0;
+        std::function<void(const QString&)> onStatement = [&](const QString& sql) {
+            if (c.midway && sql.startsWith(QLatin1String("insert into jxc_goodslist"), Qt::CaseInsensitive)
+                && ++ledgerInserts == 1)
+                goDown();
+        };
+        StatementWatch watch(onStatement);
+        doc::DocKind kind = cgjhKind();
+        kind.post = [&](const QString& djh) {
+            postCgjh(djh);
+            if (!c.midway)
+                goDown();
+        };
+        doc::DocEntry e(kind);
+        m_prompt.clear();
+        EXPECT_FALSE(e.checkDj(m_djh));
+        watch.stop();
+        EXPECT_TRUE(e.lostConnection());
+        ASSERT_EQ(m_prompt.records().size(), 1u);
+        EXPECT_EQ(m_prompt.lastText(), lead() + c.told);
+        down.open();
+        EXPECT_EQ(status(), "0");
+        EXPECT_EQ(ledgerRows(), 0);
+    }
 }

@@ -447,10 +447,10 @@ public:
                 return;
             } catch (const Stop&) {
                 // rolled back
-            } catch (const DbConnectionLost&) {
+            } catch (const DbConnectionLost& e) {
                 if (nested)
                     throw;
-                reportLostSession();
+                reportLostSession(e.outcomeUnknown());
                 return;
             }
             if (!refusal.isEmpty()) {
@@ -576,9 +576,9 @@ private:
     // The server ended the session during the run, perhaps after it kept the
     // un-approval: nothing is run again on its own, and the books, on a new
     // session, tell the operator what became of the document.
-    void reportLostSession()
+    void reportLostSession(bool outcomeUnknown)
     {
-        if (tellLostPosting({headTable(), status()}, PostingAction::Unapprove, m_djh))
+        if (tellLostPosting({headTable(), status()}, PostingAction::Unapprove, m_djh, outcomeUnknown))
             gUnChkResult = QStringLiteral("ok");
     }
 

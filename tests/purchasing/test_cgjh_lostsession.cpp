@@ -151,6 +151,39 @@ TEST_F(LostSessionApprovalTest, UnapprovalCutOffIsLookedUpInTheBooksAndNotRunAga
     EXPECT_DOUBLE_EQ(stockG1(), 0);
 }
 
+// An un-approval cut off midway by a server that then takes no new session
+// kept nothing for certain: the operator is told the receipt is still
+// approved, not asked to find out.
+TEST_F(LostSessionApprovalTest, AnUnapprovalCutOffMidwayWithTheServerGoneSaysItIsStillApproved)
+{
+    auto approve = newEntry();
+    ASSERT_TRUE(approve->checkDj(m_djh));
+    ServerDown down;
+    const QString pid = getSqlValue("select pg_backend_pid()");
+    int runs = 0;
+    std::function<void(const QString&)> onStatement = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("delete from jxc_goodslist"), Qt::CaseInsensitive) && ++runs == 1) {
+            down.close();
+            endSession(pid);
+        }
+    };
+    StatementWatch watch(onStatement);
+    m_prompt.clear();
+    m_prompt.answerYes();
+    gUnChkResult.clear();
+    unCheckByPrefix(m_djh);
+    watch.stop();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(m_prompt.lastText(),
+              QStringLiteral("取消审核单据") + m_djh + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n单据") + m_djh +
+                  QStringLiteral("仍是已审核的单据，所有更改均已撤销。\r\n\r\n现在无法连接数据库服务器，"
+                                 "请检查网络连接和服务器是否已启动，恢复后可以重新取消审核。"));
+    EXPECT_NE(gUnChkResult, QStringLiteral("ok"));
+    down.open();
+    EXPECT_EQ(status(), "1");
+    EXPECT_EQ(ledgerRows(), 2);
+}
+
 // The server ends the session and then takes no new one (as a server that
 // went down): cut off midway, the approval was certainly not kept and the
 // operator is told so; cut off on the way to COMMIT, only the books can tell,

@@ -202,7 +202,7 @@ void openNamed(const char* name, const QString& path, bool create)
         throw ProgramFileError(
             {::access(QFile::encodeName(path).constData(), F_OK) != 0 && errno == EACCES ? FileProblem::NotWritable
                                                                                           : FileProblem::Missing,
-             path, kind});
+             path, kind, {}});
     if (fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner)) {
         // A read-only database cannot take a single posting; make it writable
         // as the program always did. Failure here surfaces at the first write.

@@ -18,11 +18,13 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <csignal>
+#include <vector>
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
@@ -770,10 +772,90 @@ QString sqliteSchemaGap(const QString& path)
     return gap;
 }
 
+// Words for an errno of a file copy, as the operator can act on them.
+QString fileErrorText(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足，请腾出磁盘空间后再试");
+    case EIO:
+        return QStringLiteral("磁盘读写错误，请检查磁盘和文件系统后再试");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("当前用户没有读写该文件夹的权限");
+    default:
+        return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+// A second name `to` for the file `from`. File systems without hard links
+// (vfat, some network mounts) refuse it; VELKO_NO_HARDLINKS makes the
+// tests' file system one of them.
+bool linkFile(const QString& from, const QString& to)
+{
+    if (qEnvironmentVariableIsSet("VELKO_NO_HARDLINKS")) {
+        errno = EPERM;
+        return false;
+    }
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A whole copy of `from` as the new owner-only file `to`, on the disk when
+// it returns: a write error the disk reports late (a full network share)
+// comes at fsync or close, and must not pass for a copy. False with `why`
+// set and nothing left at `to` on any failure.
+bool copyFileSynced(const QString& from, const QString& to, QString* why)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *why = fileErrorText(errno);
+        return false;
+    }
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *why = fileErrorText(errno);
+        ::close(in);
+        return false;
+    }
+    int err = 0;
+    std::vector<char> buf(1 << 16);
+    while (!err) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno != EINTR)
+                err = errno;
+            continue;
+        }
+        for (ssize_t done = 0; done < n && !err;) {
+            const ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
+            if (w >= 0)
+                done += w;
+            else if (errno != EINTR)
+                err = errno;
+        }
+    }
+    if (!err && ::fsync(out) != 0)
+        err = errno;
+    if (::close(out) != 0 && !err)
+        err = errno;
+    ::close(in);
+    if (err) {
+        ::unlink(QFile::encodeName(to).constData());
+        *why = fileErrorText(err);
+        return false;
+    }
+    return true;
+}
+
 // The restore of an SQLite set: the backup is copied beside the books and
 // checked there, then put in their place by one rename, so the name holds
 // the old books or the complete new ones whatever happens. A second name
-// of the old books (a hard link) keeps them until the new ones have opened.
+// of the old books (a hard link, or on a file system without them a copy)
+// keeps them until the new ones have opened.
 bool restoreSqliteSet(const QString& fileName, const QString& file, QString* error)
 {
     const QString target = programPath(QStringLiteral("data/") + fileName);
@@ -818,8 +900,20 @@ bool restoreSqliteSet(const QString& fileName, const QString& file, QString* err
         return refuse(bookHeldElsewhereText());
     for (const char* ext : {"", "-wal", "-shm", "-journal"})
         QFile::remove(old + QLatin1String(ext));
-    const bool kept = QFileInfo(target).isFile()
-        && ::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) == 0;
+    const bool hadBooks = QFileInfo(target).isFile();
+    bool kept = hadBooks && linkFile(target, old);
+    if (!kept && hadBooks && wasOpen) {
+        // Without a second name the rename would drop the old books before
+        // the new ones have opened: a copy of them stands in. Books not in
+        // use are not opened here, and the checked copy takes them as it is.
+        QString why;
+        if (!copyFileSynced(target, old, &why))
+            return refuse(QStringLiteral("帐套数据没有恢复，原帐套数据保持不变：\r\n%1\r\n\r\n"
+                                         "数据文件夹所在的文件系统不支持硬链接，恢复之前要先把原帐套数据复制一份保留，"
+                                         "复制时出错：%2。")
+                              .arg(nativeName(target), why));
+        kept = true;
+    }
     crashPoint("restore-linked");
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));

@@ -23,7 +23,10 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <cmath>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace velko {
 
@@ -192,8 +195,14 @@ void openNamed(const char* name, const QString& path, bool create)
 {
     closeNamed(name);
     QFileInfo fi(path);
+    const DbFileKind kind = QLatin1String(name) == QLatin1String(kZtConnection) ? DbFileKind::Catalogue
+                                                                                 : DbFileKind::AccountSet;
+    // A file behind a folder the user may not enter is not missing: that is said as a problem of rights.
     if (!fi.exists() && !create)
-        throw DbError(QStringLiteral("无法打开数据库文件 %1：文件不存在").arg(QDir::toNativeSeparators(path)));
+        throw ProgramFileError(
+            {::access(QFile::encodeName(path).constData(), F_OK) != 0 && errno == EACCES ? FileProblem::NotWritable
+                                                                                          : FileProblem::Missing,
+             path, kind, {}});
     if (fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner)) {
         // A read-only database cannot take a single posting; make it writable
         // as the program always did. Failure here surfaces at the first write.
@@ -205,15 +214,25 @@ void openNamed(const char* name, const QString& path, bool create)
     db.setDatabaseName(path);
     // Several copies of the program may share one file: wait for a lock rather than fail.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
-    const DbFileKind kind = QLatin1String(name) == QLatin1String(kZtConnection) ? DbFileKind::Catalogue
-                                                                                 : DbFileKind::AccountSet;
+    // Only a file that is not ours is named in the engine's words: they name
+    // the books, which ends the program. Rights, room and locks are said as
+    // the start-up check says them, and the program goes on.
     if (!db.open()) {
         const QSqlError e = db.lastError();
+        db = QSqlDatabase();
         closeNamed(name);
         const FileProblem p = diagnoseDatabaseFile(path, kind, e.nativeErrorCode().toInt(), e.databaseText());
-        if (p.kind != FileProblem::NotOurs && p.kind != FileProblem::NotWritable)
+        if (p.kind != FileProblem::NotOurs)
             throw ProgramFileError(p);
         throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(QDir::toNativeSeparators(path), e.text()));
+    }
+    // SQLite falls back to reading a file it may not write (an immutable
+    // file, a read-only share); the refusal would come only at the first
+    // posting, in the engine's words.
+    if (sqlite3_db_readonly(sqliteHandle(db), "main") == 1) {
+        db = QSqlDatabase();
+        closeNamed(name);
+        throw ProgramFileError(diagnoseDatabaseFile(path, kind, SQLITE_READONLY));
     }
     QSqlQuery q(db);
     // The first statement reads the file header, so a foreign file fails

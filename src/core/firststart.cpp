@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace velko {
 
@@ -99,13 +101,17 @@ QString FileProblem::message() const
     case Missing:
         return QStringLiteral("找不到数据库文件：\r\n%1\r\n\r\n").arg(file) + restore;
     case NotWritable:
+        if (::access(QFile::encodeName(path).constData(), R_OK) != 0 && errno == EACCES)
+            return QStringLiteral("数据库文件不能读取：\r\n%1\r\n\r\n"
+                                  "当前用户没有读取该文件或进入它所在文件夹的权限。请修改权限后再试。")
+                .arg(file);
         if (QFileInfo(path).isDir())
             return QStringLiteral("数据文件夹不能写入：\r\n%1\r\n\r\n"
                                   "该文件夹是只读的，或当前用户没有写入权限。请修改权限后再启动系统。")
                 .arg(file);
         return QStringLiteral("数据库文件不能写入：\r\n%1\r\n\r\n"
                               "该文件或它所在的文件夹是只读的，或当前用户没有写入权限。"
-                              "请修改权限后再启动系统。")
+                              "请修改权限后再试。")
             .arg(file);
     case NotOurs:
         return QStringLiteral("数据库格式不可识别！\r\n\r\n%1\r\n不是本系统的数据库（文件为空、已损坏或属于其他程序）。\r\n\r\n")

@@ -25,7 +25,7 @@ struct FileProblem {
     enum Kind {
         None,
         Missing,     // the file is not there
-        NotWritable, // the file or its folder cannot be written by this user
+        NotWritable, // the file or its folder cannot be read or written by this user
         NotOurs,     // empty, damaged, or not a database of this program
         DiskFull,    // its disk has no room for the engine's side files or pages
         Locked,      // another program holds a lock on it

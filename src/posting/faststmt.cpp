@@ -1,6 +1,7 @@
 #include "posting/faststmt.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/rowupdate.h"
 #include "core/safestr.h"
 #include "core/sqlcount.h"
@@ -25,7 +26,7 @@ FastStmt::FastStmt(const QString& sql) : m_sql(sql)
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
                                       nullptr);
     if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + sql);
+        fail(rc, nullptr, nullptr);
 }
 
 FastStmt::~FastStmt()
@@ -34,10 +35,17 @@ FastStmt::~FastStmt()
         sqlite3_finalize(m_stmt);
 }
 
-void FastStmt::check(int rc) const
+// Said as every other statement's failure is: the engine's refusal in the
+// operator's words (a full disk in Chinese), a busy file as a conflict the
+// operation is tried again for, and the statement with its values for the
+// error log only.
+void FastStmt::fail(int rc, const QVariant* begin, const QVariant* end) const
 {
-    if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + m_sql);
+    const QString text = sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    const SqlParams params = begin ? SqlParams(begin, end) : SqlParams();
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw DbConflict(text, m_sql, params);
+    throw DbError(text, m_sql, params);
 }
 
 void FastStmt::exec(std::initializer_list<QVariant> values) { run(values.begin(), values.end()); }
@@ -58,21 +66,21 @@ void FastStmt::run(const QVariant* begin, const QVariant* end)
         switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
-            check(sqlite3_bind_double(m_stmt, i, v.toDouble()));
+            check(begin, end, sqlite3_bind_double(m_stmt, i, v.toDouble()));
             break;
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Bool:
-            check(sqlite3_bind_int64(m_stmt, i, v.toLongLong()));
+            check(begin, end, sqlite3_bind_int64(m_stmt, i, v.toLongLong()));
             break;
         default:
             if (v.isNull()) {
-                check(sqlite3_bind_null(m_stmt, i));
+                check(begin, end, sqlite3_bind_null(m_stmt, i));
             } else {
                 const QByteArray t = withoutControlChars(v.toString()).toUtf8();
-                check(sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT));
+                check(begin, end, sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT));
             }
             break;
         }
@@ -87,7 +95,7 @@ void FastStmt::run(const QVariant* begin, const QVariant* end)
     m_pendingRow = false;
     m_started = false; // no rows: next() must not run the statement again
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + m_sql);
+        fail(rc, begin, end);
     sqlite3_reset(m_stmt);
 }
 
@@ -107,7 +115,7 @@ bool FastStmt::next()
         return true;
     m_started = false;
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\n") + m_sql);
+        fail(rc, nullptr, nullptr);
     sqlite3_reset(m_stmt);
     return false;
 }

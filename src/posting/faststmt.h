@@ -3,7 +3,8 @@
 // On SQLite it drives the library directly: for one-row statements the Qt
 // layer costs more than the statement itself. On any other driver it falls
 // back to QSqlQuery with the same calls. Values are always bound, never
-// spliced into the SQL text. Errors throw DbError.
+// spliced into the SQL text. Errors throw DbError (DbConflict for a busy
+// file), worded as every other statement's.
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -38,7 +39,13 @@ public:
     void finish();
 
 private:
-    void check(int rc) const;
+    void check(const QVariant* begin, const QVariant* end, int rc) const
+    {
+        if (rc != 0)
+            fail(rc, begin, end);
+    }
+    // Throws DbError for result `rc`, with the values bound, when given, for the log.
+    [[noreturn]] void fail(int rc, const QVariant* begin, const QVariant* end) const;
     void run(const QVariant* begin, const QVariant* end);
     QString m_sql;
     sqlite3* m_db = nullptr;

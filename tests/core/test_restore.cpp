@@ -8,6 +8,7 @@
 #include "core/schema.h"
 #include "fixture.h"
 #include "platform/appdir.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -155,8 +156,30 @@ protected:
     std::vector<std::unique_ptr<QProcess>> m_children;
 };
 
+// While it lives, the data folder is taken for one on a file system without
+// hard links (vfat, some network mounts), in this process and the ones it starts.
+class NoHardLinks {
+public:
+    explicit NoHardLinks(bool on = true) : m_on(on)
+    {
+        if (m_on)
+            qputenv("VELKO_NO_HARDLINKS", "1");
+    }
+    ~NoHardLinks()
+    {
+        if (m_on)
+            qunsetenv("VELKO_NO_HARDLINKS");
+    }
+    NoHardLinks(const NoHardLinks&) = delete;
+    NoHardLinks& operator=(const NoHardLinks&) = delete;
+
+private:
+    bool m_on;
+};
+
 // Killed at any step of a restore, the next start finds whole books under
-// their own name, the old ones or the restored ones, and nothing else.
+// their own name, the old ones or the restored ones, and nothing else; on
+// a file system without hard links too.
 TEST_F(InterruptedRestoreTest, KilledAtAnyStepTheNextStartFindsTheOldOrTheNewBooks)
 {
     const QString file = backupThenMore();
@@ -164,17 +187,28 @@ TEST_F(InterruptedRestoreTest, KilledAtAnyStepTheNextStartFindsTheOldOrTheNewBoo
         const char* step;
         bool oldBooks;
         bool sqliteOnly;
+        bool noHardLinks;
     } cases[] = {
-        {"restore-copied", true, false},  // the backup is written beside the books
-        {"restore-linked", true, true},   // the old books have their second name
-        {"restore-swapped", false, false}, // the restored books are in place
+        {"restore-copied", true, false, false},  // the backup is written beside the books
+        {"restore-linked", true, true, false},   // the old books have their second name
+        {"restore-swapped", false, false, false}, // the restored books are in place
+        {"restore-copied", true, true, true},
+        {"restore-linked", true, true, true},    // the old books are copied aside
+        {"restore-swapped", false, true, true},
     };
     for (const Case& c : cases) {
         if (c.sqliteOnly && onServer())
             continue;
         SCOPED_TRACE(c.step);
+        SCOPED_TRACE(c.noHardLinks ? "without hard links" : "with hard links");
+        // What the backup lacks, again after a restore that went through.
+        if (!hasGoods(QStringLiteral("LATER")))
+            addGoods(QStringLiteral("LATER"));
         closeDatabase();
-        QProcess* p = startStopping("restore-books", c.step, false, {file});
+        QProcess* p = [&] {
+            const NoHardLinks noLinks(c.noHardLinks);
+            return startStopping("restore-books", c.step, false, {file});
+        }();
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), kStoppedAtStep);
         nextStart();
@@ -184,6 +218,77 @@ TEST_F(InterruptedRestoreTest, KilledAtAnyStepTheNextStartFindsTheOldOrTheNewBoo
         EXPECT_EQ(leftovers(), QStringList());
         EXPECT_EQ(m_prompt.texts(), QStringList());
     }
+}
+
+// Where the file system has no hard links, a copy of the old books stands
+// in for their second name: whole, from the moment the restored books take
+// their place until these have opened, and gone once they have.
+TEST_F(InterruptedRestoreTest, WithoutHardLinksTheOldBooksAreKeptAsideUntilTheNewOnesHaveOpened)
+{
+    VELKO_SQLITE_ONLY();
+    const QString file = backupThenMore();
+    const QString kept = programPath(QStringLiteral("data/jxc.mdb.replaced"));
+    const NoHardLinks noLinks;
+    closeDatabase();
+    QProcess* p = startStopping("restore-books", "restore-swapped", true, {file});
+    ASSERT_TRUE(waitFor([&] { return stoppedAtStep(p) || p->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(p->state(), QProcess::Running);
+    ASSERT_TRUE(QFileInfo(kept).isFile());
+    EXPECT_EQ(test::valueInBackup(kept, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(test::valueInBackup(kept, QStringLiteral("select count(*) from jxc_goods where g_sn='LATER'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(test::valueInBackup(programPath(QStringLiteral("data/jxc.mdb")),
+                                  QStringLiteral("select count(*) from jxc_goods where g_sn='LATER'")),
+              QStringLiteral("0"));
+    p->kill();
+    ASSERT_TRUE(p->waitForFinished(10000));
+
+    // The restore of the set in use, to its end in this process.
+    nextStart();
+    addGoods(QStringLiteral("LATER"));
+    QString why;
+    ASSERT_TRUE(restoreAccountSet(gZtDbName, file, &why)) << why.toStdString();
+    expectWholeBooks();
+    EXPECT_TRUE(hasGoods(QStringLiteral("INBAK")));
+    EXPECT_FALSE(hasGoods(QStringLiteral("LATER")));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// Without hard links and without room for a copy of the old books, the
+// restore is refused before it touches them, said in words, and goes
+// through once there is room.
+TEST_F(InterruptedRestoreTest, WithoutHardLinksOrRoomToKeepTheOldBooksTheRestoreIsRefused)
+{
+    VELKO_SQLITE_ONLY();
+    const QString file = backupThenMore();
+    const QString books = programPath(QStringLiteral("data/jxc.mdb"));
+    closeDatabase();
+    const qint64 size = QFileInfo(books).size();
+    test::SmallDisk disk(programPath(QStringLiteral("data")), 8 << 20);
+    if (!disk.ok())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    // The books close before their file system goes.
+    struct CloseFirst {
+        ~CloseFirst() { closeDatabase(); }
+    } closeFirst;
+    openDatabase(gZtDbName);
+    const NoHardLinks noLinks;
+    // Room for the restored copy beside the books, not for a second copy of them.
+    disk.fill(size * 3 / 2);
+    QString why;
+    EXPECT_FALSE(restoreAccountSet(gZtDbName, file, &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("帐套数据没有恢复，原帐套数据保持不变"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("磁盘空间不足"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QDir::toNativeSeparators(books))) << why.toStdString();
+    EXPECT_TRUE(hasGoods(QStringLiteral("LATER")));
+    expectWholeBooks();
+    EXPECT_EQ(leftovers(), QStringList());
+
+    disk.release();
+    ASSERT_TRUE(restoreAccountSet(gZtDbName, file, &why)) << why.toStdString();
+    EXPECT_FALSE(hasGoods(QStringLiteral("LATER")));
+    expectWholeBooks();
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 // An earlier version moved the books aside before it moved the restored

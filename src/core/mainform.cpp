@@ -959,8 +959,10 @@ bool TF_MainForm::FormClose()
         try {
             r = backupDatabase();
         } catch (const std::exception& e) {
-            // The settings could not be written: the program stays open.
-            ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+            // The settings could not be written: the program stays open. The
+            // exception itself goes to the handler, which tells a full disk or
+            // missing rights from books that are not ours.
+            ApplicationEvents1Exception(e);
             return false;
         }
     }

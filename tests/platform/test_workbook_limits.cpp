@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -131,8 +132,23 @@ struct Outcome {
     bool read = false;
     QString error;
     double seconds = 0;
-    long peakKb = 0;
+    long peakKb = 0; // the child's peak beyond what it was forked with
 };
+
+// This process's resident memory now: a forked child starts with it resident
+// too, and the sanitizers' quarantine and the earlier tests of a batch make
+// it large enough to hide or fake the child's own use.
+long residentKb()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 // Reads `path` in a child process, killed after `limitSeconds`.
 Outcome readInChild(const QString& path, int limitSeconds)
@@ -142,6 +158,7 @@ Outcome readInChild(const QString& path, int limitSeconds)
     if (pipe(fds) != 0)
         return o;
     const auto start = std::chrono::steady_clock::now();
+    const long inherited = residentKb();
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -169,7 +186,7 @@ Outcome readInChild(const QString& path, int limitSeconds)
         usleep(20'000);
     }
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    o.peakKb = ru.ru_maxrss;
+    o.peakKb = ru.ru_maxrss - inherited;
     QByteArray msg;
     char buf[4096];
     for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
@@ -278,8 +295,7 @@ TEST_P(WorkbookLimits, IsRefusedQuicklyWithinBoundedMemory)
     EXPECT_LT(o.seconds, 5.0);
     EXPECT_TRUE(o.error.contains(path)) << o.error.toStdString();
     EXPECT_TRUE(o.error.contains(QString::fromUtf8(c.word))) << o.error.toStdString();
-    // The pages of this process the child touches count as its own.
-    EXPECT_LT(o.peakKb, 300 * 1024) << "peak " << o.peakKb << " kB";
+    EXPECT_LT(o.peakKb, 300 * 1024) << "peak " << o.peakKb << " kB beyond the forked process";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WorkbookLimits, ::testing::ValuesIn(limitCases()),

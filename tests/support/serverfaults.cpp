@@ -3,9 +3,14 @@
 #include "core/db.h"
 #include "core/helpers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace velko::test {
 
@@ -81,6 +86,10 @@ bool CommitAnswerLost::possible()
 
 CommitAnswerLost::CommitAnswerLost(QSqlDatabase other) : m_other(other)
 {
+    const QByteArray turn = QFile::encodeName(QDir::temp().filePath(QStringLiteral("velko-commit-answer-lost.lock")));
+    m_turn = ::open(turn.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_turn < 0 || ::flock(m_turn, LOCK_EX) != 0)
+        ADD_FAILURE() << "no turn at the server's standby names";
     execSqlOn(m_other, QStringLiteral("alter system set synchronous_standby_names='velko_no_such_standby'"));
     execSqlOn(m_other, QStringLiteral("select pg_reload_conf()"));
     for (int i = 0; i < 100 && getSqlValue(QStringLiteral("show synchronous_standby_names")) != "velko_no_such_standby";
@@ -132,6 +141,8 @@ CommitAnswerLost::~CommitAnswerLost()
     ended();
     QSqlQuery(m_other).exec(QStringLiteral("alter system reset synchronous_standby_names"));
     QSqlQuery(m_other).exec(QStringLiteral("select pg_reload_conf()"));
+    if (m_turn >= 0)
+        ::close(m_turn); // gives the turn up
 }
 
 } // namespace velko::test

@@ -74,8 +74,10 @@ private:
 // which then waits for a standby that never answers (synchronous replication
 // to a name no standby has); a thread of its own ends the session there, as a
 // network that drops between the server's commit and its answer. Other
-// sessions commit without waiting. Needs the right to set the server's
-// standby names: possible() first.
+// sessions commit without waiting. The standby names are the whole
+// server's: test programs running side by side take turns (a lock file),
+// so that one's reset never lets another's commit through unseen. Needs the
+// right to set the server's standby names: possible() first.
 class CommitAnswerLost {
 public:
     static bool possible();
@@ -88,6 +90,7 @@ public:
     bool ended();
 
 private:
+    int m_turn = -1; // the lock file held while the names are set
     QSqlDatabase m_other;
     std::atomic<bool> m_ended{false};
     std::thread m_admin;

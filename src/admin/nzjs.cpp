@@ -129,6 +129,9 @@ void TF_Nzjs::btn_OKClick()
                                                + QStringLiteral("】及之前的所有数据将被删除。") + QStringLiteral("\r\n\r\n")
                                                + QStringLiteral("您确定要进行数据结算吗！")))
         return;
+    // Asked again: a role taken on another PC while the questions stood open must still hold.
+    if (!adminStillHeld())
+        return;
     btn_OK->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const NzjsResult r = runYearEndClosing(date, chkBackup->isChecked());

@@ -79,6 +79,10 @@ void TF_Sjql::btnOK2Click()
         reject();
         return;
     }
+    // Asked again: the questions and the backup may have stood open for a
+    // while, and a role taken meanwhile on another PC must still hold.
+    if (!adminStillHeld())
+        return;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (rSele21->isChecked())

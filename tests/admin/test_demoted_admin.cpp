@@ -142,6 +142,50 @@ TEST_F(DemotedAdminTest, TheToolsAskTheBooksForTheAdministratorsRoleWhenTheyRun)
     }
 }
 
+// The role taken on another PC while the last question of the clean-up or
+// the closing stands open: the answer Yes is refused, and nothing is deleted.
+TEST_F(DemotedAdminTest, ARoleTakenWhileTheLastQuestionStandsIsRefusedAfterIt)
+{
+    const struct {
+        const char* what;
+        std::function<QDialog*()> open;
+        const char* button;
+        int questionsBefore; // answered No or Yes before the last one
+    } cases[] = {
+        {"清理", [] { return new TF_Sjql; }, "btnOK2", 1},
+        {"结算", [] { return new TF_Nzjs; }, "btn_OK", 0},
+    };
+    for (const auto& c : cases) {
+        setRole("100001");
+        loginAdmin();
+        std::unique_ptr<QDialog> w(c.open());
+        w->show();
+        const auto books = booksSnapshot();
+        m_prompt.clear();
+        for (int i = 0; i < c.questionsBefore; ++i)
+            m_prompt.answerNo(); // no backup first
+        m_prompt.answerYes();
+        QAbstractButton* b = w->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(b, nullptr) << c.what;
+        // Each question arms the next; the last one's stands while the role is taken.
+        int asked = 0;
+        std::function<void()> demoteAtLast = [&] {
+            if (++asked <= c.questionsBefore) {
+                m_prompt.meanwhile(demoteAtLast);
+                return;
+            }
+            setRole("100002");
+        };
+        m_prompt.meanwhile(demoteAtLast);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(asked, c.questionsBefore + 1) << c.what;
+        EXPECT_EQ(m_prompt.lastText(), QStringLiteral("只有系统管理员才能使用此功能！")) << c.what;
+        setRole("100001"); // the role row aside, the books are as they were
+        EXPECT_EQ(booksSnapshot(), books) << c.what;
+        EXPECT_EQ(m_prompt.pendingAnswers(), 0u) << c.what;
+    }
+}
+
 // 清除日志 is the right qtcz 11: a role without it, given on another PC while
 // the viewer stands open, is refused at the press and the log stays.
 TEST_F(DemotedAdminTest, ClearingTheLogAsksTheBooksForItsRightWhenItRuns)

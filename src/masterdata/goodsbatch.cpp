@@ -65,18 +65,17 @@ bool setGoodsPriceLevel(const QString& target, const QString& source, double fac
     Transaction tx;
     const QString where = classSn.isEmpty() ? QString() : QStringLiteral(" where gc_sn=?");
     const SqlParams scope = classSn.isEmpty() ? SqlParams{} : SqlParams{classSn};
-    // The products are taken here, as the update takes them, so that a price
+    // The products are judged here, as the update makes them, so that a price
     // beyond the bound names its goods instead of being stored.
-    const DataSet prices =
-        openQuerySelect(QStringLiteral("select g_name,%1 from jxc_goods%2 order by id").arg(source, where), scope);
-    for (int r = 0; r < prices.rowCount(); ++r) {
-        const QVariant v = prices.valueAt(r, 1);
-        if (!v.isNull() && !amountInRange(v.toDouble() * factor)) {
-            prompt().information(kCaptionSystem, QStringLiteral("商品‘") + prices.textAt(r, QStringLiteral("g_name")) +
-                                                     QStringLiteral("’定义后的价格超出范围（-99,999,999,999.99到"
-                                                                    "99,999,999,999.99），请修改倍数！"));
-            return false;
-        }
+    const DataSet beyond = openQuerySelect(
+        QStringLiteral("select g_name from jxc_goods where abs(%1*?)>?%2 order by id limit 1")
+            .arg(source, classSn.isEmpty() ? QString() : QStringLiteral(" and gc_sn=?")),
+        SqlParams{factor, kMaxAmount} + scope);
+    if (beyond.rowCount() > 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("商品‘") + beyond.textAt(0, QStringLiteral("g_name")) +
+                                                 QStringLiteral("’定义后的价格超出范围（-99,999,999,999.99到"
+                                                                "99,999,999,999.99），请修改倍数！"));
+        return false;
     }
     execSql(QStringLiteral("update jxc_goods set %1=%2*?%3").arg(target, source, where), SqlParams{factor} + scope);
     tx.commit();

@@ -31,6 +31,22 @@ protected:
     QString status() { return headValue(cgjhKind(), m_djh, "j_status"); }
     int ledgerRows() { return int(num("select count(*) from jxc_goodslist where gl_djh=?", {m_djh})); }
     double stockG1() { return num("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn='G1'"); }
+    // Un-approves the receipt, answering its question Yes, with `cut` run at
+    // the first statement that starts with `statement`; how often that began.
+    int unapproveCutAt(const char* statement, const std::function<void()>& cut)
+    {
+        int runs = 0;
+        std::function<void(const QString&)> onStatement = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String(statement), Qt::CaseInsensitive) && ++runs == 1)
+                cut();
+        };
+        StatementWatch watch(onStatement);
+        m_prompt.clear();
+        m_prompt.answerYes();
+        gUnChkResult.clear();
+        unCheckByPrefix(m_djh);
+        return runs;
+    }
     QString lead() const
     {
         return QStringLiteral("审核单据") + m_djh + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n");
@@ -121,18 +137,7 @@ TEST_F(LostSessionApprovalTest, UnapprovalCutOffIsLookedUpInTheBooksAndNotRunAga
     for (const char* when : {"delete from jxc_goodslist", "update jxc_jhd"}) {
         SCOPED_TRACE(when);
         const QString pid = getSqlValue("select pg_backend_pid()");
-        int runs = 0;
-        std::function<void(const QString&)> onStatement = [&](const QString& sql) {
-            if (sql.startsWith(QLatin1String(when), Qt::CaseInsensitive) && ++runs == 1)
-                endSession(pid);
-        };
-        StatementWatch watch(onStatement);
-        m_prompt.clear();
-        m_prompt.answerYes();
-        gUnChkResult.clear();
-        unCheckByPrefix(m_djh);
-        watch.stop();
-        EXPECT_EQ(runs, 1) << "the un-approval ran again on its own";
+        EXPECT_EQ(unapproveCutAt(when, [&] { endSession(pid); }), 1) << "the un-approval ran again on its own";
         EXPECT_TRUE(m_prompt.saw(lead + QStringLiteral("经查，单据") + m_djh +
                                  QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。")))
             << m_prompt.lastText().toStdString();
@@ -160,20 +165,12 @@ TEST_F(LostSessionApprovalTest, AnUnapprovalCutOffMidwayWithTheServerGoneSaysItI
     ASSERT_TRUE(approve->checkDj(m_djh));
     ServerDown down;
     const QString pid = getSqlValue("select pg_backend_pid()");
-    int runs = 0;
-    std::function<void(const QString&)> onStatement = [&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("delete from jxc_goodslist"), Qt::CaseInsensitive) && ++runs == 1) {
-            down.close();
-            endSession(pid);
-        }
-    };
-    StatementWatch watch(onStatement);
-    m_prompt.clear();
-    m_prompt.answerYes();
-    gUnChkResult.clear();
-    unCheckByPrefix(m_djh);
-    watch.stop();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(unapproveCutAt("delete from jxc_goodslist",
+                             [&] {
+                                 down.close();
+                                 endSession(pid);
+                             }),
+              1);
     EXPECT_EQ(m_prompt.lastText(),
               QStringLiteral("取消审核单据") + m_djh + QStringLiteral("时与数据库服务器的连接中断。\r\n\r\n单据") + m_djh +
                   QStringLiteral("仍是已审核的单据，所有更改均已撤销。\r\n\r\n现在无法连接数据库服务器，"

@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/runningcopy.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -29,11 +30,16 @@ void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
     m_bit.clear();
     m_rows.clear();
     const QSqlRecord rec = q.record();
+    // The running copy's key stays in the data layer: no grid, print or export gets it.
+    QVector<int> columns;
     for (int i = 0; i < rec.count(); ++i) {
+        if (rec.fieldName(i).compare(QLatin1String(kCopyKeyColumn), Qt::CaseInsensitive) == 0)
+            continue;
+        columns << i;
         m_fields << rec.fieldName(i);
         m_bit << velko::isBitField(rec.field(i));
     }
-    const int n = rec.count();
+    const int n = int(columns.size());
     // A text equal to the one above it in its column shares that one's copy:
     // long lists repeat their heads' texts on every line, and holding one copy
     // instead of thousands reads a large list faster and keeps it smaller.
@@ -41,7 +47,7 @@ void DataSet::open(const QString& sql, const SqlParams& params, QSqlDatabase db)
     while (q.next()) {
         Row r(n);
         for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
+            QVariant v = q.value(columns[i]);
             if (sameText(v, above[i])) {
                 r[i] = above[i];
             } else {

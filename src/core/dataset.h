@@ -16,7 +16,8 @@ public:
 
     DataSet() = default;
 
-    // Runs `sql` with `params` on `db` and loads every row; the cursor goes to the first.
+    // Runs `sql` with `params` on `db` and loads every row; the cursor goes to
+    // the first. A column of the running copy's key (a_key) is left out.
     void open(const QString& sql, const SqlParams& params = {}, QSqlDatabase db = mainDb());
     // Holds rows made in code (a report that no one statement gives), none
     // of the fields a bit field; such a set has no SQL to run again.

@@ -2,6 +2,7 @@
 
 #include "core/db.h"
 #include "core/firststart.h"
+#include "core/runningcopy.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
 
@@ -166,7 +167,8 @@ void openServerConnection(const QString& connection, const QString& dbName, cons
         db.setPort(s.port);
     db.setUserName(s.user);
     db.setDatabaseName(dbName);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=velko"));
+    // Other copies of the program tell from the sessions whether this one still runs.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=") + copySessionName(copyKey()));
     if (!db.open()) {
         const QString err = db.lastError().text();
         db = QSqlDatabase();

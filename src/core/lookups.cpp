@@ -1,4 +1,5 @@
 #include "core/lookups.h"
+#include "core/runningcopy.h"
 #include "core/runningsum.h"
 
 #include "core/db.h"
@@ -213,8 +214,8 @@ void afterKcUpdate(const QString& /*ckSn*/, const QString& /*month*/) {}
 void clearTempSpxf()
 {
     Transaction tx;
-    execSql(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {gOperatorName});
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {gOperatorName});
+    clearOwnRows(QStringLiteral("jxc_tempspxf"));
+    clearOwnRows(QStringLiteral("jxc_tempspxf2"));
     tx.commit();
 }
 

@@ -60,7 +60,8 @@ void storePartyBalance(const QString& code, const QString& kind, double balance)
 void initYhspKcsp(const QString& month = {});
 // Does nothing; kept as the hook after stock updates.
 void afterKcUpdate(const QString& ckSn, const QString& month);
-// Deletes the operator's rows of jxc_tempspxf and jxc_tempspxf2.
+// Deletes the operator's rows of jxc_tempspxf and jxc_tempspxf2 in this running
+// copy, and those copies no longer running left there.
 void clearTempSpxf();
 // Copies the goods' first auxiliary unit (g_zhxs > 0) into dw_name2 and
 // g_zhxs of the goods, or the base unit with factor 1 when it has none.

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pinyin.h"
+#include "core/runningcopy.h"
 #include "platform/clock.h"
 
 #include <QStringList>
@@ -118,14 +119,26 @@ bool isDjhUsed(const QString& table, const QString& field, const QString& number
     const QString from = QStringLiteral(" from ") + table + QStringLiteral(" where ") + field + QStringLiteral("=?");
     const int rows = int(getSqlNumber(QStringLiteral("select count(*)") + from, {number}));
     if (rows > 0) {
-        const int mine = int(getSqlNumber(QStringLiteral("select count(*)") + from + QStringLiteral(" and a_name=?"),
-                                          {number, gOperatorName}));
-        if (mine == 0)
-            return true;
         // Rows without a name belong to nobody and do not count.
-        const int others = int(getSqlNumber(
-            QStringLiteral("select count(*)") + from + QStringLiteral(" and a_name<>?"), {number, gOperatorName}));
-        if (others > 0)
+        if (getSqlNumber(QStringLiteral("select count(*)") + from + QStringLiteral(" and a_name<>?"),
+                         {number, gOperatorName}) > 0)
+            return true;
+        // The operator's rows are his in this copy, or left by a copy no
+        // longer running (or before copies had keys), which this copy takes
+        // over; those of another running copy are another's.
+        QSqlQuery q = runSql(mainDb(), QStringLiteral("select distinct coalesce(a_key,'')") + from +
+                                           QStringLiteral(" and a_name=?"),
+                             {number, gOperatorName});
+        QStringList keys;
+        while (q.next())
+            keys << q.value(0).toString();
+        bool mine = false;
+        for (const QString& k : std::as_const(keys)) {
+            if (k != copyKey() && !k.isEmpty() && copyRunning(k))
+                return true;
+            mine = true;
+        }
+        if (!mine)
             return true;
     }
     if (number.left(2) == QLatin1String("XS")) {

@@ -31,8 +31,10 @@ inline constexpr int kLastDjhSerial = 99999;
 
 // True when the number in `table`.`field` has been taken by someone else:
 // rows carry it and none of them is the current operator's, or some row
-// carries it under another operator's name (a_name); for an "XS" number also
-// when the POS lines or the temporary sales lines hold it.
+// carries it under another operator's name (a_name) or the key (a_key) of
+// another copy of the program still running (rows a copy no longer running
+// left are the operator's, core/runningcopy.h); for an "XS" number also when
+// the POS lines or the temporary sales lines hold it.
 bool isDjhUsed(const QString& table, const QString& field, const QString& number);
 
 // Several PCs on a server check, save and renumber document numbers at once:

@@ -4,6 +4,7 @@
 #include "core/db.h"
 #include "core/dbtx.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "platform/clock.h"
 
 #include <QDate>
@@ -396,6 +397,18 @@ void leaveRoomInRewrittenTables()
             execSql(QStringLiteral("alter table %1 set (fillfactor=%2)").arg(QLatin1String(name)).arg(kRewrittenFillFactor));
 }
 
+// Every table whose rows may be an operator's unsaved work gets the column
+// of the running copy's key; rows already there keep it empty.
+void addCopyKeyColumns()
+{
+    for (const QString& name : schemaTableOrder()) {
+        if (schemaTable(name).columnIndex(QLatin1String(kCopyKeyColumn)) < 0 || !tableExists(name) ||
+            columnExists(name, QLatin1String(kCopyKeyColumn)))
+            continue;
+        execSql(addColumnSql(name, QLatin1String(kCopyKeyColumn)));
+    }
+}
+
 struct UpgradeStep {
     QString level;
     std::function<void()> change;
@@ -446,6 +459,8 @@ QStringList upgradeDatabase()
              addMissingIndexes();
              execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_movement"));
          }},
+        // The key of the running copy beside the operator's name.
+        {kUpgradeLevels[9], addCopyKeyColumns},
     };
     QStringList failed;
     for (const UpgradeStep& step : steps) {
@@ -478,6 +493,8 @@ bool addedByUpgrade(const QString& table, const QString& column)
     // What the steps of upgradeDatabase make where it is missing.
     if (column.isEmpty())
         return table.compare(QLatin1String("jxc_import"), Qt::CaseInsensitive) == 0;
+    if (column.compare(QLatin1String(kCopyKeyColumn), Qt::CaseInsensitive) == 0)
+        return isSchemaTable(table) && schemaTable(table).columnIndex(column) >= 0;
     const QString key = table.toLower() + QLatin1Char('.') + column.toLower();
     return key == QLatin1String("jxc_company.c_note") || key == QLatin1String("jxc_rklist.ghs_name")
         || key == QLatin1String("jxc_cklist.ghs_name");

@@ -139,12 +139,13 @@ TEST_F(TwoPcsNumbering, SavesUnderOneNumberEndUnderTwoAndApprovalRenumbersThePen
                                     QStringLiteral("%1 admin 0 [admin:G1]").arg(moved)}));
 
     // An older copy of the program left a pending copy under the other PC's
-    // number; the other PC's approval renumbers it, with its line.
+    // number (its rows carry no key of a running copy); the other PC's
+    // approval renumbers it, with its line.
     execSql("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_status,j_jsfs) "
             "values (?,'200001','300001',?,20,0,'400001','admin',0,1)",
             {n, today() + QStringLiteral(" 09:00")});
     mine->insertLine(lineOf(QStringLiteral("G3"), 1, 20));
-    execSql("update jxc_jhsp set gl_djh=? where g_sn='G3'", {n});
+    execSql("update jxc_jhsp set gl_djh=?,a_key=null where g_sn='G3'", {n});
     other = startChildTask("approve-receipt-lines", {n});
     expectFinished(*other);
     const QString fresh =

@@ -1,0 +1,53 @@
+#pragma once
+// This running copy of the program. Several copies may work on one set of
+// books under one login (in small firms every PC logs in as the built-in
+// administrator). What an operator has not saved yet, the lines of a
+// document being entered and the rows of the work tables, stands under his
+// name and the key of the copy that wrote it (a_key beside a_name; document
+// heads keep the key of the copy that saved them), so that no copy reads,
+// moves or deletes another copy's unsaved rows. The key is the data layer's
+// own: a DataSet never carries the column, so no grid, print, report or
+// export shows it.
+#include <QString>
+#include <QVariant>
+
+namespace velko {
+
+inline constexpr const char* kCopyKeyColumn = "a_key";
+// The owner columns of an insert of such a row, with ownParams() for their values.
+inline constexpr const char* kOwnerCols = "a_name,a_key";
+
+// The key of this process, made once: the PC (host name and machine id),
+// its boot, the process id and start time, and a random part.
+const QString& copyKey();
+// The key of a copy with these parts (parts of copyKey() and others).
+QString makeCopyKey(const QString& host, const QString& boot, qint64 pid, qint64 startTicks, const QString& nonce);
+// The parts of a key: host, boot, pid, start ticks, random; empty when it is no key.
+QStringList copyKeyParts(const QString& key);
+// The application name the server sessions of the copy of `key` carry.
+QString copySessionName(const QString& key);
+
+// The operator's own rows of this copy: "a_name=? and a_key=?" (the columns
+// of `alias` when given), bound with ownParams().
+QString ownRows(const QString& alias = {});
+QVariantList ownParams();
+
+// False only when the copy of `key` is certainly no longer running: on this
+// PC, no process of its id with its start time, or the PC started again
+// since; on a server, from another PC, no session of it. A copy on another PC
+// that the engine cannot ask (SQLite books on a shared folder) counts as
+// running, as does a key of another form. True for this copy's key.
+bool copyRunning(const QString& key);
+
+// The operator's rows of `table` (those `where` selects too, bound with
+// `params`) that a copy no longer running left behind, or that were written
+// before copies had keys, become this copy's: the entry finds them as it did
+// when one login was one copy. The number of rows taken. Two copies that
+// take at once never split them: each row goes to one.
+int adoptLeftRows(const QString& table, const QString& where = {}, const QVariantList& params = {});
+
+// Empties this copy's rows of the operator in a work table (those `where`
+// selects), and what copies no longer running left there.
+void clearOwnRows(const QString& table, const QString& where = {}, const QVariantList& params = {});
+
+} // namespace velko

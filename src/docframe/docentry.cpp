@@ -8,6 +8,7 @@
 #include "core/numrange.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "core/runningcopy.h"
 #include "docframe/pricerules.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -100,7 +101,15 @@ bool documentInRange(const DocKind& kind, const QString& djh)
 QString TentativeNumber::draw(const QString& date)
 {
     m_number = getNewDjhByDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    adoptLeftLines(m_number);
     return m_number;
+}
+
+void TentativeNumber::adoptLeftLines(const QString& n) const
+{
+    if (n.isEmpty() || hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n))
+        return;
+    adoptLeftRows(m_kind.lineTable, QStringLiteral("gl_djh=?"), {n});
 }
 
 QString TentativeNumber::nextFree(const QString& date) const
@@ -118,14 +127,15 @@ void TentativeNumber::moveTo(const QString& n)
                        ((m_entryLines && !m_entryLines->isEmpty()) ||
                         !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), m_number));
     if (carry)
-        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?").arg(m_kind.lineTable),
-                {n, m_number, gOperatorName});
+        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and ").arg(m_kind.lineTable) + ownRows(),
+                SqlParams{n, m_number} + ownParams());
     m_number = n;
 }
 
 bool TentativeNumber::ensureFree(const QString& date)
 {
     lockDocumentNumbers(m_kind.prefix);
+    adoptLeftLines(m_number);
     if (!hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), m_number) &&
         !isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), m_number))
         return false;
@@ -137,6 +147,7 @@ void TentativeNumber::moveToDate(const QString& date)
 {
     lockDocumentNumbers(m_kind.prefix);
     QString n = getNewDjhByDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    adoptLeftLines(n);
     if (isDjhUsed(m_kind.lineTable, QStringLiteral("gl_djh"), n))
         n = nextFree(date);
     moveTo(n);
@@ -224,11 +235,13 @@ void DocEntry::openLines(bool none)
                                                   : QStringLiteral("b.") + m_kind.col("dj");
     const QString sql =
         QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
-                       "a.hj_name,a.g_pjjj%3 from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? "
+                       "a.hj_name,a.g_pjjj%3 from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.gl_djh=? and %6 "
                        "and not exists (select 1 from %4 h where h.gl_djh=b.gl_djh)%5 order by b.id")
             .arg(dj, m_kind.lineTable, m_kind.lineUnit ? QString() : QStringLiteral(",a.dw_name"), m_kind.headTable,
-                 none ? QStringLiteral(" and 1>2") : QString());
-    m_lines.open(sql, {djh(), gOperatorName});
+                 none ? QStringLiteral(" and 1>2") : QString(), ownRows(QStringLiteral("b")));
+    if (!none)
+        m_number.adoptLeftLines(djh());
+    m_lines.open(sql, SqlParams{djh()} + ownParams());
 }
 
 void DocEntry::updateBottomJe()
@@ -237,8 +250,8 @@ void DocEntry::updateBottomJe()
                       .arg(m_kind.col("zje"), m_kind.lineTable);
     SqlParams p{kPseudoGoods, djh()};
     if (m_kind.ownLinesTotal) {
-        sql += QStringLiteral(" and a_name=?");
-        p << gOperatorName;
+        sql += QStringLiteral(" and ") + ownRows();
+        p << ownParams();
     }
     double s = getSqlNumber(sql, p);
     if (isParaOn(gCsZjews))
@@ -258,8 +271,8 @@ double DocEntry::lineDefaultPrice(const QString& gSn, const QString& dwName) con
 
 qint64 DocEntry::insertLine(const LineValues& v)
 {
-    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("gl_djh2")};
-    SqlParams p{djh(), v.gSn, gOperatorName, v.gldjh2};
+    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QLatin1String(kOwnerCols), QStringLiteral("gl_djh2")};
+    SqlParams p = SqlParams{djh(), v.gSn} + ownParams() + SqlParams{v.gldjh2};
     if (m_kind.lineUnit) {
         cols << QStringLiteral("dw_name") << QStringLiteral("g_sptm");
         p << v.dwName << v.sptm;
@@ -290,7 +303,7 @@ qint64 DocEntry::insertLine(const LineValues& v)
         }
     }
     QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
+    for (qsizetype i = 0; i < p.size(); ++i)
         marks << QStringLiteral("?");
     execSql(QStringLiteral("insert into %1 (%2) values (%3)")
                 .arg(m_kind.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
@@ -344,9 +357,10 @@ BarcodeResult DocEntry::addByBarcode(const QString& code, bool noDuplicate, qint
         openGridViewData();
     qint64 id = 0;
     if (isParaOn(gCsPossk)) {
-        id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? and a_name=?")
-                                     .arg(m_kind.lineTable),
-                                 {djh(), g, c, gOperatorName}));
+        id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? and ")
+                                         .arg(m_kind.lineTable) +
+                                     ownRows(),
+                                 SqlParams{djh(), g, c} + ownParams()));
     }
     BarcodeResult result = BarcodeResult::Added;
     if (id > 0) {
@@ -394,19 +408,19 @@ void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
     const QString e = m_kind.defaultPriceSql ? m_kind.defaultPriceSql(QStringLiteral("d")) : QStringLiteral("0");
     Transaction tx;
     m_number.ensureFree(header.date);
-    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
+    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,a_key,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
                        .arg(m_kind.col("dj"), m_kind.col("sl"), m_kind.col("zje"), m_kind.col("je"),
                             m_kind.col("tax"), m_kind.col("taxdj"), m_kind.col("taxje"), m_kind.col("zsl"),
                             m_kind.col("dzl"), m_kind.col("bz"));
     // Components count in their base unit: the base quantity is the quantity.
     QString vals =
-        QStringLiteral("?,%1,c.pl_sl*?,%1*c.pl_sl*?,c.pl_gsn,?,%1*c.pl_sl*?,0,%1,0,c.pl_sl*?,d.dw_name,d.g_sptm,1,''")
+        QStringLiteral("?,%1,c.pl_sl*?,%1*c.pl_sl*?,c.pl_gsn,?,?,%1*c.pl_sl*?,0,%1,0,c.pl_sl*?,d.dw_name,d.g_sptm,1,''")
             .arg(e);
     if (m_kind.lineTmbz) {
         cols += QStringLiteral(",g_tmbz");
         vals += QStringLiteral(",''");
     }
-    SqlParams p{djh(), qty, qty, gOperatorName, qty, qty};
+    SqlParams p = SqlParams{djh(), qty, qty} + ownParams() + SqlParams{qty, qty};
     if (m_kind.receivedQty) {
         cols += QStringLiteral(",%1,%2").arg(m_kind.receivedCol(), m_kind.col("qxsl"));
         vals += isParaOn(gCsSprk) ? QStringLiteral(",0,0") : QStringLiteral(",c.pl_sl*?,0");
@@ -417,9 +431,10 @@ void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
                            "and c.g_sn=? order by c.id")
                 .arg(m_kind.lineTable, cols, vals),
             p << kitSn);
-    execSql(QStringLiteral("update %1 set %2=roundrule(%2,%3) where gl_djh=? and a_name=?")
-                .arg(m_kind.lineTable, m_kind.col("zje"), QString::number(totalDecimals())),
-            {djh(), gOperatorName});
+    execSql(QStringLiteral("update %1 set %2=roundrule(%2,%3) where gl_djh=? and ")
+                    .arg(m_kind.lineTable, m_kind.col("zje"), QString::number(totalDecimals())) +
+                ownRows(),
+            SqlParams{djh()} + ownParams());
     tx.commit();
     header.note = kitName + QStringLiteral("：【数量：") + numText(qty) + QStringLiteral("】  配料入库。");
     openGridViewData();
@@ -554,13 +569,13 @@ void DocEntry::deleteLine(qint64 id)
     Transaction tx;
     const QString gSn =
         m_kind.deleteLineByGoods
-            ? getSqlValue(QStringLiteral("select g_sn from %1 where id=? and a_name=?").arg(m_kind.lineTable),
-                          {id, gOperatorName})
+            ? getSqlValue(QStringLiteral("select g_sn from %1 where id=? and ").arg(m_kind.lineTable) + ownRows(),
+                          SqlParams{id} + ownParams())
             : QString();
-    execSql(QStringLiteral("delete from %1 where id=? and a_name=?").arg(m_kind.lineTable), {id, gOperatorName});
+    execSql(QStringLiteral("delete from %1 where id=? and ").arg(m_kind.lineTable) + ownRows(), SqlParams{id} + ownParams());
     if (!gSn.isEmpty())
-        execSql(QStringLiteral("delete from %1 where g_sn=? and gl_djh=? and a_name=?").arg(m_kind.lineTable),
-                {gSn, djh(), gOperatorName});
+        execSql(QStringLiteral("delete from %1 where g_sn=? and gl_djh=? and ").arg(m_kind.lineTable) + ownRows(),
+                SqlParams{gSn, djh()} + ownParams());
     tx.commit();
     openGridViewData();
     updateBottomJe();
@@ -568,8 +583,8 @@ void DocEntry::deleteLine(qint64 id)
 
 void DocEntry::discardLines()
 {
-    execSql(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(m_kind.lineTable),
-            {djh(), gOperatorName});
+    execSql(QStringLiteral("delete from %1 where gl_djh=? and ").arg(m_kind.lineTable) + ownRows(),
+            SqlParams{djh()} + ownParams());
     openGridViewData();
 }
 
@@ -649,8 +664,8 @@ bool DocEntry::save()
         return false;
     if (m_kind.saveCheck && !m_kind.saveCheck(*this))
         return false;
-    if (!headerInRange() || !storedNumbersInRange(m_kind.lineTable, QStringLiteral("gl_djh=? and a_name=?"),
-                                                  {djh(), gOperatorName})) {
+    if (!headerInRange() ||
+        !storedNumbersInRange(m_kind.lineTable, QStringLiteral("gl_djh=? and ") + ownRows(), SqlParams{djh()} + ownParams())) {
         prompt().information(kCaptionSystem, QStringLiteral("单据中有超出范围的数量、单价或金额，不能保存！\r\n\r\n") +
                                                  amountRangeRefusal());
         return false;
@@ -673,6 +688,8 @@ bool DocEntry::save()
         header.due = startDue;
         header.fileSn = startFileSn;
     };
+    // Thrown when the books hold none of the entry's lines any more.
+    struct NoLines {};
     try {
         // A conflict with another PC runs the whole save again.
         runTransaction([&] {
@@ -684,9 +701,16 @@ bool DocEntry::save()
                 if (!paidFollowsDue())
                     header.paid = paid;
             }
+            // The grid may show lines another copy of this login took over
+            // while this one could not be seen running: no head without them.
+            if (getSqlNumber(QStringLiteral("select count(*) from %1 where gl_djh=? and ").arg(m_kind.lineTable) +
+                                 ownRows(),
+                             SqlParams{djh()} + ownParams()) == 0)
+                throw NoLines{};
             if (m_kind.partyGlobal)
                 *m_kind.partyGlobal = header.partySn;
-            const HeadRow row = headRow();
+            HeadRow row = headRow();
+            row << qMakePair(QString::fromLatin1(kCopyKeyColumn), QVariant(copyKey()));
             QStringList cols, marks;
             SqlParams p;
             for (const auto& [c, v] : row) {
@@ -698,9 +722,10 @@ bool DocEntry::save()
                         .arg(m_kind.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                     p);
             if (m_kind.receivedQty && !isParaOn(gCsSprk))
-                execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
-                            .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")),
-                        {djh(), gOperatorName});
+                execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and ")
+                                .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")) +
+                            ownRows(),
+                        SqlParams{djh()} + ownParams());
             if (!header.fileSn.isEmpty()) {
                 linkHtDj(header.fileSn, header.partySn, djh());
                 header.fileSn.clear();
@@ -714,6 +739,12 @@ bool DocEntry::save()
                 writeLog(m_kind.logPending + djh() + QStringLiteral("，共") + QString::number(m_lines.rowCount()) +
                          QStringLiteral("种商品"));
         });
+    } catch (const NoLines&) {
+        restore();
+        openGridViewData();
+        updateBottomJe();
+        prompt().information(kCaptionSystem, QStringLiteral("单据中没有业务发生，不能保存！"));
+        return false;
     } catch (...) {
         restore();
         try {

@@ -6,6 +6,7 @@
 // directly.
 #include "core/dataset.h"
 #include "core/formats.h"
+#include "core/runningcopy.h"
 #include "docframe/dockind.h"
 
 #include <QVariantHash>
@@ -40,10 +41,11 @@ using velko::totalDecimals;
 double storedAmount(double v);
 
 // The tentative number and its one policy. A number is drawn from the saved
-// heads of its day; the operator's lines are written under it and his
-// name; whenever the number has to move (another operator's lines or a
-// saved head hold it, or the date changes), the operator's own lines move
-// with it and nobody else's are touched. Under a number a saved head
+// heads of its day; the operator's lines are written under it, his name and
+// the key of this running copy (core/runningcopy.h); whenever the number has
+// to move (another operator's or another copy's lines or a saved head hold
+// it, or the date changes), the copy's own lines move with it and nobody
+// else's are touched. Under a number a saved head
 // stands on, the operator's lines are that document's (he saved it, or
 // added them on its pending tab): they move only when the entry holds
 // lines of its own there, which no program path leaves.
@@ -68,6 +70,10 @@ public:
 
     // A number free in both the head and the line table for that day.
     QString nextFree(const QString& date) const;
+    // Lines the operator left under number `n` in a copy of the program no
+    // longer running (or before copies had keys) become this copy's while no
+    // saved head stands on it: the entry finds them as with one copy a login.
+    void adoptLeftLines(const QString& n) const;
 
 private:
     void moveTo(const QString& n);

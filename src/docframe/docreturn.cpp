@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "docframe/docentry.h"
 #include "platform/prompt.h"
 
@@ -117,7 +118,7 @@ bool takeOverWhole(DocEntry& e, const DocKind& source, const ReturnSource& mark,
     {
         Transaction tx;
         e.number().ensureFree(hd.date);
-        execSql(copyLines, {e.djh(), gOperatorName, djh});
+        execSql(copyLines, SqlParams{e.djh()} + ownParams() + SqlParams{djh});
         tx.commit();
     }
     gZdthDjh = djh;

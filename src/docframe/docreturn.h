@@ -46,8 +46,8 @@ void clearReturnMark(const ReturnSource& s, const QString& returnDjh);
 // false without an approved head. The header takes the source's party (and
 // the kind's party global), warehouse, employee, note, payable and paid, and
 // `more` may take further fields of the head row; `copyLines` inserts the
-// lines (binds: the entry's number, the operator, `djh`) under a free
-// number. gZdthDjh := djh, which the save then marks on the source.
+// lines (binds: the entry's number, the operator, this running copy's key,
+// `djh`) under a free number. gZdthDjh := djh, which the save then marks on the source.
 bool takeOverWhole(DocEntry& e, const DocKind& source, const ReturnSource& mark, const QString& djh,
                    const QString& copyLines, const std::function<void(const DataSet& head)>& more = {});
 

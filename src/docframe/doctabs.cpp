@@ -572,7 +572,7 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
     Transaction tx;
     if (!editKindCell(m_kind, m_kind.lineTable, id, f, text))
         return false;
-    execSql(QStringLiteral("update %1 set a_name=? where id=?").arg(m_kind.lineTable), {gOperatorName, id});
+    execSql(QStringLiteral("update %1 set a_name=?,a_key=? where id=?").arg(m_kind.lineTable), ownParams() << id);
     tx.commit();
     linesChanged(id);
     return true;

@@ -1,6 +1,7 @@
 #include "docframe/lineeditor.h"
 
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "docframe/docentry.h"
 #include "core/helpers.h"
 #include "core/numrange.h"
@@ -252,8 +253,8 @@ QString LineEditor::ok(DocEntry* entry)
         // A pending line takes the operator who changed it, as the log does; it
         // stays the document's all the same.
         if (m_mode == EditorMode::ModiPending) {
-            set += QStringLiteral(",a_name=?");
-            pr << gOperatorName;
+            set += QStringLiteral(",a_name=?,a_key=?");
+            pr << ownParams();
         }
         for (const auto& [c, x] : extra(m_kind.lineExtra)) {
             set += QLatin1Char(',') + c + QStringLiteral("=?");
@@ -264,10 +265,10 @@ QString LineEditor::ok(DocEntry* entry)
         break;
     }
     case EditorMode::Add: {
-        QString cols = QStringLiteral("g_sn,a_name,ts_dj,ts_sl,ts_zje,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,dw_name,"
-                                      "g_sptm,ts_dzl,ts_note");
-        QString marks = QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?");
-        SqlParams pr{m_gSn, gOperatorName, p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz};
+        QString cols = QStringLiteral("g_sn,a_name,a_key,ts_dj,ts_sl,ts_zje,ts_je,ts_tax,ts_taxdj,ts_taxje,ts_zsl,"
+                                      "dw_name,g_sptm,ts_dzl,ts_note");
+        QString marks = QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?,?");
+        SqlParams pr = SqlParams{m_gSn} + ownParams() + SqlParams{p, Q, Z, je, T, tp, taxje, Q * factor, unit, sptm, D, bz};
         for (const auto& [c, x] : extra(m_kind.stagedExtra)) {
             cols += QLatin1Char(',') + c;
             marks += QStringLiteral(",?");

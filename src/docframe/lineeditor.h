@@ -9,7 +9,7 @@
 
 namespace velko::doc {
 
-// What the editor writes (gOperatorName's rows throughout).
+// What the editor writes (the rows of gOperatorName in this running copy throughout).
 enum class EditorMode {
     New,         // tag + "_new": a new line of the document being entered
     Line,        // tag: the current line of the document being entered

@@ -7,6 +7,7 @@
 #include "core/numrange.h"
 #include "core/params.h"
 #include "core/rowupdate.h"
+#include "core/runningcopy.h"
 #include "docframe/docentry.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
@@ -72,9 +73,9 @@ void LineImport::openPreview(DataSet& ds) const
     const QString value = QStringLiteral("case when a.%1='0' then 0 when a.%1='1' then 1 else 2 end").arg(st);
     ds.open(QStringLiteral("select case %1 when 0 then '✔' when 1 then '！' else '✘' end as zt,%1 as ztv,a.*,"
                            "b.g_name,b.gg_name,b.color_name from jxc_tempspxf2 a left outer join jxc_goods b on "
-                           "a.g_sn=b.g_sn where a.a_name=? order by a.id")
-                .arg(value),
-            {gOperatorName});
+                           "a.g_sn=b.g_sn where %2 order by a.id")
+                .arg(value, ownRows(QStringLiteral("a"))),
+            ownParams());
 }
 
 QString LineImport::import(DocEntry& entry)
@@ -292,10 +293,12 @@ int stageSheet(const QVector<QStringList>& rows, const QVector<SheetGoods>& good
                 if (outOfRange(x))
                     x = 0.0;
         }
+        // The operator's rows of this running copy.
+        values.push_back(copyKey());
         staged.push_back(std::move(values));
         refused += v.status == 2;
     }
-    insertRows(QStringLiteral("jxc_tempspxf2"), columns, staged);
+    insertRows(QStringLiteral("jxc_tempspxf2"), QStringList(columns) << QLatin1String(kCopyKeyColumn), staged);
     return refused;
 }
 
@@ -329,10 +332,10 @@ int stagePurchaseRow(const QStringList& cells, const ImportContext& ctx)
 int insertPurchaseLines(const DocKind& k, const ImportContext& ctx)
 {
     const auto c = [&k](const char* f) { return k.col(f); };
-    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
+    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name,a_key,%4,%5,%6,%7,%8,dw_name,g_sptm,%9,%10")
                        .arg(c("dj"), c("sl"), c("zje"), c("je"), c("tax"), c("taxdj"), c("taxje"), c("zsl"), c("dzl"))
                        .arg(c("bz"));
-    QString vals = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,?,ts_zje,0,ts_dj,0,ts_sl,dw_name,g_sptm,1,t_ph");
+    QString vals = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,?,?,ts_zje,0,ts_dj,0,ts_sl,dw_name,g_sptm,1,t_ph");
     if (k.receivedQty) {
         cols += QLatin1Char(',') + c("rksl");
         vals += isParaOn(gCsSprk) ? QStringLiteral(",0") : QStringLiteral(",ts_sl");
@@ -342,9 +345,9 @@ int insertPurchaseLines(const DocKind& k, const ImportContext& ctx)
         vals += QStringLiteral(",''");
     }
     return execSqlRows(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where (ts_dzl=0 or ts_dzl=1) "
-                                      "and a_name=? order by id")
-                           .arg(k.lineTable, cols, vals),
-                       {ctx.djh, gOperatorName, gOperatorName});
+                                      "and %4 order by id")
+                           .arg(k.lineTable, cols, vals, ownRows()),
+                       SqlParams{ctx.djh} + ownParams() + ownParams());
 }
 
 void setPurchaseLineImport(LineImportSpec& s, const DocKind& (*kind)())

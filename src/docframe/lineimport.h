@@ -97,7 +97,8 @@ struct RowVerdict {
 using SheetRowStager =
     std::function<std::vector<QVariant>(const QStringList& cells, const SheetGoods& g, RowVerdict& v)>;
 // Stages every row (`goods` is theirs) through `stage`: the staging rows in
-// `columns` written at once for gOperatorName in sheet order; the number refused.
+// `columns` written at once for gOperatorName in sheet order, with the key of
+// this running copy; the number refused.
 int stageSheet(const QVector<QStringList>& rows, const QVector<SheetGoods>& goods, const QStringList& columns,
                const SheetRowStager& stage);
 

@@ -1,6 +1,7 @@
 #include "docframe/orderimport.h"
 
 #include "core/apperror.h"
+#include "core/runningcopy.h"
 #include "core/combo.h"
 #include "core/datasetmodel.h"
 #include "core/db.h"
@@ -83,10 +84,11 @@ DataSet orderHead(const OrderLink& l, const QString& where, const SqlParams& p)
 int copyLines(const OrderLink& l, DocEntry& e, const QString& where, const QVariant& key, bool original)
 {
     const DocKind& o = l.order();
-    return execSqlRows(QStringLiteral("insert into %1 (%2) select %3 from %4 where %5%6 order by id")
+    // The lines are the operator's in this running copy.
+    return execSqlRows(QStringLiteral("insert into %1 (%2,a_key) select %3,? from %4 where %5%6 order by id")
                            .arg(l.target().lineTable, l.copyCols, l.copySelect(original), o.lineTable,
                                 original ? QString() : openRest(o) + QStringLiteral(" and "), where),
-                       {e.djh(), gOperatorName, key});
+                       {e.djh(), gOperatorName, copyKey(), key});
 }
 
 } // namespace
@@ -164,7 +166,8 @@ bool importOrder(const OrderLink& l, DocEntry& e, const QString& order, bool ori
         Transaction tx;
         // Only the operator's own lines hold the number after this.
         e.number().ensureFree(e.header.date);
-        execSql(QStringLiteral("delete from %1 where gl_djh=?").arg(l.target().lineTable), {e.djh()});
+        execSql(QStringLiteral("delete from %1 where gl_djh=? and ").arg(l.target().lineTable) + ownRows(),
+                SqlParams{e.djh()} + ownParams());
         copyLines(l, e, QStringLiteral("gl_djh=?"), order, original);
         if (l.afterImport)
             l.afterImport(e, o.text(QStringLiteral("ck_sn")));

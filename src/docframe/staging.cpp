@@ -1,4 +1,5 @@
 #include "docframe/staging.h"
+#include "core/runningcopy.h"
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -120,16 +121,16 @@ void Staging::reload()
     sql += QStringLiteral(" from %1 a,jxc_goods b where a.g_sn=b.g_sn and ").arg(st.table);
     if (!st.listWhere.isEmpty())
         sql += st.listWhere + QStringLiteral(" and ");
-    sql += QStringLiteral("a.a_name=? order by a.id");
+    sql += ownRows(QStringLiteral("a")) + QStringLiteral(" order by a.id");
     if (st.newestFirst)
         sql += QStringLiteral(" desc");
-    m_rows.open(sql, {gOperatorName});
+    m_rows.open(sql, ownParams());
 }
 
 bool Staging::isDuplicate(const QString& gSn) const
 {
-    if (!getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and a_name=?").arg(m_kind.staging.table),
-                     {gSn, gOperatorName})
+    if (!getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and ").arg(m_kind.staging.table) + ownRows(),
+                     SqlParams{gSn} + ownParams())
              .isEmpty())
         return true;
     return !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?").arg(m_kind.lineTable),
@@ -202,15 +203,15 @@ HeadRow Staging::tradeRow(const QString& gSn, double qty, const DataSet& g) cons
 
 qint64 Staging::appendRow(const QString& gSn, const HeadRow& cols)
 {
-    QStringList names{QStringLiteral("g_sn"), QStringLiteral("a_name")};
-    SqlParams p{gSn, gOperatorName};
+    QStringList names{QStringLiteral("g_sn"), QLatin1String(kOwnerCols)};
+    SqlParams p = SqlParams{gSn} + ownParams();
     for (const auto& [c, x] : cols) {
         requireSqlName(c);
         names << c;
         p << x;
     }
     QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
+    for (qsizetype i = 0; i < p.size(); ++i)
         marks << QStringLiteral("?");
     execSql(QStringLiteral("insert into %1 (%2) values (%3)")
                 .arg(m_kind.staging.table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
@@ -229,9 +230,10 @@ bool Staging::updateRow(qint64 id, const HeadRow& cols)
         set << c + QStringLiteral("=?");
         p << x;
     }
-    p << id << gOperatorName;
-    return execSqlRows(QStringLiteral("update %1 set %2 where id=? and a_name=?")
-                           .arg(m_kind.staging.table, set.join(QLatin1Char(','))),
+    p << id << ownParams();
+    return execSqlRows(QStringLiteral("update %1 set %2 where id=? and ")
+                               .arg(m_kind.staging.table, set.join(QLatin1Char(','))) +
+                           ownRows(),
                        p) > 0;
 }
 
@@ -274,7 +276,8 @@ bool Staging::setChange(qint64 id, LineField field, const QString& text)
 
 void Staging::deleteRow(qint64 id)
 {
-    execSql(QStringLiteral("delete from %1 where id=? and a_name=?").arg(m_kind.staging.table), {id, gOperatorName});
+    execSql(QStringLiteral("delete from %1 where id=? and ").arg(m_kind.staging.table) + ownRows(),
+            SqlParams{id} + ownParams());
     reload();
 }
 
@@ -287,9 +290,9 @@ void Staging::deleteAll()
 int Staging::insertLines(const QString& djh)
 {
     const QString& table = m_kind.staging.table;
-    execSql(QStringLiteral("delete from %1 where (g_sn='' or g_sn is null) and a_name=?").arg(table), {gOperatorName});
-    QString cols = QStringLiteral("gl_djh,a_name,g_sn");
-    QString vals = QStringLiteral("?,?,g_sn");
+    execSql(QStringLiteral("delete from %1 where (g_sn='' or g_sn is null) and ").arg(table) + ownRows(), ownParams());
+    QString cols = QStringLiteral("gl_djh,a_name,a_key,g_sn");
+    QString vals = QStringLiteral("?,?,?,g_sn");
     auto add = [&](const QString& c, const QString& e) {
         cols += QLatin1Char(',') + c;
         vals += QLatin1Char(',') + e;
@@ -314,8 +317,8 @@ int Staging::insertLines(const QString& djh)
             for (const auto& [c, e] : m_kind.stagedCopy())
                 add(c, e);
     }
-    QString where = QStringLiteral("a_name=?");
-    SqlParams p{djh, gOperatorName, gOperatorName};
+    QString where = ownRows();
+    SqlParams p = SqlParams{djh} + ownParams() + ownParams();
     // One line per goods: a goods another road put on the document meanwhile stays off.
     if (m_kind.pickerRefusesDuplicate) {
         where += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=?)").arg(m_kind.lineTable);

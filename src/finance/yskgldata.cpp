@@ -2,6 +2,7 @@
 
 #include "core/combo.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/listwindow.h"
 #include "core/lookups.h"
 #include "core/safestr.h"
@@ -217,17 +218,19 @@ QString accountDetailSql(const PartySide& p, const AccountFilter& f, SqlParams& 
         Transaction tx;
         clearTempSpxf();
         Sql w;
-        w.add(QStringLiteral("insert into jxc_tempspxf (rid,ghs_sn,ts_zje,a_name) select distinct 0,ghs_sn,0,? from "
-                             "jxc_goodslist where (gl_flag=? or gl_flag=?) and gl_kdrq>=? and gl_kdrq<=?"),
-              {gOperatorName, t.outFlag, t.backFlag, d1, d2});
+        w.add(QStringLiteral("insert into jxc_tempspxf (rid,ghs_sn,ts_zje,a_name,a_key) select distinct 0,ghs_sn,0,?,? "
+                             "from jxc_goodslist where (gl_flag=? or gl_flag=?) and gl_kdrq>=? and gl_kdrq<=?"),
+              ownParams() << t.outFlag << t.backFlag << d1 << d2);
         w.add(partyCond(f, QStringLiteral("ghs_sn")));
         execSql(w.text, w.params);
         Sql v;
-        v.add(QStringLiteral("insert into jxc_tempspxf (rid,ghs_sn,ts_zje,a_name) select distinct 0,k_ghskh,0,? from "
-                             "jxc_ysyfk where k_type=? and (k_djlx=? or k_djlx=?) and k_rq>=? and k_rq<=?"),
-              {gOperatorName, p.type, t.dueKind, t.payKind, d1, d2});
+        v.add(QStringLiteral("insert into jxc_tempspxf (rid,ghs_sn,ts_zje,a_name,a_key) select distinct 0,k_ghskh,0,?,? "
+                             "from jxc_ysyfk where k_type=? and (k_djlx=? or k_djlx=?) and k_rq>=? and k_rq<=?"),
+              ownParams() << p.type << t.dueKind << t.payKind << d1 << d2);
         v.add(partyCond(f, QStringLiteral("k_ghskh")));
-        v.add(QStringLiteral(" and k_ghskh not in (select ghs_sn from jxc_tempspxf where a_name=?)"), {gOperatorName});
+        v.add(QStringLiteral(" and k_ghskh not in (select ghs_sn from jxc_tempspxf where ") + ownRows() +
+                  QLatin1Char(')'),
+              ownParams());
         execSql(v.text, v.params);
         tx.commit();
     }
@@ -307,8 +310,9 @@ QString accountDetailSql(const PartySide& p, const AccountFilter& f, SqlParams& 
     s.add(goodsRows(true)).add(QStringLiteral(" union "));
     s.add(goodsRows(false)).add(QStringLiteral(" union "));
     s.add(edgeRow(true));
-    s.add(QStringLiteral(") x where x.k_ghskh=y.ghs_sn and y.a_name=? order by x.k_ghskh,x.k_rq,x.dsort,x.id"),
-          {gOperatorName});
+    s.add(QStringLiteral(") x where x.k_ghskh=y.ghs_sn and ") + ownRows(QStringLiteral("y")) +
+              QStringLiteral(" order by x.k_ghskh,x.k_rq,x.dsort,x.id"),
+          ownParams());
     params += s.params;
     return s.text;
 }

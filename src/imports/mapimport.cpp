@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
@@ -93,13 +94,13 @@ QString MapImport::keyField() const
     return {};
 }
 
-void MapImport::clearMapping() { execSql(QStringLiteral("delete from jxc_importchk where a_name=?"), {gOperatorName}); }
+void MapImport::clearMapping() { clearOwnRows(QStringLiteral("jxc_importchk")); }
 
 void MapImport::clearAll()
 {
     Transaction tx;
     clearMapping();
-    execSql(QStringLiteral("delete from jxc_importdata where a_name=?"), {gOperatorName});
+    clearOwnRows(QStringLiteral("jxc_importdata"));
     tx.commit();
 }
 
@@ -116,11 +117,11 @@ QString MapImport::openFile(const QString& path)
     // columns of a further file behind the earlier ones.
     if (m_kind == MapKind::Goods)
         clearMapping();
-    QSqlQuery ins = prepareSql(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image,a_name) "
-                                              "values (?,?,?,0,?)"));
+    QSqlQuery ins = prepareSql(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image,a_name,"
+                                              "a_key) values (?,?,?,0,?,?)"));
     for (const QString& caption : m_sheet.header) {
         const QString id = getImportField(caption, table());
-        execPrepared(ins, {id, caption, id.isEmpty() ? 0 : 1, gOperatorName});
+        execPrepared(ins, SqlParams{id, caption, id.isEmpty() ? 0 : 1} + ownParams());
     }
     tx.commit();
     return {};
@@ -128,15 +129,16 @@ QString MapImport::openFile(const QString& path)
 
 QString MapImport::mappingSql() const
 {
-    return QStringLiteral("select id,i_sele,i_image,i_excelfield,i_fieldid from jxc_importchk where a_name=? order by id");
+    return QStringLiteral("select id,i_sele,i_image,i_excelfield,i_fieldid from jxc_importchk where ") + ownRows() +
+           QStringLiteral(" order by id");
 }
 
-SqlParams MapImport::mappingParams() const { return {gOperatorName}; }
+SqlParams MapImport::mappingParams() const { return ownParams(); }
 
 void MapImport::setMapping(const QString& id, const QString& fieldId, bool ticked)
 {
-    execSql(QStringLiteral("update jxc_importchk set i_fieldid=?,i_sele=? where id=? and a_name=?"),
-            {ticked ? fieldId : QString(), ticked ? 1 : 0, id, gOperatorName});
+    execSql(QStringLiteral("update jxc_importchk set i_fieldid=?,i_sele=? where id=? and ") + ownRows(),
+            SqlParams{ticked ? fieldId : QString(), ticked ? 1 : 0, id} + ownParams());
 }
 
 QHash<QString, int> MapImport::fieldMap() const
@@ -172,12 +174,12 @@ QString MapImport::cell(int row, const QHash<QString, int>& map, const QString& 
 int MapImport::offerRows(bool selectAll, bool autoCode, const QString& classCid)
 {
     Transaction tx;
-    execSql(QStringLiteral("delete from jxc_importdata where a_name=?"), {gOperatorName});
+    clearOwnRows(QStringLiteral("jxc_importdata"));
     const QHash<QString, int> map = fieldMap();
     const int keyCol = map.value(keyField(), -1);
     QString code = (m_kind == MapKind::Goods && autoCode) ? getNewGoodsSN(classCid) : QString();
-    QSqlQuery ins = prepareSql(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image,a_name) "
-                                              "values (?,?,1,?)"));
+    QSqlQuery ins = prepareSql(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image,a_name,a_key) "
+                                              "values (?,?,1,?,?)"));
     int n = 0;
     for (int r = 0; r < m_sheet.rows.size(); ++r) {
         if (!keyPresent(r, keyCol)) {
@@ -195,7 +197,7 @@ int MapImport::offerRows(bool selectAll, bool autoCode, const QString& classCid)
         } else {
             text = cell(r, map, keyField()).left(128);
         }
-        execPrepared(ins, {text, selectAll ? 1 : 0, gOperatorName});
+        execPrepared(ins, SqlParams{text, selectAll ? 1 : 0} + ownParams());
         ++n;
     }
     tx.commit();
@@ -204,19 +206,21 @@ int MapImport::offerRows(bool selectAll, bool autoCode, const QString& classCid)
 
 QString MapImport::offeredSql() const
 {
-    return QStringLiteral("select id,id_sele,id_image,id_exceldata,id_status from jxc_importdata where a_name=? order by id");
+    return QStringLiteral("select id,id_sele,id_image,id_exceldata,id_status from jxc_importdata where ") + ownRows() +
+           QStringLiteral(" order by id");
 }
 
-SqlParams MapImport::offeredParams() const { return {gOperatorName}; }
+SqlParams MapImport::offeredParams() const { return ownParams(); }
 
 void MapImport::setAllSelected(bool on)
 {
-    execSql(QStringLiteral("update jxc_importdata set id_sele=? where a_name=?"), {on ? 1 : 0, gOperatorName});
+    execSql(QStringLiteral("update jxc_importdata set id_sele=? where ") + ownRows(), SqlParams{on ? 1 : 0} + ownParams());
 }
 
 void MapImport::setSelected(const QString& id, bool on)
 {
-    execSql(QStringLiteral("update jxc_importdata set id_sele=? where id=? and a_name=?"), {on ? 1 : 0, id, gOperatorName});
+    execSql(QStringLiteral("update jxc_importdata set id_sele=? where id=? and ") + ownRows(),
+            SqlParams{on ? 1 : 0, id} + ownParams());
 }
 
 // ---- the goods rows ---------------------------------------------------------------
@@ -471,8 +475,9 @@ QString writeParty(MapKind kind, const QHash<QString, int>& map, const QStringLi
 
 std::optional<ImportCounts> MapImport::run(const GoodsImportOptions& goods, const ImportProgress& progress)
 {
-    DataSet offered = openQuerySelect(QStringLiteral("select id,id_sele from jxc_importdata where a_name=? order by id"),
-                                      {gOperatorName});
+    DataSet offered = openQuerySelect(
+        QStringLiteral("select id,id_sele from jxc_importdata where ") + ownRows() + QStringLiteral(" order by id"),
+        ownParams());
     if (offered.isEmpty()) {
         prompt().information(kCaptionSystem, QStringLiteral("模板中没有数据，不能进行导入操作！"));
         return std::nullopt;

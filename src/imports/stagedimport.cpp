@@ -2,6 +2,7 @@
 
 #include "core/db.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
 #include "core/params.h"
@@ -66,23 +67,23 @@ QString StagedImport::resultSql() const
     case StagedKind::Price:
     case StagedKind::Shelf:
         return QStringLiteral("select a.id,a.ghs_sn,a.g_sn,b.g_name,a.ts_note,a.ts_dj,a.t_zp from jxc_tempspxf a left outer "
-                              "join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? order by a.id");
+                              "join jxc_goods b on a.g_sn=b.g_sn where %1 order by a.id").arg(ownRows(QStringLiteral("a")));
     case StagedKind::AuxUnit:
         return QStringLiteral("select a.id,a.ghs_sn,a.g_sn,b.g_name,a.dw_name,a.ts_sl,a.g_sptm,a.ts_note from jxc_tempspxf2 a "
-                              "left outer join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? order by a.id");
+                              "left outer join jxc_goods b on a.g_sn=b.g_sn where %1 order by a.id").arg(ownRows(QStringLiteral("a")));
     case StagedKind::Bom:
         return QStringLiteral("select a.id,a.ts_dzl,a.g_sn,b.g_name,a.ts_sl,a.t_ddh,a.ts_note,b.dw_name,b.gg_name,"
                               "b.color_name from jxc_tempspxf a left outer join jxc_goods b on a.g_sn=b.g_sn "
-                              "where a.a_name=? order by a.id");
+                              "where %1 order by a.id").arg(ownRows(QStringLiteral("a")));
     case StagedKind::Boms:
         return QStringLiteral("select a.id,a.ts_dzl,a.dw_name,c.g_name as gname,a.g_sn,b.g_name,a.ts_sl,a.t_ddh,a.ts_note "
                               "from ((jxc_tempspxf2 a left outer join jxc_goods b on a.g_sn=b.g_sn) left outer join "
-                              "jxc_goods c on a.dw_name=c.g_sn) where a.a_name=? order by a.id");
+                              "jxc_goods c on a.dw_name=c.g_sn) where %1 order by a.id").arg(ownRows(QStringLiteral("a")));
     }
     return {};
 }
 
-void StagedImport::loadResult() { m_result.open(resultSql(), {gOperatorName}); }
+void StagedImport::loadResult() { m_result.open(resultSql(), ownParams()); }
 
 bool StagedImport::readFile(const QString& path, const ImportProgress& progress)
 {
@@ -98,8 +99,8 @@ bool StagedImport::readFile(const QString& path, const ImportProgress& progress)
     try {
         Transaction tx;
         clearTempSpxf();
-        QSqlQuery res = prepareSql(QStringLiteral("insert into jxc_tempspxf (ghs_sn,g_sn,ts_note,ts_dj,t_zp,a_name) "
-                                                  "values (?,?,?,?,?,?)"));
+        QSqlQuery res = prepareSql(QStringLiteral("insert into jxc_tempspxf (ghs_sn,g_sn,ts_note,ts_dj,t_zp,a_name,a_key) "
+                                                  "values (?,?,?,?,?,?,?)"));
         QSqlQuery upd;
         if (m_kind == StagedKind::Price)
             upd = prepareSql(QStringLiteral("update jxc_goods set %1=? where g_sn=?").arg(m_priceColumn));
@@ -141,7 +142,7 @@ bool StagedImport::readFile(const QString& path, const ImportProgress& progress)
             execPrepared(res, {ok ? QStringLiteral("0") : QStringLiteral("2"), code,
                                m_kind == StagedKind::Price ? at(cells, 2) : value,
                                m_kind == StagedKind::Price ? numberOrNull(value) : QVariant(QMetaType::fromType<double>()),
-                               ok ? kFine : msg, gOperatorName});
+                               ok ? kFine : msg, gOperatorName, copyKey()});
         }
         if (writesAtOnce()) {
             // The list keeps showing the pass; the staging itself is emptied.
@@ -183,12 +184,13 @@ QString StagedImport::checkRow(const QStringList& cells, const QString& product,
                                    {product, comp})
                            .isEmpty())
         msg = QStringLiteral("配料信息已存在");
-    const bool dup = many ? !getSqlValue(QStringLiteral("select id from jxc_tempspxf2 where a_name=? and g_sn=? and "
-                                                        "dw_name=? limit 1"),
-                                         {gOperatorName, comp, product})
+    const bool dup = many ? !getSqlValue(QStringLiteral("select id from jxc_tempspxf2 where ") + ownRows() +
+                                             QStringLiteral(" and g_sn=? and dw_name=? limit 1"),
+                                         ownParams() << comp << product)
                                  .isEmpty()
-                          : !getSqlValue(QStringLiteral("select id from jxc_tempspxf where a_name=? and g_sn=? limit 1"),
-                                         {gOperatorName, comp})
+                          : !getSqlValue(QStringLiteral("select id from jxc_tempspxf where ") + ownRows() +
+                                             QStringLiteral(" and g_sn=? limit 1"),
+                                         ownParams() << comp)
                                  .isEmpty();
     if (dup)
         msg = QStringLiteral("配料信息不能重复");
@@ -242,8 +244,9 @@ void StagedImport::stageRow(const QStringList& cells)
                                          "where g_sptm=? union select g_sptm from jxc_goodstm where g_sptm=?"),
                           {sptm, sptm, sptm})
                   .isEmpty() ||
-             !getSqlValue(QStringLiteral("select id from jxc_tempspxf2 where a_name=? and g_sptm=? limit 1"),
-                          {gOperatorName, sptm})
+             !getSqlValue(QStringLiteral("select id from jxc_tempspxf2 where ") + ownRows() +
+                              QStringLiteral(" and g_sptm=? limit 1"),
+                          ownParams() << sptm)
                   .isEmpty())) {
             msg = QStringLiteral("商品条码已存在");
             flag = QStringLiteral("2");
@@ -254,8 +257,9 @@ void StagedImport::stageRow(const QStringList& cells)
         } else if (!dw.isEmpty() &&
                    (!getSqlValue(QStringLiteral("select id from jxc_goodsdw where g_sn=? and dw_name=? limit 1"), {code, dw})
                          .isEmpty() ||
-                    !getSqlValue(QStringLiteral("select id from jxc_tempspxf2 where a_name=? and g_sn=? and dw_name=? limit 1"),
-                                 {gOperatorName, code, dw})
+                    !getSqlValue(QStringLiteral("select id from jxc_tempspxf2 where ") + ownRows() +
+                                     QStringLiteral(" and g_sn=? and dw_name=? limit 1"),
+                                 ownParams() << code << dw)
                          .isEmpty())) {
             // A unit the goods has already (or that an earlier row adds) is not added twice.
             msg = QStringLiteral("该辅助单位已存在");
@@ -263,9 +267,10 @@ void StagedImport::stageRow(const QStringList& cells)
         }
         if (flag != QLatin1String("0"))
             ++m_refused;
-        execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_sl,ts_note,ghs_sn,a_name,dw_name,g_sptm) values "
-                               "(?,?,?,?,?,?,?)"),
-                {code, isNumber ? QVariant(f) : QVariant(QMetaType::fromType<double>()), msg, flag, gOperatorName, dw, sptm});
+        execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_sl,ts_note,ghs_sn,a_name,a_key,dw_name,g_sptm) values "
+                               "(?,?,?,?,?,?,?,?)"),
+                {code, isNumber ? QVariant(f) : QVariant(QMetaType::fromType<double>()), msg, flag, gOperatorName,
+                 copyKey(), dw, sptm});
         if (!dw.isEmpty() && getSqlValue(QStringLiteral("select dw_name from jxc_dw where dw_name=? limit 1"), {dw}).isEmpty())
             execSql(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values (?,?)"),
                     {getNewSN(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn")), dw});
@@ -285,14 +290,14 @@ void StagedImport::stageRow(const QStringList& cells)
     const QString ckName = at(cells, many ? 6 : 4).left(32);
     const QString note = at(cells, many ? 7 : 5).left(64);
     if (many) {
-        execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_sl,ts_dzl,ghs_sn,ts_note,a_name,t_ph,t_ddh,dw_name) "
-                               "values (?,?,?,?,?,?,?,?,?)"),
-                {comp, qtyValue, ok ? 0 : 2, ckSn, msg, gOperatorName, note, ckName, product});
+        execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_sl,ts_dzl,ghs_sn,ts_note,a_name,a_key,t_ph,t_ddh,"
+                               "dw_name) values (?,?,?,?,?,?,?,?,?,?)"),
+                {comp, qtyValue, ok ? 0 : 2, ckSn, msg, gOperatorName, copyKey(), note, ckName, product});
         execSql(QStringLiteral("update jxc_goods set g_tssp=1 where g_sn=?"), {product});
     } else {
-        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ghs_sn,ts_note,a_name,t_ph,t_ddh) "
-                               "values (?,?,?,?,?,?,?,?)"),
-                {comp, qtyValue, ok ? 0 : 2, ckSn, msg, gOperatorName, note, ckName});
+        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ghs_sn,ts_note,a_name,a_key,t_ph,t_ddh) "
+                               "values (?,?,?,?,?,?,?,?,?)"),
+                {comp, qtyValue, ok ? 0 : 2, ckSn, msg, gOperatorName, copyKey(), note, ckName});
     }
 }
 
@@ -306,14 +311,17 @@ bool StagedImport::importStaged()
         Transaction tx;
         if (m_kind == StagedKind::AuxUnit) {
             DataSet codes = openQuerySelect(
-                QStringLiteral("select g_sn from jxc_tempspxf2 where a_name=? and ghs_sn='0' order by id"), {gOperatorName});
+                QStringLiteral("select g_sn from jxc_tempspxf2 where ") + ownRows() +
+                    QStringLiteral(" and ghs_sn='0' order by id"),
+                ownParams());
             execSql(QStringLiteral(
                         "insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,g_jj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_lsj,"
                         "g_scjj,g_cbj,g_pjjj) select a.g_sn,a.dw_name,a.g_sptm,a.ts_sl,b.g_jj*a.ts_sl,b.g_sj*a.ts_sl,"
                         "b.g_sj1*a.ts_sl,b.g_sj2*a.ts_sl,b.g_sj3*a.ts_sl,b.g_sj4*a.ts_sl,b.g_sj5*a.ts_sl,b.g_lsj*a.ts_sl,"
                         "b.g_scjj*a.ts_sl,b.g_cbj*a.ts_sl,b.g_pjjj*a.ts_sl from jxc_tempspxf2 a,jxc_goods b where "
-                        "a.g_sn=b.g_sn and a.a_name=? and a.ghs_sn='0' order by a.id"),
-                    {gOperatorName});
+                        "a.g_sn=b.g_sn and a.ghs_sn='0' and ") +
+                        ownRows(QStringLiteral("a")) + QStringLiteral(" order by a.id"),
+                    ownParams());
             QSet<QString> done;
             for (int r = 0; r < codes.rowCount(); ++r) {
                 const QString c = codes.textAt(r, 0);
@@ -324,12 +332,14 @@ bool StagedImport::importStaged()
             }
         } else if (m_kind == StagedKind::Bom) {
             execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,ck_sn,pl_note,pl_flag) select ?,g_sn,ts_sl,"
-                                   "ghs_sn,t_ph,'1' from jxc_tempspxf where ts_dzl=0 and a_name=? order by id"),
-                    {m_product, gOperatorName});
+                                   "ghs_sn,t_ph,'1' from jxc_tempspxf where ts_dzl=0 and ") +
+                        ownRows() + QStringLiteral(" order by id"),
+                    SqlParams{m_product} + ownParams());
         } else if (m_kind == StagedKind::Boms) {
             execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,ck_sn,pl_note,pl_flag) select dw_name,g_sn,"
-                                   "ts_sl,ghs_sn,t_ph,'1' from jxc_tempspxf2 where ts_dzl=0 and a_name=? order by id"),
-                    {gOperatorName});
+                                   "ts_sl,ghs_sn,t_ph,'1' from jxc_tempspxf2 where ts_dzl=0 and ") +
+                        ownRows() + QStringLiteral(" order by id"),
+                    ownParams());
         }
         clearTempSpxf();
         tx.commit();

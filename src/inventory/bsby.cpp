@@ -532,8 +532,8 @@ void TF_Bsby_Sele::FormActivate()
         m_id = gOpenMode == QLatin1String("bsby_modi") ? m_picker->staging().currentId() : 0;
         if (m_id > 0) {
             const DataSet row = openQuerySelect(
-                QStringLiteral("select ts_sl,ts_dj,ts_note from jxc_tempspxf where id=? and a_name=?"),
-                {m_id, gOperatorName});
+                QStringLiteral("select ts_sl,ts_dj,ts_note from jxc_tempspxf where id=? and ") + ownRows(),
+                SqlParams{m_id} + ownParams());
             qty = row.number(QStringLiteral("ts_sl"));
             m_price = row.number(QStringLiteral("ts_dj"));
             note = row.text(QStringLiteral("ts_note"));

@@ -83,9 +83,9 @@ doc::BarcodeResult kcdbBarcode(doc::DocEntry& e, const QString& text, bool noDup
     e.number().ensureFree(e.header.date);
     qint64 id = 0;
     if (isParaOn(gCsPossk))
-        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_dbsp where gl_djh=? and g_sn=? and g_sptm=? and "
-                                                "a_name=?"),
-                                 {e.djh(), g, code, gOperatorName}));
+        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_dbsp where gl_djh=? and g_sn=? and g_sptm=? and ") +
+                                     ownRows(),
+                                 SqlParams{e.djh(), g, code} + ownParams()));
     BarcodeResult result = BarcodeResult::Added;
     if (id > 0) {
         QString amount = gCsDbdj == QLatin1String("1") ? QStringLiteral("db_sj*(db_sl+1)") : QStringLiteral("db_dj*(db_sl+1)");

@@ -226,8 +226,9 @@ void TF_Kcpd::openGridViewData()
     entry().openGridViewData();
     gldjh->setText(entry().djh());
     m_lines.open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_kcpdsp a,jxc_goods b "
-                                "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
-                 {entry().djh(), gOperatorName});
+                                "where a.g_sn=b.g_sn and a.gl_djh=? and ") +
+                     ownRows(QStringLiteral("a")) + QStringLiteral(" order by a.id"),
+                 SqlParams{entry().djh()} + ownParams());
     showColumns(cxGridView, goodsColumns({{QStringLiteral("pd_sl"), QStringLiteral("盘点数量")},
                                           {QStringLiteral("kc_sl"), QStringLiteral("库存数量")}}));
     formatGrid(cxGridView, QStringLiteral("g_sn"));

@@ -73,10 +73,10 @@ doc::BarcodeResult kcpdBarcode(doc::DocEntry& e, const QString& text, bool, qint
         {g, e.header.ckSn});
     const double book = kc.number(QStringLiteral("kc_sl"));
     e.number().ensureFree(e.header.date);
-    execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name) "
-                           "values (?,?,?,?,?,?,0,?)"),
-            {e.djh(), g, book, book, kc.number(QStringLiteral("kc_zsl")), kc.number(QStringLiteral("kc_cbj")),
-             gOperatorName});
+    execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name,a_key) "
+                           "values (?,?,?,?,?,?,0,?,?)"),
+            SqlParams{e.djh(), g, book, book, kc.number(QStringLiteral("kc_zsl")), kc.number(QStringLiteral("kc_cbj"))} +
+                ownParams());
     const qint64 id = lastInsertId();
     tx.commit();
     e.openGridViewData();
@@ -104,8 +104,8 @@ int stageCountRows(const QVector<QStringList>& rows, const doc::ImportContext& c
     selectByList(QStringLiteral("select g_sn from jxc_goods where %1"), QStringLiteral("g_sn"), ListOf::Codes, {},
                  codes, [&](FastStmt& q) { known.insert(codeKey(q.text(0))); });
     const auto take = [&](FastStmt& q) { taken.insert(codeKey(q.text(0))); };
-    selectByList(QStringLiteral("select g_sn from jxc_tempspxf2 where a_name=? and %1"), QStringLiteral("g_sn"),
-                 ListOf::Codes, {gOperatorName}, codes, take);
+    selectByList(QStringLiteral("select g_sn from jxc_tempspxf2 where ") + ownRows() + QStringLiteral(" and %1"),
+                 QStringLiteral("g_sn"), ListOf::Codes, ownParams(), codes, take);
     selectByList(QStringLiteral("select g_sn from jxc_kcpdsp where gl_djh=? and %1"), QStringLiteral("g_sn"),
                  ListOf::Codes, {ctx.djh}, codes, take);
     struct Book {
@@ -153,13 +153,13 @@ int stageCountRows(const QVector<QStringList>& rows, const doc::ImportContext& c
         refused += status == 2;
         staged.push_back({code, stocked ? kc->cbj : 0.0,
                           qtyText.isEmpty() || !number ? QVariant(QMetaType::fromType<double>()) : QVariant(qty),
-                          stocked ? kc->sl : 0.0, 1, note, QString::number(status), gOperatorName,
+                          stocked ? kc->sl : 0.0, 1, note, QString::number(status), gOperatorName, copyKey(),
                           stocked ? kc->zsl : 0.0});
     }
     insertRows(QStringLiteral("jxc_tempspxf2"),
                {QStringLiteral("g_sn"), QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"),
                 QStringLiteral("ts_dzl"), QStringLiteral("ts_note"), QStringLiteral("ghs_sn"), QStringLiteral("a_name"),
-                QStringLiteral("ts_je")},
+                QLatin1String(kCopyKeyColumn), QStringLiteral("ts_je")},
                staged);
     return refused;
 }
@@ -167,11 +167,11 @@ int stageCountRows(const QVector<QStringList>& rows, const doc::ImportContext& c
 int insertCountLines(const doc::ImportContext& ctx)
 {
     return execSqlRows(
-        QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl) select ?,g_sn,ts_sl,"
-                       "ts_zje,a_name,ts_dj,roundrule((ts_sl-ts_zje)*ts_dj,%1),ts_je from jxc_tempspxf2 where "
-                       "ghs_sn='0' and a_name=? and g_sn not in (select g_sn from jxc_kcpdsp where gl_djh=?) order by id")
-            .arg(totalDecimals()),
-        {ctx.djh, gOperatorName, ctx.djh});
+        QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,a_key,pd_dj,pd_zje,kc_zsl) select ?,g_sn,"
+                       "ts_sl,ts_zje,a_name,a_key,ts_dj,roundrule((ts_sl-ts_zje)*ts_dj,%1),ts_je from jxc_tempspxf2 "
+                       "where ghs_sn='0' and %2 and g_sn not in (select g_sn from jxc_kcpdsp where gl_djh=?) order by id")
+            .arg(QString::number(totalDecimals()), ownRows()),
+        SqlParams{ctx.djh} + ownParams() + SqlParams{ctx.djh});
 }
 
 doc::DocKind makeStocktakeKind()

@@ -2,6 +2,7 @@
 
 #include "core/cardframe.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/listwindow.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
@@ -95,8 +96,8 @@ double goodsStockTotal(const QString& key, const QString& classSn)
 void clearGoodsScratch()
 {
     Transaction tx;
-    execSql(QStringLiteral("delete from jxc_goodsdwtmp where a_name=?"), {gOperatorName});
-    execSql(QStringLiteral("delete from jxc_goodstmp where a_name=?"), {gOperatorName});
+    clearOwnRows(QStringLiteral("jxc_goodsdwtmp"));
+    clearOwnRows(QStringLiteral("jxc_goodstmp"));
     tx.commit();
 }
 
@@ -153,9 +154,9 @@ QString addGoods(const GoodsInput& in, const QString& djMode, QString* focus)
 
     // Extra barcodes already used anywhere drop out.
     {
-        DataSet rows = openQuerySelect(QStringLiteral("select id,g_sptm from jxc_goodstmp where g_sn='-1' and a_name=? "
-                                                      "order by id desc"),
-                                       {gOperatorName});
+        DataSet rows = openQuerySelect(QStringLiteral("select id,g_sptm from jxc_goodstmp where g_sn='-1' and ") +
+                                           ownRows() + QStringLiteral(" order by id desc"),
+                                       ownParams());
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString t = rows.text(QStringLiteral("g_sptm"));
             const bool used =
@@ -171,9 +172,9 @@ QString addGoods(const GoodsInput& in, const QString& djMode, QString* focus)
     }
     // Auxiliary units whose barcode is taken, or without a barcode on the base unit, drop out.
     {
-        DataSet rows = openQuerySelect(QStringLiteral("select id,g_sptm,dw_name from jxc_goodsdwtmp where g_sn='-1' and "
-                                                      "a_name=? order by id desc"),
-                                       {gOperatorName});
+        DataSet rows = openQuerySelect(QStringLiteral("select id,g_sptm,dw_name from jxc_goodsdwtmp where g_sn='-1' and ") +
+                                           ownRows() + QStringLiteral(" order by id desc"),
+                                       ownParams());
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString t = rows.text(QStringLiteral("g_sptm"));
             bool drop;
@@ -191,13 +192,14 @@ QString addGoods(const GoodsInput& in, const QString& djMode, QString* focus)
     }
     execSql(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,%1,g_scjj,g_cbj,g_pjjj) "
                            "select ?,dw_name,g_sptm,g_zhxs,%1,g_scjj,g_cbj,g_pjjj from jxc_goodsdwtmp "
-                           "where g_sn='-1' and a_name=?")
-                .arg(prices()),
-            {sn, gOperatorName});
+                           "where g_sn='-1' and %2")
+                .arg(prices(), ownRows()),
+            SqlParams{sn} + ownParams());
     setGoodsDw2(sn);
     execSql(QStringLiteral("insert into jxc_goodstm (g_sn,g_sptm,g_tmbz) select ?,g_sptm,g_tmbz from jxc_goodstmp "
-                           "where g_sn='-1' and a_name=?"),
-            {sn, gOperatorName});
+                           "where g_sn='-1' and ") +
+                ownRows(),
+            SqlParams{sn} + ownParams());
 
     initYhspKcsp();
     const QString userName = getDefaultUserName();
@@ -213,8 +215,7 @@ QString addGoods(const GoodsInput& in, const QString& djMode, QString* focus)
             {openingStockDate(today), userName, gOperatorName, gOperatorName, in.ckSn, in.ckName,
              today.toString(QStringLiteral("yyyy-MM-dd")), goodsId});
     resetKcspByQc(sn, in.ckSn);
-    execSql(QStringLiteral("delete from jxc_goodsdwtmp where a_name=?"), {gOperatorName});
-    execSql(QStringLiteral("delete from jxc_goodstmp where a_name=?"), {gOperatorName});
+    clearGoodsScratch();
     tx.commit();
     return sn;
 }
@@ -414,16 +415,16 @@ bool saveAuxUnit(const QString& mode, const QString& rowId, const AuxUnitInput& 
         c.refuse(dw == card.dw.trimmed(), QStringLiteral("辅助单位不能与主单位重复！"))
             .refuseIf([&] {
                 return !sptm.isEmpty() && hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("g_sptm"),
-                                                    SqlWhere().andEq(QStringLiteral("g_sptm"), sptm).andEq(QStringLiteral("a_name"), gOperatorName));
+                                                    SqlWhere::fragment(ownRows(), ownParams()).andEq(QStringLiteral("g_sptm"), sptm));
             }, dupBarcode)
             .refuseIf([&] {
                 return hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("dw_name"),
-                                 SqlWhere().andEq(QStringLiteral("dw_name"), dw).andEq(QStringLiteral("a_name"), gOperatorName));
+                                 SqlWhere::fragment(ownRows(), ownParams()).andEq(QStringLiteral("dw_name"), dw));
             }, dupUnit);
     } else if (mode == QLatin1String("spxxgl_modi")) {
         c.refuseIf([&] {
              return !sptm.isEmpty() && hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("g_sptm"),
-                                                 SqlWhere().andEq(QStringLiteral("g_sptm"), sptm).andEq(QStringLiteral("a_name"), gOperatorName).andNe(QStringLiteral("id"), rowId));
+                                                 SqlWhere::fragment(ownRows(), ownParams()).andEq(QStringLiteral("g_sptm"), sptm).andNe(QStringLiteral("id"), rowId));
          }, dupBarcode)
             .refuseIf([&] {
                 return hasRecord(QStringLiteral("jxc_goodsdwtmp"), QStringLiteral("dw_name"),
@@ -453,9 +454,9 @@ bool saveAuxUnit(const QString& mode, const QString& rowId, const AuxUnitInput& 
     Transaction tx;
     if (adding) {
         if (scratch) {
-            vals << QStringLiteral("-1") << gOperatorName;
-            execSql(QStringLiteral("insert into jxc_goodsdwtmp (dw_name,g_sptm,g_zhxs,%1,g_cbj,g_scjj,g_pjjj,g_sn,a_name) "
-                                   "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(prices()),
+            vals << QStringLiteral("-1") << ownParams();
+            execSql(QStringLiteral("insert into jxc_goodsdwtmp (dw_name,g_sptm,g_zhxs,%1,g_cbj,g_scjj,g_pjjj,g_sn,a_name,"
+                                   "a_key) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(prices()),
                     vals);
         } else {
             vals << card.goodsSn;
@@ -502,8 +503,8 @@ bool saveExtraBarcode(const QString& mode, const QString& rowId, const QString& 
         return false;
     Transaction tx;
     if (adding && scratch)
-        execSql(QStringLiteral("insert into jxc_goodstmp (g_sn,g_sptm,g_tmbz,a_name) values ('-1',?,?,?)"),
-                {sptm, note, gOperatorName});
+        execSql(QStringLiteral("insert into jxc_goodstmp (g_sn,g_sptm,g_tmbz,a_name,a_key) values ('-1',?,?,?,?)"),
+                SqlParams{sptm, note} + ownParams());
     else if (adding)
         execSql(QStringLiteral("insert into jxc_goodstm (g_sn,g_sptm,g_tmbz) values (?,?,?)"), {card.goodsSn, sptm, note});
     else

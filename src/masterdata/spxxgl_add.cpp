@@ -6,6 +6,7 @@
 #include "core/datasetmodel.h"
 #include "core/formats.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/lookups.h"
 #include "core/navigation.h"
 #include "core/numbering.h"
@@ -478,8 +479,10 @@ void TF_Spxxgl_Add::applyVisibility()
 void TF_Spxxgl_Add::reopenGrids()
 {
     if (isAdd()) {
-        m_dw.open(QStringLiteral("select * from jxc_goodsdwtmp where a_name=? order by id"), {gOperatorName});
-        m_tm.open(QStringLiteral("select * from jxc_goodstmp where a_name=? order by id"), {gOperatorName});
+        m_dw.open(QStringLiteral("select * from jxc_goodsdwtmp where ") + ownRows() + QStringLiteral(" order by id"),
+                  ownParams());
+        m_tm.open(QStringLiteral("select * from jxc_goodstmp where ") + ownRows() + QStringLiteral(" order by id"),
+                  ownParams());
     } else {
         m_dw.open(QStringLiteral("select * from jxc_goodsdw where g_sn=? order by id"), {m_oldSn});
         m_tm.open(QStringLiteral("select * from jxc_goodstm where g_sn=? order by id"), {m_oldSn});

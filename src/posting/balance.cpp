@@ -2,6 +2,7 @@
 
 #include "core/db.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
 #include "core/params.h"
@@ -46,18 +47,18 @@ void insertPseudoLine(bool sale, const QString& djh, double d)
 {
     if (!sale) {
         execSql(QStringLiteral(
-                    "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,jh_je,jh_tax,jh_taxdj,"
+                    "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,a_key,jh_je,jh_tax,jh_taxdj,"
                     "jh_taxje,jh_rksl,jh_zsl,jh_dzl,dw_name,g_sptm,g_tmbz) values "
-                    "(?,0,0,?,'00000000',?,?,0,0,0,0,0,1,'','','')"),
-                {djh, d, gOperatorName, d});
+                    "(?,0,0,?,'00000000',?,?,?,0,0,0,0,0,1,'','','')"),
+                SqlParams{djh, d} + ownParams() + SqlParams{d});
         return;
     }
     execSql(QStringLiteral(
-                "insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ghs_sn,"
+                "insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,a_key,ls_dzl,ls_zhje,t_zp,ghs_sn,"
                 "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_cksl,ls_lsj,ls_cbj,ls_zcb,ls_zsl,g_zhxs,dw_name,g_sptm,"
                 "ls_cbj2,g_tmbz) values "
-                "(?,0,0,?,'00000000',?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','',0,'')"),
-            {djh, d, gOperatorName, getDefaultGhsSn(), d});
+                "(?,0,0,?,'00000000',?,?,1,0,'',?,?,0,0,0,0,0,0,0,0,1,'','',0,'')"),
+            SqlParams{djh, d} + ownParams() + SqlParams{getDefaultGhsSn(), d});
 }
 
 // Recomputes tax price, price, amount and tax of the spread lines from their totals.
@@ -194,14 +195,25 @@ QString fixDjhClash(const QString& djh, const QString& prefix)
         tx.commit();
         return djh;
     }
-    const QString approvedBy = getSqlValue(
-        QStringLiteral("select a_name from %1 where %2=1 and gl_djh=? order by id desc limit 1").arg(head, status),
-        {djh});
-    const bool approved = !getSqlValue(
-        QStringLiteral("select gl_djh from %1 where %2=1 and gl_djh=? limit 1").arg(head, status), {djh}).isEmpty();
+    // A copy is an operator's pending head in one running copy of the program
+    // (core/runningcopy.h): two copies under one login are two copies here.
+    QString approvedBy, approvedKey;
+    bool approved = false;
+    {
+        QSqlQuery q = prepareSql(
+            QStringLiteral("select a_name,coalesce(a_key,'') from %1 where %2=1 and gl_djh=? order by id desc limit 1")
+                .arg(head, status));
+        execPrepared(q, {djh});
+        if (q.next()) {
+            approved = true;
+            approvedBy = q.value(0).toString();
+            approvedKey = q.value(1).toString();
+        }
+    }
     if (approved) {
-        execSql(QStringLiteral("delete from %1 where %2=0 and a_name=? and gl_djh=?").arg(head, status),
-                {approvedBy, djh});
+        execSql(QStringLiteral("delete from %1 where %2=0 and a_name=? and coalesce(a_key,'')=? and gl_djh=?")
+                    .arg(head, status),
+                {approvedBy, approvedKey, djh});
         if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=0 and gl_djh=?").arg(head, status), {djh})
             == 0) {
             tx.commit();
@@ -210,39 +222,49 @@ QString fixDjhClash(const QString& djh, const QString& prefix)
     }
 
     struct Copy {
-        QString op;
+        QString op, key;
         qint64 rid;
     };
     QVector<Copy> copies;
     {
-        QSqlQuery q = prepareSql(QStringLiteral("select a_name,min(id) as rid from %1 where %2=0 and gl_djh=?"
-                                                " group by a_name order by min(id)")
+        QSqlQuery q = prepareSql(QStringLiteral("select a_name,min(id) as rid,coalesce(a_key,'') from %1 where %2=0 and "
+                                                "gl_djh=? group by a_name,coalesce(a_key,'') order by min(id)")
                                      .arg(head, status));
         execPrepared(q, {djh});
         while (q.next())
-            copies.append({q.value(0).toString(), q.value(1).toLongLong()});
+            copies.append({q.value(0).toString(), q.value(2).toString(), q.value(1).toLongLong()});
     }
-    // Who keeps the number when nothing is approved yet: the operator who is
-    // approving, so his approval lands on his own copy; else the oldest copy.
-    QString keeper;
-    if (!approved) {
-        keeper = copies.isEmpty() ? QString() : copies.first().op;
-        for (const auto& cp : copies)
-            if (cp.op.compare(gOperatorName, Qt::CaseInsensitive) == 0)
-                keeper = cp.op;
-    }
-    QString mine = djh;
-    for (const auto& cp : copies) {
-        if (!approved && cp.op == keeper)
+    // The approving copy's own head; one written before copies had keys
+    // counts as the approving operator's.
+    qsizetype own = -1;
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        if (copies[i].op.compare(gOperatorName, Qt::CaseInsensitive) != 0)
             continue;
+        if (copies[i].key == copyKey()) {
+            own = i;
+            break;
+        }
+        if (copies[i].key.isEmpty() && own < 0)
+            own = i;
+    }
+    // Who keeps the number when nothing is approved yet: the approving copy,
+    // so its approval lands on its own head; else the oldest copy.
+    const qsizetype keeper = approved ? -1 : (own >= 0 ? own : 0);
+    QString mine = djh;
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        if (i == keeper)
+            continue;
+        const Copy& cp = copies[i];
         const QString date = getSqlValue(
             QStringLiteral("select %1 from %2 where id=?").arg(QLatin1String(c->date), head), {cp.rid});
         const QString fresh = getNewDjhByDate(lines, QStringLiteral("gl_djh"), QLatin1String(c->prefix), date.left(10));
         execSql(QStringLiteral("update %1 set gl_djh=? where id=?").arg(head), {fresh, cp.rid});
-        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?").arg(lines), {fresh, djh, cp.op});
-        execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=? and a_name=? and id<>?").arg(head, status),
-                {djh, cp.op, cp.rid});
-        if (cp.op.compare(gOperatorName, Qt::CaseInsensitive) == 0)
+        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=? and coalesce(a_key,'')=?").arg(lines),
+                {fresh, djh, cp.op, cp.key});
+        execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=? and a_name=? and coalesce(a_key,'')=? and id<>?")
+                    .arg(head, status),
+                {djh, cp.op, cp.key, cp.rid});
+        if (i == own)
             mine = fresh;
     }
     tx.commit();

@@ -18,11 +18,13 @@ void balanceCgjhJe(const QString& djh, double paid, double payable);
 void balanceSpxsJe(const QString& djh, double paid, double payable);
 
 // Settles several heads carrying number `djh` (prefix CJ, CT, XS, XT or XH)
-// before the approving operator (gOperatorName) marks his copy approved.
-// An approved copy keeps the number and its operator's pending copies go;
-// otherwise the approving operator's copy keeps it (the oldest copy when he
-// has none). Every other operator's pending copy, head and lines, gets a
-// new number of its date. Returns the number the approving operator's copy
+// before the approving operator (gOperatorName) marks his copy approved. A
+// copy is the pending head of one operator in one running copy of the
+// program (its name and key, a_name and a_key): two programs under one login
+// are two copies. An approved copy keeps the number and its own pending
+// copies go; otherwise the approving copy keeps it (the oldest copy when it
+// has none). Every other pending copy, head and lines, gets a new number of
+// its date. Returns the number the approving operator's copy
 // carries afterwards: `djh`, unless another operator's copy of it is
 // already approved, in which case his copy had to move and the new number
 // is returned. One transaction.

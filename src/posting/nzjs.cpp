@@ -5,6 +5,7 @@
 #include "core/dbtx.h"
 #include "core/dbserver.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/lookups.h"
 #include "platform/appdir.h"
 
@@ -179,15 +180,16 @@ void carryForward(const CarryForward& c, const QString& bound)
     const QString table = QLatin1String(c.table), date = QLatin1String(c.date);
     clearTempSpxf();
     // The kept row of each key by its own columns: latest date, then highest id.
-    execSql(QStringLiteral("insert into jxc_tempspxf (rid,a_name) select id,? from (select id,row_number() over "
-                           "(partition by %1 order by %2 desc,id desc) as rn from %3 where %2<=? and %4) t "
+    execSql(QStringLiteral("insert into jxc_tempspxf (rid,a_name,a_key) select id,?,? from (select id,row_number() "
+                           "over (partition by %1 order by %2 desc,id desc) as rn from %3 where %2<=? and %4) t "
                            "where rn=1")
                 .arg(QLatin1String(c.partition), date, table, QLatin1String(c.kept)),
-            {gOperatorName, bound});
-    execSql(QStringLiteral("delete from %1 where %2<=? and id not in (select rid from jxc_tempspxf where a_name=? "
+            ownParams() << bound);
+    // Only this copy's rows: another copy of the login may be printing into the table meanwhile.
+    execSql(QStringLiteral("delete from %1 where %2<=? and id not in (select rid from jxc_tempspxf where %3 "
                            "and rid is not null)")
-                .arg(table, date),
-            {bound, gOperatorName});
+                .arg(table, date, ownRows()),
+            SqlParams{bound} + ownParams());
     if (c.zeroDrop)
         execSql(QStringLiteral("delete from %1 where %2<=? and abs(coalesce(%3,0))<0.000000005")
                     .arg(table, date, QLatin1String(c.zeroDrop)),

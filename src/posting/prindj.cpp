@@ -3,6 +3,7 @@
 
 #include "core/dxje.h"
 #include "core/globals.h"
+#include "core/runningcopy.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/params.h"
@@ -139,21 +140,22 @@ PrinSql getPrinSpSql(const QString& djh, const QString& kind)
             if (n != 0) {
                 clearTempSpxf();
                 const QString lineTable = receipt ? QStringLiteral("jxc_jhsp") : QStringLiteral("jxc_lsxssp");
-                execSql(QStringLiteral("insert into jxc_tempspxf (rid,a_name) select id,? from %1 where gl_djh=? "
-                                       "order by id").arg(lineTable),
-                        {gOperatorName, djh});
-                const int c = int(getSqlNumber(QStringLiteral("select count(*) as num from jxc_tempspxf where a_name=?"),
-                                               {gOperatorName}));
+                execSql(QStringLiteral("insert into jxc_tempspxf (rid,a_name,a_key) select id,?,? from %1 where "
+                                       "gl_djh=? order by id").arg(lineTable),
+                        ownParams() << djh);
+                const int c = int(getSqlNumber(QStringLiteral("select count(*) as num from jxc_tempspxf where ") +
+                                                   ownRows(),
+                                               ownParams()));
                 const int blanks = n - (c % n);
                 if (blanks != n && blanks > 0) {
-                    QSqlQuery q = prepareSql(QStringLiteral("insert into jxc_tempspxf (rid,a_name) values (0,?)"));
+                    QSqlQuery q = prepareSql(QStringLiteral("insert into jxc_tempspxf (rid,a_name,a_key) values (0,?,?)"));
                     for (int i = 0; i < blanks; ++i)
-                        execPrepared(q, {gOperatorName});
+                        execPrepared(q, ownParams());
                 }
                 const QString inner = base.trimmed();
                 out.sql = QStringLiteral("select y.* from jxc_tempspxf x left join (") + inner
-                          + QStringLiteral(") y on x.rid=y.id where x.a_name=? ");
-                out.params = {djh, gOperatorName};
+                          + QStringLiteral(") y on x.rid=y.id where ") + ownRows(QStringLiteral("x")) + QLatin1Char(' ');
+                out.params = SqlParams{djh} + ownParams();
                 out.sql += dysxOrder("x.id", "y.g_sn", "y.g_name");
             }
         }

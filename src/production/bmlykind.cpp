@@ -68,9 +68,9 @@ doc::BarcodeResult bmlyBarcode(doc::DocEntry& e, const QString& text, bool noDup
         e.openGridViewData();
     qint64 id = 0;
     if (isParaOn(gCsPossk))
-        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_bmlysp where gl_djh=? and g_sn=? and g_sptm=? and "
-                                                "a_name=? order by id"),
-                                 {e.djh(), g, code, gOperatorName}));
+        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_bmlysp where gl_djh=? and g_sn=? and g_sptm=? and ") +
+                                     ownRows() + QStringLiteral(" order by id"),
+                                 SqlParams{e.djh(), g, code} + ownParams()));
     BarcodeResult result = BarcodeResult::Added;
     if (id > 0) {
         QString amount = QStringLiteral("ly_dj*(ly_sl+1)");
@@ -231,19 +231,19 @@ bool copyWholeRequisition(doc::DocEntry& e, const QString& srcDjh)
     // A purchase line of quantity 0 has no unit factor, and the pseudo goods holds no stock: neither is drawn.
     const QString sel =
         fromReceipt
-            ? QStringLiteral("select ?,a.jh_sl,a.jh_dj,a.jh_je,a.g_sn,?,1,coalesce(a.jh_bz,''),a.jh_zsl/a.jh_sl,a.jh_zsl,"
+            ? QStringLiteral("select ?,a.jh_sl,a.jh_dj,a.jh_je,a.g_sn,?,?,1,coalesce(a.jh_bz,''),a.jh_zsl/a.jh_sl,a.jh_zsl,"
                              "a.dw_name,a.g_sptm,?,coalesce(a.id2,0) from jxc_jhsp a where a.gl_djh=? and "
                              "a.g_sn<>? and coalesce(a.jh_sl,0)<>0 order by a.id")
-            : QStringLiteral("select ?,a.sc_sl,a.sc_dj,a.sc_zje,a.g_sn,?,1,coalesce(a.sc_bz,''),1,a.sc_sl,b.dw_name,"
+            : QStringLiteral("select ?,a.sc_sl,a.sc_dj,a.sc_zje,a.g_sn,?,?,1,coalesce(a.sc_bz,''),1,a.sc_sl,b.dw_name,"
                              "b.g_sptm,?,0 from jxc_scrksp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and "
                              "a.g_sn<>? and coalesce(a.sc_sl,0)<>0 order by a.id");
     {
         Transaction tx;
         e.number().ensureFree(e.header.date);
-        execSql(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,g_zhxs,ly_zsl,"
-                               "dw_name,g_sptm,gl_djh2,idck) ") +
+        execSql(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,a_key,ly_flag,t_ph,g_zhxs,"
+                               "ly_zsl,dw_name,g_sptm,gl_djh2,idck) ") +
                     sel,
-                {e.djh(), gOperatorName, srcDjh, srcDjh, kPseudo});
+                SqlParams{e.djh()} + ownParams() + SqlParams{srcDjh, srcDjh, kPseudo});
         tx.commit();
     }
     e.header.note = h.text(QStringLiteral("note"));
@@ -284,10 +284,10 @@ bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, 
         const QString g = parts.textAt(i, QStringLiteral("pl_gsn"));
         const double cost = getCkCbj(g, ck, e.header.date);
         const double q = parts.numberAt(i, QStringLiteral("pl_sl")) * qty;
-        execSql(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,gl_djh2,g_zhxs,"
-                               "ly_zsl,dw_name,g_sptm,idck) values (?,?,?,?,?,?,1,'','',1,?,?,?,0)"),
-                {e.djh(), q, cost, roundRule(cost * q, decimals), g, gOperatorName, q,
-                 parts.textAt(i, QStringLiteral("dw_name")), parts.textAt(i, QStringLiteral("g_sptm"))});
+        execSql(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,a_key,ly_flag,t_ph,gl_djh2,"
+                               "g_zhxs,ly_zsl,dw_name,g_sptm,idck) values (?,?,?,?,?,?,?,1,'','',1,?,?,?,0)"),
+                SqlParams{e.djh(), q, cost, roundRule(cost * q, decimals), g} + ownParams() +
+                    SqlParams{q, parts.textAt(i, QStringLiteral("dw_name")), parts.textAt(i, QStringLiteral("g_sptm"))});
     }
     tx.commit();
     e.header.note = kitName + QStringLiteral("：【数量：") + numText(qty) + QStringLiteral("】  配料领用出库。");
@@ -321,11 +321,12 @@ int stageBmlyRow(const QStringList& cells, const doc::ImportContext& ctx)
 
 int insertBmlyLines(const doc::ImportContext& ctx)
 {
-    return execSqlRows(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,g_zhxs,"
-                                      "ly_zsl,dw_name,g_sptm,gl_djh2,idck) select ?,ts_sl,ts_dj,ts_zje,g_sn,a_name,1,t_ph,"
-                                      "ts_zhdj,ts_zsl,dw_name,g_sptm,gl_djh2,idck from jxc_tempspxf2 where (ghs_sn='0' or "
-                                      "ghs_sn='1') and a_name=? order by id"),
-                       {ctx.djh, gOperatorName});
+    return execSqlRows(QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,a_key,ly_flag,t_ph,"
+                                      "g_zhxs,ly_zsl,dw_name,g_sptm,gl_djh2,idck) select ?,ts_sl,ts_dj,ts_zje,g_sn,a_name,"
+                                      "a_key,1,t_ph,ts_zhdj,ts_zsl,dw_name,g_sptm,gl_djh2,idck from jxc_tempspxf2 where "
+                                      "(ghs_sn='0' or ghs_sn='1') and ") +
+                           ownRows() + QStringLiteral(" order by id"),
+                       SqlParams{ctx.djh} + ownParams());
 }
 
 const doc::DocKind& bmlyKind()

@@ -482,9 +482,9 @@ void TF_Bmth_Add::loadLines()
 
 void TF_Bmth_Add::openStaged()
 {
-    Q_Tempspxf.open(QStringLiteral("select b.g_name,a.* from jxc_tempspxf2 a,jxc_goods b where a.a_name=? and "
-                                   "a.g_sn=b.g_sn order by a.id desc"),
-                    {gOperatorName});
+    Q_Tempspxf.open(QStringLiteral("select b.g_name,a.* from jxc_tempspxf2 a,jxc_goods b where ") +
+                        ownRows(QStringLiteral("a")) + QStringLiteral(" and a.g_sn=b.g_sn order by a.id desc"),
+                    ownParams());
     showColumns(cxGrid1View, {{QStringLiteral("g_name"), QStringLiteral("商品名称")},
                               {QStringLiteral("dw_name"), QStringLiteral("单位")},
                               {QStringLiteral("ts_dj"), QStringLiteral("成本价")},
@@ -583,8 +583,8 @@ void TF_Bmth_Add::btnDelClick()
         return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"),
-            {Q_Tempspxf.value(QStringLiteral("id")), gOperatorName});
+    execSql(QStringLiteral("delete from jxc_tempspxf2 where id=? and ") + ownRows(),
+            SqlParams{Q_Tempspxf.value(QStringLiteral("id"))} + ownParams());
     openStaged();
 }
 

@@ -149,11 +149,12 @@ qint64 bmthStage(qint64 reqId, double sl, double dj, const QString& note, bool q
 {
     Transaction tx;
     execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_sl,ts_dj,ts_zje,ts_zsl,ts_zhdj,ts_dzl,t_ph,ghs_sn,t_zp,"
-                           "dw_name,g_sptm,idck,gl_djh2,a_name) select g_sn,?,?,?,?*%1,%1,0,?,?,gl_djh,dw_name,g_sptm,"
-                           "%2,?,? from jxc_bmlysp b where id=?")
+                           "dw_name,g_sptm,idck,gl_djh2,a_name,a_key) select g_sn,?,?,?,?*%1,%1,0,?,?,gl_djh,dw_name,"
+                           "g_sptm,%2,?,?,? from jxc_bmlysp b where id=?")
                 .arg(deptFactorSql(QStringLiteral("b")), quick ? QStringLiteral("0") : QStringLiteral("coalesce(idck,0)")),
-            {sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60), QString::number(reqId),
-             QString(), gOperatorName, reqId});
+            SqlParams{sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60), QString::number(reqId),
+                      QString()} +
+                ownParams() + SqlParams{reqId});
     const qint64 id = lastInsertId();
     tx.commit();
     return id;
@@ -161,21 +162,22 @@ qint64 bmthStage(qint64 reqId, double sl, double dj, const QString& note, bool q
 
 void bmthUpdateStaged(qint64 id, double sl, double dj, const QString& note)
 {
-    execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?,ts_dj=?,ts_zje=?,ts_zsl=?*ts_zhdj,t_ph=? where id=? and "
-                           "a_name=?"),
-            {sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60), id, gOperatorName});
+    execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?,ts_dj=?,ts_zje=?,ts_zsl=?*ts_zhdj,t_ph=? where id=? and ") +
+                ownRows(),
+            SqlParams{sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60), id} + ownParams());
 }
 
 int bmthCommitStaged(const QString& djh)
 {
     Transaction tx;
     const int n = execSqlRows(
-        QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl,gl_djh2,"
-                       "id2,g_zhxs,ly_zsl,dw_name,g_sptm,idck) select ?,ts_sl,ts_dj,ts_zje,g_sn,a_name,-1,t_ph,0,0,t_zp,"
-                       "cast(ghs_sn as integer),ts_zhdj,ts_zsl,dw_name,g_sptm,coalesce(idck,0) from jxc_tempspxf2 where "
-                       "a_name=? order by id"),
-        {djh, gOperatorName});
-    execSql(QStringLiteral("delete from jxc_tempspxf2 where a_name=?"), {gOperatorName});
+        QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,a_key,ly_flag,t_ph,ly_hhsl,ly_qxsl,"
+                       "gl_djh2,id2,g_zhxs,ly_zsl,dw_name,g_sptm,idck) select ?,ts_sl,ts_dj,ts_zje,g_sn,a_name,a_key,-1,"
+                       "t_ph,0,0,t_zp,cast(ghs_sn as integer),ts_zhdj,ts_zsl,dw_name,g_sptm,coalesce(idck,0) from "
+                       "jxc_tempspxf2 where ") +
+            ownRows() + QStringLiteral(" order by id"),
+        SqlParams{djh} + ownParams());
+    clearOwnRows(QStringLiteral("jxc_tempspxf2"));
     tx.commit();
     return n;
 }
@@ -209,17 +211,18 @@ int bmthWholeReturn(const QString& reqDjh, const QString& djh, bool replace)
 {
     Transaction tx;
     if (replace)
-        execSql(QStringLiteral("delete from jxc_bmlysp where gl_djh=? and a_name=?"), {djh, gOperatorName});
+        execSql(QStringLiteral("delete from jxc_bmlysp where gl_djh=? and ") + ownRows(), SqlParams{djh} + ownParams());
     const QString f = deptFactorSql(QStringLiteral("b"));
     const QString sl = kOpen + QLatin1Char('/') + f;
     const int n = execSqlRows(
-        QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,ly_flag,t_ph,ly_hhsl,ly_qxsl,gl_djh2,"
-                       "id2,g_zhxs,ly_zsl,dw_name,g_sptm,idck) select ?,%1,b.ly_dj,roundrule((%1)*b.ly_dj+0.000000001,%2),"
-                       "b.g_sn,?,-1,b.t_ph,0,0,b.gl_djh,b.id2,%3,%4,b.dw_name,b.g_sptm,coalesce(b.idck,0) from jxc_bmlysp b,"
+        QStringLiteral("insert into jxc_bmlysp (gl_djh,ly_sl,ly_dj,ly_zje,g_sn,a_name,a_key,ly_flag,t_ph,ly_hhsl,ly_qxsl,"
+                       "gl_djh2,id2,g_zhxs,ly_zsl,dw_name,g_sptm,idck) select ?,%1,b.ly_dj,"
+                       "roundrule((%1)*b.ly_dj+0.000000001,%2),b.g_sn,?,?,-1,b.t_ph,0,0,b.gl_djh,b.id2,%3,%4,b.dw_name,"
+                       "b.g_sptm,coalesce(b.idck,0) from jxc_bmlysp b,"
                        "jxc_bmlyd c where b.gl_djh=c.gl_djh and c.ly_status=1 and c.ly_flag=1 and b.ly_flag=1 and "
                        "%5 and b.gl_djh=? order by b.id")
             .arg(sl, QString::number(gCsJews.toInt()), f, kOpen, deptLineOpenSql(QStringLiteral("b"))),
-        {djh, gOperatorName, reqDjh});
+        SqlParams{djh} + ownParams() + SqlParams{reqDjh});
     tx.commit();
     return n;
 }

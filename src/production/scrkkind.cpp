@@ -302,10 +302,11 @@ QString scrkWriteLine(const doc::DocKind& kind, qint64 id, double dj, double sl,
 
 int scrkInsertImported(const QString& djh)
 {
-    return execSqlRows(QStringLiteral("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,g_sn,a_name,sc_flag,sc_bz,gl_djh2,"
-                                      "idck) select ?,ts_dj,ts_sl,ts_zje,g_sn,?,1,t_ph,'',0 from jxc_tempspxf2 where "
-                                      "(ts_dzl=0 or ts_dzl=1) and a_name=? order by id"),
-                       {djh, gOperatorName, gOperatorName});
+    return execSqlRows(QStringLiteral("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,g_sn,a_name,a_key,sc_flag,sc_bz,"
+                                      "gl_djh2,idck) select ?,ts_dj,ts_sl,ts_zje,g_sn,?,?,1,t_ph,'',0 from jxc_tempspxf2 "
+                                      "where (ts_dzl=0 or ts_dzl=1) and ") +
+                           ownRows() + QStringLiteral(" order by id"),
+                       SqlParams{djh} + ownParams() + ownParams());
 }
 
 const doc::DocKind& scrkKind()

@@ -246,9 +246,9 @@ bool returnStockOk(const QString& djh, const QString& ckSn)
 bool takeOverReceipt(doc::DocEntry& e, const QString& receipt)
 {
     return doc::takeOverWhole(e, cgjhKind(), doc::receiptSource(), receipt,
-                              QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,"
-                                             "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_dzl,th_bz,id2,gl_djh2,idck) "
-                                             "select ?,g_sn,jh_dj,jh_sl,jh_zje,?,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zsl,"
+                              QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,a_key,th_je,"
+                                             "th_tax,th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_dzl,th_bz,id2,gl_djh2,idck) "
+                                             "select ?,g_sn,jh_dj,jh_sl,jh_zje,?,?,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zsl,"
                                              "dw_name,g_sptm,jh_dzl,jh_bz,0,gl_djh,id2 from jxc_jhsp where gl_djh=? "
                                              "order by id"));
 }

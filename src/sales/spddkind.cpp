@@ -90,14 +90,14 @@ int spddInsertImportLines(const doc::ImportContext& ctx)
 {
     const QString cost = isParaOn(gCsZjews) ? QStringLiteral("roundrule(ts_cbj*ts_sl,%1)").arg(doc::totalDecimals())
                                             : QStringLiteral("ts_cbj*ts_sl");
-    return execSqlRows(QStringLiteral("insert into jxc_xssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,g_sn,a_name,t_zp,"
-                                      "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
-                                      "g_zhxs,ls_bz) select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,a_name,'',ts_zje,0,"
-                                      "ts_dj,0,coalesce(ts_lsj,0),ts_sl,ts_sl,dw_name,g_sptm,ts_cbj,%1,1,"
-                                      "coalesce(t_ph,'') from jxc_tempspxf2 where (ghs_sn='0' or ghs_sn='1') and a_name=? "
+    return execSqlRows(QStringLiteral("insert into jxc_xssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,g_sn,a_name,a_key,"
+                                      "t_zp,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,"
+                                      "ls_zcb,g_zhxs,ls_bz) select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,a_name,a_key,'',"
+                                      "ts_zje,0,ts_dj,0,coalesce(ts_lsj,0),ts_sl,ts_sl,dw_name,g_sptm,ts_cbj,%1,1,"
+                                      "coalesce(t_ph,'') from jxc_tempspxf2 where (ghs_sn='0' or ghs_sn='1') and %2 "
                                       "order by id")
-                           .arg(cost),
-                       {ctx.djh, gOperatorName});
+                           .arg(cost, ownRows()),
+                       SqlParams{ctx.djh} + ownParams());
 }
 
 doc::DocKind makeSalesOrderKind()

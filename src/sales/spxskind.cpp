@@ -312,10 +312,10 @@ doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicat
         Transaction tx;
         e.number().ensureFree(e.header.date);
         if (isParaOn(gCsPossk))
-            id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? "
-                                                    "and a_name=?")
-                                         .arg(lt),
-                                     {e.djh(), g, c, gOperatorName}));
+            id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? and ")
+                                             .arg(lt) +
+                                         ownRows(),
+                                     SqlParams{e.djh(), g, c} + ownParams()));
         if (id > 0) {
             const QString t = QString::number(doc::totalDecimals());
             const bool r = isParaOn(gCsZjews);
@@ -522,15 +522,15 @@ int spxsStageImportRows(const QVector<QStringList>& rows, const doc::ImportConte
 
 int spxsInsertImportLines(const doc::ImportContext& ctx)
 {
-    return execSqlRows(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,"
-                                      "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
-                                      "ls_cbj2,g_zhxs,ls_bz,g_tmbz,gl_djh3,idck) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,"
+    return execSqlRows(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,a_key,ls_dzl,ls_zhje,"
+                                      "t_zp,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,"
+                                      "ls_zcb,ls_cbj2,g_zhxs,ls_bz,g_tmbz,gl_djh3,idck) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,a_key,"
                                       "ts_dzl,ts_zje,coalesce(t_zp,''),ts_je,ts_tax,ts_taxdj,ts_taxje,ts_lsj,%1,ts_zsl,"
                                       "dw_name,g_sptm,ts_cbj,ts_zcb,ts_cbj2,ts_zhdj,coalesce(t_ph,''),'',"
                                       "coalesce(gl_djh2,''),coalesce(idck,0) from jxc_tempspxf2 where (ghs_sn='0' or "
-                                      "ghs_sn='1') and a_name=? order by id")
-                           .arg(spck() ? QStringLiteral("0") : QStringLiteral("ts_sl")),
-                       {ctx.djh, gOperatorName});
+                                      "ghs_sn='1') and %2 order by id")
+                           .arg(spck() ? QStringLiteral("0") : QStringLiteral("ts_sl"), ownRows()),
+                       SqlParams{ctx.djh} + ownParams());
 }
 
 doc::DocKind makeSaleKind()
@@ -716,13 +716,14 @@ void applyDocDiscount(DocEntry& e, double v)
     if (isParaOn(gCsZjews))
         execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_je=roundrule(ls_dj*?*ls_sl,%1),"
                                "ls_taxje=roundrule((ls_taxdj-ls_dj)*?*ls_sl,%1),"
-                               "ls_zje=roundrule(ls_dj*?*(1+ls_tax/100.00)*ls_sl,%1) where gl_djh=? and a_name=?")
-                    .arg(t),
-                {v, v, v, v, e.djh(), gOperatorName});
+                               "ls_zje=roundrule(ls_dj*?*(1+ls_tax/100.00)*ls_sl,%1) where gl_djh=? and %2")
+                    .arg(t, ownRows()),
+                SqlParams{v, v, v, v, e.djh()} + ownParams());
     else
         execSql(QStringLiteral("update jxc_lsxssp set ls_dzl=?,ls_je=ls_dj*?*ls_sl,ls_taxje=(ls_taxdj-ls_dj)*?*ls_sl,"
-                               "ls_zje=ls_dj*?*(1+ls_tax/100.00)*ls_sl where gl_djh=? and a_name=?"),
-                {v, v, v, v, e.djh(), gOperatorName});
+                               "ls_zje=ls_dj*?*(1+ls_tax/100.00)*ls_sl where gl_djh=? and ") +
+                    ownRows(),
+                SqlParams{v, v, v, v, e.djh()} + ownParams());
     e.openGridViewData();
     e.updateBottomJe();
 }
@@ -763,11 +764,11 @@ bool copyWholeSale(DocEntry& e, const QString& srcDjh)
     {
         Transaction tx;
         e.number().ensureFree(e.header.date);
-        n = execSqlRows(QStringLiteral("insert into jxc_lsxssp (gl_djh,a_name,g_sn,gl_djh3,t_zp,g_tmbz,ls_dj,ls_sl,"
-                                       "ls_zje,ls_zhje,ls_dzl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,"
-                                       "dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,ls_bz,idck) select ?,?,a.g_sn,?,'','',") +
+        n = execSqlRows(QStringLiteral("insert into jxc_lsxssp (gl_djh,a_name,a_key,g_sn,gl_djh3,t_zp,g_tmbz,ls_dj,"
+                                       "ls_sl,ls_zje,ls_zhje,ls_dzl,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,"
+                                       "dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,ls_bz,idck) select ?,?,?,a.g_sn,?,'','',") +
                             sel,
-                        {e.djh(), gOperatorName, srcDjh, srcDjh});
+                        SqlParams{e.djh()} + ownParams() + SqlParams{srcDjh, srcDjh});
         tx.commit();
     }
     const DataSet h =

@@ -183,8 +183,9 @@ doc::BarcodeResult xsthBarcode(DocEntry& e, const QString& code, bool noDuplicat
             e.openGridViewData();
         if (isParaOn(gCsPossk))
             id = qint64(getSqlNumber(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn=? and g_sptm=? "
-                                                    "and a_name=? order by id"),
-                                     {e.djh(), g, c, gOperatorName}));
+                                                    "and ") +
+                                         ownRows() + QStringLiteral(" order by id"),
+                                     SqlParams{e.djh(), g, c} + ownParams()));
         if (id > 0) {
             const double sl = getSqlNumber(QStringLiteral("select th_sl from jxc_xsthsp where id=?"), {id});
             e.setChange(id, doc::LineField::Sl, QString::number(sl + 1, 'g', 15));
@@ -328,9 +329,9 @@ bool takeOverSale(DocEntry& e, const QString& sale, bool withInvoice)
     double paid = 0;
     const bool taken = doc::takeOverWhole(
         e, spxsKind(), doc::saleSource(), sale,
-        QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,th_je,th_tax,th_taxdj,"
-                       "th_taxje,th_zsl,dw_name,g_sptm,th_lsj,th_cbj,th_zcb,g_zhxs,th_bz,th_zhje,id2,gl_djh2,idck) "
-                       "select ?,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zsl,dw_name,g_sptm,"
+        QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,a_key,th_je,th_tax,"
+                       "th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_lsj,th_cbj,th_zcb,g_zhxs,th_bz,th_zhje,id2,gl_djh2,idck) "
+                       "select ?,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?,?,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zsl,dw_name,g_sptm,"
                        "ls_lsj,ls_cbj,ls_zcb,g_zhxs,ls_bz,ls_zje,0,gl_djh,id2 from jxc_lsxssp where gl_djh=? order by id"),
         [&](const DataSet& h) {
             paid = h.number(QStringLiteral("ls_sfje"));

@@ -252,6 +252,10 @@ void DocEntry::updateBottomJe()
     if (m_kind.ownLinesTotal) {
         sql += QStringLiteral(" and ") + ownRows();
         p << ownParams();
+    } else {
+        // Other operators' lines count, those of another copy of this login do not.
+        sql += QStringLiteral(" and (a_name<>? or a_key=?)");
+        p << ownParams();
     }
     double s = getSqlNumber(sql, p);
     if (isParaOn(gCsZjews))

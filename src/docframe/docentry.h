@@ -178,8 +178,9 @@ public:
     void openNoLines();
     bool hasLines() const { return !m_lines.isEmpty(); }
 
-    // Totals: due := sum of the number's lines (all operators, pseudo goods
-    // left out), rounded with cs_zjews; paid follows it when cs_cgje is "0".
+    // Totals: due := sum of the number's lines (all operators but not other
+    // running copies of this login, pseudo goods left out), rounded with
+    // cs_zjews; paid follows it when cs_cgje is "0".
     void updateBottomJe();
 
     // Line writers. Each makes sure the number is free first.

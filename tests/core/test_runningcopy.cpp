@@ -18,24 +18,13 @@
 
 using namespace velko;
 using velko::test::BooksTest;
+using velko::test::goneCopyKey;
+using velko::test::runningCopyKeyOnThisPc;
 
 namespace {
 
 QStringList mine() { return copyKeyParts(copyKey()); }
 
-// This process under another random part: a copy that is running.
-QString liveOther()
-{
-    const QStringList p = mine();
-    return makeCopyKey(p[0], p[1], p[2].toLongLong(), p[3].toLongLong(),
-                       p[4] == QLatin1String("000000") ? QStringLiteral("000001") : QStringLiteral("000000"));
-}
-// This process id with another start time: a copy gone, its id taken again.
-QString goneOther()
-{
-    const QStringList p = mine();
-    return makeCopyKey(p[0], p[1], p[2].toLongLong(), p[3].toLongLong() + 1, p[4]);
-}
 // This PC before it started again.
 QString beforeRestart()
 {
@@ -112,8 +101,8 @@ TEST_F(BooksTest, ACopyCountsAsGoneOnlyWhenThatIsCertain)
         bool running;
     } cases[] = {
         {"this copy", copyKey(), true},
-        {"another copy running on this PC", liveOther(), true},
-        {"a copy whose process is gone", goneOther(), false},
+        {"another copy running on this PC", runningCopyKeyOnThisPc(), true},
+        {"a copy whose process is gone", goneCopyKey(), false},
         {"a copy from before this PC started again", beforeRestart(), false},
         // SQLite books on a folder another PC shares cannot tell; a server tells by the copy's sessions.
         {"a copy on another PC", otherPc(), !test::testOnServer()},
@@ -145,7 +134,7 @@ TEST_F(BooksTest, OnAServerACopyOnAnotherPcRunsWhileItHasASession)
 
 TEST_F(BooksTest, RowsLeftByCopiesGoneAreTakenOverAndOthersStayWhereTheyAre)
 {
-    const QString live = liveOther(), gone = goneOther(), old = beforeRestart();
+    const QString live = runningCopyKeyOnThisPc(), gone = goneCopyKey(), old = beforeRestart();
     const QMap<QString, QString> tags{{copyKey(), "mine"}, {live, "live"}, {gone, "gone"}, {old, "old"}, {"", "none"}};
     addRow("admin", copyKey(), "A1");
     addRow("admin", live, "A2");
@@ -192,7 +181,9 @@ TEST_F(BooksTest, NumberHeldByAnotherRunningCopyOfTheLoginIsTaken)
     const struct {
         QString key;
         bool used;
-    } cases[] = {{copyKey(), false}, {liveOther(), true}, {goneOther(), false}, {QString(), false}, {otherPc(), !test::testOnServer()}};
+    } cases[] = {{copyKey(), false},    {runningCopyKeyOnThisPc(), true},
+                 {goneCopyKey(), false}, {QString(), false},
+                 {otherPc(), !test::testOnServer()}};
     int n = 0;
     for (const auto& c : cases) {
         const QString djh = QStringLiteral("CJ231119%1").arg(10001 + n++);

@@ -3,6 +3,7 @@
 #include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "core/runningcopy.h"
 #include "fixture.h"
 #include "platform/appdir.h"
 #include "postfixture.h"
@@ -195,6 +196,45 @@ TEST_F(ClashTest, ApproversCopyMovesOnlyWhenTheNumberIsAlreadyApproved)
     const QString mine = fixDjhClash(kCj, QStringLiteral("CJ"));
     EXPECT_NE(mine, kCj);
     EXPECT_EQ(numberOf(QStringLiteral("admin")), mine);
+}
+
+// Two running copies under one login are two copies of a number: the
+// approving copy keeps it, the other goes with its own lines to a new one.
+TEST_F(ClashTest, TwoCopiesUnderOneLoginAreTwoCopies)
+{
+    const QString other = runningCopyKeyOnThisPc();
+    const auto keyed = [](const QString& djh, const QString& key, int status, const QString& gSn) {
+        execSql(QStringLiteral("insert into jxc_jhd (gl_djh,j_jhrq,j_status,a_name,a_key) "
+                               "values (?,'2026-12-15 09:00',?,'admin',?)"),
+                {djh, status, key});
+        execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,a_name,a_key) values (?,?,1,'admin',?)"),
+                {djh, gSn, key});
+    };
+    const auto goodsUnder = [](const QString& key) {
+        return queryRows("select gl_djh,g_sn from jxc_jhsp where a_key=? order by g_sn", {key});
+    };
+    // The other copy's head is the older one; this copy is approving.
+    keyed(kCj, other, 0, QStringLiteral("G002"));
+    keyed(kCj, copyKey(), 0, QStringLiteral("G001"));
+    EXPECT_EQ(fixDjhClash(kCj, QStringLiteral("CJ")), kCj);
+    const QString moved = getSqlValue("select gl_djh from jxc_jhd where a_key=?", {other});
+    EXPECT_NE(moved, kCj);
+    EXPECT_EQ(num("select count(*) from jxc_jhd where gl_djh=?", {kCj}), 1);
+    EXPECT_EQ(getSqlValue("select a_key from jxc_jhd where gl_djh=?", {kCj}), copyKey());
+    EXPECT_EQ(goodsUnder(copyKey()), kCj + "|G001");
+    EXPECT_EQ(goodsUnder(other), moved + "|G002");
+
+    // Under a number this copy approved already, the other copy's pending head
+    // is no stray second head of the approver: it moves, lines and all.
+    const QString approved = QStringLiteral("CJ26121510007");
+    keyed(approved, copyKey(), 1, QStringLiteral("G003"));
+    keyed(approved, other, 0, QStringLiteral("G001"));
+    EXPECT_EQ(fixDjhClash(approved, QStringLiteral("CJ")), approved);
+    const QString again = getSqlValue("select gl_djh from jxc_jhd where a_key=? and gl_djh<>?", {other, moved});
+    EXPECT_FALSE(again.isEmpty()) << "the other copy's head is gone";
+    EXPECT_NE(again, approved);
+    EXPECT_EQ(queryRows("select g_sn from jxc_jhsp where gl_djh=?", {again}), "G001");
+    EXPECT_EQ(queryRows("select g_sn,a_key from jxc_jhsp where gl_djh=?", {approved}), "G003|" + copyKey());
 }
 
 // The server ends the session inside a balancing or a clash settlement, right

@@ -111,4 +111,22 @@ protected:
     static QString val(const QString& sql, const SqlParams& p = {}) { return getSqlValue(sql, p); }
 };
 
+// The receipt window's entry as the fixture sets it up, for the task of
+// another PC or another copy of the program too.
+struct ReceiptEntries : ReceiptTest {
+    using ReceiptTest::newEntry;
+};
+
+// A line of `qty` units of goods `gSn` at `price` without tax.
+inline doc::LineValues lineOf(const QString& gSn, double qty, double price)
+{
+    doc::LineValues v;
+    v.gSn = gSn;
+    v.sl = v.zsl = qty;
+    v.dj = v.taxdj = price;
+    v.je = v.zje = qty * price;
+    v.dwName = QStringLiteral("个");
+    return v;
+}
+
 } // namespace velko::test

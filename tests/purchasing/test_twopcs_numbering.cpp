@@ -16,28 +16,12 @@ namespace {
 
 const QString kOther = QStringLiteral("李四");
 
-// The receipt window's entry as the fixture sets it up, for the other PC too.
-struct Entries : ReceiptTest {
-    using ReceiptTest::newEntry;
-};
-
-doc::LineValues lineOf(const QString& gSn, double qty, double price)
-{
-    doc::LineValues v;
-    v.gSn = gSn;
-    v.sl = v.zsl = qty;
-    v.dj = v.taxdj = price;
-    v.je = v.zje = qty * price;
-    v.dwName = QStringLiteral("个");
-    return v;
-}
-
 // The other PC opens the receipt window and adds one line of G2 under the number it draws.
 int enterLine(const QStringList&)
 {
     loadXtcs();
     gOperatorName = kOther;
-    auto e = Entries::newEntry();
+    auto e = ReceiptEntries::newEntry();
     e->number().ensureFree(e->header.date);
     e->insertLine(lineOf(QStringLiteral("G2"), 3, 5));
     return 0;
@@ -53,7 +37,7 @@ int saveReceipt(const QStringList& args)
     gOperatorName = kOther;
     ScriptedPrompt yes;
     yes.answerYes();
-    auto e = Entries::newEntry();
+    auto e = ReceiptEntries::newEntry();
     e->number().set(args.value(0));
     e->openGridViewData();
     e->updateBottomJe();
@@ -191,7 +175,7 @@ TEST_F(TwoPcsNumbering, ASaveRolledBackAfterItsNumberMovedKeepsTheEntryWhereItsL
     mine->insertLine(lineOf(QStringLiteral("G1"), 2, 10));
     // The other PC's line under the same number makes the save move to another one.
     gOperatorName = kOther;
-    Entries::newEntry()->insertLine(lineOf(QStringLiteral("G2"), 3, 5));
+    ReceiptEntries::newEntry()->insertLine(lineOf(QStringLiteral("G2"), 3, 5));
     execSql("update jxc_jhsp set gl_djh=? where a_name=?", {n, kOther});
     gOperatorName = QStringLiteral("admin");
     mine->openGridViewData();
@@ -220,7 +204,7 @@ TEST_F(TwoPcsNumbering, ASaveBrokenOffByADeadlockIsSavedWholeOnItsRetry)
     const QString n = mine->djh();
     mine->insertLine(lineOf(QStringLiteral("G1"), 2, 10));
     gOperatorName = kOther;
-    Entries::newEntry()->insertLine(lineOf(QStringLiteral("G2"), 3, 5));
+    ReceiptEntries::newEntry()->insertLine(lineOf(QStringLiteral("G2"), 3, 5));
     execSql("update jxc_jhsp set gl_djh=? where a_name=?", {n, kOther});
     gOperatorName = QStringLiteral("admin");
     mine->openGridViewData();

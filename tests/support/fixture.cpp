@@ -7,6 +7,7 @@
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "core/runningcopy.h"
 #include "platform/appdir.h"
 
 #include <QCoreApplication>
@@ -412,10 +413,23 @@ bool registerChildTask(const char* name, ChildTask task)
     return true;
 }
 
-std::unique_ptr<QProcess> startChildTask(const char* name, const QStringList& args)
+QString runningCopyKeyOnThisPc()
+{
+    const QStringList p = copyKeyParts(copyKey());
+    return makeCopyKey(p[0], p[1], p[2].toLongLong(), p[3].toLongLong(),
+                       p[4] == QLatin1String("000000") ? QStringLiteral("000001") : QStringLiteral("000000"));
+}
+
+QString goneCopyKey()
+{
+    const QStringList p = copyKeyParts(copyKey());
+    return makeCopyKey(p[0], p[1], p[2].toLongLong(), p[3].toLongLong() + 1, p[4]);
+}
+
+std::unique_ptr<QProcess> startChildTask(const char* name, const QStringList& args, QProcess::ProcessChannelMode mode)
 {
     auto p = std::make_unique<QProcess>();
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setProcessChannelMode(mode);
     p->start(QCoreApplication::applicationFilePath(),
              QStringList{QString::fromLatin1(kChildFlag) + QString::fromLatin1(name), programDir()} + args);
     if (!p->waitForStarted(10000))

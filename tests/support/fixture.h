@@ -125,14 +125,22 @@ private:
     QSqlDatabase m_db;
 };
 
+// Keys of other running copies of the program (core/runningcopy.h): one
+// that runs on this PC (this process's key with another random part) and
+// one that is gone (this process id with another start time).
+QString runningCopyKeyOnThisPc();
+QString goneCopyKey();
+
 // Another PC: a task that a test runs in a second process of the same test
 // program, on the same books. The task gets the program folder and the
 // arguments; its return value is the process's exit code.
 using ChildTask = int (*)(const QStringList& args);
 bool registerChildTask(const char* name, ChildTask task);
 // Starts task `name` in a new process with the program folder in use and
-// `args`; the caller waits for it.
-std::unique_ptr<QProcess> startChildTask(const char* name, const QStringList& args = {});
+// `args`; the caller waits for it. With ForwardedErrorChannel the caller
+// reads what the task writes on its standard output.
+std::unique_ptr<QProcess> startChildTask(const char* name, const QStringList& args = {},
+                                         QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels);
 // Called by main(): runs the task named on the command line, if any;
 // true with *exitCode set when it did.
 bool runChildTaskFromArgs(int argc, char** argv, int* exitCode);

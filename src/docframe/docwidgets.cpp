@@ -1257,8 +1257,11 @@ void DocWindow::btnOKClick()
     btnOK->setEnabled(false);
     const bool saved = entry().save();
     btnOK->setEnabled(true);
-    if (!saved)
+    if (!saved) {
+        // The save may have found fewer lines than the grid showed.
+        updateBottomJe();
         return;
+    }
     const QString djh = entry().savedNumber();
     if (m_kind.printOnSave && m_kind.printOnSave())
         printSavedDocument(m_kind, djh, PrintTarget::Printer, this);

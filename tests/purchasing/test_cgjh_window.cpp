@@ -159,6 +159,26 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
     EXPECT_EQ(w.queryTab->cxGrid1View->rowCount(), 1);
 }
 
+// Another copy of the login took the lines over while this one could not be
+// seen running: the save writes nothing and the window shows what is left.
+TEST_F(ReceiptWindowTest, ASaveThatFindsItsLinesTakenShowsWhatIsLeft)
+{
+    TF_Cgjh w;
+    w.show();
+    QTest::keyClicks(w.tSptm, "6901234567892");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(w.tyfje->text(), "￥5.00");
+    execSql("update jxc_jhsp set a_key=?", {runningCopyKeyOnThisPc()});
+
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.lastText(), "单据中没有业务发生，不能保存！");
+    EXPECT_EQ(val("select count(*) from jxc_jhd"), "0");
+    EXPECT_EQ(w.cxGridView->rowCount(), 0);
+    EXPECT_EQ(w.tyfje->text(), "￥0.00");
+}
+
 TEST_F(ReceiptWindowTest, TypedSupplierMustBePickedAndClosingAsks)
 {
     TF_Cgjh w;

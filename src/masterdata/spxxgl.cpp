@@ -285,7 +285,7 @@ void TF_Spxxgl::afterRefresh()
         m_footerKey = searchKey();
     const auto c = tree ? tree->currentClass() : std::nullopt;
     const double total = goodsStockTotal(m_footerKey, c ? c->sn : QString());
-    grid()->setFooterText(QStringLiteral("g_kc"), formatFloat(slColumnMask(), total));
+    grid()->setFooterTotal(QStringLiteral("g_kc"), total, slColumnMask());
 }
 
 void TF_Spxxgl::selectGoods()

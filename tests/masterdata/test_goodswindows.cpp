@@ -11,6 +11,7 @@
 #include "core/params.h"
 #include "core/picturestore.h"
 #include "fixture.h"
+#include "outsidesheet.h"
 #include "masterdata/register.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -261,6 +263,48 @@ TEST_F(GoodsWindowTest, PriceTagsNameAndLeaveOutBarcodesTheBarsCannotCarry)
             const QString sn = QStringLiteral("T%1").arg(i + 1);
             EXPECT_EQ(text.contains(QStringLiteral("商品%1").arg(i + 1)), c.tagged.contains(sn)) << sn.toStdString();
         }
+    }
+}
+
+// The goods list exported to .xlsx and .xls, read back by another program:
+// the footer's totals are numbers, 当前库存 (its own total of the enabled
+// goods) as well as the count of the goods.
+TEST_F(GoodsWindowTest, ExportedFooterTotalsAreNumbers)
+{
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,g_kc) values "
+                           "('A1','牛奶','1000',2,1,0,6.5,'盒',3390.5),('A2','面包','1000',2,1,0,3,'袋',2.5),"
+                           "('A3','旧货','1000',2,1,1,3,'袋',100)"));
+    TF_Spxxgl list;
+    list.show();
+    ASSERT_EQ(list.grid()->footerText(QStringLiteral("g_kc")), QStringLiteral("3393.00"));
+    for (const char* ext : {"xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        const QString file = path(QStringLiteral("goods.") + QString::fromLatin1(ext));
+        setModalHandler([&](QDialog& d) {
+            auto& fd = dynamic_cast<QFileDialog&>(d);
+            fd.selectNameFilter(QStringLiteral("(*.%1)").arg(QString::fromLatin1(ext)));
+            fd.selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        ASSERT_EQ(list.exportList(), file);
+        const test::OutsideSheet sheet = test::readOutsideSheet(file);
+        ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+        ASSERT_GE(sheet.rows.size(), 2);
+        const QVector<test::OutsideCell>& header = sheet.rows.first();
+        const int footer = int(sheet.rows.size()) - 1;
+        auto column = [&](const QString& caption) {
+            for (int c = 0; c < header.size(); ++c)
+                if (header.at(c).text == caption)
+                    return c;
+            return -1;
+        };
+        const int kc = column(QStringLiteral("当前库存")), name = column(QStringLiteral("商品名称"));
+        ASSERT_GE(kc, 0);
+        ASSERT_GE(name, 0);
+        EXPECT_EQ(sheet.cell(footer, kc).type, QStringLiteral("number")) << sheet.cell(footer, kc).text.toStdString();
+        EXPECT_DOUBLE_EQ(sheet.cell(footer, kc).number, 3393);
+        EXPECT_EQ(sheet.cell(footer, name).type, QStringLiteral("number"));
+        EXPECT_DOUBLE_EQ(sheet.cell(footer, name).number, 2);
     }
 }
 

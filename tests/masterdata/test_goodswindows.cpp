@@ -10,8 +10,10 @@
 #include "core/navigation.h"
 #include "core/params.h"
 #include "core/picturestore.h"
+#include "barcodereader.h"
 #include "fixture.h"
 #include "outsidesheet.h"
+#include "pdftext.h"
 #include "masterdata/register.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <map>
 
 using namespace velko;
 
@@ -263,6 +266,64 @@ TEST_F(GoodsWindowTest, PriceTagsNameAndLeaveOutBarcodesTheBarsCannotCarry)
             const QString sn = QStringLiteral("T%1").arg(i + 1);
             EXPECT_EQ(text.contains(QStringLiteral("商品%1").arg(i + 1)), c.tagged.contains(sn)) << sn.toStdString();
         }
+    }
+}
+
+// Whatever the tag's barcode kind, the bars carry exactly the goods' barcode,
+// read at 300 dpi; a 20-character Code 128 tag among them. A code the kind
+// would change, or whose bars do not fit the tag with their quiet zones at two
+// printer dots a module, is named with why and gets no tag.
+TEST_F(GoodsWindowTest, PriceTagsOfEveryBarcodeKindCarryTheGoodsOwnCode)
+{
+    gCJc = QStringLiteral("维尔科商店");
+    const QString twenty = QStringLiteral("ABCDEFGHIJ0123456789"), forty = twenty + QStringLiteral("KLMNOPQRSTUVWXYZ-.$/");
+    const QStringList codes{QStringLiteral("6901234567892"), QStringLiteral("690123456789"), QStringLiteral("12"),
+                            QStringLiteral("7"), QStringLiteral("abc-123"), twenty, forty, QStringLiteral("甲001")};
+    for (int i = 0; i < codes.size(); ++i)
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,g_kc,g_sptm) "
+                               "values (?,?,'1000',2,1,0,5,'个',0,?)"),
+                {QStringLiteral("T%1").arg(i), QStringLiteral("商品%1").arg(i), codes.at(i)});
+    const QString wide = QStringLiteral("条码太长"), chars = QStringLiteral("不能表示的字符");
+    const struct {
+        const char* symbology;
+        const char* name;
+        std::map<int, QString> refused; // why, by index in `codes`
+    } kinds[] = {
+        {"code128", "Code 128", {{6, wide}, {7, chars + "“甲”"}}},
+        {"code39", "Code 39", {{4, chars + "“a”、“b”、“c”"}, {6, wide}, {7, chars + "“甲”"}}},
+        {"ean13", "EAN-13", {{1, "位数不对"}, {2, "位数不对"}, {3, "位数不对"}, {4, chars}, {5, chars}, {6, chars}, {7, chars}}},
+        {"qr", "QR", {}},
+    };
+    const QString file = report::reportPath(QStringLiteral("goodsprice.fr3"));
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.symbology);
+        test::setTemplateBarcodes(file, QString::fromLatin1(k.symbology));
+        TF_Spxxgl list;
+        list.show();
+        m_prompt.clear();
+        const QString pdf = path(QStringLiteral("tags-%1.pdf").arg(QString::fromLatin1(k.symbology)));
+        report::Report r;
+        list.preparePriceTags(r, true, [&](report::Report& rep) { rep.exportPdf(pdf); });
+        test::keepPdf(pdf, QStringLiteral("velko-pricetags-%1.pdf").arg(QString::fromLatin1(k.symbology)));
+        QStringList printed;
+        for (int i = 0; i < codes.size(); ++i)
+            if (!k.refused.count(i))
+                printed << codes.at(i);
+        printed.sort();
+        EXPECT_EQ(test::decodedCodes(pdf, 300, path(QString())), printed);
+        if (k.refused.empty()) {
+            EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join("|").toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_prompt.texts().size(), 1);
+        const QString msg = m_prompt.lastText();
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标价签：").arg(k.name)))
+            << msg.toStdString();
+        std::map<QString, QString> named;
+        for (const auto& [i, why] : k.refused)
+            named[QStringLiteral("T%1 商品%1，条码 %2：").arg(i).arg(codes.at(i))] = why;
+        EXPECT_EQ(test::namedGoodsMismatch(msg, named), QString());
+        EXPECT_TRUE(msg.endsWith(QStringLiteral("其余商品的标价签照常打印。"))) << msg.toStdString();
     }
 }
 

@@ -677,13 +677,14 @@ bool DocEntry::save()
         // A conflict with another PC runs the whole save again.
         runTransaction([&] {
             restore();
-            if (m_number.ensureFree(d)) {
-                // The payable counted the lines that stood under the old number.
-                const double paid = header.paid;
-                updateBottomJe();
-                if (!paidFollowsDue())
-                    header.paid = paid;
-            }
+            // The payable is summed again under the number's lock: it counted the
+            // lines that stood under the old number, or another PC's that have
+            // moved away from this one since. A payable that stands keeps the paid amount.
+            const bool moved = m_number.ensureFree(d);
+            const double shownDue = header.due, paid = header.paid;
+            updateBottomJe();
+            if (!paidFollowsDue() || (!moved && std::fabs(header.due - shownDue) < 0.000001))
+                header.paid = paid;
             if (m_kind.partyGlobal)
                 *m_kind.partyGlobal = header.partySn;
             const HeadRow row = headRow();

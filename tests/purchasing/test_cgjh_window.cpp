@@ -4,9 +4,10 @@
 
 #include "core/navigation.h"
 #include "dockeys.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
-#include "docframe/doctabs.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/register.h"
 

@@ -4,7 +4,8 @@
 
 #include "core/navigation.h"
 #include "dockeys.h"
-#include "docframe/doctabs.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "purchasing/cgth.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Keys on a document window as its operator types them.
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 #include "platform/grid.h"
 
 #include <QDateTimeEdit>

@@ -221,7 +221,9 @@ QString fixDjhClash(const QString& djh, const QString& prefix)
         }
     }
     if (approved) {
-        execSql(QStringLiteral("delete from %1 where %2=0 and a_name=? and coalesce(a_key,'')=? and gl_djh=?")
+        // Its own pending copies: of the same running copy, or written before
+        // copies had keys.
+        execSql(QStringLiteral("delete from %1 where %2=0 and a_name=? and coalesce(a_key,'') in (?,'') and gl_djh=?")
                     .arg(head, status),
                 {approvedBy, approvedKey, djh});
         if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=0 and gl_djh=?").arg(head, status), {djh})

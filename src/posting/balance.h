@@ -26,12 +26,12 @@ bool balanceSpxsSpreads(const QString& djh);
 // copy is the pending head of one operator in one running copy of the
 // program (its name and key, a_name and a_key): two programs under one login
 // are two copies. An approved copy keeps the number and its own pending
-// copies go; otherwise the approving copy keeps it (the oldest copy when it
-// has none). Every other pending copy, head and lines, gets a new number of
-// its date. Returns the number the approving operator's copy
-// carries afterwards: `djh`, unless another operator's copy of it is
-// already approved, in which case his copy had to move and the new number
-// is returned. One transaction.
+// copies go (those of its running copy, or without a key); otherwise the
+// approving copy keeps it (the oldest copy when it has none). Every other
+// pending copy, head and lines, gets a new number of its date. Returns the
+// number the approving operator's copy carries afterwards: `djh`, unless
+// another operator's copy of it is already approved, in which case his copy
+// had to move and the new number is returned. One transaction.
 QString fixDjhClash(const QString& djh, const QString& prefix);
 
 // Writes party and document number into contract `htSn` of jxc_htgl.

@@ -1109,11 +1109,8 @@ void DocWindow::btnOKClick()
     btnOK->setEnabled(false);
     const bool saved = entry().save();
     btnOK->setEnabled(true);
-    if (!saved) {
-        // The save may have found fewer lines than the grid showed.
-        updateBottomJe();
-        return;
-    }
+    if (!saved) // the save may have found fewer lines than the grid showed
+        return updateBottomJe();
     const QString djh = entry().savedNumber();
     if (m_kind.printOnSave && m_kind.printOnSave())
         printSavedDocument(m_kind, djh, PrintTarget::Printer, this);

@@ -246,6 +246,14 @@ std::vector<LimitCase> limitCases()
                             true, kSheetHead + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)" + kSheetTail);
          },
          "太长"},
+        // 200 MB of white space between two cells: no cell, a run of blanks.
+        {"RunOfBlanks", "xlsx",
+         [](const QString& p) {
+             writeGenerated(p, "xl/worksheets/sheet1.xml",
+                            {kSheetHead + R"(<row r="1"><c r="A1"><v>1</v></c>)", QByteArray(1000, ' '),
+                             "</row>" + kSheetTail, 200'000});
+         },
+         "空白"},
         // Hundreds of megabytes of blank cells, all at one place.
         {"BlankCellBomb", "xlsx",
          [](const QString& p) {

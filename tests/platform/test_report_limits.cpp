@@ -1,20 +1,16 @@
 // Report templates are the operator's own files: a damaged one is refused
 // with a message naming it, and one built to exhaust the engine is refused,
 // or laid out, previewed and written as a PDF, within seconds and bounded
-// memory. Each of those runs in a child process, whose time and peak memory
-// are measured and which is killed when it overruns.
+// memory. Each of those runs in a program of its own (reportchild), whose
+// time and peak memory are measured and which is killed when it overruns.
 #include "platform/report_engine.h"
-#include "platform/report_preview.h"
 #include "childrun.h"
 #include "pdftext.h"
 
-#include <QAbstractScrollArea>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -248,50 +244,6 @@ std::vector<LimitParam> limitParams()
     return out;
 }
 
-ReportTable rowsOf(int n)
-{
-    ReportTable d({QStringLiteral("name"), QStringLiteral("je")});
-    for (int i = 0; i < n; ++i)
-        d.addRow({QStringLiteral("商品%1").arg(i + 1), 1.25 * (i + 1)});
-    return d;
-}
-
-// Lays the template out, then shows its preview (scrolled to the top, the
-// middle and the end, then at the largest zoom) or writes its PDF. The message is the number of pages
-// shown, or the refusal.
-bool output(const QString& path, int rows, Output out, const QString& pdf, QString& message)
-{
-    try {
-        Report r;
-        r.loadFromFile(path);
-        const ReportTable d = rowsOf(rows);
-        r.setDataSet(QStringLiteral("Q"), &d);
-        if (out == Output::Pdf) {
-            r.exportPdf(pdf);
-            return true;
-        }
-        ReportPreview p(r, r.render());
-        p.resize(1000, 760);
-        p.show();
-        auto* view = p.findChild<QAbstractScrollArea*>(QStringLiteral("previewPages"));
-        if (!view)
-            return false;
-        QScrollBar* bar = view->verticalScrollBar();
-        for (int at : {0, bar->maximum() / 2, bar->maximum()}) {
-            bar->setValue(at);
-            p.grab();
-        }
-        p.setZoom(2.0);
-        bar->setValue(bar->maximum() / 2);
-        p.grab();
-        message = QString::number(p.pageCount());
-        return true;
-    } catch (const ReportError& e) {
-        message = e.message();
-        return false;
-    }
-}
-
 class ReportLimits : public ::testing::TestWithParam<LimitParam> {};
 
 } // namespace
@@ -304,10 +256,13 @@ TEST_P(ReportLimits, EndsWithinSecondsAndBoundedMemory)
     const QString path = dir.filePath(QStringLiteral("%1.fr3").arg(QLatin1String(c.name)));
     c.make(path);
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    const test::ChildOutcome o = test::runInChild([&](QString& m) { return output(path, c.rows, out, pdf, m); }, 30);
-    ASSERT_TRUE(o.finished) << "still running after " << o.seconds << " s";
+    const test::ChildOutcome o =
+        test::runProgram(QStringLiteral(VELKO_REPORT_CHILD),
+                         {path, QString::number(c.rows), out == Output::Pdf ? QStringLiteral("pdf") : QStringLiteral("preview"), pdf},
+                         30, 1024 * 1024);
+    ASSERT_TRUE(o.finished) << "stopped after " << o.seconds << " s at " << o.peakKb << " kB";
     EXPECT_LT(o.seconds, 5.0);
-    EXPECT_LT(o.peakKb, 300 * 1024) << "peak " << o.peakKb << " kB beyond the forked process";
+    EXPECT_LT(o.peakKb, 300 * 1024) << "peak " << o.peakKb << " kB";
     const QString word = QString::fromUtf8(c.word);
     if (!word.isEmpty()) {
         EXPECT_FALSE(o.succeeded);

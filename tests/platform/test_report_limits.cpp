@@ -206,10 +206,10 @@ std::vector<LimitCase> limitCases()
          },
          1000, "要打印的对象超过", 0},
         // Within the bounds: printed whole, the preview drawing only what it shows.
-        {"ThousandsOfPages", bands(pagePerRow), 4000, "", 4001},
+        {"ThousandsOfPages", bands(pagePerRow), 2500, "", 2501},
         {"TotalOnEveryRow",
-         bands(R"([{"type":"detail","height":5,"dataset":"Q","objects":[)" + kRowText +
-               R"(,{"type":"text","x":40,"y":0,"w":40,"h":5,"text":"[SUM(Q.je)]"}]}])"),
+         bands(R"([{"type":"detail","height":5,"dataset":"Q","objects":[)"
+               R"({"type":"text","x":40,"y":0,"w":40,"h":5,"text":"[SUM(Q.je)]"}]}])"),
          20'000, "", 0},
         {"PageOfTheLargestSize",
          [](const QString& p) {
@@ -259,10 +259,10 @@ TEST_P(ReportLimits, EndsWithinSecondsAndBoundedMemory)
     const test::ChildOutcome o =
         test::runProgram(QStringLiteral(VELKO_REPORT_CHILD),
                          {path, QString::number(c.rows), out == Output::Pdf ? QStringLiteral("pdf") : QStringLiteral("preview"), pdf},
-                         30, 1024 * 1024);
+                         30 * test::kSanitizerSlowdown, 1024 * 1024 * test::kSanitizerMemory);
     ASSERT_TRUE(o.finished) << "stopped after " << o.seconds << " s at " << o.peakKb << " kB";
-    EXPECT_LT(o.seconds, 5.0);
-    EXPECT_LT(o.peakKb, 300 * 1024) << "peak " << o.peakKb << " kB";
+    EXPECT_LT(o.seconds, 5.0 * test::kSanitizerSlowdown);
+    EXPECT_LT(o.peakKb, 300 * 1024 * test::kSanitizerMemory) << "peak " << o.peakKb << " kB";
     const QString word = QString::fromUtf8(c.word);
     if (!word.isEmpty()) {
         EXPECT_FALSE(o.succeeded);

@@ -44,6 +44,25 @@ inline long residentKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// How many times the time and the memory a measured child may take are
+// multiplied when the tests are built with the address sanitizer: its
+// allocator maps, clears and unmaps every large block (Qt's PDF writer takes
+// several a page), and its quarantine keeps freed memory resident.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELKO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELKO_TEST_ASAN 1
+#endif
+#endif
+#ifdef VELKO_TEST_ASAN
+inline constexpr int kSanitizerSlowdown = 10;
+inline constexpr int kSanitizerMemory = 4;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+inline constexpr int kSanitizerMemory = 1;
+#endif
+
 namespace detail {
 
 // The peak resident memory of the running process `pid`'s own image.

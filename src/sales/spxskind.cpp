@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "docframe/barcodeentry.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/dockind.h"
@@ -262,102 +263,59 @@ void spxsCellEdited(const QString& table, qint64 id, doc::LineField f)
                 {spck() ? 0 : 1, id});
 }
 
-doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicate, qint64* lineId)
+// A scanned sale line: an extra barcode with a note keeps the base unit and
+// notes the line, a unit's barcode gives that unit; the customer's price of
+// it, the default tax rate, the header's discount. Orders take no stock
+// question: nothing leaves the warehouse.
+bool spxsScannedLine(DocEntry& e, LineValues& v)
 {
-    using doc::BarcodeResult;
-    const QString c = code.trimmed();
-    if (c.isEmpty())
-        return BarcodeResult::Empty;
-    const QString w = e.header.ckSn;
-    // The kind's line table: sales, and the sales orders that share this entry.
-    const QString lt = e.kind().lineTable;
-    const QString g = doc::stockedGoodsOfBarcode(c, w);
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
+    const QString& g = v.gSn;
+    const QString& c = v.sptm;
+    doc::ScannedUnit u;
+    const QString tm =
+        isParaOn(gCsFzdw)
+            ? getSqlValue(QStringLiteral("select g_tmbz from jxc_goodstm where g_sn=? and g_sptm=?"), {g, c})
+            : QString();
+    if (isParaOn(gCsFzdw) && hasFieldValue(QStringLiteral("jxc_goodstm"), QStringLiteral("g_sptm"), c) &&
+        !tm.isNull()) {
+        u = doc::baseUnit(g);
+        v.tmbz = QStringLiteral(" ") + tm;
+    } else {
+        u = doc::scannedUnit(g, c);
     }
-    if (noDuplicate &&
-        !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?").arg(lt), {g, e.djh()}).isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
-    double factor = 1;
-    double price = spxsDefaultPrice(g, {});
-    QString note;
-    if (isParaOn(gCsFzdw)) {
-        const QString tm = getSqlValue(QStringLiteral("select g_tmbz from jxc_goodstm where g_sn=? and g_sptm=?"), {g, c});
-        const DataSet dw =
-            openQuerySelect(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, c});
-        if (hasFieldValue(QStringLiteral("jxc_goodstm"), QStringLiteral("g_sptm"), c) && !tm.isNull())
-            note = QStringLiteral(" ") + tm;
-        else if (!dw.isEmpty()) {
-            unit = dw.text(QStringLiteral("dw_name"));
-            factor = dw.number(QStringLiteral("g_zhxs"));
-            price = spxsDefaultPrice(g, unit);
-        }
-    }
-    // Orders take no stock question: nothing leaves the warehouse.
-    if (e.kind().stockCheck && textNum(getKcSl(w, g)) < factor &&
+    if (e.kind().stockCheck && textNum(getKcSl(e.header.ckSn, g)) < u.factor &&
         !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
                      QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
-        return BarcodeResult::NotFound;
-    const double dj = priceRound(price);
+        return false;
+    const double dj = priceRound(spxsDefaultPrice(g, u.priceUnit()));
     const double tax = textNum(gCsTax);
     const double dzl = e.header.dzl > 0 ? e.header.dzl : 1.0;
+    v.dj = dj;
+    v.zsl = u.factor;
+    v.dzl = dzl;
+    v.tax = tax;
+    v.taxdj = priceRound(dj * (1 + tax / 100.0));
+    v.je = doc::storedAmount(dj * dzl);
+    v.taxje = doc::storedAmount(dj * tax / 100.0 * dzl);
+    v.zje = doc::storedAmount(dj * (1 + tax / 100.0) * dzl);
+    v.dwName = u.unit;
+    return true;
+}
 
-    qint64 id = 0;
-    BarcodeResult result = BarcodeResult::Added;
-    {
-        Transaction tx;
-        e.number().ensureFree(e.header.date);
-        if (isParaOn(gCsPossk))
-            id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? "
-                                                    "and a_name=?")
-                                         .arg(lt),
-                                     {e.djh(), g, c, gOperatorName}));
-        if (id > 0) {
-            const QString t = QString::number(doc::totalDecimals());
-            const bool r = isParaOn(gCsZjews);
-            auto amt = [&](const QString& x) {
-                return r ? QStringLiteral("roundrule(%1,%2)").arg(x, t) : x;
-            };
-            execSql(QStringLiteral("update %6 set ls_sl=ls_sl+1,ls_zsl=ls_zsl+g_zhxs,ls_je=%1,ls_taxje=%2,"
-                                   "ls_zje=%3,ls_zcb=%4%5 where id=?")
-                        .arg(amt(QStringLiteral("ls_dj*ls_dzl*(ls_sl+1)")),
-                             amt(QStringLiteral("(ls_taxdj-ls_dj)*ls_dzl*(ls_sl+1)")),
-                             amt(QStringLiteral("ls_dj*ls_dzl*(1+ls_tax/100.00)*(ls_sl+1)")),
-                             amt(QStringLiteral("ls_cbj*(ls_sl+1)")),
-                             spck() ? QString() : QStringLiteral(",ls_cksl=ls_cksl+1"))
-                        .arg(lt),
-                    {id});
-            result = BarcodeResult::CountedUp;
-        } else {
-            LineValues v;
-            v.gSn = g;
-            v.dj = dj;
-            v.sl = 1;
-            v.zsl = factor;
-            v.dzl = dzl;
-            v.tax = tax;
-            v.taxdj = priceRound(dj * (1 + tax / 100.0));
-            v.je = doc::storedAmount(dj * dzl);
-            v.taxje = doc::storedAmount(dj * tax / 100.0 * dzl);
-            v.zje = doc::storedAmount(dj * (1 + tax / 100.0) * dzl);
-            v.dwName = unit;
-            v.sptm = c;
-            id = e.insertLine(v);
-            if (!note.isEmpty())
-                execSql(QStringLiteral("update %1 set g_tmbz=? where id=?").arg(lt), {note, id});
-        }
-        tx.commit();
-    }
-    e.openGridViewData();
-    e.lines().last();
-    e.updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return result;
+// One more of the line's unit; its cost and, with shipping at the sale, the shipped quantity follow.
+void spxsCountUp(DocEntry& e, qint64 id, const LineValues&)
+{
+    const QString t = QString::number(doc::totalDecimals());
+    const bool r = isParaOn(gCsZjews);
+    auto amt = [&](const QString& x) { return r ? QStringLiteral("roundrule(%1,%2)").arg(x, t) : x; };
+    execSql(QStringLiteral("update %6 set ls_sl=ls_sl+1,ls_zsl=ls_zsl+g_zhxs,ls_je=%1,ls_taxje=%2,"
+                           "ls_zje=%3,ls_zcb=%4%5 where id=?")
+                .arg(amt(QStringLiteral("ls_dj*ls_dzl*(ls_sl+1)")),
+                     amt(QStringLiteral("(ls_taxdj-ls_dj)*ls_dzl*(ls_sl+1)")),
+                     amt(QStringLiteral("ls_dj*ls_dzl*(1+ls_tax/100.00)*(ls_sl+1)")),
+                     amt(QStringLiteral("ls_cbj*(ls_sl+1)")), spck() ? QString() : QStringLiteral(",ls_cksl=ls_cksl+1"))
+                .arg(e.kind().lineTable),
+            {id});
 }
 
 void spxsKit(DocEntry& e, const QString& kitSn, const QString& kitName, double qty)
@@ -664,7 +622,9 @@ doc::DocKind makeSaleKind()
     k.lineExtra = spxsLineExtra;
     k.stagedExtra = spxsStagedExtra;
     k.stagedCopy = spxsStagedCopy;
-    k.barcode = spxsBarcode;
+    doc::scanStockedGoods(k.barcode);
+    k.barcode.line = spxsScannedLine;
+    k.barcode.countUp = spxsCountUp;
     k.kit = spxsKit;
     k.stageCheck = spxsStageCheck;
     k.stockCheck = askSaleStock;

@@ -219,18 +219,7 @@ bool copyWholeRequisition(doc::DocEntry& e, const QString& srcDjh)
 bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, double qty)
 {
     const QString ck = e.header.ckSn;
-    QString shortOf = getSqlValue(QStringLiteral("select a.g_sn from jxc_kcsp a,jxc_plxx b where a.g_sn=b.pl_gsn and "
-                                                 "b.g_sn=? and a.ck_sn=? and a.kc_sl-b.pl_sl*?<0 order by a.id"),
-                                  {kitSn, ck, qty});
-    if (shortOf.isEmpty())
-        shortOf = getSqlValue(QStringLiteral("select pl_gsn from jxc_plxx where g_sn=? and pl_gsn not in (select g_sn "
-                                             "from jxc_kcsp where ck_sn=?) order by id"),
-                              {kitSn, ck});
-    if (!shortOf.isEmpty() &&
-        !doc::outboundStockOk(0, 1,
-                              {QStringLiteral("至少一个配料：") + shortOf + QStringLiteral("，库存数量小于出库数量，不能出库！"),
-                               QStringLiteral("至少一个配料：") + shortOf +
-                                   QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")}))
+    if (!doc::kitStockOk(kitSn, ck, qty))
         return false;
     Transaction tx;
     e.number().ensureFree(e.header.date);

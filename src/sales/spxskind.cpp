@@ -18,6 +18,7 @@
 #include "docframe/lineeditor.h"
 #include "docframe/lineimport.h"
 #include "docframe/staging.h"
+#include "docframe/stockquestion.h"
 #include "docframe/tradekind.h"
 #include "platform/clock.h"
 #include "platform/formatfloat.h"
@@ -43,16 +44,8 @@ bool spck() { return isParaOn(gCsSpck); }
 double factorOf(const LineValues& v) { return v.sl != 0 ? v.zsl / v.sl : 1.0; }
 double priceRound(double v) { return roundRule(v, doc::priceDecimals()); }
 
-// The operator is told or asked about a stock shortage: refused with
-// negative stock off, a question with it on.
-bool askShortage(const QString& refusal, const QString& question)
-{
-    if (!kcOn()) {
-        prompt().information(kCaptionSystem, refusal);
-        return false;
-    }
-    return prompt().question(kCaptionRemind, question);
-}
+const doc::ShortStockTexts kSaleShort{QStringLiteral("库存数量小于销售数量，不能出库！"),
+                                      QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")};
 
 // The customer's prepayment must cover what the sale leaves on account.
 bool askPrepayment(const QString& khSn, double rest)
@@ -165,19 +158,8 @@ void spxsGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
 // asked once per add action.
 bool spxsStageCheck(const QString& gSn, double, const QString& ckSn, QString& answer)
 {
-    const double stock = textNum(getKcSl(ckSn, gSn));
-    if (stock >= 1 || answer == QLatin1String("2"))
-        return true;
-    if (answer == QLatin1String("1"))
-        return false;
-    if (!kcOn()) {
-        prompt().information(kCaptionSystem, QStringLiteral("库存数量小于销售数量，不能销售！"));
-        answer = QStringLiteral("1");
-        return false;
-    }
-    const bool yes = prompt().question(kCaptionRemind, QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
-    answer = yes ? QStringLiteral("2") : QStringLiteral("1");
-    return yes;
+    return doc::outboundStageOk(textNum(getKcSl(ckSn, gSn)), answer,
+                                {QStringLiteral("库存数量小于销售数量，不能销售！"), kSaleShort.question});
 }
 
 } // namespace
@@ -221,9 +203,7 @@ bool spxsEditorCheck(doc::LineEditor& ed, DocEntry* e)
     const QString ck = h ? h->ckSn : QString();
     const QString date = h ? h->date : QString();
     const double f = isParaOn(gCsFzdw) ? getZhxs(g, ed.unit) : 1.0;
-    if (ed.Q * f > textNum(getKcSl(ck, g)) &&
-        !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
-                     QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+    if (!doc::outboundStockOk(textNum(getKcSl(ck, g)), ed.Q * f, kSaleShort))
         return false;
     const double sold = priceRound(ed.P * ed.D);
     const double jj = getSqlNumber(QStringLiteral("select g_jj from jxc_goods where g_sn=?"), {g});
@@ -283,9 +263,7 @@ bool spxsScannedLine(DocEntry& e, LineValues& v)
     } else {
         u = doc::scannedUnit(g, c);
     }
-    if (e.kind().stockCheck && textNum(getKcSl(e.header.ckSn, g)) < u.factor &&
-        !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
-                     QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+    if (e.kind().stockCheck && !doc::outboundStockOk(textNum(getKcSl(e.header.ckSn, g)), u.factor, kSaleShort))
         return false;
     const double dj = priceRound(spxsDefaultPrice(g, u.priceUnit()));
     const double tax = textNum(gCsTax);
@@ -321,17 +299,7 @@ void spxsCountUp(DocEntry& e, qint64 id, const LineValues&)
 void spxsKit(DocEntry& e, const QString& kitSn, const QString& kitName, double qty)
 {
     const QString w = e.header.ckSn;
-    QString x = getSqlValue(QStringLiteral("select a.g_sn from jxc_kcsp a,jxc_plxx b where a.g_sn=b.pl_gsn and b.g_sn=? "
-                                           "and a.ck_sn=? and a.kc_sl-b.pl_sl*?<0 order by a.id limit 1"),
-                            {kitSn, w, qty});
-    if (x.isEmpty())
-        x = getSqlValue(QStringLiteral("select pl_gsn from jxc_plxx where g_sn=? and pl_gsn not in (select g_sn from "
-                                       "jxc_kcsp where ck_sn=?) order by id limit 1"),
-                        {kitSn, w});
-    if (!x.isEmpty() &&
-        !askShortage(QStringLiteral("至少一个配料：") + x + QStringLiteral("，库存数量小于出库数量，不能出库！"),
-                     QStringLiteral("至少一个配料：") + x +
-                         QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")))
+    if (!doc::kitStockOk(kitSn, w, qty))
         return;
     const DataSet parts = openQuerySelect(QStringLiteral("select c.pl_gsn,c.pl_sl,d.dw_name,d.g_sptm from jxc_plxx c,"
                                                          "jxc_goods d where c.pl_gsn=d.g_sn and c.g_sn=? order by c.id"),
@@ -657,14 +625,7 @@ double spxsRetailPrice(const QString& gSn, const QString& dwName)
 
 bool askSaleStock(const QString& djh, const QString& ckSn)
 {
-    const QString m = checkKcSl(djh, ckSn, QStringLiteral("XS"));
-    if (m.isEmpty())
-        return true;
-    if (!kcOn()) {
-        prompt().information(kCaptionSystem, m);
-        return false;
-    }
-    return prompt().question(kCaptionRemind, m);
+    return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("XS")));
 }
 
 void applyDocDiscount(DocEntry& e, double v)

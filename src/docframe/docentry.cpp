@@ -33,6 +33,14 @@ const QString kPseudoGoods = QStringLiteral("00000000");
 
 } // namespace
 
+void DocHeader::takeWarehouseAndEmployee(const DataSet& source)
+{
+    ckSn = source.text(QStringLiteral("ck_sn"));
+    ckName = source.text(QStringLiteral("ck_name"));
+    uSn = source.text(QStringLiteral("u_sn"));
+    uName = source.text(QStringLiteral("u_name"));
+}
+
 int priceDecimals() { return gCsXsws; }
 
 bool stockShortageOk(const QString& message)
@@ -267,12 +275,7 @@ qint64 DocEntry::insertLine(const LineValues& v)
             p << x;
         }
     }
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(m_kind.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            p);
+    insertRow(m_kind.lineTable, cols, p);
     return lastInsertId();
 }
 
@@ -577,17 +580,13 @@ bool DocEntry::save()
             }
             if (m_kind.partyGlobal)
                 *m_kind.partyGlobal = header.partySn;
-            const HeadRow row = headRow();
-            QStringList cols, marks;
+            QStringList cols;
             SqlParams p;
-            for (const auto& [c, v] : row) {
+            for (const auto& [c, v] : headRow()) {
                 cols << c;
-                marks << QStringLiteral("?");
                 p << v;
             }
-            execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(m_kind.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    p);
+            insertRow(m_kind.headTable, cols, p);
             if (m_kind.receivedQty && !isParaOn(gCsSprk))
                 execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
                             .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")),

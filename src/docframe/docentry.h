@@ -30,6 +30,10 @@ struct DocHeader {
     double fpje = 0, yf = 0, bzf = 0;
     QString fileSn;    // contract key (gFileSn)
     double dzl = 1;    // whole-document discount (kinds that have one)
+
+    // The warehouse and the employee of a document another one takes over:
+    // the current row's ck_sn, ck_name, u_sn and u_name.
+    void takeWarehouseAndEmployee(const DataSet& source);
 };
 
 // Decimals of prices (cs_xsws) and of line totals (the one rule of core/formats:

@@ -602,6 +602,15 @@ struct DocKind {
     DocPieces pieces;
 
     QString col(const char* field) const { return lp + QLatin1String(field); }
+    // The head columns of an approval every kind names from its head
+    // prefix `hp`: status, approver, approval date, and the note.
+    void setApprovalColumns(const QString& hp)
+    {
+        hStatus = hp + QStringLiteral("status");
+        hChecker = hp + QStringLiteral("checker");
+        hChkrq = hp + QStringLiteral("chkrq");
+        hNote = hp + QStringLiteral("note");
+    }
 };
 
 } // namespace velko::doc

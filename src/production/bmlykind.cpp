@@ -207,10 +207,7 @@ bool copyWholeRequisition(doc::DocEntry& e, const QString& srcDjh)
         tx.commit();
     }
     e.header.note = h.text(QStringLiteral("note"));
-    e.header.ckSn = h.text(QStringLiteral("ck_sn"));
-    e.header.ckName = h.text(QStringLiteral("ck_name"));
-    e.header.uSn = h.text(QStringLiteral("u_sn"));
-    e.header.uName = h.text(QStringLiteral("u_name"));
+    e.header.takeWarehouseAndEmployee(h);
     e.openGridViewData();
     e.updateBottomJe();
     return true;

@@ -86,10 +86,7 @@ doc::DocKind makeProductionKind(int sign)
     k.hDate = QStringLiteral("sc_rq");
     k.hDue = QStringLiteral("sc_yfje");
     k.hPaid = QStringLiteral("sc_sfje");
-    k.hStatus = QStringLiteral("sc_status");
-    k.hChecker = QStringLiteral("sc_checker");
-    k.hChkrq = QStringLiteral("sc_chkrq");
-    k.hNote = QStringLiteral("sc_note");
+    k.setApprovalColumns(k.lp);
     k.hJsfs.clear();
     k.hRef.clear();
     k.hContract.clear();

@@ -703,10 +703,7 @@ bool copyWholeSale(DocEntry& e, const QString& srcDjh)
                               {srcDjh});
     if (!h.isEmpty()) {
         e.header.note = h.text(QStringLiteral("note"));
-        e.header.ckSn = h.text(QStringLiteral("ck_sn"));
-        e.header.ckName = h.text(QStringLiteral("ck_name"));
-        e.header.uSn = h.text(QStringLiteral("u_sn"));
-        e.header.uName = h.text(QStringLiteral("u_name"));
+        e.header.takeWarehouseAndEmployee(h);
     }
     e.openGridViewData();
     e.updateBottomJe();

@@ -193,6 +193,9 @@ doc::DocKind makeStocktakeKind()
         row << qMakePair(QStringLiteral("pd_sl"), QVariant(t.number(QStringLiteral("pdsl"))))
             << qMakePair(QStringLiteral("kc_sl"), QVariant(t.number(QStringLiteral("kcsl"))));
     };
+    // The count is compared again at approval; the book total is not: the
+    // posting brings the lines' books up to date and leaves the head's.
+    k.headQuantities = {{QStringLiteral("pd_sl"), QStringLiteral("pd_sl")}};
     // By goods code or barcode; one line per goods on the number, whoever entered it.
     k.barcode.cutAtComma = true;
     k.barcode.goods = [](const doc::DocEntry&, const QString& code) {

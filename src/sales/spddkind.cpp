@@ -130,6 +130,7 @@ doc::DocKind makeSalesOrderKind()
     k.printStyleType.clear();
     k.headRow = spddHeadRow;
     k.balance = nullptr;
+    k.balanceSpreads = nullptr;
     doc::setOrderLife(k, spddLink);
     k.orderImportOn = nullptr;
     k.warehouseLockedByLines = true;

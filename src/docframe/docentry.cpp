@@ -8,6 +8,7 @@
 #include "core/numrange.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "docframe/docapproval.h"
 #include "docframe/pricerules.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -27,27 +28,19 @@ QString cutBarcode(const QString& text)
     return i >= 0 ? t.left(i) : t;
 }
 
-QString stockedGoodsOfBarcode(const QString& code, const QString& ckSn)
-{
-    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
-    SqlParams p{code};
-    if (isParaOn(gCsFzdw)) {
-        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
-                                "where g_sptm=?");
-        p << code << code;
-    }
-    QString sql = QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?").arg(inner);
-    p << ckSn;
-    if (!isParaOn(gCsKc))
-        sql += QStringLiteral(" and b.kc_sl>0");
-    return getSqlValue(sql + QStringLiteral(" order by a.g_sn"), p);
-}
-
 namespace {
 
 const QString kPseudoGoods = QStringLiteral("00000000");
 
 } // namespace
+
+void DocHeader::takeWarehouseAndEmployee(const DataSet& source)
+{
+    ckSn = source.text(QStringLiteral("ck_sn"));
+    ckName = source.text(QStringLiteral("ck_name"));
+    uSn = source.text(QStringLiteral("u_sn"));
+    uName = source.text(QStringLiteral("u_name"));
+}
 
 int priceDecimals() { return gCsXsws; }
 
@@ -250,12 +243,6 @@ void DocEntry::updateBottomJe()
 
 double DocEntry::receivedFor(double sl) const { return isParaOn(gCsSprk) ? 0.0 : sl; }
 
-double DocEntry::lineDefaultPrice(const QString& gSn, const QString& dwName) const
-{
-    const double p = m_kind.defaultPrice ? m_kind.defaultPrice(gSn, dwName) : 0.0;
-    return roundRule(p, priceDecimals());
-}
-
 qint64 DocEntry::insertLine(const LineValues& v)
 {
     QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("gl_djh2")};
@@ -275,7 +262,7 @@ qint64 DocEntry::insertLine(const LineValues& v)
         }
     if (m_kind.lineTmbz) {
         cols << QStringLiteral("g_tmbz");
-        p << QString();
+        p << v.tmbz;
     }
     if (m_kind.receivedQty) {
         cols << m_kind.receivedCol() << m_kind.col("qxsl");
@@ -289,100 +276,8 @@ qint64 DocEntry::insertLine(const LineValues& v)
             p << x;
         }
     }
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(m_kind.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            p);
+    insertRow(m_kind.lineTable, cols, p);
     return lastInsertId();
-}
-
-BarcodeResult DocEntry::addByBarcode(const QString& code, bool noDuplicate, qint64* lineId)
-{
-    if (m_kind.barcode)
-        return m_kind.barcode(*this, code, noDuplicate, lineId);
-    const QString c = code.trimmed();
-    if (c.isEmpty())
-        return BarcodeResult::Empty;
-    QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=? ");
-    SqlParams p{c};
-    if (isParaOn(gCsFzdw)) {
-        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? "
-                              " union select g_sn from jxc_goodstm where g_sptm=? ");
-        p << c << c;
-    }
-    const QString g = getSqlValue(sql, p);
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    if (noDuplicate && !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?")
-                                        .arg(m_kind.lineTable),
-                                    {g, djh()})
-                            .isEmpty()) {
-        prompt().information(kCaptionSystem,
-                             QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
-    double factor = 1;
-    QString priceUnit;
-    if (isParaOn(gCsFzdw)) {
-        const DataSet dw = openQuerySelect(
-            QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, c});
-        if (!dw.isEmpty()) {
-            unit = dw.text(QStringLiteral("dw_name"));
-            factor = dw.number(QStringLiteral("g_zhxs"));
-            priceUnit = unit;
-        }
-    }
-    const double price = lineDefaultPrice(g, priceUnit);
-
-    Transaction tx;
-    if (m_number.ensureFree(header.date))
-        openGridViewData();
-    qint64 id = 0;
-    if (isParaOn(gCsPossk)) {
-        id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? and a_name=?")
-                                     .arg(m_kind.lineTable),
-                                 {djh(), g, c, gOperatorName}));
-    }
-    BarcodeResult result = BarcodeResult::Added;
-    if (id > 0) {
-        const DataSet row = openQuerySelect(QStringLiteral("select * from %1 where id=?").arg(m_kind.lineTable), {id});
-        const double q = row.number(m_kind.col("sl")) + 1;
-        const double dj = row.number(m_kind.col("dj")), dzl = row.number(m_kind.col("dzl"));
-        const double tax = row.number(m_kind.col("tax")), taxdj = row.number(m_kind.col("taxdj"));
-        QString set = QStringLiteral("%1=%1+1,%2=%2+?,%3=?,%4=?,%5=?")
-                          .arg(m_kind.col("sl"), m_kind.col("zsl"), m_kind.col("je"), m_kind.col("zje"),
-                               m_kind.col("taxje"));
-        SqlParams sp{factor, storedAmount(dj * dzl * q), storedAmount(dj * dzl * (1 + tax / 100.0) * q),
-                     storedAmount((taxdj - dj) * dzl * q)};
-        if (m_kind.receivedQty && !isParaOn(gCsSprk))
-            set += QStringLiteral(",%1=%1+1").arg(m_kind.receivedCol());
-        sp << id;
-        execSql(QStringLiteral("update %1 set %2 where id=?").arg(m_kind.lineTable, set), sp);
-        result = BarcodeResult::CountedUp;
-    } else {
-        LineValues v;
-        v.gSn = g;
-        v.dj = price;
-        v.sl = 1;
-        v.zsl = factor;
-        v.je = v.zje = storedAmount(price);
-        v.taxdj = price;
-        v.dwName = unit;
-        v.sptm = c;
-        id = insertLine(v);
-    }
-    tx.commit();
-    openGridViewData();
-    m_lines.last();
-    updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return result;
 }
 
 void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
@@ -677,26 +572,23 @@ bool DocEntry::save()
         // A conflict with another PC runs the whole save again.
         runTransaction([&] {
             restore();
-            if (m_number.ensureFree(d)) {
-                // The payable counted the lines that stood under the old number.
-                const double paid = header.paid;
-                updateBottomJe();
-                if (!paidFollowsDue())
-                    header.paid = paid;
-            }
+            // The payable is summed again under the number's lock: it counted the
+            // lines that stood under the old number, or another PC's that have
+            // moved away from this one since. A payable that stands keeps the paid amount.
+            const bool moved = m_number.ensureFree(d);
+            const double shownDue = header.due, paid = header.paid;
+            updateBottomJe();
+            if (!paidFollowsDue() || (!moved && std::fabs(header.due - shownDue) < 0.000001))
+                header.paid = paid;
             if (m_kind.partyGlobal)
                 *m_kind.partyGlobal = header.partySn;
-            const HeadRow row = headRow();
-            QStringList cols, marks;
+            QStringList cols;
             SqlParams p;
-            for (const auto& [c, v] : row) {
+            for (const auto& [c, v] : headRow()) {
                 cols << c;
-                marks << QStringLiteral("?");
                 p << v;
             }
-            execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(m_kind.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    p);
+            insertRow(m_kind.headTable, cols, p);
             if (m_kind.receivedQty && !isParaOn(gCsSprk))
                 execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
                             .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")),
@@ -739,7 +631,9 @@ bool DocEntry::checkDj(const QString& number)
 {
     m_lost = false;
     QString n = number;
-    if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty())
+    // Nothing to approve; a head left without lines is refused below, in the transaction.
+    if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty() &&
+        !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n))
         return false;
     // Goods leaving the warehouse are checked against its stock; a
     // document already approved is only cleaned of its pending copies.
@@ -750,6 +644,8 @@ bool DocEntry::checkDj(const QString& number)
         return false;
     // Thrown to roll back what the approval did before it found it must not go on.
     struct NotApproved {};
+    // Told once the transaction is rolled back: no box waits while the books are locked.
+    QString refusal;
     try {
         // A conflict with another PC runs the whole approval again, from the number's clash on.
         runTransaction([&] {
@@ -766,11 +662,11 @@ bool DocEntry::checkDj(const QString& number)
                 {n});
             if (h.isEmpty())
                 throw NotApproved{};
-            if (h.text(m_kind.hStatus) != QLatin1String("1") && !documentInRange(m_kind, n)) {
-                prompt().information(kCaptionSystem, QStringLiteral("单据") + n +
-                                                         QStringLiteral("中有超出范围的数量、单价或金额，不能审核！"));
+            refusal.clear();
+            if (h.text(m_kind.hStatus) != QLatin1String("1"))
+                refusal = approvalRefusal(m_kind, n);
+            if (!refusal.isEmpty())
                 throw NotApproved{};
-            }
             if (h.text(m_kind.hStatus) != QLatin1String("1")) {
                 if (m_kind.approveCheck && !m_kind.approveCheck(n))
                     throw NotApproved{};
@@ -797,6 +693,8 @@ bool DocEntry::checkDj(const QString& number)
             }
         });
     } catch (const NotApproved&) {
+        if (!refusal.isEmpty())
+            prompt().information(kCaptionSystem, refusal);
         return false;
     } catch (const std::exception& e) {
         if (const DbConnectionLost* lost = connectionLost(e))

@@ -9,13 +9,15 @@
 // own: a DataSet never carries the column, so no grid, print, report or
 // export shows it.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace velko {
 
 inline constexpr const char* kCopyKeyColumn = "a_key";
-// The owner columns of an insert of such a row, with ownParams() for their values.
-inline constexpr const char* kOwnerCols = "a_name,a_key";
+// The owner columns of an insert of such a row (a_name, a_key), with
+// ownParams() for their values.
+inline QStringList ownerColumns() { return {QStringLiteral("a_name"), QLatin1String(kCopyKeyColumn)}; }
 
 // The key of this process, made once: the PC (host name and machine id),
 // its boot, the process id and start time, and a random part.

@@ -203,19 +203,14 @@ HeadRow Staging::tradeRow(const QString& gSn, double qty, const DataSet& g) cons
 
 qint64 Staging::appendRow(const QString& gSn, const HeadRow& cols)
 {
-    QStringList names{QStringLiteral("g_sn"), QLatin1String(kOwnerCols)};
+    QStringList names = QStringList{QStringLiteral("g_sn")} + ownerColumns();
     SqlParams p = SqlParams{gSn} + ownParams();
     for (const auto& [c, x] : cols) {
         requireSqlName(c);
         names << c;
         p << x;
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < p.size(); ++i)
-        marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(m_kind.staging.table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            p);
+    insertRow(m_kind.staging.table, names, p);
     return lastInsertId();
 }
 

@@ -118,7 +118,10 @@ BarcodeResult DocEntry::addByBarcode(const QString& text, bool noDuplicate, qint
         return BarcodeResult::NotFound;
     }
     if ((noDuplicate || s.oneLinePerGoods) &&
-        !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?").arg(m_kind.lineTable), {g, djh()})
+        // Other operators' lines count, those of another copy of this login do not.
+        !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=? and (a_name<>? or a_key=?)")
+                         .arg(m_kind.lineTable),
+                     SqlParams{g, djh()} + ownParams())
              .isEmpty()) {
         prompt().information(kCaptionSystem, s.duplicateText);
         return BarcodeResult::Duplicate;

@@ -197,3 +197,17 @@ TEST_F(OneLoginCopies, ASaveWhoseLinesAnotherCopyTookWritesNoHead)
     EXPECT_FALSE(mine->hasLines());
     EXPECT_EQ(val("select a_key from jxc_jhsp"), runningCopyKeyOnThisPc());
 }
+
+// A scan that refuses goods already on the document looks at this copy's
+// lines: another copy's line of the goods under the same number is not its.
+TEST_F(OneLoginCopies, AScanOfGoodsAnotherCopyHasUnderTheNumberIsAdded)
+{
+    auto mine = newEntry();
+    const QString n = mine->djh();
+    execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_zsl,a_name,a_key) values (?,'G2',1,1,'admin',?)",
+            {n, runningCopyKeyOnThisPc()});
+    EXPECT_EQ(mine->addByBarcode("6901234567892", true), doc::BarcodeResult::Added) << m_prompt.lastText().toStdString();
+    EXPECT_NE(mine->djh(), n);
+    EXPECT_EQ(gridGoods(*mine), "G2");
+    EXPECT_EQ(val("select count(*) from jxc_jhsp where gl_djh=? and a_key=?", {n, runningCopyKeyOnThisPc()}), "1");
+}

@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace velko {
+class DbConnectionLost;
 class Grid;
 class DataSetModel;
 } // namespace velko
@@ -115,7 +116,8 @@ private:
     // After the session was lost at COMMIT of the change to number `n`: the
     // books read on a new session and the operator told whether they hold
     // the head as it was (`before`) or as the change wrote it (`after`).
-    bool keptAfterLostCommit(const QString& n, const QString& before, const QString& after);
+    bool keptAfterLostCommit(const QString& n, const QString& before, const QString& after,
+                             const DbConnectionLost& lost);
     QList<const HeaderChangeKind*> m_kinds;
     const HeaderChangeKind* m_spec = nullptr;
     QString m_mode, m_n0, m_d0, m_d0Text, m_ck0, m_htSn, m_saved;

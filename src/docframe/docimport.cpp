@@ -6,7 +6,7 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "docframe/docui.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 #include "platform/appdir.h"
 #include "platform/grid.h"
 #include "platform/filedialog.h"

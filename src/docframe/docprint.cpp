@@ -1,12 +1,14 @@
 #include "docframe/docprint.h"
 
 #include "core/datamodule.h"
+#include "core/dataset.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
 #include "core/navigation.h"
 #include "docframe/docentry.h"
 #include "posting/prindj.h"
 #include "posting/prinvars.h"
+#include "platform/prompt.h"
 
 namespace velko::doc {
 
@@ -80,6 +82,17 @@ void printGridList(const QString& file, const QString& datasetName, const Grid& 
     GridReportData data(grid);
     r.setDataSet(datasetName, &data);
     r.preview(parent);
+}
+
+void printListed(const DocKind& k, const DataSet& list, const QString& numberField, const QString& question,
+                 QWidget* parent)
+{
+    if (list.isEmpty() || !prompt().question(kCaptionRemind, question))
+        return;
+    QStringList numbers;
+    for (int i = 0; i < list.rowCount(); ++i)
+        numbers << list.textAt(i, numberField);
+    printDocuments(k, numbers, parent);
 }
 
 } // namespace velko::doc

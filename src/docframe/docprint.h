@@ -12,6 +12,7 @@
 class QWidget;
 
 namespace velko {
+class DataSet;
 class DataSetReportData;
 class Grid;
 namespace report {
@@ -44,6 +45,9 @@ void prepareEntryPrint(report::Report& rep, DataSetReportData& lines, const DocE
 // Every listed document straight to the printer without the chooser. The
 // number printed.
 int printDocuments(const DocKind& kind, const QStringList& numbers, QWidget* parent);
+// Every document of a list straight to the printer, after the question.
+void printListed(const DocKind& k, const DataSet& list, const QString& numberField, const QString& question,
+                 QWidget* parent);
 
 // A list print: template `file` of the report folder with the grid's shown
 // rows as `datasetName`, the company variables and `vars`, in the preview.

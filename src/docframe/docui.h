@@ -1,10 +1,12 @@
 #pragma once
 // Small widget helpers shared by the frame's windows.
+#include "core/apperror.h"
 #include "platform/grid.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QList>
 #include <QPair>
 #include <QPushButton>
@@ -20,6 +22,25 @@ inline QPushButton* docButton(QWidget* parent, const char* name, const QString& 
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+inline QPushButton* button(QWidget* parent, const char* name, const QString& text) { return docButton(parent, name, text); }
+
+inline QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+// Runs a handler and sends any exception to the application's error box.
+template <class F> auto slot(F f)
+{
+    return [f]() { guarded(f); };
+}
+
+// The grids' models read data sets that are members of the dialog, and
+// members die before the base class deletes the child widgets (hiding them
+// on the way, which repaints from the models): take the widgets down first.
+inline void takeDownChildWidgets(QWidget* w)
+{
+    w->hide();
+    qDeleteAll(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 // The small employee-picker button beside a 经办人 combo: a readable

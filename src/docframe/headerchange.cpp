@@ -17,7 +17,7 @@
 #include "docframe/doclists.h"
 #include "docframe/dockind.h"
 #include "docframe/docui.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 #include "docframe/headdialog.h"
 #include "platform/clock.h"
 #include "platform/grid.h"

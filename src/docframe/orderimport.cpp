@@ -12,7 +12,8 @@
 #include "docframe/datemenu.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docui.h"
+#include "docframe/docwindow.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/numtext.h"
@@ -244,14 +245,6 @@ int importOrderLines(const OrderLink& l, DocEntry& e, const QList<qint64>& ids, 
 // ---- OrderImportDialog -----------------------------------------------------------
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 void showOnly(Grid* g, const QStringList& fields)
 {

@@ -2,7 +2,7 @@
 // The window of an order kind (purchase CD, sales XD): the document frame's
 // window without the order import (orders are what the others import), its
 // barcode panel reading the part of a code before a full-width comma.
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 
 #include <QList>
 

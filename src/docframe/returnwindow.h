@@ -3,7 +3,7 @@
 // whole return of a source document (a receipt, a sale), handed over in
 // gZdthDjh when the window opens, or picked by "整单退货" through the query
 // window of the source kind.
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 // un-approval). This class holds what the pair does differently: the kind
 // chooser and the switch of entries, its lists and its line editor.
 #include "docframe/datemenu.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 #include "docframe/stockline.h"
 #include "docframe/stockpicker.h"
 #include "inventory/bsbykind.h"

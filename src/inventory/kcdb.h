@@ -6,7 +6,7 @@
 // view, print, export, un-approval). This class holds what the transfer
 // does differently: its lists' statements and columns, the refusals before
 // the picker and a print, the barcode's cut.
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 #include "docframe/stockpicker.h"
 #include "inventory/kcdbquery.h"
 

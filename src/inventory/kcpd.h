@@ -11,7 +11,7 @@
 // editor, the count sheet and its lists.
 #include "docframe/datemenu.h"
 #include "docframe/docimport.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 #include "docframe/stockline.h"
 #include "docframe/stockpicker.h"
 

@@ -4,7 +4,8 @@
 // and the whole requisition taken over from a purchase or production
 // receipt; its goods picker, line editor and Excel import.
 #include "docframe/docimport.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
+#include "docframe/doclineeditor.h"
 #include "production/bmlyzh.h"
 #include "production/scrk.h"
 

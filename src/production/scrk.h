@@ -4,7 +4,9 @@
 // department panel in place of a supplier's and without the money side;
 // their goods pickers, line editors and the receipt's Excel import.
 #include "docframe/docimport.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
+#include "docframe/docpicker.h"
+#include "docframe/doclineeditor.h"
 #include "docframe/stockpicker.h"
 
 namespace velko {

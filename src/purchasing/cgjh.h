@@ -1,6 +1,6 @@
 #pragma once
 // The purchase receipt window: the document frame's window for the receipt kind.
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 
 namespace velko {
 

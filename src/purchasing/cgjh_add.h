@@ -1,6 +1,6 @@
 #pragma once
 // The goods picker of purchase receipts.
-#include "docframe/docwidgets.h"
+#include "docframe/docpicker.h"
 
 namespace velko {
 

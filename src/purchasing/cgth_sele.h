@@ -1,6 +1,6 @@
 #pragma once
 // The goods line editor of purchase returns.
-#include "docframe/docwidgets.h"
+#include "docframe/doclineeditor.h"
 
 namespace velko {
 

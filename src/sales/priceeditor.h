@@ -1,7 +1,7 @@
 #pragma once
 // The sales line editors with the price chooser (TF_Price) beside the
 // price: the sale's, the sales order's and the sales return's.
-#include "docframe/docwidgets.h"
+#include "docframe/doclineeditor.h"
 
 class QGridLayout;
 class QPushButton;

@@ -2,6 +2,7 @@
 // The sales order window: the order window of the document frame on the
 // sales order kind, named as the sale's (customer box tkh, number gldjh),
 // without the new-goods command.
+#include "docframe/docpicker.h"
 #include "docframe/orderwindow.h"
 #include "sales/priceeditor.h"
 

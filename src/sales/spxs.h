@@ -1,7 +1,7 @@
 #pragma once
 // The sales window: the document frame's window for the sale kind, with the
 // whole-document discount and the whole sale taken over from a receipt.
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 
 class QLineEdit;
 class QPushButton;

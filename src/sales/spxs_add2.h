@@ -3,7 +3,8 @@
 // like any other sale line. The gift kind is the sale's kind with gift
 // goods only, no prices and its own stock messages; its picker and line
 // editor serve the sale window (its entry tab and its pending tab).
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
+#include "docframe/docpicker.h"
 
 namespace velko {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The gift line editor: quantity and note of a gift line; no price, unit,
 // discount or tax (a gift is given at 0, in the base unit).
-#include "docframe/docwidgets.h"
+#include "docframe/doclineeditor.h"
 
 namespace velko {
 

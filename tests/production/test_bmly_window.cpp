@@ -7,7 +7,8 @@
 #include "bmlyfixture.h"
 
 #include "core/navigation.h"
-#include "docframe/doctabs.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "production/bmly.h"

@@ -5,7 +5,7 @@
 #include "scrkfixture.h"
 
 #include "core/navigation.h"
-#include "docframe/doctabs.h"
+#include "docframe/partypane.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "production/register.h"

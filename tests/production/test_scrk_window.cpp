@@ -7,7 +7,9 @@
 #include "scrkfixture.h"
 
 #include "core/navigation.h"
-#include "docframe/doctabs.h"
+#include "docframe/docwindow.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "production/register.h"

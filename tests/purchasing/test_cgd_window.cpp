@@ -3,8 +3,9 @@
 #include "returnfixture.h"
 
 #include "core/navigation.h"
-#include "docframe/doctabs.h"
-#include "docframe/docwidgets.h"
+#include "docframe/doclineeditor.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "purchasing/cgd.h"

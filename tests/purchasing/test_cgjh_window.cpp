@@ -3,9 +3,10 @@
 #include "receiptfixture.h"
 
 #include "core/navigation.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
-#include "docframe/doctabs.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/register.h"
 

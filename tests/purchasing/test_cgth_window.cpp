@@ -3,7 +3,8 @@
 #include "returnfixture.h"
 
 #include "core/navigation.h"
-#include "docframe/doctabs.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "purchasing/cgth.h"

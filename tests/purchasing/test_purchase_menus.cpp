@@ -5,7 +5,7 @@
 #include "receiptfixture.h"
 
 #include "core/navigation.h"
-#include "docframe/docwidgets.h"
+#include "docframe/docwindow.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "purchasing/cgd.h"

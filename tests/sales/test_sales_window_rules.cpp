@@ -6,7 +6,9 @@
 #include "salefixture.h"
 
 #include "core/navigation.h"
-#include "docframe/doctabs.h"
+#include "docframe/docwindow.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "docframe/lineeditor.h"
 #include "core/datamodule.h"
 #include "core/lookups.h"

@@ -6,8 +6,9 @@
 
 #include "core/navigation.h"
 #include "core/params.h"
-#include "docframe/doctabs.h"
-#include "docframe/docwidgets.h"
+#include "docframe/doclineeditor.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/modal.h"

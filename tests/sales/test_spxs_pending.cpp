@@ -6,7 +6,7 @@
 
 #include "core/navigation.h"
 #include "docframe/doclists.h"
-#include "docframe/doctabs.h"
+#include "docframe/pendingtab.h"
 #include "docframe/lineeditor.h"
 #include "platform/grid.h"
 #include "platform/modal.h"

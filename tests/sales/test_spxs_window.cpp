@@ -1,7 +1,9 @@
 // The sales window, its picker, line editor and price chooser driven
 // through their real widgets (offscreen), along the main path.
 #include "salefixture.h"
-#include "docframe/doctabs.h"
+#include "docframe/partypane.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 
 #include "core/navigation.h"
 #include "platform/grid.h"

@@ -6,7 +6,8 @@
 
 #include "core/navigation.h"
 #include "docframe/docquerywindow.h"
-#include "docframe/doctabs.h"
+#include "docframe/pendingtab.h"
+#include "docframe/querytab.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "sales/register.h"

@@ -1,15 +1,13 @@
 #pragma once
-// The widgets of the document frame: the document window (entry tab with
-// header, line grid, totals and barcode panel; pending tab; query tab), the
-// goods picker and the line editor. Each is configured by a DocKind; the
-// document window builds the pieces the kind's DocPieces names (dockind.h).
-// A kind's windows are thin subclasses that name themselves (TF_Cgjh,
-// TF_Cgjh_Add, TF_Cgjh_Sele). Business work goes through DocEntry, Staging and
-// LineEditor; these classes gather input and show results.
-#include "core/datasetmodel.h"
+// The document window of the document frame: an entry tab with header, line
+// grid, totals and barcode panel, a pending tab and a query tab, configured
+// by a DocKind; it builds the pieces the kind's DocPieces names (dockind.h).
+// A kind's window is a thin subclass that names itself (TF_Cgjh); its goods
+// picker (docpicker.h) and line editor (doclineeditor.h) are the dialogs
+// TF_Cgjh_Add and TF_Cgjh_Sele. Business work goes through DocEntry, Staging
+// and LineEditor; these classes gather input and show results.
+#include "core/dataset.h"
 #include "docframe/docentry.h"
-#include "docframe/lineeditor.h"
-#include "docframe/staging.h"
 #include "docframe/stockpending.h"
 #include "docframe/stockquery.h"
 
@@ -18,9 +16,7 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QDateTimeEdit;
 class QFrame;
 class QHBoxLayout;
@@ -30,29 +26,17 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
 
 namespace velko {
+class DataSetModel;
 class Grid;
-}
+} // namespace velko
 
 namespace velko::doc {
 
+class EditableDataSetModel;
 class PendingTab;
 class QueryTab;
-
-// A DataSet model whose editable cells go through a callback: the callback
-// writes the row (by its id) and gives false to refuse the typed text.
-class EditableDataSetModel : public DataSetModel {
-    Q_OBJECT
-public:
-    using Writer = std::function<bool(qint64 id, const QString& field, const QString& text)>;
-    EditableDataSetModel(DataSet& ds, Writer w, QObject* parent = nullptr);
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-private:
-    Writer m_writer;
-};
 
 // Names of the windows of a kind in the navigation registry.
 struct DocForms {
@@ -215,108 +199,6 @@ private:
     QHash<QWidget*, QLabel*> m_captions;
     DataSetModel* m_ghsModel = nullptr;
     bool m_settingUp = false;
-};
-
-class DocPicker : public QDialog {
-    Q_OBJECT
-public:
-    DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
-    ~DocPicker() override;
-    // The picker of a kind while it exists (the line editor reaches its staged rows so).
-    static DocPicker* of(const DocKind& kind);
-
-    void FormActivate();
-    void cxPageChange();
-    void hcjSx();
-    void btnSeleClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnRDelAllClick(); // "删除全部(&Z)"
-    void btnOKClick();
-    Staging& staging() { return m_staging; }
-    DataSet& goods() { return m_goods; }
-
-    QLineEdit* tkey = nullptr;
-    QLineEdit* tsl = nullptr;
-    QCheckBox *chkCk = nullptr, *chkGhs = nullptr;
-    QTabWidget* cxPage = nullptr;
-    QTreeWidget* DBTreeView = nullptr;
-    Grid* goodsGrid = nullptr;
-    Grid* cxGrid1View = nullptr;
-    QPushButton *btnSele = nullptr, *btnAdd = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnOK = nullptr,
-                *btnCancel = nullptr;
-    QLabel* Label5 = nullptr;
-    // The staged grid's pop-up menu: 修改(&X), 删除(&Y), 删除全部(&Z).
-    QMenu* stagedMenu = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    // The document the picker serves: the entry of the document window.
-    DocEntry* entry() const;
-    // OK's write: into the document being entered, or the pending one;
-    // false when that one is pending no more (the refusal was shown).
-    bool commitStaged();
-    const DocKind& m_kind;
-    DocForms m_forms;
-    Staging m_staging;
-    bool m_pending = false; // serving the pending tab (gDjMode tag + "sh")
-    DocHeader m_pendingHeader;
-    DataSet m_goods;
-    GoodsListSql m_sql;
-    DataSetModel* m_goodsModel = nullptr;
-    EditableDataSetModel* m_stagedModel = nullptr;
-    bool m_closingByOk = false;
-    bool m_enterMarker = false; // an Enter of the search box still to be released in the grid
-};
-
-class DocLineEditor : public QDialog {
-    Q_OBJECT
-public:
-    DocLineEditor(const DocKind& kind, QWidget* parent = nullptr);
-    ~DocLineEditor() override;
-
-    void FormActivate();
-    void btnOKClick();
-    LineEditor& editor() { return m_ed; }
-
-    QLabel *gsn = nullptr, *gname = nullptr, *ggname = nullptr, *dwname = nullptr, *gkc = nullptr, *gscjj = nullptr;
-    // The goods' maker, colour (with cs_cs026) and note, and the colour's caption.
-    QLabel *gsccs = nullptr, *colorname = nullptr, *lcolor = nullptr, *gbz = nullptr;
-    QComboBox* comDw = nullptr;
-    QLineEdit *tgpjjj = nullptr, *ttax = nullptr, *ttaxdj = nullptr, *tdzl = nullptr, *tsl = nullptr, *tzje = nullptr,
-              *tnote = nullptr;
-    // Retail price and discounted price, display only (kinds that show them).
-    QLineEdit* tlsj = nullptr;
-    QLabel* lzhj = nullptr;
-    Grid* historyGrid = nullptr;
-    Grid* quotesGrid = nullptr; // kinds with quotes
-    QTabWidget* tabs = nullptr;
-    QPushButton *btnOK = nullptr, *btnCancel = nullptr, *btnPic = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    // An edit with the captions of its row.
-    void setRowVisible(QWidget* edit, bool on);
-
-private:
-    void showValues(QLineEdit* except = nullptr);
-    // A double-click on the history's row `r` takes what the kind says.
-    void takeHistoryRow(int r);
-    const DocKind& m_kind;
-    LineEditor m_ed;
-    DocHeader m_pendingHeader; // the pending document served (gDjMode tag + "sh")
-    DataSet m_history, m_quotes;
-    DataSetModel* m_historyModel = nullptr;
-    DataSetModel* m_quotesModel = nullptr;
-    // The captions of the rows of the price, tax and discount edits, hidden with them.
-    QHash<QWidget*, QList<QWidget*>> m_rowLabels;
-    bool m_guard = false;
 };
 
 } // namespace velko::doc

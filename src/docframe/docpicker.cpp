@@ -1,0 +1,527 @@
+#include "docframe/docpicker.h"
+#include "docframe/docgrids.h"
+#include "docframe/docwindow.h"
+#include "docframe/editablemodel.h"
+#include "docframe/pricerules.h"
+
+#include "docframe/docui.h"
+#include "platform/keyfilter.h"
+#include "docframe/docprint.h"
+#include "docframe/stockpicker.h"
+#include "docframe/doclists.h"
+#include "docframe/datemenu.h"
+#include "core/pickback.h"
+
+#include "core/apperror.h"
+#include "core/combo.h"
+#include "core/dbtx.h"
+#include "core/formats.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/lookups.h"
+#include "core/navigation.h"
+#include "core/oplog.h"
+#include "core/numrange.h"
+#include "core/params.h"
+#include "core/rights.h"
+#include "platform/grid.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
+#include "platform/report_engine.h"
+#include "platform/wraprow.h"
+#include "posting/balance.h"
+#include "posting/prindj.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velko::doc {
+
+namespace {
+
+QHash<const DocKind*, DocPicker*>& pickers()
+{
+    static QHash<const DocKind*, DocPicker*> p;
+    return p;
+}
+
+} // namespace
+
+// ---- DocPicker ---------------------------------------------------------------------
+
+DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent)
+    : QDialog(parent), m_kind(kind), m_forms(forms), m_staging(kind)
+{
+    pickers().insert(&kind, this);
+    setObjectName(forms.picker);
+    setWindowTitle(kind.pickerCaption);
+    setFormFont(this);
+    resize(1240, 680);
+    auto* h = new QHBoxLayout(this);
+    auto* left = new QGroupBox(QStringLiteral("查询商品列表"), this);
+    auto* lv = new QVBoxLayout(left);
+    lv->addWidget(label(left, QStringLiteral("步骤一：请输入商品编号或名称查询商品,双击列表或按回车键可以选择商品")));
+    lv->addWidget(label(left, QStringLiteral("步骤二：可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选")));
+    auto* step3 = new QHBoxLayout;
+    step3->addWidget(label(left, QStringLiteral("步骤三：如果是新的商品,即商品名称不在列表中,请点")));
+    btnAdd = button(left, "btnAdd", QStringLiteral("添加新商品"));
+    btnAdd->setStyleSheet(QStringLiteral("color: red;"));
+    step3->addWidget(btnAdd);
+    step3->addStretch();
+    lv->addLayout(step3);
+    auto* sh = new QHBoxLayout;
+    Label5 = label(left, QStringLiteral("输入商品编号或名称查询商品："));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    sh->addWidget(Label5);
+    tkey = new QLineEdit(left);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    installKeyFilter(tkey);
+    sh->addWidget(tkey, 1);
+    btnSele = button(left, "btnSele", QStringLiteral("加入所选商品"));
+    btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
+    sh->addWidget(btnSele);
+    lv->addLayout(sh);
+    // The default quantity goes under the two filters on a narrow screen.
+    auto* filters = new WrapRow;
+    QHBoxLayout* fh = filters->line();
+    chkCk = new QCheckBox(m_kind.text("chkCk", QStringLiteral("只显示所选仓库的商品信息")), left);
+    chkGhs = new QCheckBox(m_kind.text("chkGhs", QStringLiteral("只显示当前供货商的商品信息")), left);
+    fh->addWidget(chkCk);
+    fh->addWidget(chkGhs);
+    // A kind without a party to filter by names no such filter.
+    if (chkGhs->text().isEmpty())
+        chkGhs->hide();
+    filters->breakHere();
+    fh->addStretch();
+    fh->addWidget(label(left, QStringLiteral("默认添加数量：")));
+    tsl = new QLineEdit(left);
+    tsl->setObjectName(QStringLiteral("tsl"));
+    setSlEdit(tsl);
+    tsl->setMaximumWidth(80);
+    fh->addWidget(tsl);
+    lv->addLayout(filters);
+    cxPage = new QTabWidget(left);
+    auto* t1 = new QWidget;
+    auto* t2 = new QWidget;
+    cxPage->addTab(t1, QStringLiteral("商品清单"));
+    cxPage->addTab(t2, QStringLiteral("商品列表"));
+    auto* t1l = new QVBoxLayout(t1);
+    goodsGrid = new Grid(t1);
+    goodsGrid->setObjectName(QStringLiteral("goodsGrid"));
+    goodsGrid->setMultiSelect(true);
+    m_goodsModel = new DataSetModel(m_goods, this);
+    m_goodsModel->setCaptions({{"g_sn", "商品编号"},
+                               {"g_name", "商品名称"},
+                               {"dw_name", "单位"},
+                               {"gg_name", "规格型号"},
+                               {"color_name", "颜色"},
+                               {m_kind.goodsPriceCol, m_kind.text("goodsPrice", QStringLiteral("参考进价"))},
+                               {"kc_sl", "库存数"}});
+    goodsGrid->setModel(m_goodsModel);
+    goodsGrid->setAutoColumnWidth(false);
+    t1l->addWidget(goodsGrid);
+    auto* t2l = new QHBoxLayout(t2);
+    DBTreeView = new QTreeWidget(t2);
+    DBTreeView->setHeaderHidden(true);
+    DBTreeView->setMaximumWidth(180);
+    t2l->addWidget(DBTreeView);
+    t2l->addWidget(label(t2, QStringLiteral("选择左侧商品类别，商品在“商品清单”中列出")), 1);
+    lv->addWidget(cxPage, 1);
+    h->addWidget(left, 1);
+
+    auto* right = new QGroupBox(QStringLiteral("所选商品"), this);
+    right->setMinimumWidth(509);
+    auto* rv = new QVBoxLayout(right);
+    cxGrid1View = new Grid(right);
+    cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
+    m_stagedModel = new EditableDataSetModel(
+        m_staging.rows(),
+        [this](qint64 id, const QString& f, const QString& t) {
+            const char* tag = fieldTag(m_kind, f);
+            LineField lf;
+            return tag && lineFieldFromTag(QLatin1String(tag), lf) && m_staging.setChange(id, lf, t);
+        },
+        this);
+    auto staged = stagedCaptions();
+    for (auto& [f, c] : staged)
+        if (f == QLatin1String("ts_dj"))
+            c = m_kind.text("stagedPrice", c);
+    m_stagedModel->setCaptions(staged);
+    cxGrid1View->setModel(m_stagedModel);
+    // Whenever the staging rows are read again.
+    connect(m_stagedModel, &QAbstractItemModel::modelReset, this,
+            [this] { guarded([this] { setStagedColumns(cxGrid1View, m_kind); }); });
+    rv->addWidget(cxGrid1View, 1);
+    auto* bh = new QHBoxLayout;
+    btnModi = button(right, "btnModi", QStringLiteral("修改(F9)"));
+    btnDel = button(right, "btnDel", QStringLiteral("删除(Del)"));
+    btnOK = button(right, "btnOK", QStringLiteral("确定(F5)"));
+    btnCancel = button(right, "btnCancel", QStringLiteral("取消(Esc)"));
+    for (QPushButton* b : {btnModi, btnDel, btnOK, btnCancel})
+        bh->addWidget(b);
+    rv->addLayout(bh);
+    h->addWidget(right);
+
+    connect(tkey, &QLineEdit::textChanged, this, slot([this] {
+                if (!isParaOn(gCsHcj))
+                    hcjSx();
+            }));
+    connect(tkey, &QLineEdit::returnPressed, this, slot([this] {
+                if (isParaOn(gCsHcj))
+                    hcjSx();
+                // One goods left: Enter picks it, as the window's hint says.
+                if (m_goods.rowCount() == 1) {
+                    goodsGrid->setCurrentRow(0);
+                    btnSeleClick();
+                    return;
+                }
+                // The release of this Enter in the grid is not a pick.
+                m_enterMarker = true;
+                goodsGrid->view()->setFocus();
+            }));
+    goodsGrid->view()->installEventFilter(this);
+    goodsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* goodsMenu = new QMenu(this);
+    goodsMenu->setObjectName(QStringLiteral("goodsMenu"));
+    goodsMenu->addAction(QStringLiteral("加入选中商品(&Z)"), this, slot([this] { btnSeleClick(); }));
+    connect(goodsGrid->view(), &QWidget::customContextMenuRequested, this, [this, goodsMenu](const QPoint& pos) {
+        goodsMenu->popup(goodsGrid->view()->viewport()->mapToGlobal(pos));
+    });
+    cxGrid1View->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    stagedMenu = new QMenu(this);
+    stagedMenu->setObjectName(QStringLiteral("stagedMenu"));
+    stagedMenu->addAction(QStringLiteral("修改(&X)"), this, slot([this] { btnModiClick(); }));
+    stagedMenu->addAction(QStringLiteral("删除(&Y)"), this, slot([this] { btnDelClick(); }));
+    stagedMenu->addAction(QStringLiteral("删除全部(&Z)"), this, slot([this] { btnRDelAllClick(); }));
+    connect(cxGrid1View->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        stagedMenu->popup(cxGrid1View->view()->viewport()->mapToGlobal(pos));
+    });
+    connect(btnSele, &QPushButton::clicked, this, slot([this] { btnSeleClick(); }));
+    connect(goodsGrid, &Grid::rowDoubleClicked, this, slot([this] {
+                if (isParaOn(gCsTmzdsc)) {
+                    m_staging.beginAdd();
+                    const double q = textNum(tsl->text());
+                    if (q <= 0) {
+                        prompt().information(kCaptionSystem, QStringLiteral("默认添加数量必须大于0！"));
+                        return;
+                    }
+                    m_goods.moveTo(goodsGrid->currentRow());
+                    m_staging.addGoods(m_goods.text(QStringLiteral("g_sn")), q);
+                    m_staging.reload();
+                } else {
+                    btnSeleClick();
+                }
+            }));
+    connect(chkCk, &QCheckBox::toggled, this, slot([this] { cxPageChange(); }));
+    connect(chkGhs, &QCheckBox::toggled, this, slot([this] { cxPageChange(); }));
+    connect(DBTreeView, &QTreeWidget::currentItemChanged, this, slot([this] {
+                cxPage->setCurrentIndex(0);
+                cxPageChange();
+            }));
+    connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { m_staging.rows().moveTo(r); });
+    connect(cxGrid1View, &Grid::rowDoubleClicked, this, slot([this] { btnModiClick(); }));
+    connect(btnModi, &QPushButton::clicked, this, slot([this] { btnModiClick(); }));
+    connect(btnDel, &QPushButton::clicked, this, slot([this] { btnDelClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, slot([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnAdd, &QPushButton::clicked, this, slot([this] {
+                gPickedSn.clear();
+                openForm(QStringLiteral("TF_Spxxgl_Add"), this, QStringLiteral("增加商品"));
+                if (!gPickedSn.isEmpty()) {
+                    gOpenMode = m_kind.tag + QStringLiteral("_add");
+                    openForm(m_forms.editor, this, m_kind.editorCaption);
+                }
+                gOpenMode.clear();
+                gPickedSn.clear();
+                cxPageChange();
+                m_staging.reload();
+            }));
+    goodsGrid->setSortHandler([this](const QString& field, Qt::SortOrder order) {
+        bool done = false;
+        guarded([&] {
+            m_sql.orderBy = goodsSortExpr(m_sql.mode, field, order == Qt::DescendingOrder);
+            m_goods.open(m_sql.sql(), m_sql.params);
+            hcjSx();
+            done = true;
+        });
+        return done;
+    });
+}
+
+DocPicker::~DocPicker()
+{
+    if (pickers().value(&m_kind) == this)
+        pickers().remove(&m_kind);
+    goodsGrid->view()->removeEventFilter(this);
+    takeDownChildWidgets(this);
+    goodsGrid = nullptr;
+}
+
+DocPicker* DocPicker::of(const DocKind& kind) { return pickers().value(&kind); }
+
+DocEntry* DocPicker::entry() const
+{
+    DocWindow* w = DocWindow::of(m_kind.tag);
+    return w ? &w->entry() : nullptr;
+}
+
+void DocPicker::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void DocPicker::FormActivate()
+{
+    m_closingByOk = false;
+    m_enterMarker = false;
+    Label5->setText(isParaOn(gCsHcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                     : QStringLiteral("输入商品编号或名称查询商品："));
+    tkey->clear();
+    tkey->setFocus();
+    gDlgFlag = QStringLiteral("1");
+    fillGoodsClassTree(DBTreeView, false);
+    cxPage->setCurrentIndex(0);
+    chkCk->blockSignals(true);
+    chkCk->setChecked(gCsCgyh == QLatin1String("1"));
+    chkCk->setEnabled(gCsCgyh != QLatin1String("1"));
+    chkCk->blockSignals(false);
+    chkGhs->blockSignals(true);
+    chkGhs->setChecked(false);
+    chkGhs->blockSignals(false);
+    m_staging.open();
+    m_staging.header = nullptr;
+    m_pending = gDjMode == m_kind.tag + QStringLiteral("sh");
+    if (m_pending) {
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            m_staging.setDocNumber(w->pendingDjh());
+            m_pendingHeader = savedHeader(m_kind, w->pendingDjh());
+            m_staging.setWarehouse(m_pendingHeader.ckSn);
+            m_staging.header = &m_pendingHeader;
+        }
+    } else if (DocEntry* e = entry()) {
+        m_staging.setDocNumber(e->djh());
+        m_staging.setWarehouse(e->header.ckSn);
+        m_staging.header = &e->header;
+    }
+    cxPageChange();
+    btnAdd->setVisible(checkRight(QStringLiteral("qtcz"), 1));
+    // A kind that names no caption for the goods' price never shows it.
+    goodsGrid->setColumnVisible(m_kind.goodsPriceCol,
+                                seesPrices(m_kind) && !m_kind.text("goodsPrice", QStringLiteral("参考进价")).isEmpty());
+    tsl->setText(QStringLiteral("1"));
+}
+
+void DocPicker::cxPageChange()
+{
+    GoodsListFilter f;
+    if (m_pending) {
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            const QString djh = w->pendingDjh();
+            f.ckSn = headValue(m_kind, djh, QStringLiteral("ck_sn"));
+            f.ghsSn = headValue(m_kind, djh, m_kind.partyCol);
+        }
+    } else if (DocEntry* e = entry()) {
+        f.ckSn = e->header.ckSn;
+        f.ghsSn = e->header.partySn;
+    }
+    f.byWarehouse = chkCk->isChecked();
+    f.bySupplier = chkGhs->isChecked();
+    if (QTreeWidgetItem* it = DBTreeView->currentItem())
+        f.classSn = it->data(0, Qt::UserRole).toString();
+    if (m_kind.goodsList)
+        m_kind.goodsList(f, m_sql);
+    else
+        m_sql = goodsListSql(m_kind, f);
+    gDlgFlag = m_sql.mode;
+    m_goods.open(m_sql.sql(), m_sql.params);
+    for (const QString& fl : goodsGrid->fields())
+        if (!QStringList{"g_sn", "g_name", "dw_name", "gg_name", "color_name", m_kind.goodsPriceCol, "kc_sl"}.contains(fl))
+            goodsGrid->setColumnVisible(fl, false);
+    // Fixed widths (fitting 50,000 rows would cost seconds), every listed column in view.
+    for (const auto& [fl, w] : QList<QPair<QString, int>>{{"g_sn", 90}, {"g_name", 170}, {"dw_name", 50},
+                                                          {"gg_name", 80}, {"color_name", 60},
+                                                          {m_kind.goodsPriceCol, 80}, {"kc_sl", 70}})
+        goodsGrid->setColumnWidth(fl, w);
+    setJeColumn(goodsGrid, m_kind.goodsPriceCol);
+    setSlColumn(goodsGrid, QStringLiteral("kc_sl"));
+    goodsGrid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计："));
+    goodsGrid->setFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
+    goodsGrid->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
+    hcjSx();
+}
+
+void DocPicker::hcjSx()
+{
+    m_goods.setFilter(goodsSearchFilter(tkey->text()));
+}
+
+void DocPicker::btnSeleClick()
+{
+    m_staging.beginAdd();
+    if (m_goods.isEmpty())
+        return;
+    const QList<int> rows = goodsGrid->selectedRows();
+    if (rows.size() > 1) {
+        QStringList sns;
+        for (int r : rows)
+            sns << m_goods.textAt(r, QStringLiteral("g_sn"));
+        m_staging.addBatch(sns, textNum(tsl->text()));
+        return;
+    }
+    const int r = rows.isEmpty() ? goodsGrid->currentRow() : rows.first();
+    if (r < 0)
+        return;
+    gPickedSn = m_goods.textAt(r, QStringLiteral("g_sn"));
+    if (m_kind.pickerAsksDuplicate && m_staging.isDuplicate(gPickedSn) &&
+        !prompt().question(kCaptionRemind, QStringLiteral("该商品已添加，需要重复添加吗？"))) {
+        gPickedSn.clear();
+        return;
+    }
+    gOpenMode = m_kind.tag + QStringLiteral("_add");
+    openForm(m_forms.editor, this, m_kind.editorCaption);
+    m_staging.reload();
+    tkey->setFocus();
+    gOpenMode.clear();
+    gPickedSn.clear();
+}
+
+void DocPicker::btnModiClick()
+{
+    DataSet& rows = m_staging.rows();
+    if (rows.isEmpty())
+        return;
+    gOpenMode = m_kind.tag + QStringLiteral("_modi");
+    gPickedSn = rows.text(QStringLiteral("g_sn"));
+    openForm(m_forms.editor, this, m_kind.editorCaption);
+    m_staging.reload();
+    tkey->setFocus();
+    gOpenMode.clear();
+    gPickedSn.clear();
+}
+
+void DocPicker::btnDelClick()
+{
+    DataSet& rows = m_staging.rows();
+    if (rows.isEmpty())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    m_staging.deleteRow(rows.value(QStringLiteral("id")).toLongLong());
+}
+
+void DocPicker::btnRDelAllClick()
+{
+    if (!m_staging.hasRows())
+        return;
+    if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除当前全部商品吗！")))
+        return;
+    m_staging.deleteAll();
+}
+
+bool DocPicker::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyRelease && goodsGrid && o == goodsGrid->view()) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (m_enterMarker)
+                m_enterMarker = false;
+            else
+                guarded([this] { btnSeleClick(); });
+            return true;
+        }
+        m_enterMarker = false;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+bool DocPicker::commitStaged()
+{
+    if (m_pending) {
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            const QString djh = w->pendingDjh();
+            if (!djh.isEmpty())
+                return m_staging.commitTo(djh) >= 0;
+        }
+    } else if (DocEntry* e = entry()) {
+        m_staging.commit(*e);
+    }
+    return true;
+}
+
+void DocPicker::btnOKClick()
+{
+    if (m_pending) {
+        // A document approved or deleted meanwhile keeps the picker open with its rows.
+        if (!commitStaged())
+            return;
+    } else if (DocEntry* e = entry()) {
+        m_staging.commit(*e);
+        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+            w->openGridViewData();
+            w->updateBottomJe();
+            w->comUser->setFocus();
+        }
+    }
+    m_closingByOk = true;
+    close();
+}
+
+void DocPicker::keyPressEvent(QKeyEvent* e)
+{
+    guarded([&] {
+        switch (e->key()) {
+        case Qt::Key_Delete: btnDelClick(); return;
+        case Qt::Key_F9: btnModiClick(); return;
+        case Qt::Key_F8: btnSeleClick(); return;
+        case Qt::Key_F5: btnOKClick(); return;
+        case Qt::Key_Escape: close(); return;
+        default: QDialog::keyPressEvent(e);
+        }
+    });
+}
+
+void DocPicker::closeEvent(QCloseEvent* e)
+{
+    bool may = true;
+    guarded([&] {
+        if (m_closingByOk || !m_staging.hasRows())
+            return;
+        switch (prompt().questionYesNoCancel(kCaptionRemind, QStringLiteral("当前单据还未保存，是否保存？"))) {
+        case Answer::Yes: may = commitStaged(); break;
+        case Answer::No: m_staging.deleteAll(); break;
+        default: may = false;
+        }
+    });
+    gCanClose = may;
+    if (may) {
+        gDlgFlag.clear();
+        e->accept();
+        QDialog::closeEvent(e);
+    } else {
+        e->ignore();
+    }
+}
+
+} // namespace velko::doc

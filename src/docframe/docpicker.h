@@ -1,0 +1,87 @@
+#pragma once
+// The goods picker of the trade kinds (TF_Cgjh_Add): goods searched by code
+// or name, or by class, staged through the kind's Staging, changed in the
+// kind's line editor, deleted one or all; OK copies them into the document
+// being entered or into the pending one.
+#include "core/dataset.h"
+#include "docframe/docentry.h"
+#include "docframe/docwindow.h"
+#include "docframe/staging.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace velko {
+class DataSetModel;
+class Grid;
+} // namespace velko
+
+namespace velko::doc {
+
+class EditableDataSetModel;
+
+class DocPicker : public QDialog {
+    Q_OBJECT
+public:
+    DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
+    ~DocPicker() override;
+    // The picker of a kind while it exists (the line editor reaches its staged rows so).
+    static DocPicker* of(const DocKind& kind);
+
+    void FormActivate();
+    void cxPageChange();
+    void hcjSx();
+    void btnSeleClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnRDelAllClick(); // "删除全部(&Z)"
+    void btnOKClick();
+    Staging& staging() { return m_staging; }
+    DataSet& goods() { return m_goods; }
+
+    QLineEdit* tkey = nullptr;
+    QLineEdit* tsl = nullptr;
+    QCheckBox *chkCk = nullptr, *chkGhs = nullptr;
+    QTabWidget* cxPage = nullptr;
+    QTreeWidget* DBTreeView = nullptr;
+    Grid* goodsGrid = nullptr;
+    Grid* cxGrid1View = nullptr;
+    QPushButton *btnSele = nullptr, *btnAdd = nullptr, *btnModi = nullptr, *btnDel = nullptr, *btnOK = nullptr,
+                *btnCancel = nullptr;
+    QLabel* Label5 = nullptr;
+    // The staged grid's pop-up menu: 修改(&X), 删除(&Y), 删除全部(&Z).
+    QMenu* stagedMenu = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The document the picker serves: the entry of the document window.
+    DocEntry* entry() const;
+    // OK's write: into the document being entered, or the pending one;
+    // false when that one is pending no more (the refusal was shown).
+    bool commitStaged();
+    const DocKind& m_kind;
+    DocForms m_forms;
+    Staging m_staging;
+    bool m_pending = false; // serving the pending tab (gDjMode tag + "sh")
+    DocHeader m_pendingHeader;
+    DataSet m_goods;
+    GoodsListSql m_sql;
+    DataSetModel* m_goodsModel = nullptr;
+    EditableDataSetModel* m_stagedModel = nullptr;
+    bool m_closingByOk = false;
+    bool m_enterMarker = false; // an Enter of the search box still to be released in the grid
+};
+
+} // namespace velko::doc

@@ -92,13 +92,8 @@ void writeErrorLog(const QString& text, const std::exception* cause, const QStri
 
 namespace {
 
-void logShown(const QString& text, const std::exception* cause, const QString& detail)
-{
-    writeErrorLog(text, cause, detail);
-}
-
 // The platform layers' errors reach the log through the hook.
-[[maybe_unused]] const bool kLogHooked = (setErrorLog(&logShown), true);
+[[maybe_unused]] const bool kLogHooked = (setErrorLog(static_cast<ErrorLog>(&writeErrorLog)), true);
 
 bool showHandled(const QString& message)
 {

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
 #include <optional>
@@ -325,6 +326,38 @@ TEST_F(ToolWindowTest, BackupWindowFailuresGoToTheErrorLogAsShown)
     const QString refused = m_prompt.lastText();
     EXPECT_TRUE(refused.startsWith(QStringLiteral("恢复失败，数据库没有改变！"))) << refused.toStdString();
     EXPECT_TRUE(errorLog().contains(QStringLiteral("[admin] ") + refused.simplified())) << errorLog().toStdString();
+}
+
+// Before the first backup 数据备份/ is not there yet; an export of this run
+// into another folder is where Qt's dialogs open by themselves, yet the
+// backup window's folder and file dialogs open in 数据备份/.
+TEST_F(ToolWindowTest, TheBackupDialogsOpenFirstInTheBackupFolder)
+{
+    const QString backups = programPath(QStringLiteral("数据备份"));
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("导出"))));
+    QStandardItemModel m(1, 1);
+    m.setData(m.index(0, 0), QStringLiteral("0001"));
+    Grid grid;
+    grid.setModel(&m);
+    setModalHandler([this](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(path(QStringLiteral("导出/清单")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(grid.exportToExcel(), path(QStringLiteral("导出/清单.xlsx")));
+    ASSERT_EQ(QFileDialog().directory().absolutePath(), path(QStringLiteral("导出")));
+
+    QStringList dirs;
+    setModalHandler([&](QDialog& d) {
+        dirs << dynamic_cast<QFileDialog&>(d).directory().absolutePath();
+        return int(QDialog::Rejected);
+    });
+    TF_Backup w;
+    w.show();
+    QTest::mouseClick(w.btnBack, Qt::LeftButton);
+    w.cxTab->setCurrentIndex(1);
+    QTest::mouseClick(w.btnRestore, Qt::LeftButton);
+    EXPECT_EQ(dirs, QStringList({backups, backups}));
 }
 
 TEST_F(ToolWindowTest, YearEndClosingWindowBacksUpClosesAndDeletesAStatisticsRow)

@@ -13,7 +13,6 @@
 #include <QMap>
 #include <functional>
 
-class QButtonGroup;
 class QComboBox;
 class QDateEdit;
 class QLabel;

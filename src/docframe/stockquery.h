@@ -21,7 +21,6 @@ class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;

@@ -1,6 +1,5 @@
 #include "docframe/docpicker.h"
 #include "docframe/docgrids.h"
-#include "docframe/docwindow.h"
 #include "docframe/editablemodel.h"
 #include "docframe/pricerules.h"
 
@@ -56,22 +55,11 @@
 
 namespace velko::doc {
 
-namespace {
-
-QHash<const DocKind*, DocPicker*>& pickers()
-{
-    static QHash<const DocKind*, DocPicker*> p;
-    return p;
-}
-
-} // namespace
-
 // ---- DocPicker ---------------------------------------------------------------------
 
 DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent)
     : QDialog(parent), m_kind(kind), m_forms(forms), m_staging(kind)
 {
-    pickers().insert(&kind, this);
     setObjectName(forms.picker);
     setWindowTitle(kind.pickerCaption);
     setFormFont(this);
@@ -270,19 +258,15 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
 
 DocPicker::~DocPicker()
 {
-    if (pickers().value(&m_kind) == this)
-        pickers().remove(&m_kind);
     goodsGrid->view()->removeEventFilter(this);
     takeDownChildWidgets(this);
     goodsGrid = nullptr;
 }
 
-DocPicker* DocPicker::of(const DocKind& kind) { return pickers().value(&kind); }
-
 DocEntry* DocPicker::entry() const
 {
-    DocWindow* w = DocWindow::of(m_kind.tag);
-    return w ? &w->entry() : nullptr;
+    DocHost* w = host();
+    return w ? &w->servedEntry() : nullptr;
 }
 
 void DocPicker::showEvent(QShowEvent* e)
@@ -314,7 +298,7 @@ void DocPicker::FormActivate()
     m_staging.header = nullptr;
     m_pending = gDjMode == m_kind.tag + QStringLiteral("sh");
     if (m_pending) {
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        if (DocHost* w = host()) {
             m_staging.setDocNumber(w->pendingDjh());
             m_pendingHeader = savedHeader(m_kind, w->pendingDjh());
             m_staging.setWarehouse(m_pendingHeader.ckSn);
@@ -337,7 +321,7 @@ void DocPicker::cxPageChange()
 {
     GoodsListFilter f;
     if (m_pending) {
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        if (DocHost* w = host()) {
             const QString djh = w->pendingDjh();
             f.ckSn = headValue(m_kind, djh, QStringLiteral("ck_sn"));
             f.ghsSn = headValue(m_kind, djh, m_kind.partyCol);
@@ -459,7 +443,7 @@ bool DocPicker::eventFilter(QObject* o, QEvent* e)
 bool DocPicker::commitStaged()
 {
     if (m_pending) {
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        if (DocHost* w = host()) {
             const QString djh = w->pendingDjh();
             if (!djh.isEmpty())
                 return m_staging.commitTo(djh) >= 0;
@@ -478,11 +462,8 @@ void DocPicker::btnOKClick()
             return;
     } else if (DocEntry* e = entry()) {
         m_staging.commit(*e);
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
-            w->openGridViewData();
-            w->updateBottomJe();
-            w->comUser->setFocus();
-        }
+        if (DocHost* w = host())
+            w->linesPicked();
     }
     m_closingByOk = true;
     close();

@@ -5,7 +5,7 @@
 // being entered or into the pending one.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
-#include "docframe/docwindow.h"
+#include "docframe/dochost.h"
 #include "docframe/staging.h"
 
 #include <QDialog>
@@ -27,13 +27,13 @@ namespace velko::doc {
 
 class EditableDataSetModel;
 
-class DocPicker : public QDialog {
+// Its parent, the window that opens it, is its DocHost; to the line editor
+// it opens it is the StagingHost.
+class DocPicker : public QDialog, public StagingHost {
     Q_OBJECT
 public:
     DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
     ~DocPicker() override;
-    // The picker of a kind while it exists (the line editor reaches its staged rows so).
-    static DocPicker* of(const DocKind& kind);
 
     void FormActivate();
     void cxPageChange();
@@ -43,7 +43,7 @@ public:
     void btnDelClick();
     void btnRDelAllClick(); // "删除全部(&Z)"
     void btnOKClick();
-    Staging& staging() { return m_staging; }
+    Staging& staging() override { return m_staging; }
     DataSet& goods() { return m_goods; }
 
     QLineEdit* tkey = nullptr;
@@ -66,7 +66,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    // The document the picker serves: the entry of the document window.
+    // The document window that opened the picker, and the document it
+    // serves there: the entry (null without a window).
+    DocHost* host() const { return hostOf<DocHost>(this); }
     DocEntry* entry() const;
     // OK's write: into the document being entered, or the pending one;
     // false when that one is pending no more (the refusal was shown).

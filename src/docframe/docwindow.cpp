@@ -712,6 +712,15 @@ QString DocWindow::pendingDjh() const
     return pendingTab ? pendingTab->currentDjh() : QString();
 }
 
+qint64 DocWindow::pendingLineId() const { return pendingTab ? pendingTab->currentLineId() : 0; }
+
+void DocWindow::linesPicked()
+{
+    openGridViewData();
+    updateBottomJe();
+    comUser->setFocus();
+}
+
 void DocWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);

@@ -8,12 +8,14 @@
 //
 // Using it: a kind's picker is a thin subclass naming its editor form and
 // its columns; the window that opens it (its parent) implements PickHost;
-// the kind's line editor reaches the staged rows through StockPicker::of.
+// the kind's line editor reaches the staged rows through its parent, the
+// picker, as StagingHost (dochost.h), or through StockPicker::of.
 //   gDjMode = "kcdb";   // or the kind's pending mode
 //   openForm("TF_Kcdb_Add", this, "增加商品(库存调拨)");
 // The editor is opened with gOpenMode = tag + "_add" (a new staged row of
 // gPickedSn) or tag + "_modi" (the current staged row).
 #include "core/dataset.h"
+#include "docframe/dochost.h"
 #include "docframe/doclists.h"
 #include "docframe/staging.h"
 
@@ -91,7 +93,7 @@ struct StockPickerSpec {
     std::function<void(Grid& goods, Grid& staged)> columns;
 };
 
-class StockPicker : public QDialog {
+class StockPicker : public QDialog, public StagingHost {
     Q_OBJECT
 public:
     StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* parent = nullptr);
@@ -101,7 +103,7 @@ public:
 
     const DocKind& kind() const { return m_kind; }
     const PickTarget& target() const { return m_target; }
-    Staging& staging() { return m_staging; }
+    Staging& staging() override { return m_staging; }
     // The goods list of the visible tab and its grid.
     DataSet& goods();
     Grid* goodsGrid() const;

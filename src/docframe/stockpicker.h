@@ -15,9 +15,8 @@
 // The editor is opened with gOpenMode = tag + "_add" (a new staged row of
 // gPickedSn) or tag + "_modi" (the current staged row).
 #include "core/dataset.h"
-#include "docframe/dochost.h"
 #include "docframe/doclists.h"
-#include "docframe/staging.h"
+#include "docframe/pickerparts.h"
 
 #include <QDialog>
 #include <functional>
@@ -93,7 +92,7 @@ struct StockPickerSpec {
     std::function<void(Grid& goods, Grid& staged)> columns;
 };
 
-class StockPicker : public QDialog, public StagingHost {
+class StockPicker : public GoodsPicker {
     Q_OBJECT
 public:
     StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* parent = nullptr);
@@ -103,7 +102,6 @@ public:
 
     const DocKind& kind() const { return m_kind; }
     const PickTarget& target() const { return m_target; }
-    Staging& staging() override { return m_staging; }
     // The goods list of the visible tab and its grid.
     DataSet& goods();
     Grid* goodsGrid() const;
@@ -127,8 +125,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -136,16 +132,21 @@ private:
     void openEditor(const QString& mode, const QString& gSn);
     void showColumnsNow();
     bool commit();
+    QString closeQuestion() const override { return m_spec.closeQuestion; }
+    // Yes closes even when the document took none (approved or deleted meanwhile).
+    bool takeOnClose() override
+    {
+        commit();
+        return true;
+    }
     const DocKind& m_kind;
     StockPickerSpec m_spec;
-    Staging m_staging;
     PickTarget m_target;
     DataSet m_list[2];
     QString m_order[2];
     DataSetModel* m_listModel[2] = {nullptr, nullptr};
     DataSetModel* m_stagedModel = nullptr;
     QWidget* m_right = nullptr;
-    bool m_closingByOk = false;
 };
 
 } // namespace velko::doc

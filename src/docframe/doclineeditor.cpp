@@ -1,55 +1,29 @@
 #include "docframe/doclineeditor.h"
-#include "core/datasetmodel.h"
-#include "docframe/pricerules.h"
-
-#include "docframe/docui.h"
-#include "platform/keyfilter.h"
-#include "docframe/docprint.h"
-#include "docframe/stockpicker.h"
-#include "docframe/doclists.h"
-#include "docframe/datemenu.h"
-#include "core/pickback.h"
 
 #include "core/apperror.h"
-#include "core/combo.h"
-#include "core/dbtx.h"
+#include "core/datasetmodel.h"
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/navigation.h"
-#include "core/oplog.h"
 #include "core/numrange.h"
 #include "core/params.h"
-#include "core/rights.h"
+#include "docframe/doclists.h"
+#include "docframe/docui.h"
+#include "docframe/pricerules.h"
+#include "docframe/stockpicker.h"
 #include "platform/grid.h"
-#include "platform/clock.h"
 #include "platform/prompt.h"
-#include "platform/report_engine.h"
-#include "platform/wraprow.h"
-#include "posting/balance.h"
-#include "posting/prindj.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
-#include <QFormLayout>
-#include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velko::doc {

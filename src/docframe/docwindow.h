@@ -6,7 +6,8 @@
 // picker (docpicker.h) and line editor (doclineeditor.h) are the dialogs
 // TF_Cgjh_Add and TF_Cgjh_Sele, which reach it as their DocHost. Business
 // work goes through DocEntry, Staging and LineEditor; these classes gather
-// input and show results.
+// input and show results. The entry tab's money footer is built in
+// docwindowfooter.cpp.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
 #include "docframe/dochost.h"

@@ -8,21 +8,11 @@
 #include "core/dataset.h"
 #include "docframe/docentry.h"
 #include "docframe/dochost.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/lineeditor.h"
 
 #include <QDialog>
 #include <QHash>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 

@@ -5,22 +5,10 @@
 // being entered or into the pending one.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/pickerparts.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 

@@ -11,6 +11,7 @@
 #include "core/dataset.h"
 #include "docframe/docentry.h"
 #include "docframe/dochost.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/stockpending.h"
 #include "docframe/stockquery.h"
 
@@ -18,22 +19,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QComboBox;
-class QDateTimeEdit;
-class QFrame;
-class QHBoxLayout;
-class QVBoxLayout;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTabWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 

@@ -4,21 +4,13 @@
 // question on closing with rows staged. A picker derives from GoodsPicker,
 // fills m_actions with its commands and builds its box with stagedBox().
 #include "docframe/dochost.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/staging.h"
 
 #include <QDialog>
 #include <functional>
 
 class QAbstractItemModel;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace velko {
-class Grid;
-}
 
 namespace velko::doc {
 

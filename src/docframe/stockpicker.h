@@ -16,22 +16,13 @@
 // gPickedSn) or tag + "_modi" (the current staged row).
 #include "core/dataset.h"
 #include "docframe/doclists.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/pickerparts.h"
 
 #include <QDialog>
 #include <functional>
 
-class QLabel;
 class QResizeEvent;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-
-namespace velko {
-class Grid;
-class DataSetModel;
-}
 
 namespace velko::doc {
 

@@ -110,19 +110,21 @@ report::ReportTable buildLabelRows(const QStringList& leaveOut)
     return table;
 }
 
-QString labelSymbology(const report::ReportTemplate& t)
+const report::ReportObject* labelBarcode(const report::ReportTemplate& t)
 {
-    QString first;
+    const report::ReportObject* first = nullptr;
     for (const report::ReportBand& b : t.bands)
         for (const report::ReportObject& o : b.objects) {
             if (o.kind != report::ObjectKind::Barcode) continue;
-            if (o.text.contains(QStringLiteral("tm_code"), Qt::CaseInsensitive)) return o.symbology;
-            if (first.isEmpty()) first = o.symbology;
+            if (o.text.contains(QStringLiteral("tm_code"), Qt::CaseInsensitive)
+                || o.text.contains(QStringLiteral("g_sptm"), Qt::CaseInsensitive))
+                return &o;
+            if (!first) first = &o;
         }
     return first;
 }
 
-QVector<RefusedLabel> refusedLabels(const QString& symbology)
+QVector<RefusedLabel> refusedLabels(const QString& symbology, const QSizeF& sizeMm)
 {
     QVector<RefusedLabel> out;
     if (symbology.isEmpty()) return out;
@@ -131,9 +133,9 @@ QVector<RefusedLabel> refusedLabels(const QString& symbology)
     for (int r = 0; r < q.rowCount(); ++r) {
         const QString code = q.textAt(r, QStringLiteral("g_sptm"));
         if (int(q.numberAt(r, QStringLiteral("tm_sl"))) <= 0 || code.isEmpty()) continue;
-        if (encodeBarcode(symbology, code).ok()) continue;
-        out.push_back({q.textAt(r, QStringLiteral("g_sn")), q.textAt(r, QStringLiteral("g_name")), code,
-                       barcodeRefusedChars(symbology, code)});
+        const BarcodeCheck check = checkBarcode(symbology, code, sizeMm);
+        if (!check.ok())
+            out.push_back({q.textAt(r, QStringLiteral("g_sn")), q.textAt(r, QStringLiteral("g_name")), code, check});
     }
     return out;
 }
@@ -142,19 +144,17 @@ QString refusedLabelsMessage(const QVector<RefusedLabel>& refused, const QString
 {
     QVector<RefusedCode> codes;
     for (const RefusedLabel& l : refused)
-        codes.push_back({l.sn + QLatin1Char(' ') + l.name, l.code, l.chars});
-    QStringList lines{QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标签：").arg(barcodeSymbologyName(symbology))};
-    lines << refusedCodeLines(symbology, codes);
-    lines << (othersPrint ? QStringLiteral("其余商品的标签照常打印。") : QStringLiteral("没有可以打印的标签。"));
-    return lines.join(QLatin1Char('\n'));
+        codes.push_back({l.sn + QLatin1Char(' ') + l.name, l.code, l.check});
+    return refusedCodesMessage(symbology, codes, QStringLiteral("标签"), othersPrint);
 }
 
 int printLabels(QWidget* parent)
 {
     report::Report r;
     r.loadFromFile(report::reportPath(kLabelTemplate));
-    const QString symbology = labelSymbology(r.reportTemplate());
-    const QVector<RefusedLabel> refused = refusedLabels(symbology);
+    const report::ReportObject* barcode = labelBarcode(r.reportTemplate());
+    const QString symbology = barcode ? barcode->symbology : QString();
+    const QVector<RefusedLabel> refused = refusedLabels(symbology, barcode ? barcode->rect.size() : QSizeF());
     QStringList leaveOut;
     for (const RefusedLabel& l : refused)
         leaveOut << l.sn;

@@ -3,6 +3,7 @@
 // through report/txm.fr3; "条码数量" edits one queued quantity.
 #include "admin/toolforms.h"
 #include "core/dataset.h"
+#include "platform/barcode.h"
 #include "platform/report_data.h"
 
 #include <QFrame>
@@ -13,6 +14,7 @@ class QLabel;
 
 namespace velko {
 namespace report {
+struct ReportObject;
 struct ReportTemplate;
 }
 
@@ -36,17 +38,18 @@ report::ReportTable buildLabelRows(const QStringList& leaveOut = {});
 // The fields a label row offers: tm_code and every field of the goods.
 QStringList labelFieldNames();
 
-// A queued goods whose barcode the label's symbology cannot carry.
+// A queued goods whose barcode the label's barcode cannot carry.
 struct RefusedLabel {
     QString sn, name, code;
-    QString chars; // the characters it cannot carry; empty when refused as a whole
+    BarcodeCheck check;
 };
-// The symbology of the label template's barcode of tm_code (its first
-// barcode when none names tm_code); empty without a barcode.
-QString labelSymbology(const report::ReportTemplate& t);
+// The label template's barcode of tm_code (or g_sptm; its first barcode
+// when none names them); null without a barcode.
+const report::ReportObject* labelBarcode(const report::ReportTemplate& t);
 // The queued goods with labels to print whose barcode `symbology` cannot
-// carry, in queue order. Goods without a barcode print their label without bars.
-QVector<RefusedLabel> refusedLabels(const QString& symbology);
+// carry as it stands, or, with a valid `sizeMm`, whose bars do not fit
+// there; in queue order. Goods without a barcode print their label without bars.
+QVector<RefusedLabel> refusedLabels(const QString& symbology, const QSizeF& sizeMm = QSizeF());
 // The operator's message that lists them and says why.
 QString refusedLabelsMessage(const QVector<RefusedLabel>& refused, const QString& symbology, bool othersPrint);
 

@@ -21,7 +21,7 @@ constexpr int kFigures = 8;
 constexpr char kFieldSep = '\t', kListSep = '\n';
 
 enum Col { Sl, Je, Zcb };
-enum Arg { Setup, GoodsArg, Ck, Date, Id, Flag, SlArg, JeArg, ZcbArg, Kc, Kczje, ArgCount };
+enum Arg { Setup, GoodsArg, Ck, Date, Id, Flag, SlArg, JeArg, ZcbArg, Kc, Kczje, Carried, ArgCount };
 
 inline unsigned char folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
@@ -281,6 +281,12 @@ void addRow(Goods& g, sqlite3_value** argv)
     }
     if (!inPeriod)
         return;
+    if (rs.balances && sqlite3_value_int(argv[Carried]) != 0) {
+        w.taken = true;
+        w.fig[0] += numberOf(argv[SlArg]);
+        w.fig[1] += numberOf(argv[JeArg]);
+        return;
+    }
     const char* flag = textOf(argv[Flag]);
     FlagCode code = 0;
     if (!flag || !flagCode(flag, size_t(sqlite3_value_bytes(argv[Flag])), code))
@@ -312,7 +318,7 @@ void addRow(Goods& g, sqlite3_value** argv)
 void sumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (argc != ArgCount)
-        return sqlite3_result_error(ctx, "ledger_sums takes 11 arguments", -1);
+        return sqlite3_result_error(ctx, "ledger_sums takes 12 arguments", -1);
     auto** slot = static_cast<Goods**>(sqlite3_aggregate_context(ctx, sizeof(Goods*)));
     if (!slot)
         return sqlite3_result_error_nomem(ctx);

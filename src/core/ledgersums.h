@@ -5,7 +5,7 @@
 // scans the ledger's index instead of by expressions per row and a look-up
 // per warehouse.
 //
-//   ledger_sums(setup, g_sn, ck_sn, gl_kdrq, id, gl_flag, gl_sl, gl_je, gl_zcb, gl_kc, gl_kczje)
+//   ledger_sums(setup, g_sn, ck_sn, gl_kdrq, id, gl_flag, gl_sl, gl_je, gl_zcb, gl_kc, gl_kczje, carried)
 //
 // An aggregate over the rows of a goods; `setup` (ledgerSumSetup) gives
 // the period, the rules and which balances count, the goods code of the
@@ -13,7 +13,9 @@
 // A row dated in the period adds to the eight figures (0 opening quantity,
 // 1 opening amount, 2, 3 received, 4, 5 issued, 6, 7 closing) what the
 // rules give for its flag, letter case aside, if its warehouse is among the
-// setup's warehouses (letter case aside). With balances 1 each such
+// setup's warehouses (letter case aside); with balances, a row whose
+// `carried` is not 0 (the year-end closing's carried-forward stock) adds its
+// gl_sl and gl_je to the opening figures instead. With balances 1 each such
 // warehouse's last row (greatest date, then id) dated up to the period's
 // end adds its gl_kc and gl_kczje to the closing figures 6 and 7, and its
 // last row before the start to the opening figures 0 and 1; with 2 only

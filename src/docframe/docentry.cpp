@@ -8,6 +8,7 @@
 #include "core/numrange.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "docframe/docapproval.h"
 #include "docframe/pricerules.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -677,13 +678,14 @@ bool DocEntry::save()
         // A conflict with another PC runs the whole save again.
         runTransaction([&] {
             restore();
-            if (m_number.ensureFree(d)) {
-                // The payable counted the lines that stood under the old number.
-                const double paid = header.paid;
-                updateBottomJe();
-                if (!paidFollowsDue())
-                    header.paid = paid;
-            }
+            // The payable is summed again under the number's lock: it counted the
+            // lines that stood under the old number, or another PC's that have
+            // moved away from this one since. A payable that stands keeps the paid amount.
+            const bool moved = m_number.ensureFree(d);
+            const double shownDue = header.due, paid = header.paid;
+            updateBottomJe();
+            if (!paidFollowsDue() || (!moved && std::fabs(header.due - shownDue) < 0.000001))
+                header.paid = paid;
             if (m_kind.partyGlobal)
                 *m_kind.partyGlobal = header.partySn;
             const HeadRow row = headRow();
@@ -739,7 +741,9 @@ bool DocEntry::checkDj(const QString& number)
 {
     m_lost = false;
     QString n = number;
-    if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty())
+    // Nothing to approve; a head left without lines is refused below, in the transaction.
+    if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty() &&
+        !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n))
         return false;
     // Goods leaving the warehouse are checked against its stock; a
     // document already approved is only cleaned of its pending copies.
@@ -750,6 +754,8 @@ bool DocEntry::checkDj(const QString& number)
         return false;
     // Thrown to roll back what the approval did before it found it must not go on.
     struct NotApproved {};
+    // Told once the transaction is rolled back: no box waits while the books are locked.
+    QString refusal;
     try {
         // A conflict with another PC runs the whole approval again, from the number's clash on.
         runTransaction([&] {
@@ -766,11 +772,11 @@ bool DocEntry::checkDj(const QString& number)
                 {n});
             if (h.isEmpty())
                 throw NotApproved{};
-            if (h.text(m_kind.hStatus) != QLatin1String("1") && !documentInRange(m_kind, n)) {
-                prompt().information(kCaptionSystem, QStringLiteral("单据") + n +
-                                                         QStringLiteral("中有超出范围的数量、单价或金额，不能审核！"));
+            refusal.clear();
+            if (h.text(m_kind.hStatus) != QLatin1String("1"))
+                refusal = approvalRefusal(m_kind, n);
+            if (!refusal.isEmpty())
                 throw NotApproved{};
-            }
             if (h.text(m_kind.hStatus) != QLatin1String("1")) {
                 if (m_kind.approveCheck && !m_kind.approveCheck(n))
                     throw NotApproved{};
@@ -797,6 +803,8 @@ bool DocEntry::checkDj(const QString& number)
             }
         });
     } catch (const NotApproved&) {
+        if (!refusal.isEmpty())
+            prompt().information(kCaptionSystem, refusal);
         return false;
     } catch (const std::exception& e) {
         if (const DbConnectionLost* lost = connectionLost(e))

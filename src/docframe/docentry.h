@@ -209,7 +209,9 @@ public:
 
     // Approval of a pending document `djh`: renumbering of other operators'
     // copies, status, approver and date, discount, posting; one
-    // transaction. False when the document has no lines or its posting failed.
+    // transaction. False when there is nothing to approve, when the document
+    // is refused as it stands (approvalRefusal: its lines gone or no longer
+    // summing to its head; the operator told) or when its posting failed.
     // When the server's session ended during it, the books are asked whether
     // the approval was kept, and the operator is told which; never retried.
     bool checkDj(const QString& djh);

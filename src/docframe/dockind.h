@@ -430,6 +430,20 @@ struct DocKind {
     // Other operators' pending copies are renumbered before approval. Kinds
     // whose posting deletes the pending copies of the number turn it off.
     bool fixClash = true;
+    // What approval compares again before it posts (docapproval.h): the
+    // head's due hDue holds the lines' total of lp + "zje" as the save and
+    // the pending tab sum it (the pseudo goods left out unless hPaid names
+    // hDue too; times -1 with negativeAmounts), unless the operator may type
+    // that total (dueTyped); each pair of headQuantities is a head column
+    // holding the sum of a line column. headFromLines says no for numbers
+    // whose head this program never computed (stored scrap reports): only
+    // their lines are looked for. Null: every number's head.
+    bool dueTyped = false;
+    QVector<QPair<QString, QString>> headQuantities;
+    std::function<bool(const QString& djh)> headFromLines;
+    // With `balance`: the document has lines it spreads a difference over;
+    // without any the save leaves the amount paid as the head's due.
+    std::function<bool(const QString& djh)> balanceSpreads;
 
     // ---- Kinds without a party (transfers, loss and gain, stocktakes) ----
     // partyTable empty: no party in the header, the head, the checks and the lists.

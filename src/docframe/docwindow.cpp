@@ -993,8 +993,8 @@ void DocWindow::dateCgChange()
         m_settingUp = false;
         return;
     }
+    // Renumbered lines only: the amounts stay as typed (an 实付金额 of 0 too).
     openGridViewData();
-    updateBottomJe();
 }
 
 void DocWindow::btnOKClick()

@@ -13,6 +13,7 @@
 #include "core/numrange.h"
 #include "core/params.h"
 #include "core/safestr.h"
+#include "docframe/docapproval.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/dockind.h"
@@ -280,6 +281,9 @@ bool HeaderChange::rewrite(const QString& accepted)
     // The head before and as it is about to be committed: a session lost at
     // COMMIT is told by which of the two the books then hold.
     QString before, after;
+    // The repost's refusal, told once the change is rolled back.
+    struct NotReposted {};
+    QString refusal;
     try {
         AnsweredPrompt answered(accepted);
         Transaction tx;
@@ -367,15 +371,16 @@ bool HeaderChange::rewrite(const QString& accepted)
         if (!m_htSn.isEmpty())
             linkHtDj(m_htSn, head.ghsSn, n);
         if (jthcx) {
-            if (!documentInRange(k, n)) {
-                prompt().information(kCaptionSystem, QStringLiteral("单据") + n +
-                                                         QStringLiteral("中有超出范围的数量、单价或金额，不能审核！"));
-                return false;
-            }
+            refusal = approvalRefusal(k, n);
+            if (!refusal.isEmpty())
+                throw NotReposted{};
             s.post(n);
         }
         after = headPicture(n);
         tx.commit();
+    } catch (const NotReposted&) {
+        prompt().information(kCaptionSystem, refusal);
+        return false;
     } catch (const std::exception& e) {
         if (const DbConnectionLost* lost = connectionLost(e); lost && lost->outcomeUnknown())
             return keptAfterLostCommit(n, before, after);

@@ -7,6 +7,7 @@
 #include "core/safestr.h"
 #include "platform/prompt.h"
 #include "platform/clock.h"
+#include "posting/nzjs.h"
 
 namespace velko::fin {
 
@@ -63,6 +64,47 @@ Sql balanceAt(const PartySide& p, const QString& partyExpr, const QString& momen
                  {p.type, moment});
 }
 
+// The year-end closing replaces a party's rows up to its bound by one row
+// dated at the bound that carries the balance as an amount due: in a period
+// that holds the closing, that amount is the balance the period opens with.
+QString notCarried(const QString& alias) { return QStringLiteral(" and coalesce(%1.k_djtxt,'')<>?").arg(alias); }
+
+// What the closing carried forward to party `partyExpr` within D1..D2 (by
+// the handler's rows when one is chosen); NULL when nothing.
+Sql carriedIn(const PartySide& p, const QString& partyExpr, const QString& d1, const QString& d2,
+              const QString& handler = {})
+{
+    Sql s;
+    s.add(QStringLiteral("(select sum(y.k_yfje) from jxc_ysyfk y where y.k_type=? and y.k_ghskh=%1 and y.k_rq>=? and "
+                         "y.k_rq<=? and y.k_djtxt=?")
+              .arg(partyExpr),
+          {p.type, d1, d2, kNzjsText});
+    if (!handler.isEmpty())
+        s.add(QStringLiteral(" and y.u_sn=?"), {handler});
+    return s.add(QStringLiteral(")"));
+}
+
+// The row a party's opening line stands on: its last row before D1, else
+// the first row the closing carried to it within the period.
+Sql openingRowId(const PartySide& p, const QString& partyExpr, const QString& d1, const QString& d2)
+{
+    Sql s;
+    return s.add(QStringLiteral("coalesce((select y.id from jxc_ysyfk y where y.k_type=? and y.k_ghskh=%1 and "
+                                "y.k_rq<? order by y.k_rq desc,y.id desc limit 1),(select min(y.id) from jxc_ysyfk y "
+                                "where y.k_type=? and y.k_ghskh=%1 and y.k_rq>=? and y.k_rq<=? and y.k_djtxt=?))")
+                     .arg(partyExpr),
+                 {p.type, d1, p.type, d1, d2, kNzjsText});
+}
+
+// The opening balance of the line standing on row `a`: the balance after it
+// when it lies before D1, and what the closing carried within the period.
+Sql openingBalance(const PartySide& p, const QString& partyExpr, const QString& d1, const QString& d2)
+{
+    Sql s;
+    s.add(QStringLiteral("(case when a.k_rq<? then a.k_ljje else 0 end+coalesce("), {d1});
+    return s.add(carriedIn(p, partyExpr, d1, d2)).add(QStringLiteral(",0))"));
+}
+
 Sql partyCond(const AccountFilter& f, const QString& column)
 {
     Sql s;
@@ -99,20 +141,23 @@ QString accountDocumentSql(const PartySide& p, const AccountFilter& f, SqlParams
     s.add(QStringLiteral("select * from ("));
     if (allHandlers) {
         Sql a;
+        const QString party = QStringLiteral("c.") + p.sn;
         a.add(QStringLiteral("select a.id,a.k_ghskh,'' as a_name,'' as u_sn,'' as u_name,cast(? as varchar(32)) as k_fkfs,0 as k_sfje,"
-                             "0 as k_yhje,a.k_ljje as k_qcje,a.k_ljje as k_ljje,0 as k_yfje,'' as k_type,cast(? as varchar(32)) as k_djlx,"
+                             "0 as k_yhje,"),
+              {accountTexts(p.customer).opening});
+        a.add(openingBalance(p, party, d1, d2)).add(QStringLiteral(" as k_qcje,"));
+        a.add(openingBalance(p, party, d1, d2)).add(QStringLiteral(" as k_ljje,"));
+        a.add(QStringLiteral("0 as k_yfje,'' as k_type,cast(? as varchar(32)) as k_djlx,"
                              "cast(? as varchar(32)) as k_djtxt,'' as k_note,0 as k_flag,cast(? as varchar(32)) as k_rq,'' as gl_djh,%1,1 as dsort "
                              "from ")
                   .arg(partyCols(p, QStringLiteral("c"))),
-              {accountTexts(p.customer).opening, accountTexts(p.customer).opening, accountTexts(p.customer).opening,
-               d1});
+              {accountTexts(p.customer).opening, accountTexts(p.customer).opening, d1});
         // Party first (cross join keeps that order): its last row before D1 is one look-up per party.
         a.add(visibleParties(p));
-        a.add(QStringLiteral(" c cross join jxc_ysyfk a where a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.id=(select "
-                             "y.id from jxc_ysyfk y where y.k_type=? and y.k_ghskh=c.%1 and y.k_rq<? order by y.k_rq "
-                             "desc,y.id desc limit 1)")
+        a.add(QStringLiteral(" c cross join jxc_ysyfk a where a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.id=")
                   .arg(p.sn, p.forbid),
-              {p.type, p.type, d1});
+              {p.type});
+        a.add(openingRowId(p, party, d1, d2));
         a.add(partyCond(f, QStringLiteral("c.") + p.sn));
         if (f.hideZero)
             a.add(QStringLiteral(" and ")).add(balanceAt(p, QStringLiteral("c.") + p.sn, d2, false)).add(QStringLiteral("<>0"));
@@ -128,6 +173,7 @@ QString accountDocumentSql(const PartySide& p, const AccountFilter& f, SqlParams
                          "a.k_rq<=?")
               .arg(p.sn, p.forbid),
           {p.type, d1, d2});
+    b.add(notCarried(QStringLiteral("a")), {kNzjsText});
     if (!allHandlers)
         b.add(QStringLiteral(" and a.u_sn=?"), {f.handler});
     b.add(partyCond(f, QStringLiteral("c.") + p.sn));
@@ -165,10 +211,13 @@ QString accountSummarySql(const PartySide& p, const AccountFilter& f, SqlParams&
                          "v.sfje,coalesce(v.qc,0) as qcje,v.yfje+coalesce(v.qc,0)-v.sfje as wfje from (select "
                          "m.k_ghskh,m.yfje,m.sfje,")
               .arg(partyCols(p, QStringLiteral("c"))));
-    d.add(opening(QStringLiteral("m.k_ghskh"), !allHandlers));
-    d.add(QStringLiteral(" as qc from (select a.k_ghskh,sum(a.k_yfje) as yfje,sum(a.k_sfje) as sfje from jxc_ysyfk a "
+    d.add(QStringLiteral("coalesce(")).add(opening(QStringLiteral("m.k_ghskh"), !allHandlers));
+    d.add(QStringLiteral(",0)+coalesce("))
+        .add(carriedIn(p, QStringLiteral("m.k_ghskh"), d1, d2, allHandlers ? QString() : f.handler));
+    d.add(QStringLiteral(",0) as qc from (select a.k_ghskh,sum(case when a.k_djtxt=? then 0 else a.k_yfje end) as "
+                         "yfje,sum(case when a.k_djtxt=? then 0 else a.k_sfje end) as sfje from jxc_ysyfk a "
                          "where a.k_type=? and a.k_rq>=? and a.k_rq<=?"),
-          {p.type, d1, d2});
+          {kNzjsText, kNzjsText, p.type, d1, d2});
     if (!allHandlers)
         d.add(QStringLiteral(" and a.u_sn=?"), {f.handler});
     d.add(partyCond(f, QStringLiteral("a.k_ghskh")));
@@ -227,6 +276,7 @@ QString accountDetailSql(const PartySide& p, const AccountFilter& f, SqlParams& 
                              "jxc_ysyfk where k_type=? and (k_djlx=? or k_djlx=?) and k_rq>=? and k_rq<=?"),
               {gOperatorName, p.type, t.dueKind, t.payKind, d1, d2});
         v.add(partyCond(f, QStringLiteral("k_ghskh")));
+        v.add(QStringLiteral(" and coalesce(k_djtxt,'')<>?"), {kNzjsText});
         v.add(QStringLiteral(" and k_ghskh not in (select ghs_sn from jxc_tempspxf where a_name=?)"), {gOperatorName});
         execSql(v.text, v.params);
         tx.commit();
@@ -242,20 +292,26 @@ QString accountDetailSql(const PartySide& p, const AccountFilter& f, SqlParams& 
         s.add(QStringLiteral(" c"));
     };
 
-    // Opening and closing rows: the party's last ledger row before D1 / up to D2.
+    // Opening and closing rows: the party's last ledger row before D1 (with
+    // what the closing carried within the period) / up to D2.
     auto edgeRow = [&](bool closing) {
         Sql e;
         e.add(QStringLiteral("select %1 as id,a.k_ghskh,").arg(closing ? QStringLiteral("a.id") : QStringLiteral("0")));
-        e.add(noGoods + QStringLiteral("a.k_ljje as gl_zje,") + noGoodsTail);
+        if (closing)
+            e.add(noGoods + QStringLiteral("a.k_ljje as gl_zje,") + noGoodsTail);
+        else
+            e.add(noGoods).add(openingBalance(p, QStringLiteral("a.k_ghskh"), d1, d2)).add(QStringLiteral(" as gl_zje,") + noGoodsTail);
         e.add(QStringLiteral("cast(? as varchar(32)) as djlx,cast(? as varchar(32)) as k_rq,'' as gl_djh,'' as a_name,'' as u_name,%1,%2 as dsort")
                   .arg(pc, closing ? QStringLiteral("3") : QStringLiteral("1")),
               {closing ? t.closing : t.previous, closing ? d2m : d1});
         from(e, QStringLiteral("jxc_ysyfk a,"));
-        e.add(QStringLiteral(" where a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.id=(select y.id from jxc_ysyfk y "
-                             "where y.k_type=? and y.k_ghskh=a.k_ghskh and y.k_rq%3? order by y.k_rq desc,y.id desc "
-                             "limit 1)")
-                  .arg(p.sn, p.forbid, closing ? QStringLiteral("<=") : QStringLiteral("<")),
-              {p.type, p.type, closing ? d2 : d1});
+        e.add(QStringLiteral(" where a.k_ghskh=c.%1 and c.%2=0 and a.k_type=? and a.id=").arg(p.sn, p.forbid), {p.type});
+        if (closing)
+            e.add(QStringLiteral("(select y.id from jxc_ysyfk y where y.k_type=? and y.k_ghskh=a.k_ghskh and y.k_rq<=? "
+                                 "order by y.k_rq desc,y.id desc limit 1)"),
+                  {p.type, d2});
+        else
+            e.add(openingRowId(p, QStringLiteral("a.k_ghskh"), d1, d2));
         e.add(partyCond(f, QStringLiteral("a.k_ghskh")));
         if (closing)
             e.add(keyCond(f, QStringLiteral("a.gl_djh"), QStringLiteral("a.k_note")));
@@ -274,6 +330,7 @@ QString accountDetailSql(const PartySide& p, const AccountFilter& f, SqlParams& 
                              "a.k_rq>=? and a.k_rq<=?")
                   .arg(p.sn, p.forbid),
               {p.type, due ? t.dueKind : t.payKind, d1, d2});
+        v.add(notCarried(QStringLiteral("a")), {kNzjsText});
         if (!allHandlers)
             v.add(QStringLiteral(" and a.u_sn=?"), {f.handler});
         v.add(partyCond(f, QStringLiteral("a.k_ghskh")));

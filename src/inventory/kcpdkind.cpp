@@ -210,6 +210,9 @@ doc::DocKind makeStocktakeKind()
         row << qMakePair(QStringLiteral("pd_sl"), QVariant(t.number(QStringLiteral("pdsl"))))
             << qMakePair(QStringLiteral("kc_sl"), QVariant(t.number(QStringLiteral("kcsl"))));
     };
+    // The count is compared again at approval; the book total is not: the
+    // posting brings the lines' books up to date and leaves the head's.
+    k.headQuantities = {{QStringLiteral("pd_sl"), QStringLiteral("pd_sl")}};
     k.barcode = kcpdBarcode;
     // The picker stages the book as the count at the warehouse's cost; one line per goods.
     k.pickerRefusesDuplicate = true;

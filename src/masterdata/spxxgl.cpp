@@ -13,7 +13,6 @@
 #include "masterdata/goods.h"
 #include "masterdata/spxxgl_add.h"
 #include "platform/barcode.h"
-#include "platform/formatfloat.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
@@ -285,7 +284,7 @@ void TF_Spxxgl::afterRefresh()
         m_footerKey = searchKey();
     const auto c = tree ? tree->currentClass() : std::nullopt;
     const double total = goodsStockTotal(m_footerKey, c ? c->sn : QString());
-    grid()->setFooterText(QStringLiteral("g_kc"), formatFloat(slColumnMask(), total));
+    grid()->setFooterTotal(QStringLiteral("g_kc"), total, slColumnMask());
 }
 
 void TF_Spxxgl::selectGoods()
@@ -471,14 +470,14 @@ bool TF_Spxxgl::eventFilter(QObject* o, QEvent* e)
 
 namespace {
 
-// The symbology of the price tag's barcode of g_sptm; empty when it has none.
-QString priceTagSymbology(const report::ReportTemplate& t)
+// The price tag's barcode of g_sptm; null when it has none.
+const report::ReportObject* priceTagBarcode(const report::ReportTemplate& t)
 {
     for (const report::ReportBand& b : t.bands)
         for (const report::ReportObject& o : b.objects)
             if (o.kind == report::ObjectKind::Barcode && o.text.contains(QStringLiteral("g_sptm"), Qt::CaseInsensitive))
-                return o.symbology;
-    return {};
+                return &o;
+    return nullptr;
 }
 
 // The rows of `all` that print, in their order.
@@ -528,26 +527,27 @@ void TF_Spxxgl::preparePriceTags(report::Report& r, bool all, std::function<void
     openQuerySql(Q_GoodsPrin, sql + QStringLiteral(" order by a.g_sn"), p);
     r.loadFromFile(reportTemplatePath(QStringLiteral("goodsprice.fr3")));
     setCompanyVars(r);
-    // A barcode its bars cannot carry would print as bare text: such goods are
-    // named and left out, the others print.
-    const QString symbology = priceTagSymbology(r.reportTemplate());
+    // A barcode its bars cannot carry as it stands, or not within the tag's
+    // room for them, would print as bare text or as another code: such goods
+    // are named and left out, the others print.
+    const report::ReportObject* barcode = priceTagBarcode(r.reportTemplate());
     QVector<RefusedCode> refused;
     QVector<int> kept;
     for (int row = 0; row < Q_GoodsPrin.rowCount(); ++row) {
         const QString code = Q_GoodsPrin.textAt(row, QStringLiteral("g_sptm"));
-        if (symbology.isEmpty() || code.isEmpty() || encodeBarcode(symbology, code).ok()) {
+        const BarcodeCheck check =
+            barcode && !code.isEmpty() ? checkBarcode(barcode->symbology, code, barcode->rect.size()) : BarcodeCheck();
+        if (check.ok()) {
             kept << row;
             continue;
         }
         refused.push_back({Q_GoodsPrin.textAt(row, QStringLiteral("g_sn")) + QLatin1Char(' ') +
                                Q_GoodsPrin.textAt(row, QStringLiteral("g_name")),
-                           code, barcodeRefusedChars(symbology, code)});
+                           code, check});
     }
     if (!refused.isEmpty()) {
-        QStringList lines{QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标价签：").arg(barcodeSymbologyName(symbology))};
-        lines << refusedCodeLines(symbology, refused);
-        lines << (kept.isEmpty() ? QStringLiteral("没有可以打印的标价签。") : QStringLiteral("其余商品的标价签照常打印。"));
-        prompt().information(kCaptionSystem, lines.join(QLatin1Char('\n')));
+        prompt().information(kCaptionSystem,
+                             refusedCodesMessage(barcode->symbology, refused, QStringLiteral("标价签"), !kept.isEmpty()));
         if (kept.isEmpty())
             return;
     }

@@ -1,7 +1,11 @@
 #include "platform/barcode.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <cmath>
+#include <string_view>
 #include <zint.h>
 
 namespace velko {
@@ -17,37 +21,85 @@ int symbologyCode(const QString& s)
     return BARCODE_CODE128;
 }
 
-} // namespace
+bool isAscii(const QString& data)
+{
+    for (const QChar c : data)
+        if (c.unicode() > 127) return false;
+    return true;
+}
 
-BarcodeBars encodeBarcode(const QString& symbology, const QString& data)
+// The characters a symbology carries as they are. zint takes more than
+// these: Code 39 prints small letters as capitals, and Code 128 the Latin
+// letters with accents through a shift that readers drop ("é" reads "i");
+// either way a reader gets a code that is not the goods'.
+bool carries(int symbology, char32_t c)
+{
+    switch (symbology) {
+    case BARCODE_EANX: return c >= '0' && c <= '9';
+    case BARCODE_CODE39:
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
+               || std::u32string_view(U" -.$/+%").find(c) != std::u32string_view::npos;
+    case BARCODE_QRCODE: return true;
+    default: return c <= 127;
+    }
+}
+
+QString eanCheckDigit(const QString& first12)
+{
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += first12.at(i).digitValue() * (i % 2 ? 3 : 1);
+    return QString::number((10 - sum % 10) % 10);
+}
+
+// What zint would change of the data, found before it does: it adds a check
+// digit to 12 digits, zeros in front and a check digit to 8 to 11, and makes
+// an EAN-8 or an add-on symbol of shorter ones.
+BarcodeCheck checkData(int symbology, const QString& data)
+{
+    BarcodeCheck c;
+    for (const char32_t u : data.toUcs4()) {
+        const QString ch = QString::fromUcs4(&u, 1);
+        if (!carries(symbology, u) && !c.chars.contains(ch)) c.chars += ch;
+    }
+    if (!c.chars.isEmpty()) {
+        c.problem = BarcodeCheck::Chars;
+        return c;
+    }
+    if (symbology == BARCODE_EANX) {
+        if (data.size() != 13) {
+            c.problem = BarcodeCheck::Length;
+        } else if (eanCheckDigit(data) != data.right(1)) {
+            c.problem = BarcodeCheck::CheckDigit;
+            c.checkDigit = eanCheckDigit(data);
+        }
+    }
+    return c;
+}
+
+BarcodeBars encodeChecked(int symbology, const QString& data)
 {
     BarcodeBars out;
-    if (data.isEmpty()) {
-        out.error = QStringLiteral("empty");
-        return out;
-    }
     zint_symbol* sym = ZBarcode_Create();
     if (!sym) {
         out.error = QStringLiteral("out of memory");
         return out;
     }
-    sym->symbology = symbologyCode(symbology);
+    sym->symbology = symbology;
     sym->show_hrt = 0;
     sym->input_mode = UNICODE_MODE;
+    sym->output_options |= BARCODE_QUIET_ZONES;
+    sym->scale = 0.5f; // vector units of one module
+    // Said to be UTF-8, so that a reader does not take it for Shift JIS or Latin-1.
+    if (symbology == BARCODE_QRCODE && !isAscii(data)) sym->eci = 26;
     const QByteArray bytes = data.toUtf8();
-    int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             int(bytes.size()));
+    int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     if (rc < ZINT_ERROR)
         rc = ZBarcode_Buffer_Vector(sym, 0);
     if (rc >= ZINT_ERROR) {
         out.error = QString::fromUtf8(sym->errtxt);
     } else if (sym->vector) {
-        out.text = QString::fromUtf8(reinterpret_cast<const char*>(sym->text));
-        // Code 39's start and stop characters are no part of what it carries.
-        if (sym->symbology == BARCODE_CODE39 && out.text.size() >= 2 && out.text.startsWith(QLatin1Char('*'))
-            && out.text.endsWith(QLatin1Char('*')))
-            out.text = out.text.mid(1, out.text.size() - 2);
-        if (out.text.isEmpty()) out.text = data;
+        out.text = data;
         out.size = QSizeF(sym->vector->width, sym->vector->height);
         for (zint_vector_rect* r = sym->vector->rectangles; r; r = r->next)
             out.bars.push_back(QRectF(r->x, r->y, r->width, r->height));
@@ -56,15 +108,66 @@ BarcodeBars encodeBarcode(const QString& symbology, const QString& data)
     return out;
 }
 
-QString barcodeRefusedChars(const QString& symbology, const QString& data)
+// A QR symbol's modules as whole dots of the device (of a 300 dpi grid on a
+// finer one, such as a PDF's), on that grid: a reader misses the symbol
+// whose modules come out a dot wider or narrower across it. False when the
+// painter is turned or the square has no room for a dot a module.
+bool paintSquareOnDots(QPainter& p, const QRectF& area, const BarcodeBars& b)
 {
-    if (encodeBarcode(symbology, data).ok()) return {};
-    QString out;
-    for (const char32_t u : data.toUcs4()) {
-        const QString c = QString::fromUcs4(&u, 1);
-        if (!out.contains(c) && !encodeBarcode(symbology, c).ok()) out += c;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || !p.device()) return false;
+    const QRectF dev = t.mapRect(area);
+    const double dot = std::max(1.0, p.device()->logicalDpiX() / 300.0);
+    const double n = b.size.width();
+    const int k = int(std::floor(std::min(dev.width(), dev.height()) / (n * dot)));
+    if (k < 1) return false;
+    const double m = k * dot;
+    const double x0 = std::round((dev.x() + (dev.width() - n * m) / 2) / dot) * dot;
+    const double y0 = std::round((dev.y() + (dev.height() - n * m) / 2) / dot) * dot;
+    p.resetTransform();
+    for (const QRectF& r : b.bars)
+        p.drawRect(QRectF(x0 + r.x() * m, y0 + r.y() * m, r.width() * m, r.height() * m));
+    p.setTransform(t);
+    return true;
+}
+
+} // namespace
+
+BarcodeBars encodeBarcode(const QString& symbology, const QString& data)
+{
+    const int code = symbologyCode(symbology);
+    BarcodeBars out;
+    if (data.isEmpty()) {
+        out.error = QStringLiteral("empty");
+        return out;
     }
-    return out;
+    if (!checkData(code, data).ok()) {
+        out.error = QStringLiteral("not carried as it stands");
+        return out;
+    }
+    return encodeChecked(code, data);
+}
+
+BarcodeCheck checkBarcode(const QString& symbology, const QString& data, const QSizeF& sizeMm)
+{
+    const int code = symbologyCode(symbology);
+    BarcodeCheck c = checkData(code, data);
+    if (!c.ok()) return c;
+    const BarcodeBars b = encodeChecked(code, data);
+    if (!b.ok()) {
+        // Everything it carries is in the data: what is left is too much of it.
+        c.problem = BarcodeCheck::Length;
+        return c;
+    }
+    if (!sizeMm.isValid()) return c;
+    const double room = code == BARCODE_QRCODE ? std::min(sizeMm.width(), sizeMm.height()) : sizeMm.width();
+    const double needed = b.size.width() * kBarcodeMinDots * kBarcodeDotMm;
+    if (needed > room + 1e-9) {
+        c.problem = BarcodeCheck::Width;
+        c.neededMm = needed;
+        c.roomMm = room;
+    }
+    return c;
 }
 
 QString barcodeSymbologyName(const QString& symbology)
@@ -80,35 +183,68 @@ QString barcodeSymbologyName(const QString& symbology)
 QStringList refusedCodeLines(const QString& symbology, const QVector<RefusedCode>& refused)
 {
     const QString name = barcodeSymbologyName(symbology);
+    const int code = symbologyCode(symbology);
     QStringList lines;
     constexpr int kListed = 15;
+    bool tooWide = false;
     for (int i = 0; i < refused.size() && i < kListed; ++i) {
         const RefusedCode& c = refused.at(i);
         QString why;
-        if (c.chars.isEmpty()) {
-            why = QStringLiteral("长度或校验位不符合%1条码").arg(name);
-        } else {
+        switch (c.check.problem) {
+        case BarcodeCheck::Chars: {
             QStringList chars;
-            for (const char32_t u : c.chars.toUcs4())
+            for (const char32_t u : c.check.chars.toUcs4())
                 chars << QStringLiteral("“%1”").arg(QString::fromUcs4(&u, 1));
             why = QStringLiteral("含有%1条码不能表示的字符%2").arg(name, chars.join(QStringLiteral("、")));
+            break;
+        }
+        case BarcodeCheck::CheckDigit:
+            why = QStringLiteral("校验位不对，%1条码的最后一位应为%2").arg(name, c.check.checkDigit);
+            break;
+        case BarcodeCheck::Width:
+            why = QStringLiteral("条码太长，需要%1毫米宽，只有%2毫米宽")
+                      .arg(QString::number(std::ceil(c.check.neededMm * 10) / 10, 'f', 1),
+                           QString::number(std::floor(c.check.roomMm * 10) / 10, 'f', 1));
+            tooWide = true;
+            break;
+        default:
+            why = code == BARCODE_EANX ? QStringLiteral("位数不对，EAN-13条码是13位数字（现为%1位）").arg(c.code.size())
+                                       : QStringLiteral("长度超出%1条码能表示的长度").arg(name);
+            break;
         }
         lines << QStringLiteral("%1，条码 %2：%3").arg(c.what, c.code, why);
     }
     if (refused.size() > kListed)
         lines << QStringLiteral("……共%1种商品。").arg(refused.size());
-    if (symbologyCode(symbology) == BARCODE_CODE39)
-        lines << QStringLiteral("Code 39条码只能表示数字、英文字母（小写字母按大写打印）、空格和 - . $ / + % 这几个符号。");
+    if (code == BARCODE_CODE39)
+        lines << QStringLiteral("Code 39条码只能表示数字、大写英文字母、空格和 - . $ / + % 这几个符号。");
+    else if (code == BARCODE_EANX)
+        lines << QStringLiteral("EAN-13条码只能表示13位数字，最后一位是校验位。");
+    else if (code == BARCODE_CODE128)
+        lines << QStringLiteral("Code 128条码只能表示英文字母、数字和英文符号。");
+    if (tooWide)
+        lines << QStringLiteral("可以在模板中把条码加宽。");
     return lines;
 }
 
-void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, const QString& data,
-                  bool showText, const QFont& font)
+QString refusedCodesMessage(const QString& symbology, const QVector<RefusedCode>& refused, const QString& things,
+                            bool othersPrint)
+{
+    QStringList lines{
+        QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的%2：").arg(barcodeSymbologyName(symbology), things)};
+    lines << refusedCodeLines(symbology, refused);
+    lines << (othersPrint ? QStringLiteral("其余商品的%1照常打印。").arg(things)
+                          : QStringLiteral("没有可以打印的%1。").arg(things));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, const QString& data, bool showText,
+                  const QFont& font)
 {
     const BarcodeBars b = encodeBarcode(symbology, data);
     p.save();
     p.setFont(font);
-    if (!b.ok() || b.size.isEmpty()) {
+    if (!b.ok() || b.size.isEmpty() || target.isEmpty()) {
         p.drawText(target, Qt::AlignCenter, data);
         p.restore();
         return;
@@ -121,16 +257,24 @@ void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, c
         if (textH > target.height() / 2) textH = target.height() / 2;
         area.setHeight(target.height() - textH);
     }
-    if (square) {
-        const double side = qMin(area.width(), area.height());
-        area = QRectF(area.x() + (area.width() - side) / 2, area.y() + (area.height() - side) / 2, side, side);
-    }
-    const double sx = area.width() / b.size.width();
-    const double sy = area.height() / b.size.height();
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
+    if (square && paintSquareOnDots(p, area, b)) {
+        p.restore();
+        return;
+    }
+    // The bars with their quiet zones fill the width (a QR symbol the
+    // square): modules as wide as the place allows, which the print checks
+    // make at least kBarcodeMinDots wide.
+    double mx = area.width() / b.size.width(), my = area.height() / b.size.height();
+    double x0 = area.x(), y0 = area.y();
+    if (square) {
+        mx = my = std::min(area.width(), area.height()) / b.size.width();
+        x0 += (area.width() - b.size.width() * mx) / 2;
+        y0 += (area.height() - b.size.height() * my) / 2;
+    }
     for (const QRectF& r : b.bars)
-        p.drawRect(QRectF(area.x() + r.x() * sx, area.y() + r.y() * sy, r.width() * sx, r.height() * sy));
+        p.drawRect(QRectF(x0 + r.x() * mx, y0 + r.y() * my, r.width() * mx, r.height() * my));
     if (textH > 0) {
         p.setPen(Qt::black);
         p.drawText(QRectF(target.x(), area.bottom(), target.width(), textH), Qt::AlignCenter, b.text);

@@ -91,7 +91,12 @@ QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name)
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     if (!dlg.proxyModel())
         dlg.setProxyModel(new ProgramDates(&dlg));
-    for (const QString& folder : {lastFolder(kind), startFolder(kind)})
+    const QString last = lastFolder(kind), start = startFolder(kind);
+    // The first backup makes 数据备份/; before it the dialog would open where
+    // the last dialog of any kind was left (an export's folder, say).
+    if (!start.isEmpty() && (last.isEmpty() || !QDir(last).exists()))
+        QDir().mkpath(start);
+    for (const QString& folder : {last, start})
         if (!folder.isEmpty() && QDir(folder).exists()) {
             dlg.setDirectory(folder);
             break;

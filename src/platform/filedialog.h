@@ -17,8 +17,9 @@ QString lastFolder(FileKind kind);
 void rememberFolder(FileKind kind, const QString& path);
 
 // Runs `dlg` modally in the kind's last folder (gone or none: backups in the
-// program's 数据备份/, the others where the dialog opens by itself), with
-// `name` as the proposed file name, and remembers the folder of the choice.
+// program's 数据备份/, made when missing, the others where the dialog opens by
+// itself), with `name` as the proposed file name, and remembers the folder of
+// the choice.
 // The first chosen path; empty when cancelled.
 QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name = {});
 

@@ -262,7 +262,8 @@ protected:
             if (!c || c->footer == Grid::FooterKind::None)
                 continue;
             p.setPen(c->footerRed ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
-            const Qt::Alignment a = c->footer == Grid::FooterKind::Sum ? Qt::AlignRight : Qt::AlignLeft;
+            const bool number = c->footer == Grid::FooterKind::Sum || c->footer == Grid::FooterKind::Total;
+            const Qt::Alignment a = number ? Qt::AlignRight : Qt::AlignLeft;
             p.drawText(cell.adjusted(4, 0, -4, 0), int(a | Qt::AlignVCenter),
                        fontMetrics().elidedText(m_grid->footerText(field), Qt::ElideRight, cell.width() - 8));
         }
@@ -645,6 +646,12 @@ void Grid::setFooterCount(const QString& field, const QString& prefix) { setFoot
 
 void Grid::setFooterText(const QString& field, const QString& text) { setFooter(field, FooterKind::Text, text); }
 
+void Grid::setFooterTotal(const QString& field, double total, const QString& mask)
+{
+    col(field).footerTotal = total;
+    setFooter(field, FooterKind::Total, mask);
+}
+
 void Grid::setFooterMask(const QString& field, const QString& mask)
 {
     Column& c = col(field);
@@ -652,7 +659,7 @@ void Grid::setFooterMask(const QString& field, const QString& mask)
         c.footer = FooterKind::Sum;
         c.footerRed = true;
     }
-    if (c.footer == FooterKind::Sum)
+    if (c.footer == FooterKind::Sum || c.footer == FooterKind::Total)
         c.footerArg = mask;
     refreshFooter();
 }
@@ -727,6 +734,7 @@ double Grid::footerValue(const QString& field) const
 {
     switch (footerKind(field)) {
     case FooterKind::Sum: return sum(field);
+    case FooterKind::Total: return findCol(field)->footerTotal;
     case FooterKind::Count: return rowCount();
     default: return 0;
     }
@@ -738,8 +746,9 @@ QString Grid::footerText(const QString& field) const
     if (!c)
         return {};
     switch (c->footer) {
-    case FooterKind::Sum: {
-        const double v = sum(field);
+    case FooterKind::Sum:
+    case FooterKind::Total: {
+        const double v = c->footer == FooterKind::Sum ? sum(field) : c->footerTotal;
         const QString mask = !c->footerArg.isEmpty() ? c->footerArg : c->mask;
         return mask.isEmpty() ? numText(v) : formatFloat(mask, v);
     }
@@ -1106,8 +1115,9 @@ QVariantList Grid::exportFooter() const
         const FooterKind kind = footerKind(f);
         const QString text = kind == FooterKind::None ? QString() : footerText(f);
         double v = 0;
-        // Sums and bare counts as numbers; a count with its caption and texts as shown.
-        const bool number = kind == FooterKind::Sum || (kind == FooterKind::Count && text == QString::number(rowCount()));
+        // Sums, totals and bare counts as numbers; a count with its caption and texts as shown.
+        const bool number = kind == FooterKind::Sum || kind == FooterKind::Total
+                            || (kind == FooterKind::Count && text == QString::number(rowCount()));
         if (number && shownNumber(text, v))
             out << v;
         else
@@ -1147,127 +1157,6 @@ QString Grid::exportToExcel(const QString& suggestedName)
     }
     tellExported(path);
     return path;
-}
-
-// ---- layout tips and files ----
-
-TF_GridMsg::TF_GridMsg(QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("列表信息界面布局调整操作提示"));
-    auto* lay = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("操作提示："), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    lay->addWidget(title);
-    lay->addWidget(new QLabel(QStringLiteral("您可以用鼠标调整当前列表中的列的宽度，"), this));
-    lay->addWidget(new QLabel(QStringLiteral("可以使用鼠标移动列的位置。"), this));
-    auto* line = new QHBoxLayout;
-    line->addWidget(new QLabel(QStringLiteral("调整结束后使用"), this));
-    auto* right = new QLabel(QStringLiteral("鼠标右键"), this);
-    right->setStyleSheet(QStringLiteral("color: red;"));
-    line->addWidget(right);
-    line->addWidget(new QLabel(QStringLiteral("保存调整的结果。"), this));
-    line->addStretch();
-    lay->addLayout(line);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    quit->setObjectName(QStringLiteral("btnExit"));
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
-    lay->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TF_GridMsg::btnOKClick);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TF_GridMsg::btnOKClick()
-{
-    m_confirmed = true;
-    accept();
-}
-
-void TF_GridMsg::showEvent(QShowEvent* e)
-{
-    if (m_fontSize > 0) {
-        QFont f = font();
-        f.setPointSize(m_fontSize);
-        setFont(f);
-    }
-    QDialog::showEvent(e);
-}
-
-void TF_GridMsg::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        btnOKClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-TF_GridMsg& F_GridMsg()
-{
-    // Kept for the whole run; never deleted, so that no widget outlives the
-    // application object in a static destructor.
-    static TF_GridMsg* dlg = new TF_GridMsg;
-    return *dlg;
-}
-
-bool runGridMsg(Grid& grid, int fontSize)
-{
-    TF_GridMsg& dlg = F_GridMsg();
-    if (fontSize > 0) {
-        dlg.setFontSize(fontSize);
-        QFont f = dlg.font();
-        f.setPointSize(fontSize);
-        dlg.setFont(f);
-    }
-    dlg.m_confirmed = false;
-    runModal(dlg);
-    grid.setAutoColumnWidth(false);
-    return dlg.confirmed();
-}
-
-QString gridLayoutPath(const QString& name)
-{
-    QString clean = name;
-    static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|]|\\.\\."));
-    clean.replace(bad, QStringLiteral("_"));
-    return programPath(QStringLiteral("Layout/") + clean + QStringLiteral(".ini"));
-}
-
-bool saveGridLayoutFile(const QString& name, const Grid& grid, QString* error)
-{
-    const QString path = gridLayoutPath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        if (error)
-            *error = QStringLiteral("无法保存列表布局：") + path;
-        return false;
-    }
-    QSettings s(path, QSettings::IniFormat);
-    grid.saveLayout(s);
-    s.sync();
-    if (s.status() != QSettings::NoError) {
-        if (error)
-            *error = QStringLiteral("无法保存列表布局：") + path;
-        return false;
-    }
-    return true;
-}
-
-bool loadGridLayoutFile(const QString& name, Grid& grid)
-{
-    const QString path = gridLayoutPath(name);
-    if (!QFile::exists(path))
-        return false;
-    grid.setAutoColumnWidth(false);
-    QSettings s(path, QSettings::IniFormat);
-    grid.loadLayout(s);
-    return true;
 }
 
 } // namespace velko

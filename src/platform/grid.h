@@ -29,7 +29,7 @@ class GridFooter;
 class Grid : public QWidget {
     Q_OBJECT
 public:
-    enum class FooterKind { None, Sum, Count, Text };
+    enum class FooterKind { None, Sum, Count, Text, Total };
 
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
@@ -75,6 +75,9 @@ public:
     void setFooterSum(const QString& field, const QString& mask = QString());
     void setFooterCount(const QString& field, const QString& prefix = QString());
     void setFooterText(const QString& field, const QString& text);
+    // A total the caller computed (not the sum of the shown rows), shown and
+    // exported as a sum is.
+    void setFooterTotal(const QString& field, double total, const QString& mask = QString());
     void setFooterMask(const QString& field, const QString& mask);
     void clearFooter(const QString& field);
     // Red text for the footer cell (the style of total rows); on when a footer is set.
@@ -82,7 +85,7 @@ public:
     bool isFooterRed(const QString& field) const;
     FooterKind footerKind(const QString& field) const;
     QString footerText(const QString& field) const; // as shown
-    double footerValue(const QString& field) const; // the sum, or the count
+    double footerValue(const QString& field) const; // the sum or total, or the count
     // Sum of `field` over the shown rows.
     double sum(const QString& field) const;
 
@@ -127,7 +130,7 @@ public:
     // numbers as numbers, a column of dates as dates.
     QStringList exportHeader() const;
     QList<QVariantList> exportRows() const;
-    // The footer as the last row: sums and bare counts as numbers, texts and
+    // The footer as the last row: sums, totals and bare counts as numbers, texts and
     // counts with their caption as shown; empty when no footer shows.
     QVariantList exportFooter() const;
     bool exportToFile(const QString& path, QString* error = nullptr) const;
@@ -148,7 +151,8 @@ private:
         bool hasAlign = false;
         Qt::Alignment align;
         FooterKind footer = FooterKind::None;
-        QString footerArg; // mask of a sum, prefix of a count, or the text
+        QString footerArg; // mask of a sum or total, prefix of a count, or the text
+        double footerTotal = 0;
         bool footerRed = false;
         bool editable = false;
     };

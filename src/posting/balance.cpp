@@ -100,6 +100,13 @@ void takeRemainder(const BalanceKind& k, const QString& djh, double h)
     }
 }
 
+// The lines a difference is spread over.
+int spreadLines(const BalanceKind& k, const QString& djh)
+{
+    return int(getSqlNumber(
+        QStringLiteral("select count(*) from %1 where %2>0%3 and gl_djh=?").arg(k.lines, k.sl, k.extraWhere), {djh}));
+}
+
 void balance(bool sale, const QString& djh, double paid, double payable)
 {
     if (std::fabs(paid - payable) < 0.000001)
@@ -120,8 +127,7 @@ void balance(bool sale, const QString& djh, double paid, double payable)
         tx.commit();
         return;
     }
-    const int n = int(getSqlNumber(
-        QStringLiteral("select count(*) from %1 where %2>0%3 and gl_djh=?").arg(k.lines, k.sl, k.extraWhere), {djh}));
+    const int n = spreadLines(k, djh);
     if (n == 0) {
         tx.commit();
         return;
@@ -176,6 +182,10 @@ void balanceSpxsJe(const QString& djh, double paid, double payable)
 {
     balance(true, djh, paid, payable);
 }
+
+bool balanceCgjhSpreads(const QString& djh) { return spreadLines(receiptKind(), djh) > 0; }
+
+bool balanceSpxsSpreads(const QString& djh) { return spreadLines(saleKind(), djh) > 0; }
 
 QString fixDjhClash(const QString& djh, const QString& prefix)
 {

@@ -16,6 +16,10 @@ namespace velko {
 // both become the lines' total. Runs in one transaction.
 void balanceCgjhJe(const QString& djh, double paid, double payable);
 void balanceSpxsJe(const QString& djh, double paid, double payable);
+// Whether the spread of gCsXsjgts "0" finds lines of `djh` to take the
+// difference; without any the head keeps the amount paid as its payable.
+bool balanceCgjhSpreads(const QString& djh);
+bool balanceSpxsSpreads(const QString& djh);
 
 // Settles several heads carrying number `djh` (prefix CJ, CT, XS, XT or XH)
 // before the approving operator (gOperatorName) marks his copy approved.

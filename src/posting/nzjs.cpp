@@ -218,7 +218,16 @@ QStringList writtenTables()
 
 } // namespace
 
-QString closingBound(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:00"); }
+namespace {
+const QString kBoundTime = QStringLiteral(" 23:59:00");
+}
+
+QString closingBound(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + kBoundTime; }
+
+QString carriedStockRow(const QString& alias)
+{
+    return QStringLiteral("(%1.gl_flag='qc' and substr(%1.gl_kdrq,11)='%2')").arg(alias, kBoundTime);
+}
 
 QDate defaultClosingDate(const QDate& t) { return QDate(t.year() - 1, 12, 31); }
 

@@ -15,6 +15,10 @@ inline const QString kNzjsText = QStringLiteral("数据结算结转");
 
 // The closing bound of a date: "yyyy-MM-dd 23:59:00".
 QString closingBound(const QDate& d);
+// Whether the stock ledger's row `alias` is one a closing carried forward: an
+// opening entry (qc) at a closing's bound, a time of day no other entry has
+// (they carry a day or a minute). Read from the ledger's movement index alone.
+QString carriedStockRow(const QString& alias);
 // The date the window proposes: 31 December of the year before `today`.
 QDate defaultClosingDate(const QDate& today = velko::today());
 // True when a closing at `d` or later is recorded in jxc_nj.

@@ -145,6 +145,7 @@ doc::DocKind makeRequisitionKind()
     // The total is the one 总金额 shows: the lines' sum unless the operator typed another.
     spec.headTotal = [](const doc::DocHeader& h) { return h.paid; };
     doc::DocKind k = departmentKind(spec);
+    k.dueTyped = true;
     k.pickerCaption = QStringLiteral("领用商品添加");
     k.editorCaption = QStringLiteral("领用商品设置");
     k.pendingCaption = QStringLiteral("待审核领用单");

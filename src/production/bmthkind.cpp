@@ -71,6 +71,8 @@ doc::DocKind makeDeptReturnKind()
             postBmth(djh);
     };
     k.unCheck = unCheckBmth;
+    // Stored scrap reports come from elsewhere: their heads are not this program's sums.
+    k.headFromLines = [](const QString& djh) { return !djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive); };
     // The head's total is minus its lines' cost as stored.
     k.afterSave = [](const QString& djh) {
         execSql(QStringLiteral("update jxc_bmlyd set ly_zje=-(select coalesce(sum(ly_zje),0) from jxc_bmlysp where "

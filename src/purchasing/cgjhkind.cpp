@@ -61,6 +61,7 @@ doc::DocKind makeReceiptKind()
     k.headRow = cgjhHeadRow;
     k.printOnSave = [] { return isParaOn(gCsCs016); };
     k.balance = balanceCgjhJe;
+    k.balanceSpreads = balanceCgjhSpreads;
     k.post = postCgjh;
     k.printStyleOn = [] { return isParaOn(gCsCs011); };
     k.printStyleType = QStringLiteral("cgjh");

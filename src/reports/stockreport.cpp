@@ -7,7 +7,6 @@
 #include "posting/ledger.h"
 #include "posting/nzjs.h"
 
-#include <QDate>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -186,21 +185,10 @@ QString pseudoSums(const JxchzQuery& q, SqlParams& p)
 // codes and flag are grouped and compared as text once lowered, as their
 // case-blind columns compare, without lowering both sides at each test and
 // each step of a sort; a date, of digits alone, as it is.
-// Where the summary's period starts on the ledger. The year-end closing
-// folds every row up to its date into one carried-forward row per goods and
-// warehouse, dated at the end of that day: a period that starts on or before
-// the closing date has them as its opening, not as stock received in it.
-QString summaryStart(const JxchzQuery& q)
-{
-    const QString start = periodStart(q.from);
-    const QString closed = getSqlValue(QStringLiteral("select max(nj_year) from jxc_nj"));
-    if (closed.isEmpty() || start > closed || closingBound(QDate::fromString(closed.left(10), Qt::ISODate)) > periodEnd(q.to))
-        return start;
-    // Just after the carried rows' time: digits only, so that it orders the
-    // same way in every collation.
-    return closingBound(QDate::fromString(closed.left(10), Qt::ISODate)) + QStringLiteral(".5");
-}
-
+// The year-end closing folds every row up to its date into one row per goods
+// and warehouse, dated at the end of that day: in a period that holds it, that
+// row is the stock the period opens with, not stock received in it, while a
+// row entered later with an earlier date is a movement of its own.
 QString serverSums(const JxchzQuery& q, SqlParams& p)
 {
     // As text, a date of any form keeps its order; the stock reads back exactly.
@@ -208,17 +196,24 @@ QString serverSums(const JxchzQuery& q, SqlParams& p)
         QStringLiteral("array[l.gl_kdrq,lpad(l.id::text,10,'0'),l.gl_kc::text,l.gl_kczje::text]");
     const QVector<Movement> ms = movementsFor(q.costMode, false);
     QStringList cols;
-    for (int f = 0; f < 8; ++f)
-        cols << figureSum(ms, f, QStringLiteral("l.inp")) + QStringLiteral(" as m") + QString::number(f);
+    for (int f = 0; f < 8; ++f) {
+        QString c = figureSum(ms, f, QStringLiteral("l.inp and not l.jz"));
+        if (f < 2)
+            c += QStringLiteral("+coalesce(sum(l.%1) filter (where l.inp and l.jz),0)")
+                     .arg(f == 0 ? QStringLiteral("gl_sl") : QStringLiteral("gl_je"));
+        cols << c + QStringLiteral(" as m") + QString::number(f);
+    }
     QString pairs = QStringLiteral("select l.g_sn,") + cols.join(QLatin1Char(',')) + QStringLiteral(",max(") + last +
                     QStringLiteral(") filter (where l.upto) as e,max(") + last +
                     QStringLiteral(") filter (where l.before) as o,bool_or(l.inp) as moved from (select "
                                    "lower(l.g_sn::text) as g_sn,l.id,lower(l.gl_flag::text) as gl_flag,l.gl_sl,"
-                                   "l.gl_je,l.gl_zcb,l.gl_kc,l.gl_kczje,"
+                                   "l.gl_je,l.gl_zcb,l.gl_kc,l.gl_kczje,coalesce(") +
+                    carriedStockRow(QStringLiteral("l")) +
+                    QStringLiteral(",false) as jz,"
                                    "l.gl_kdrq::text as gl_kdrq,l.gl_kdrq::text between ? and ? as inp,"
                                    "l.gl_kdrq::text<=? as upto,l.gl_kdrq::text<? as before,"
                                    "lower(l.ck_sn::text) as ck_sn");
-    const QString start = summaryStart(q);
+    const QString start = periodStart(q.from);
     p << start << periodEnd(q.to) << periodEnd(q.to) << start;
     pairs += ledgerFrom(q, p) + QStringLiteral(" and l.g_sn<>") + kPseudo +
              QStringLiteral(") l group by l.g_sn,l.ck_sn");
@@ -269,7 +264,7 @@ QStringList countedWarehouses(const JxchzQuery& q)
 BoundStmt jxchzPassSql(const JxchzQuery& q)
 {
     LedgerSumSetup setup;
-    setup.from = summaryStart(q);
+    setup.from = periodStart(q.from);
     setup.to = periodEnd(q.to);
     setup.balances = q.thisPeriod ? 2 : 1;
     setup.rules = ledgerRules(movementsFor(q.costMode, false));
@@ -289,8 +284,8 @@ BoundStmt jxchzPassSql(const JxchzQuery& q)
     BoundStmt b;
     b.params << ledgerSumSetup(setup);
     b.sql = QStringLiteral("select l.g_sn,ledger_sums(?,l.g_sn,l.ck_sn,l.gl_kdrq,l.id,l.gl_flag,l.gl_sl,%1,%2,"
-                           "l.gl_kc,l.gl_kczje) from jxc_goodslist l where 1=1")
-                .arg(used("gl_je"), used("gl_zcb")) +
+                           "l.gl_kc,l.gl_kczje,case when %3 then 1 else 0 end) from jxc_goodslist l where 1=1")
+                .arg(used("gl_je"), used("gl_zcb"), carriedStockRow(QStringLiteral("l"))) +
             goodsKeyClause(QStringLiteral("l"), q, b.params) + QStringLiteral(" group by l.g_sn");
     return b;
 }

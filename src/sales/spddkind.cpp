@@ -130,6 +130,7 @@ doc::DocKind makeSalesOrderKind()
     k.printStyleType.clear();
     k.headRow = spddHeadRow;
     k.balance = nullptr;
+    k.balanceSpreads = nullptr;
     // Approval only marks the order and prepares its lines.
     k.post = approveSpdd;
     k.fixClash = false;

@@ -567,6 +567,7 @@ doc::DocKind makeSaleKind()
     k.approveOnSave = [] { return gCsShdj != QLatin1String("0") && gCsShdj != QLatin1String("False"); };
     k.printOnSave = [] { return isParaOn(gCsDjzddy); };
     k.balance = balanceSpxsJe;
+    k.balanceSpreads = balanceSpxsSpreads;
     k.post = postSpxs;
     k.orderImportOn = [] { return isParaOn(gCsCs008); };
     k.orderParam = &gCsCs008;

@@ -3,6 +3,7 @@
 #include "qtprint.h"
 #include "core/db.h"
 #include "fixture.h"
+#include "barcodereader.h"
 #include "pdftext.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -18,6 +19,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 using namespace velko;
 
@@ -112,27 +114,11 @@ TEST_F(TmdyTest, EachLabelCarriesItsOwnQueuedGoods)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_tm")), QStringLiteral("3"));
 }
 
-// The codes a reader finds on the pages of a PDF drawn at `dpi`.
-QStringList decodedCodes(const QString& pdf, int dpi, const QString& dir)
-{
-    const QString stem = dir + QStringLiteral("/page%1").arg(dpi);
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                                    QStringLiteral("-gray"), pdf, stem});
-    QStringList pngs;
-    for (const QString& f : QDir(dir).entryList({QStringLiteral("page%1*.png").arg(dpi)}, QDir::Files, QDir::Name))
-        pngs << dir + QLatin1Char('/') + f;
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q"), QStringLiteral("--raw")} + pngs);
-    p.waitForFinished(60000);
-    QStringList codes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    codes.sort();
-    return codes;
-}
-
 // A barcode that Code 39 cannot carry is named with its goods and the
 // characters it cannot carry, before printing, and its goods get no
-// label; a lower-case code prints under its bars what they carry. The
-// labels read back with a barcode reader at 200 and 300 dpi.
+// label: small letters too, which Code 39 would print as capitals, a code
+// that finds no goods. The labels read back with a barcode reader at 200
+// and 300 dpi.
 TEST_F(TmdyTest, CodesTheBarsCannotCarryAreNamedAndLeftOut)
 {
     for (const auto& [sn, name, code] : {std::tuple{"F", "己商品", "甲001"}, {"G", "庚商品", "AB*1"},
@@ -148,7 +134,8 @@ TEST_F(TmdyTest, CodesTheBarsCannotCarryAreNamedAndLeftOut)
     } cases[] = {
         {"a Chinese code among good ones", {{"F", 1}, {"A", 2}}, {"F 己商品，条码 甲001：", "“甲”"}, {"A", "A"}},
         {"only codes it cannot carry", {{"G", 1}, {"F", 3}}, {"G 庚商品，条码 AB*1：", "“*”", "F 己商品"}, {}},
-        {"codes it carries, lower case among them", {{"H", 1}, {"J", 1}, {"E", 0}}, {}, {"H", "J"}},
+        {"lower case", {{"H", 1}, {"J", 1}, {"E", 0}}, {"H 辛商品，条码 abc-123：", "“a”、“b”、“c”"}, {"J"}},
+        {"codes it carries", {{"J", 2}, {"E", 0}}, {}, {"J", "J"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,18 +167,92 @@ TEST_F(TmdyTest, CodesTheBarsCannotCarryAreNamedAndLeftOut)
     }
 
     // Under the bars what they carry; a reader reads the same.
+    execSql(QStringLiteral("update jxc_goods set g_sptm='ABC-123' where g_sn='H'"));
+    execSql(QStringLiteral("delete from jxc_tm"));
+    queueGoods(QStringLiteral("H"), 1);
+    queueGoods(QStringLiteral("J"), 1);
     QTemporaryDir dir;
     pdfOut = dir.filePath(QStringLiteral("labels.pdf"));
     ASSERT_EQ(printLabels(), 2);
     keepPdf(pdfOut, QStringLiteral("velko-labels.pdf"));
     const QString text = pdfPages(pdfOut).join(QString());
     EXPECT_TRUE(text.contains(QStringLiteral("ABC-123"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("abc-123"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("6901234567892")));
     for (int dpi : {200, 300})
-        EXPECT_EQ(decodedCodes(pdfOut, dpi, dir.path()), (QStringList{QStringLiteral("6901234567892"),
-                                                                      QStringLiteral("ABC-123")}))
+        EXPECT_EQ(test::decodedCodes(pdfOut, dpi, dir.path()), (QStringList{QStringLiteral("6901234567892"),
+                                                                            QStringLiteral("ABC-123")}))
             << dpi << " dpi";
+}
+
+// Whatever the label's barcode kind, the bars carry exactly the goods'
+// barcode, read at 300 dpi: a code the kind would change (a check digit
+// added, zeros put in front, an EAN-8 or an add-on made of it, small
+// letters or accents changed) or whose bars do not fit the label with their
+// quiet zones at two printer dots a module is named with why and gets no
+// label.
+TEST_F(TmdyTest, EveryBarcodeKindPrintsTheGoodsOwnCodeOrNamesTheGoods)
+{
+    const QStringList codes{QStringLiteral("6901234567892"), QStringLiteral("690123456789"), QStringLiteral("1234567"),
+                            QStringLiteral("12"), QStringLiteral("7"), QStringLiteral("6901234567891"),
+                            QStringLiteral("abc-123"), QStringLiteral("ABC-123"), QStringLiteral("é1"),
+                            QStringLiteral("ABCDEFGHIJKLMNOPQRST"), QStringLiteral("甲001")};
+    execSql(QStringLiteral("delete from jxc_tm"));
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString sn = QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0'));
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_sj,g_jy,gc_sn,g_kc) "
+                               "values (?,?,'k',?,1,0,'100001',0)"),
+                {sn, QStringLiteral("标签") + sn, codes.at(i)});
+        queueGoods(sn, 1);
+    }
+    // Why each code is refused, by its index in `codes`; the others print.
+    const QString chars = QStringLiteral("含有%1条码不能表示的字符");
+    const QString wide = QStringLiteral("条码太长"), digits = QStringLiteral("位数不对");
+    const struct {
+        const char* symbology;
+        const char* name;
+        std::map<int, QString> refused;
+    } kinds[] = {
+        {"code128", "Code 128", {{8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"}}},
+        {"code39", "Code 39", {{6, chars + "“a”、“b”、“c”"}, {8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"}}},
+        {"ean13", "EAN-13", {{1, digits}, {2, digits}, {3, digits}, {4, digits},
+                             {5, QStringLiteral("校验位不对，EAN-13条码的最后一位应为2")}, {6, chars + "“a”、“b”、“c”、“-”"},
+                             {7, chars + "“A”、“B”、“C”、“-”"}, {8, chars + "“é”"}, {9, chars}, {10, chars + "“甲”"}}},
+        {"qr", "QR", {}},
+    };
+    const QString file = report::reportPath(kLabelTemplate);
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.symbology);
+        test::setTemplateBarcodes(file, QString::fromLatin1(k.symbology));
+        QTemporaryDir dir;
+        pdfOut = dir.filePath(QStringLiteral("labels.pdf"));
+        m_prompt.clear();
+        QStringList printed;
+        for (int i = 0; i < codes.size(); ++i)
+            if (!k.refused.count(i))
+                printed << codes.at(i);
+        EXPECT_EQ(printLabels(), printed.size());
+        keepPdf(pdfOut, QStringLiteral("velko-labels-%1.pdf").arg(QString::fromLatin1(k.symbology)));
+        printed.sort();
+        EXPECT_EQ(test::decodedCodes(pdfOut, 300, dir.path()), printed);
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_txm")), QString::number(printed.size()));
+
+        if (k.refused.empty()) {
+            EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join("|").toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_prompt.texts().size(), 1);
+        const QString msg = m_prompt.lastText();
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标签：").arg(k.name)))
+            << msg.toStdString();
+        std::map<QString, QString> named;
+        for (const auto& [i, why] : k.refused) {
+            const QString sn = QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0'));
+            named[QStringLiteral("%1 标签%1，条码 %2：").arg(sn, codes.at(i))] =
+                QString(why).replace(QStringLiteral("%1"), QString::fromLatin1(k.name));
+        }
+        EXPECT_EQ(test::namedGoodsMismatch(msg, named), QString());
+        EXPECT_TRUE(msg.endsWith(QStringLiteral("其余商品的标签照常打印。"))) << msg.toStdString();
+    }
 }
 
 TEST_F(TmdyTest, WindowQueuesAsksBeforeAddingUpAndPrints)

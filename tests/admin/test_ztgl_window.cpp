@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
 
@@ -264,6 +265,38 @@ TEST_F(ToolWindowTest, BackupWindowSavesSettingsBacksUpAndRestoresTheSetInUse)
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("备份失败，文件夹不存在！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select back_sj from jxc_backup")), QStringLiteral("24"));
+}
+
+// Before the first backup 数据备份/ is not there yet; an export of this run
+// into another folder is where Qt's dialogs open by themselves, yet the
+// backup window's folder and file dialogs open in 数据备份/.
+TEST_F(ToolWindowTest, TheBackupDialogsOpenFirstInTheBackupFolder)
+{
+    const QString backups = programPath(QStringLiteral("数据备份"));
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("导出"))));
+    QStandardItemModel m(1, 1);
+    m.setData(m.index(0, 0), QStringLiteral("0001"));
+    Grid grid;
+    grid.setModel(&m);
+    setModalHandler([this](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(path(QStringLiteral("导出/清单")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(grid.exportToExcel(), path(QStringLiteral("导出/清单.xlsx")));
+    ASSERT_EQ(QFileDialog().directory().absolutePath(), path(QStringLiteral("导出")));
+
+    QStringList dirs;
+    setModalHandler([&](QDialog& d) {
+        dirs << dynamic_cast<QFileDialog&>(d).directory().absolutePath();
+        return int(QDialog::Rejected);
+    });
+    TF_Backup w;
+    w.show();
+    QTest::mouseClick(w.btnBack, Qt::LeftButton);
+    w.cxTab->setCurrentIndex(1);
+    QTest::mouseClick(w.btnRestore, Qt::LeftButton);
+    EXPECT_EQ(dirs, QStringList({backups, backups}));
 }
 
 TEST_F(ToolWindowTest, YearEndClosingWindowBacksUpClosesAndDeletesAStatisticsRow)

@@ -5,6 +5,7 @@
 #include "core/dataset.h"
 #include "finance/yskgl_skpay.h"
 #include "finance/yskgldata.h"
+#include "posting/nzjs.h"
 #include "posting/vouchers.h"
 
 using namespace velko;
@@ -47,17 +48,59 @@ protected:
         }
         return out;
     }
-    static QStringList documentRows(const fin::AccountFilter& f)
+    static QStringList documentRows(const fin::AccountFilter& f, bool customer = true)
     {
         SqlParams p;
-        const QString sql = fin::accountDocumentSql(fin::partySide(true), f, p);
+        const QString sql = fin::accountDocumentSql(fin::partySide(customer), f, p);
         return rows(sql, p, {"k_ghskh", "k_djtxt", "k_qcje", "k_yfje", "k_sfje", "k_ljje"});
     }
-    static QStringList summaryRows(const fin::AccountFilter& f)
+    static QStringList summaryRows(const fin::AccountFilter& f, bool customer = true)
     {
         SqlParams p;
-        const QString sql = fin::accountSummarySql(fin::partySide(true), f, p);
+        const QString sql = fin::accountSummarySql(fin::partySide(customer), f, p);
         return rows(sql, p, {"k_ghskh", "qcje", "yfje", "sfje", "wfje"});
+    }
+    static QStringList detailRows(const fin::AccountFilter& f, bool customer = true)
+    {
+        SqlParams p;
+        const QString sql = fin::accountDetailSql(fin::partySide(customer), f, p);
+        return rows(sql, p, {"k_ghskh", "djlx", "k_rq", "gl_zje"});
+    }
+};
+
+// Books closed on 5 March, in the middle of the month.
+// Customer C: 100 due on 10 February, 60 on 2 March, 16 received on 4 March:
+// 144 carried forward; after the closing 120 due on 10 March, 100 received
+// on 15 March, 60 due on 20 March: March is 144 / 180 / 100 / 224.
+// Customer D: 40 due on 1 February, carried forward, nothing since.
+// Supplier S: 100 on 12 February, 50 on 3 March, 20 paid on 4 March: 130
+// carried; 90 on 12 March and 40 paid on 20 March: 130 / 90 / 40 / 180.
+class ClosedAccountsTest : public AccountsTest {
+protected:
+    void SetUp() override
+    {
+        FinanceTest::SetUp();
+        saveAndCheck(VoucherType::YS, "300001", "2026-02-10", 100);
+        saveAndCheck(VoucherType::YS, "300001", "2026-03-02", 60);
+        saveAndCheck(VoucherType::SK, "300001", "2026-03-04", 16);
+        saveAndCheck(VoucherType::YS, "300002", "2026-02-01", 40);
+        saveAndCheck(VoucherType::YF, "200001", "2026-02-12", 100);
+        saveAndCheck(VoucherType::YF, "200001", "2026-03-03", 50);
+        saveAndCheck(VoucherType::FK, "200001", "2026-03-04", 20);
+        ASSERT_TRUE(runYearEndClosing(QDate(2026, 3, 5), false).ok());
+        saveAndCheck(VoucherType::YS, "300001", "2026-03-10", 120);
+        saveAndCheck(VoucherType::SK, "300001", "2026-03-15", 100);
+        saveAndCheck(VoucherType::YS, "300001", "2026-03-20", 60);
+        saveAndCheck(VoucherType::YF, "200001", "2026-03-12", 90);
+        saveAndCheck(VoucherType::FK, "200001", "2026-03-20", 40);
+    }
+
+    static fin::AccountFilter period(int fromDay, int toDay)
+    {
+        fin::AccountFilter f;
+        f.from = QDate(2026, 3, fromDay);
+        f.to = QDate(2026, 3, toDay);
+        return f;
     }
 };
 
@@ -141,6 +184,76 @@ TEST_F(AccountsTest, RecomputeFromTheFirstDateAndRefusalWithoutAPick)
     ASSERT_TRUE(fin::recomputeBalances(fin::partySide(true), true, "300002", "2026-01-01"));
     EXPECT_EQ(balances("300002"), std::vector<double>({40}));
     EXPECT_EQ(balances("300001"), std::vector<double>({999, 1099, 799}));
+}
+
+TEST_F(ClosedAccountsTest, SummaryOpensWithWhatTheClosingCarried)
+{
+    const struct {
+        const char* what;
+        int from, to;
+        bool all;
+        QStringList customers, suppliers;
+    } cases[] = {
+        {"March", 1, 31, false, {"300001|144|180|100|224", "300002|40|0|0|40"}, {"200001|130|90|40|180"}},
+        {"to the closing day", 1, 5, false, {"300001|144|0|0|144", "300002|40|0|0|40"}, {"200001|130|0|0|130"}},
+        // After the closing the carried rows lie before the period, as they did before this change.
+        {"after the closing", 6, 31, false, {"300001|144|180|100|224"}, {"200001|130|90|40|180"}},
+        {"after the closing, all parties", 6, 31, true, {"300001|144|180|100|224", "300002|40|0|0|40"},
+         {"200001|130|90|40|180"}},
+    };
+    for (const auto& c : cases) {
+        fin::AccountFilter f = period(c.from, c.to);
+        f.all = c.all;
+        EXPECT_EQ(summaryRows(f).join(' ').toStdString(), c.customers.join(' ').toStdString()) << c.what;
+        EXPECT_EQ(summaryRows(f, false).join(' ').toStdString(), c.suppliers.join(' ').toStdString()) << c.what;
+    }
+    // The closing balance hidden at zero is the one shown: D's 40 stays.
+    fin::AccountFilter f = period(1, 31);
+    f.hideZero = true;
+    EXPECT_EQ(summaryRows(f).join(' ').toStdString(), "300001|144|180|100|224 300002|40|0|0|40");
+    // By handler: the carried row is that of whoever handled the party's last row (400001 here).
+    f = period(1, 31);
+    f.handler = "400001";
+    EXPECT_EQ(summaryRows(f).join(' ').toStdString(), "300001|144|180|100|224 300002|40|0|0|40");
+    f.from = QDate(2026, 3, 6);
+    EXPECT_EQ(summaryRows(f).join(' ').toStdString(), "300001|144|180|100|224");
+    f = period(1, 31);
+    f.handler = "400002";
+    EXPECT_TRUE(summaryRows(f).isEmpty());
+}
+
+TEST_F(ClosedAccountsTest, DocumentTableOpensWithTheCarriedBalanceAndListsNoCarriedRow)
+{
+    const QStringList march = {"300001|期初应收|144|0|0|144",  "300001|增加应收款|0|120|0|264",
+                               "300001|收款|0|0|100|164",     "300001|增加应收款|0|60|0|224",
+                               "300002|期初应收|40|0|0|40"};
+    EXPECT_EQ(documentRows(period(1, 31)).join(' ').toStdString(), march.join(' ').toStdString());
+    // From the day after the closing: the same rows.
+    EXPECT_EQ(documentRows(period(6, 31)).join(' ').toStdString(), march.join(' ').toStdString());
+    EXPECT_EQ(documentRows(period(1, 5)).join(' ').toStdString(), "300001|期初应收|144|0|0|144 300002|期初应收|40|0|0|40");
+    const QStringList supplier = documentRows(period(1, 31), false);
+    ASSERT_EQ(supplier.size(), 3) << supplier.join(' ').toStdString();
+    EXPECT_EQ(supplier[0].toStdString(), "200001|期初应付|130|0|0|130");
+    EXPECT_TRUE(supplier[1].endsWith("|0|90|0|220")) << supplier[1].toStdString();
+    EXPECT_TRUE(supplier[2].endsWith("|0|0|40|180")) << supplier[2].toStdString();
+}
+
+TEST_F(ClosedAccountsTest, DetailOpensWithItsOpeningLineAndNoLineOfTheCarriedRow)
+{
+    const QStringList march = {"300001|上期应收|2026-03-01|144", "300001|应收款|2026-03-10 23:58|120",
+                               "300001|收款|2026-03-15 23:58|-100", "300001|应收款|2026-03-20 23:58|60",
+                               "300001|期末应收|2026-03-31 23:59|224"};
+    EXPECT_EQ(detailRows(period(1, 31)).join(' ').toStdString(), march.join(' ').toStdString());
+    QStringList after = march;
+    after[0] = "300001|上期应收|2026-03-06|144";
+    EXPECT_EQ(detailRows(period(6, 31)).join(' ').toStdString(), after.join(' ').toStdString());
+    EXPECT_EQ(detailRows(period(1, 31), false).join(' ').toStdString(),
+              QStringList({"200001|上期应付|2026-03-01|130", "200001|应付款|2026-03-12 23:58|90",
+                           "200001|付款|2026-03-20 23:58|-40", "200001|期末应付|2026-03-31 23:59|180"})
+                  .join(' ')
+                  .toStdString());
+    // Up to the closing day nobody has a voucher or goods line: nobody is listed.
+    EXPECT_TRUE(detailRows(period(1, 5)).isEmpty());
 }
 
 class PayDocumentTest : public FinanceTest {};

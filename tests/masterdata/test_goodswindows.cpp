@@ -10,7 +10,10 @@
 #include "core/navigation.h"
 #include "core/params.h"
 #include "core/picturestore.h"
+#include "barcodereader.h"
 #include "fixture.h"
+#include "outsidesheet.h"
+#include "pdftext.h"
 #include "masterdata/register.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
@@ -22,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <map>
 
 using namespace velko;
 
@@ -261,6 +266,106 @@ TEST_F(GoodsWindowTest, PriceTagsNameAndLeaveOutBarcodesTheBarsCannotCarry)
             const QString sn = QStringLiteral("T%1").arg(i + 1);
             EXPECT_EQ(text.contains(QStringLiteral("商品%1").arg(i + 1)), c.tagged.contains(sn)) << sn.toStdString();
         }
+    }
+}
+
+// Whatever the tag's barcode kind, the bars carry exactly the goods' barcode,
+// read at 300 dpi; a 20-character Code 128 tag among them. A code the kind
+// would change, or whose bars do not fit the tag with their quiet zones at two
+// printer dots a module, is named with why and gets no tag.
+TEST_F(GoodsWindowTest, PriceTagsOfEveryBarcodeKindCarryTheGoodsOwnCode)
+{
+    gCJc = QStringLiteral("维尔科商店");
+    const QString twenty = QStringLiteral("ABCDEFGHIJ0123456789"), forty = twenty + QStringLiteral("KLMNOPQRSTUVWXYZ-.$/");
+    const QStringList codes{QStringLiteral("6901234567892"), QStringLiteral("690123456789"), QStringLiteral("12"),
+                            QStringLiteral("7"), QStringLiteral("abc-123"), twenty, forty, QStringLiteral("甲001")};
+    for (int i = 0; i < codes.size(); ++i)
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,g_kc,g_sptm) "
+                               "values (?,?,'1000',2,1,0,5,'个',0,?)"),
+                {QStringLiteral("T%1").arg(i), QStringLiteral("商品%1").arg(i), codes.at(i)});
+    const QString wide = QStringLiteral("条码太长"), chars = QStringLiteral("不能表示的字符");
+    const struct {
+        const char* symbology;
+        const char* name;
+        std::map<int, QString> refused; // why, by index in `codes`
+    } kinds[] = {
+        {"code128", "Code 128", {{6, wide}, {7, chars + "“甲”"}}},
+        {"code39", "Code 39", {{4, chars + "“a”、“b”、“c”"}, {6, wide}, {7, chars + "“甲”"}}},
+        {"ean13", "EAN-13", {{1, "位数不对"}, {2, "位数不对"}, {3, "位数不对"}, {4, chars}, {5, chars}, {6, chars}, {7, chars}}},
+        {"qr", "QR", {}},
+    };
+    const QString file = report::reportPath(QStringLiteral("goodsprice.fr3"));
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.symbology);
+        test::setTemplateBarcodes(file, QString::fromLatin1(k.symbology));
+        TF_Spxxgl list;
+        list.show();
+        m_prompt.clear();
+        const QString pdf = path(QStringLiteral("tags-%1.pdf").arg(QString::fromLatin1(k.symbology)));
+        report::Report r;
+        list.preparePriceTags(r, true, [&](report::Report& rep) { rep.exportPdf(pdf); });
+        test::keepPdf(pdf, QStringLiteral("velko-pricetags-%1.pdf").arg(QString::fromLatin1(k.symbology)));
+        QStringList printed;
+        for (int i = 0; i < codes.size(); ++i)
+            if (!k.refused.count(i))
+                printed << codes.at(i);
+        printed.sort();
+        EXPECT_EQ(test::decodedCodes(pdf, 300, path(QString())), printed);
+        if (k.refused.empty()) {
+            EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join("|").toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_prompt.texts().size(), 1);
+        const QString msg = m_prompt.lastText();
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("下列商品的条码不能打印成%1条码，不打印它们的标价签：").arg(k.name)))
+            << msg.toStdString();
+        std::map<QString, QString> named;
+        for (const auto& [i, why] : k.refused)
+            named[QStringLiteral("T%1 商品%1，条码 %2：").arg(i).arg(codes.at(i))] = why;
+        EXPECT_EQ(test::namedGoodsMismatch(msg, named), QString());
+        EXPECT_TRUE(msg.endsWith(QStringLiteral("其余商品的标价签照常打印。"))) << msg.toStdString();
+    }
+}
+
+// The goods list exported to .xlsx and .xls, read back by another program:
+// the footer's totals are numbers, 当前库存 (its own total of the enabled
+// goods) as well as the count of the goods.
+TEST_F(GoodsWindowTest, ExportedFooterTotalsAreNumbers)
+{
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,g_kc) values "
+                           "('A1','牛奶','1000',2,1,0,6.5,'盒',3390.5),('A2','面包','1000',2,1,0,3,'袋',2.5),"
+                           "('A3','旧货','1000',2,1,1,3,'袋',100)"));
+    TF_Spxxgl list;
+    list.show();
+    ASSERT_EQ(list.grid()->footerText(QStringLiteral("g_kc")), QStringLiteral("3393.00"));
+    for (const char* ext : {"xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        const QString file = path(QStringLiteral("goods.") + QString::fromLatin1(ext));
+        setModalHandler([&](QDialog& d) {
+            auto& fd = dynamic_cast<QFileDialog&>(d);
+            fd.selectNameFilter(QStringLiteral("(*.%1)").arg(QString::fromLatin1(ext)));
+            fd.selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        ASSERT_EQ(list.exportList(), file);
+        const test::OutsideSheet sheet = test::readOutsideSheet(file);
+        ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+        ASSERT_GE(sheet.rows.size(), 2);
+        const QVector<test::OutsideCell>& header = sheet.rows.first();
+        const int footer = int(sheet.rows.size()) - 1;
+        auto column = [&](const QString& caption) {
+            for (int c = 0; c < header.size(); ++c)
+                if (header.at(c).text == caption)
+                    return c;
+            return -1;
+        };
+        const int kc = column(QStringLiteral("当前库存")), name = column(QStringLiteral("商品名称"));
+        ASSERT_GE(kc, 0);
+        ASSERT_GE(name, 0);
+        EXPECT_EQ(sheet.cell(footer, kc).type, QStringLiteral("number")) << sheet.cell(footer, kc).text.toStdString();
+        EXPECT_DOUBLE_EQ(sheet.cell(footer, kc).number, 3393);
+        EXPECT_EQ(sheet.cell(footer, name).type, QStringLiteral("number"));
+        EXPECT_DOUBLE_EQ(sheet.cell(footer, name).number, 2);
     }
 }
 

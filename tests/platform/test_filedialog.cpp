@@ -108,10 +108,10 @@ TEST_F(FileDialogTest, ChosenFoldersOutliveTheRunAndBackupsStartInTheBackupFolde
     const auto byItself = [] { return QFileDialog().directory().absolutePath(); };
     for (const char* f : {"表格", "导出", "备份", "图片"})
         ASSERT_TRUE(QDir().mkpath(path(QString::fromUtf8(f))));
-    // Before any choice only backups have a folder of their own, once it is there.
-    EXPECT_EQ(opensIn(FileKind::Backup), byItself());
-    ASSERT_TRUE(QDir().mkpath(path("数据备份")));
+    // Before any choice only backups have a folder of their own, made when not there yet.
+    ASSERT_FALSE(QDir(path("数据备份")).exists());
     EXPECT_EQ(opensIn(FileKind::Backup), path("数据备份"));
+    EXPECT_TRUE(QDir(path("数据备份")).exists());
 
     const struct {
         FileKind kind;
@@ -128,13 +128,14 @@ TEST_F(FileDialogTest, ChosenFoldersOutliveTheRunAndBackupsStartInTheBackupFolde
         QFileDialog dlg;
         ASSERT_FALSE(runFileDialog(dlg, c.kind).isEmpty());
     }
-    // Another program folder keeps folders of its own: none yet.
+    // Another program folder keeps folders of its own: none yet, backups in its own 数据备份/.
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     setProgramDir(other.path());
     for (const auto& c : cases) {
         EXPECT_TRUE(lastFolder(c.kind).isEmpty());
-        EXPECT_EQ(opensIn(c.kind), byItself());
+        const QString plain = byItself();
+        EXPECT_EQ(opensIn(c.kind), c.kind == FileKind::Backup ? other.path() + "/数据备份" : plain);
     }
     // Back in this one (the next run), each kind opens where it was left.
     setProgramDir(m_dir->path());

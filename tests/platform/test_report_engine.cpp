@@ -1,4 +1,5 @@
 #include "platform/barcode.h"
+#include "barcodereader.h"
 #include "platform/modal.h"
 #include "platform/report_engine.h"
 #include "platform/report_preview.h"
@@ -445,45 +446,94 @@ TEST(Barcode, EncodesAndRejects)
     EXPECT_FALSE(velko::encodeBarcode(QStringLiteral("code128"), QString()).ok());
 }
 
-// What a Code 39 symbol carries: letters in upper case, and no character
-// outside its set; the text under the bars is what a reader reads.
-TEST(Barcode, Code39CarriesUpperCaseAndNamesWhatItCannot)
+// A symbology carries a code only as it stands: nothing zint would add (a
+// check digit, zeros in front), make of it (an EAN-8, an add-on symbol) or
+// change in it (small letters, accents) passes, and each refusal says why.
+TEST(Barcode, CarriesACodeOnlyAsItStands)
 {
-    struct Case { const char* symbology; QString data; QString carried; QString refused; };
+    using P = velko::BarcodeCheck;
+    struct Case { const char* symbology; QString data; P::Problem problem; QString chars; QString checkDigit; };
     const Case cases[] = {
-        {"code39", QStringLiteral("abc-123"), QStringLiteral("ABC-123"), {}},
-        {"code39", QStringLiteral("6901234567892"), QStringLiteral("6901234567892"), {}},
-        {"code39", QStringLiteral("甲0*1甲"), {}, QStringLiteral("甲*")},
-        {"code39", QStringLiteral("A*B"), {}, QStringLiteral("*")},
-        {"code128", QStringLiteral("A*b"), QStringLiteral("A*b"), {}},
-        {"code128", QStringLiteral("货号1"), {}, QStringLiteral("货号")},
+        {"ean13", QStringLiteral("6901234567892"), P::None, {}, {}},
+        {"ean13", QStringLiteral("6901234567891"), P::CheckDigit, {}, QStringLiteral("2")},
+        {"ean13", QStringLiteral("690123456789"), P::Length, {}, {}},
+        {"ean13", QStringLiteral("69012345678"), P::Length, {}, {}},
+        {"ean13", QStringLiteral("12345670"), P::Length, {}, {}},
+        {"ean13", QStringLiteral("1234567"), P::Length, {}, {}},
+        {"ean13", QStringLiteral("12345"), P::Length, {}, {}},
+        {"ean13", QStringLiteral("12"), P::Length, {}, {}},
+        {"ean13", QStringLiteral("6901234567892+12"), P::Chars, QStringLiteral("+"), {}},
+        {"ean13", QStringLiteral("ABC"), P::Chars, QStringLiteral("ABC"), {}},
+        {"code39", QStringLiteral("ABC-123"), P::None, {}, {}},
+        {"code39", QStringLiteral("abc-123"), P::Chars, QStringLiteral("abc"), {}},
+        {"code39", QStringLiteral("6901234567892"), P::None, {}, {}},
+        {"code39", QStringLiteral("甲0*1甲"), P::Chars, QStringLiteral("甲*"), {}},
+        {"code128", QStringLiteral("A*b"), P::None, {}, {}},
+        {"code128", QStringLiteral("7"), P::None, {}, {}},
+        {"code128", QStringLiteral("货号1"), P::Chars, QStringLiteral("货号"), {}},
+        {"code128", QStringLiteral("é1"), P::Chars, QStringLiteral("é"), {}},
+        {"code128", QString(201, QLatin1Char('A')), P::Length, {}, {}},
+        {"qr", QStringLiteral("甲001"), P::None, {}, {}},
+        {"qr", QStringLiteral("é1"), P::None, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.data.toStdString());
+        SCOPED_TRACE(std::string(c.symbology) + " " + c.data.toStdString());
+        const velko::BarcodeCheck check = velko::checkBarcode(QString::fromLatin1(c.symbology), c.data);
+        EXPECT_EQ(check.problem, c.problem);
+        EXPECT_EQ(check.chars, c.chars);
+        EXPECT_EQ(check.checkDigit, c.checkDigit);
         const velko::BarcodeBars b = velko::encodeBarcode(QString::fromLatin1(c.symbology), c.data);
-        EXPECT_EQ(b.ok(), c.refused.isEmpty());
-        EXPECT_EQ(b.text, c.carried);
-        EXPECT_EQ(velko::barcodeRefusedChars(QString::fromLatin1(c.symbology), c.data), c.refused);
+        EXPECT_EQ(b.ok(), c.problem == P::None);
+        EXPECT_EQ(b.text, c.problem == P::None ? c.data : QString());
     }
 
-    // Printed: the carried text under the bars.
-    ReportTemplate t;
-    ReportObject bc;
-    bc.kind = ObjectKind::Barcode;
-    bc.symbology = QStringLiteral("code39");
-    bc.rect = QRectF(0, 0, 60, 15);
-    bc.text = QStringLiteral("[code]");
-    t.bands << band(BandType::Title, 20, {bc});
-    Report r;
-    r.setTemplate(t);
-    r.setVariable(QStringLiteral("code"), QStringLiteral("abc-123"));
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("bc.pdf"));
-    r.exportPdf(pdf);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QStringLiteral("ABC-123"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("abc"))) << text.toStdString();
+    // Within a place on the print: modules of two 300 dpi dots with the quiet zones.
+    const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQRST"); // 255 modules and 2 x 10 quiet
+    velko::BarcodeCheck narrow = velko::checkBarcode(QStringLiteral("code128"), twenty, QSizeF(28, 9.5));
+    EXPECT_EQ(narrow.problem, P::Width);
+    EXPECT_NEAR(narrow.neededMm, 275 * 2 * 25.4 / 300, 1e-9);
+    EXPECT_DOUBLE_EQ(narrow.roomMm, 28);
+    EXPECT_TRUE(velko::checkBarcode(QStringLiteral("code128"), twenty, QSizeF(46.6, 9.5)).ok());
+    EXPECT_EQ(velko::checkBarcode(QStringLiteral("code128"), twenty, QSizeF(46.5, 9.5)).problem, P::Width);
+    // A QR symbol is as high as it is wide: 21 modules and 2 x 4 quiet.
+    EXPECT_TRUE(velko::checkBarcode(QStringLiteral("qr"), QStringLiteral("ABC"), QSizeF(30, 4.92)).ok());
+    EXPECT_EQ(velko::checkBarcode(QStringLiteral("qr"), QStringLiteral("ABC"), QSizeF(30, 4.9)).problem, P::Width);
+}
+
+// Printed: under the bars what they carry, a reader reads the same at 300
+// dpi; a code they cannot carry prints as its text, without bars.
+TEST(Barcode, PrintedBarsReadAsTheirCode)
+{
+    struct Case { const char* symbology; QString code; bool bars; };
+    const Case cases[] = {
+        {"code39", QStringLiteral("ABC-123"), true},
+        {"code39", QStringLiteral("abc-123"), false},
+        {"code128", QStringLiteral("7"), true},
+        {"ean13", QStringLiteral("6901234567892"), true},
+        {"ean13", QStringLiteral("690123456789"), false},
+        {"qr", QStringLiteral("甲001"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbology) + " " + c.code.toStdString());
+        ReportTemplate t;
+        ReportObject bc;
+        bc.kind = ObjectKind::Barcode;
+        bc.symbology = QString::fromLatin1(c.symbology);
+        bc.rect = QRectF(0, 0, 60, 15);
+        bc.text = QStringLiteral("[code]");
+        t.bands << band(BandType::Title, 20, {bc});
+        Report r;
+        r.setTemplate(t);
+        r.setVariable(QStringLiteral("code"), c.code);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("bc.pdf"));
+        r.exportPdf(pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        if (c.symbology != std::string("qr"))
+            EXPECT_TRUE(text.contains(c.code)) << text.toStdString();
+        EXPECT_EQ(velko::test::decodedCodes(pdf, 300, dir.path()), c.bars ? QStringList{c.code} : QStringList{});
+    }
 }

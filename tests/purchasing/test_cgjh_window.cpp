@@ -3,6 +3,7 @@
 #include "receiptfixture.h"
 
 #include "core/navigation.h"
+#include "dockeys.h"
 #include "docframe/pendingtab.h"
 #include "docframe/querytab.h"
 #include "platform/grid.h"
@@ -390,4 +391,31 @@ TEST_F(ReceiptWindowTest, FiguresBeyondTheBoundAreRefusedInTheGridAndTheLineEdit
     EXPECT_EQ(queryRows("select jh_sl,jh_dj,jh_zje from jxc_jhsp"), "2.000000|5.000000|10.000000");
     EXPECT_NE(line, queryRows("select * from jxc_jhsp")); // only the quantity of 2 went in
     EXPECT_EQ(numbersOutOfRange(), QStringList());
+}
+
+// A new receipt's date moved back a day after 实付金额 was typed as 0: the
+// lines move to the new number and the typed 0 stays, so the receipt is
+// saved on account rather than as paid in cash.
+TEST_F(ReceiptWindowTest, ADateChangeKeepsThePaidAmountTyped)
+{
+    TF_Cgjh w;
+    w.show();
+    QTest::keyClicks(w.tSptm, "6901234567892");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(w.tyfje->text(), "￥5.00");
+    EXPECT_EQ(w.tsfje->text(), "5"); // 实付 follows 应付 (cs_cgje 0)
+    EXPECT_EQ(paidAfterDayDown(w, "0"), "0");
+    const QDate yesterday = velko::today().addDays(-1);
+    ASSERT_EQ(w.dateCg->date(), yesterday);
+    EXPECT_EQ(w.jsn->text(), "CJ" + yesterday.toString("yyMMdd") + "10001");
+    EXPECT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(w.tyfje->text(), "￥5.00");
+
+    const QString djh = w.jsn->text();
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_EQ(headValue(cgjhKind(), djh, "j_yfje").toDouble(), 5);
+    EXPECT_EQ(headValue(cgjhKind(), djh, "j_sfje").toDouble(), 0);
+    EXPECT_EQ(headValue(cgjhKind(), djh, "j_jhrq").left(10), yesterday.toString("yyyy-MM-dd"));
 }

@@ -3,6 +3,7 @@
 #include "returnfixture.h"
 
 #include "core/navigation.h"
+#include "dockeys.h"
 #include "docframe/pendingtab.h"
 #include "docframe/querytab.h"
 #include "platform/grid.h"
@@ -285,5 +286,29 @@ TEST_F(ReturnWindowTest, WholeReturnPickedThroughThePurchaseQuery)
     const QString ct = val("select gl_djh from jxc_thd");
     ASSERT_FALSE(ct.isEmpty());
     EXPECT_EQ(rows("select j_th,j_dhdid from jxc_jhd where gl_djh=?", {cj}), "1|" + ct);
+    w.hide();
+}
+
+// As on the receipt: a return's date moved back after 实付金额 was typed
+// keeps what was typed, and the return is saved with it.
+TEST_F(ReturnWindowTest, ADateChangeKeepsThePaidAmountTyped)
+{
+    const QString cj = receipt("CJ" + velko::today().addDays(-3).toString("yyMMdd") + "10001", {{"G1", 5, 10}},
+                               "300001", day(-3));
+    gZdthDjh = cj;
+    TF_Cgth w;
+    w.show();
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(paidAfterDayDown(w, "20"), "20");
+    ASSERT_EQ(w.dateCg->date().toString("yyyy-MM-dd"), day(-1));
+    const QString ct = "CT" + velko::today().addDays(-1).toString("yyMMdd") + "10001";
+    EXPECT_EQ(w.jsn->text(), ct);
+    EXPECT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(w.tyfje->text(), "￥50.00");
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_EQ(val("select count(*) from jxc_thd where gl_djh=?", {ct}), "1") << m_prompt.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_thd where gl_djh=?", {ct}), -50);
+    EXPECT_DOUBLE_EQ(num("select th_sfje from jxc_thd where gl_djh=?", {ct}), -20);
     w.hide();
 }

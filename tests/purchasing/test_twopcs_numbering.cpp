@@ -137,6 +137,9 @@ TEST_F(TwoPcsNumbering, SavesUnderOneNumberEndUnderTwoAndApprovalRenumbersThePen
     EXPECT_NE(moved, n);
     EXPECT_EQ(heads(), (QStringList{QStringLiteral("%1 李四 0 [李四:G2]").arg(n),
                                     QStringLiteral("%1 admin 0 [admin:G1]").arg(moved)}));
+    // Each head holds the payable of its own lines, not of the lines that stood under the number before.
+    EXPECT_DOUBLE_EQ(num("select j_yfje from jxc_jhd where gl_djh=?", {n}), 15);
+    EXPECT_DOUBLE_EQ(num("select j_yfje from jxc_jhd where gl_djh=?", {moved}), 20);
 
     // An older copy of the program left a pending copy under the other PC's
     // number; the other PC's approval renumbers it, with its line.

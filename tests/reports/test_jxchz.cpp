@@ -145,6 +145,72 @@ TEST_F(JxchzPostedTest, APeriodHoldingTheClosingOpensWithTheCarriedStock)
     EXPECT_EQ(whole.section(' ', 3), QStringLiteral("24.00/136.00"));
 }
 
+TEST_F(JxchzPostedTest, AClosingInThePeriodOpensWithWhatItCarriedAndLaterEntriesAreMovements)
+{
+    // H is bought on 2 March (10 at 4) and K on 2 March (10 at 3); the closing
+    // on 4 March carries G's 10/50 of February, H's 10/40 and K's 10/30.
+    // G's purchase (20 at 6), sale (8) and return (2) of 5 to 7 March stay.
+    addGoods("H");
+    addGoods("K");
+    Head h;
+    h.ckSn = "300001";
+    h.djh = "CJ2603020001";
+    h.date = "2026-03-02 09:00";
+    writeCgjh(h, {{"H", 10, 4}, {"K", 10, 3}});
+    postCgjh(h.djh);
+    ASSERT_TRUE(runYearEndClosing(QDate(2026, 3, 4), false).ok());
+    // Entered after the closing, dated before it: 5 of H at 4 on 3 March.
+    h.djh = "CJ2603030001";
+    h.date = "2026-03-03 09:00";
+    writeCgjh(h, {{"H", 5, 4}});
+    postCgjh(h.djh);
+
+    struct Case {
+        const char* what;
+        QDate from, to;
+        bool thisPeriod;
+        const char *g, *h, *k; // cost mode; empty: not listed
+    } cases[] = {
+        // G: 10/50 carried, received 20 at 6 and the return of 2 at cost 170/30 (131.33), issued 8 at
+        // cost (45.33): 24/136. H: 10/40 carried, the late 5/20 received: 15/60. K: carried 10/30 only.
+        {"March", QDate(2026, 3, 1), QDate(2026, 3, 31), false, "10.00/50.00 22.00/131.33 8.00/45.33 24.00/136.00",
+         "10.00/40.00 5.00/20.00 0.00/0.00 15.00/60.00", "10.00/30.00 0.00/0.00 0.00/0.00 10.00/30.00"},
+        {"March, this period", QDate(2026, 3, 1), QDate(2026, 3, 31), true,
+         "10.00/50.00 22.00/131.33 8.00/45.33 24.00/136.00", "10.00/40.00 5.00/20.00 0.00/0.00 15.00/60.00",
+         "10.00/30.00 0.00/0.00 0.00/0.00 10.00/30.00"},
+        // Ending on the closing day: only what it carried and the late receipt.
+        {"to the closing day, this period", QDate(2026, 3, 1), QDate(2026, 3, 4), true,
+         "10.00/50.00 0.00/0.00 0.00/0.00 10.00/50.00", "10.00/40.00 5.00/20.00 0.00/0.00 15.00/60.00",
+         "10.00/30.00 0.00/0.00 0.00/0.00 10.00/30.00"},
+        // After the closing the carried rows lie before the period: the opening holds them and the late receipt.
+        {"after the closing", QDate(2026, 3, 5), QDate(2026, 3, 31), false,
+         "10.00/50.00 22.00/131.33 8.00/45.33 24.00/136.00", "15.00/60.00 0.00/0.00 0.00/0.00 15.00/60.00",
+         "10.00/30.00 0.00/0.00 0.00/0.00 10.00/30.00"},
+        {"after the closing, this period", QDate(2026, 3, 5), QDate(2026, 3, 31), true,
+         "10.00/50.00 22.00/131.33 8.00/45.33 24.00/136.00", "", ""},
+    };
+    for (const Case& c : cases) {
+        JxchzQuery q = march(true);
+        q.from = c.from;
+        q.to = c.to;
+        q.thisPeriod = c.thisPeriod;
+        DataSet ds;
+        runJxchz(ds, q);
+        const QMap<QString, QString> rows = summaryRows(ds);
+        EXPECT_EQ(rows.value("G").toStdString(), c.g) << c.what;
+        EXPECT_EQ(rows.value("H").toStdString(), c.h) << c.what;
+        EXPECT_EQ(rows.value("K").toStdString(), c.k) << c.what;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            EXPECT_NEAR(ds.numberAt(r, "ceje"), 0, 0.005) << c.what << ' ' << ds.textAt(r, "g_sn").toStdString();
+    }
+    // In document-amount mode the carried rows are opening stock as well.
+    JxchzQuery q = march(false);
+    DataSet ds;
+    runJxchz(ds, q);
+    EXPECT_EQ(summaryRows(ds).value("H"), "10.00/40.00 5.00/20.00 0.00/0.00 15.00/60.00");
+    EXPECT_EQ(summaryRows(ds).value("G"), "10.00/50.00 22.00/138.00 8.00/72.00 24.00/136.00");
+}
+
 TEST_F(JxchzPostedTest, RepairDropsCarriedOpeningEntriesOfThePeriodOnly)
 {
     const qint64 early = ledgerRow("qc", "", "2026-02-15 00:00", "G", "300001", 0, 0, 10, 50);

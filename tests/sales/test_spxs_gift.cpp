@@ -7,6 +7,7 @@
 #include "docframe/lineeditor.h"
 #include "docframe/staging.h"
 #include "sales/spxs_add2.h"
+#include "stagedpick.h"
 
 using namespace velko;
 using namespace velko::doc;
@@ -24,17 +25,7 @@ protected:
         addGoods(GoodsSpec{"G4", "赠品袋", 1});
         execSql("update jxc_goods set g_iszp=1 where g_sn='G4'"); // no stock row in 300001
     }
-    int pick(DocEntry& e, const QStringList& goods, double qty)
-    {
-        Staging st(spxsGiftKind());
-        st.open();
-        st.header = &e.header;
-        st.setWarehouse(e.header.ckSn);
-        st.setDocNumber(e.djh());
-        st.beginAdd();
-        st.addBatch(goods, qty);
-        return st.commit(e);
-    }
+    int pick(DocEntry& e, const QStringList& goods, double qty) { return pickStaged(spxsGiftKind(), e, goods, qty); }
     QStringList listed(bool negativeAllowed)
     {
         setXtcs("cs_kc", negativeAllowed ? 1 : 0);

@@ -6,6 +6,7 @@
 #include "docframe/querytab.h"
 
 #include "core/navigation.h"
+#include "dockeys.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "sales/price.h"
@@ -91,17 +92,7 @@ protected:
         return *w;
     }
 
-    // The customer `code` typed into the customer box and taken from its panel.
-    void pickCustomer(TF_Spxs& w, const char* code)
-    {
-        auto* tkh = w.findChild<QLineEdit*>("tkh");
-        tkh->clear();
-        QTest::keyClicks(tkh, code);
-        auto* kh = w.findChild<Grid*>("cxGridGhsView");
-        ASSERT_EQ(kh->rowCount(), 1);
-        kh->setCurrentRow(0);
-        QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
-    }
+    void pickCustomer(TF_Spxs& w, const char* code) { pickParty(w, "tkh", code); }
 
     ModalHandler m_old;
     QStringList opened;
@@ -436,4 +427,29 @@ TEST_F(SaleWindowTest, EditorShowsRetailAndPurchasesAndTakesAHistoryRow)
         m_window.reset();
     }
     gCanSeeCbj = true;
+}
+
+// A new sale's date moved back a day after 实收金额 was typed as 0 keeps the
+// 0: the sale is saved on account, not as paid.
+TEST_F(SaleWindowTest, ADateChangeKeepsThePaidAmountTyped)
+{
+    TF_Spxs& w = window();
+    pickCustomer(w, "200001");
+    QTest::keyClicks(w.tSptm, "6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(w.tyfje->text(), "￥9.00");
+    EXPECT_EQ(w.tsfje->text(), "9"); // follows the amount due (cs_xsje 0)
+    EXPECT_EQ(paidAfterDayDown(w, "0"), "0");
+    const QDate yesterday = velko::today().addDays(-1);
+    ASSERT_EQ(w.dateCg->date(), yesterday);
+    const QString xs = w.jsn->text();
+    EXPECT_TRUE(xs.startsWith("XS" + yesterday.toString("yyMMdd"))) << xs.toStdString();
+    EXPECT_EQ(w.cxGridView->rowCount(), 1);
+    EXPECT_EQ(w.tyfje->text(), "￥9.00");
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_EQ(val("select count(*) from jxc_lsxsd where gl_djh=?", {xs}), "1") << m_prompt.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh=?", {xs}), 9);
+    EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh=?", {xs}), 0);
 }

@@ -5,6 +5,7 @@
 #include "salefixture.h"
 
 #include "core/navigation.h"
+#include "dockeys.h"
 #include "docframe/docquerywindow.h"
 #include "docframe/pendingtab.h"
 #include "docframe/querytab.h"
@@ -89,6 +90,7 @@ protected:
         m_window->comCk->setCurrentIndex(m_window->comCk->findText("二号仓"));
         return *m_window;
     }
+
 
     ModalHandler m_old;
     QStringList opened;
@@ -270,4 +272,29 @@ TEST_F(SalesReturnWindowTest, EditorsPriceChooserFollowsThePriceRule)
         m_prompt.answerYes();
         w.entry().discardLines();
     }
+}
+
+// As on the sale: the return's date moved back after 实付金额 was typed
+// keeps what was typed.
+TEST_F(SalesReturnWindowTest, ADateChangeKeepsThePaidAmountTyped)
+{
+    setXtcs("cs_xt", 1);
+    TF_Xsth& w = window();
+    pickParty(w, "tkh", "200001");
+    QTest::keyClicks(w.tSptm, "6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1) << m_prompt.lastText().toStdString();
+    EXPECT_EQ(w.tyfje->text(), "￥9.00");
+    EXPECT_EQ(w.tsfje->text(), "9");
+    EXPECT_EQ(paidAfterDayDown(w, "0"), "0");
+    const QDate yesterday = velko::today().addDays(-1);
+    ASSERT_EQ(w.dateCg->date(), yesterday);
+    const QString xt = w.jsn->text();
+    EXPECT_TRUE(xt.startsWith("XT" + yesterday.toString("yyMMdd"))) << xt.toStdString();
+    EXPECT_EQ(w.cxGridView->rowCount(), 1);
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_EQ(val("select count(*) from jxc_xsthd where gl_djh=?", {xt}), "1") << m_prompt.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_xsthd where gl_djh=?", {xt}), -9);
+    EXPECT_DOUBLE_EQ(num("select th_sfje from jxc_xsthd where gl_djh=?", {xt}), 0);
 }

@@ -110,13 +110,9 @@ TF_Backup::TF_Backup(QWidget* parent) : ToolDialog(parent)
     cxTab->addTab(page2, QStringLiteral("恢复数据"));
     root->addWidget(cxTab);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnOK = toolButton(this, QStringLiteral("确定(F5)"), "btnOK");
     btnExit = toolButton(this, QStringLiteral("退出(Esc)"), "btnExit");
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    root->addLayout(toolButtonRow({btnOK, btnExit}));
 
     connect(chkAuto, &QCheckBox::clicked, this, [this] { chkAutoClick(); });
     connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);

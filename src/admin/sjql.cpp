@@ -42,13 +42,9 @@ TF_Sjql::TF_Sjql(QWidget* parent) : ToolDialog(parent)
         l->setStyleSheet(QStringLiteral("color:#b00000;"));
         root->addWidget(l);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnOK2 = toolButton(this, QStringLiteral("确定(F5)"), "btnOK2");
     btnExit = toolButton(this, QStringLiteral("退出(Esc)"), "btnExit");
-    buttons->addWidget(btnOK2);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    root->addLayout(toolButtonRow({btnOK2, btnExit}));
     connect(btnOK2, &QPushButton::clicked, this, guardedSlot([this] { btnOK2Click(); }));
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -190,13 +190,9 @@ TF_Tmdy_Modi::TF_Tmdy_Modi(QWidget* parent) : ToolDialog(parent)
     tsl->setRange(-9999, 9999);
     r2->addWidget(tsl, 1);
     root->addLayout(r2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnSave = toolButton(this, QStringLiteral("保存(F5)"), "btnSave");
     btnExit = toolButton(this, QStringLiteral("退出(Esc)"), "btnExit");
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    root->addLayout(toolButtonRow({btnSave, btnExit}));
     connect(btnSave, &QPushButton::clicked, this, guardedSlot([this] { btnSaveClick(); }));
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }

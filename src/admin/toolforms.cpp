@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -39,6 +40,15 @@ QPushButton* toolButton(QWidget* parent, const QString& caption, const char* nam
     b->setAutoDefault(false);
     b->setMinimumSize(minWidth, 30);
     return b;
+}
+
+QHBoxLayout* toolButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 bool restoreShown(const QString& dbName, const QString& file, QProgressBar* bar, const QString& failText)

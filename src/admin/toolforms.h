@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QHBoxLayout;
 class QProgressBar;
@@ -20,6 +21,8 @@ QString chooseFile(QWidget* parent, const QString& title, const QStringList& fil
 
 // A push button of the tool windows.
 QPushButton* toolButton(QWidget* parent, const QString& caption, const char* name, int minWidth = 96);
+// The row of a tool window's closing buttons, right-aligned in their order.
+QHBoxLayout* toolButtonRow(std::initializer_list<QPushButton*> buttons);
 
 // Restores account set `dbName` from the backup `file`, the bar showing
 // the work, and tells the outcome: "恢复完成！", or `failText` with the reason.

@@ -5,7 +5,6 @@
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 

@@ -1,6 +1,7 @@
 #include "admin/xtcs.h"
 
 #include "core/apperror.h"
+#include "core/cardframe.h"
 #include "core/params.h"
 #include "platform/prompt.h"
 
@@ -85,13 +86,7 @@ QWidget* TF_Xtcs::buildCompanyTab()
     auto* page = new QWidget(this);
     auto* form = new QFormLayout;
     form->setVerticalSpacing(12);
-    auto edit = [page](const char* name, int max) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        e->setMinimumWidth(460);
-        return e;
-    };
+    auto edit = [page](const char* name, int max) { return cardLineEdit(page, name, max, 460); };
     tname = edit("tname", 64);
     tjc = edit("tjc", 32);
     ttele = edit("ttele", 32);

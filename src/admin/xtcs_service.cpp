@@ -269,12 +269,7 @@ bool saveSettings(SettingsRecord& rec)
             {companyText(c.name, 64), companyText(c.jc, 16), companyText(c.tele), companyText(c.lxr),
              companyText(c.address, 128), companyText(c.note, 200)});
     execSql(QStringLiteral("delete from jxc_xtcs"));
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into jxc_xtcs (") + cols.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-            vals);
+    insertRow(QStringLiteral("jxc_xtcs"), cols, vals);
     tx.commit();
     return true;
 }

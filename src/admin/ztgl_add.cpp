@@ -53,13 +53,9 @@ TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent, bool modi) : ToolDialog(parent)
     m_flags->addButton(chkDefault);
     m_flags->addButton(chkForbid);
     root->addWidget(box);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnOK = toolButton(this, QStringLiteral("确定(F5)"), "btnOK");
     btnCancel = toolButton(this, QStringLiteral("取消(Esc)"), "btnCancel");
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
+    root->addLayout(toolButtonRow({btnOK, btnCancel}));
     connect(btnOK, &QPushButton::clicked, this, [this] { guarded([this] { saveValue(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -56,13 +56,9 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent, bool restore) : ToolDialog(paren
     g->addWidget(new QLabel(restore ? QStringLiteral("恢复进度：") : QStringLiteral("备份进度："), this), 1, 0);
     g->addWidget(progressBar, 1, 1, 1, 2);
     root->addLayout(g);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnOK = toolButton(this, QStringLiteral("确定(F5)"), "btnOK");
     btnExit = toolButton(this, QStringLiteral("退出(Esc)"), "btnExit");
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    root->addLayout(toolButtonRow({btnOK, btnExit}));
     connect(btnBack, &QPushButton::clicked, this, guardedSlot([this] { btnBackClick(); }));
     connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

@@ -8,12 +8,24 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextEdit>
 
 namespace velko {
+
+QLineEdit* cardLineEdit(QWidget* parent, const char* name, int maxLength, int minWidth)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (minWidth > 0)
+        e->setMinimumWidth(minWidth);
+    return e;
+}
 
 SaveChecks& SaveChecks::refuse(bool failed, const QString& message, const QString& focus)
 {

@@ -28,11 +28,17 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 
 namespace velko {
 
 enum class CardMode { Add, Modify };
+
+// A card's text field named `name` (its object name), of at most
+// `maxLength` characters (0: no limit) and at least `minWidth` pixels wide
+// (0: as the layout gives).
+QLineEdit* cardLineEdit(QWidget* parent, const char* name, int maxLength, int minWidth = 0);
 
 class SaveChecks {
 public:

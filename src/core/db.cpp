@@ -549,6 +549,14 @@ bool columnExists(const QString& table, const QString& column, QSqlDatabase db)
     return db.record(table).contains(column);
 }
 
+void insertRow(const QString& table, const QStringList& columns, const SqlParams& values)
+{
+    const QStringList marks(columns.size(), QStringLiteral("?"));
+    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
+}
+
 qint64 lastInsertId()
 {
     // lastval(): the sequence value this session's last insert into a SERIAL key drew.

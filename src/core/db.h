@@ -100,6 +100,10 @@ void dropTableIfExists(const QString& table);
 bool tableExists(const QString& table, QSqlDatabase db = mainDb());
 bool columnExists(const QString& table, const QString& column, QSqlDatabase db = mainDb());
 
+// Inserts one row into `table`: `columns` (the code's own names) get
+// `values`, bound in their order.
+void insertRow(const QString& table, const QStringList& columns, const SqlParams& values);
+
 // The id the last INSERT on the account-set connection assigned.
 qint64 lastInsertId();
 

@@ -48,14 +48,12 @@
 #include <QMap>
 #include <functional>
 
-class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
-class QSplitter;
 
 namespace velko {
 

@@ -194,18 +194,14 @@ void buildTable(const TableDef& t)
         execSql(ix);
     for (const auto& row : t.seeds) {
         QStringList cols;
-        QStringList marks;
         SqlParams params;
         for (int i = 0; i < row.size(); ++i) {
             if (row[i].kind == SeedValue::Null)
                 continue;
             cols << t.columns[i].name;
-            marks << QStringLiteral("?");
             params << seedValue(row[i]);
         }
-        execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.name, cols.join(QLatin1Char(',')),
-                                                                      marks.join(QLatin1Char(','))),
-                params);
+        insertRow(t.name, cols, params);
     }
 }
 

@@ -28,27 +28,19 @@ QString cutBarcode(const QString& text)
     return i >= 0 ? t.left(i) : t;
 }
 
-QString stockedGoodsOfBarcode(const QString& code, const QString& ckSn)
-{
-    QString inner = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
-    SqlParams p{code};
-    if (isParaOn(gCsFzdw)) {
-        inner += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
-                                "where g_sptm=?");
-        p << code << code;
-    }
-    QString sql = QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?").arg(inner);
-    p << ckSn;
-    if (!isParaOn(gCsKc))
-        sql += QStringLiteral(" and b.kc_sl>0");
-    return getSqlValue(sql + QStringLiteral(" order by a.g_sn"), p);
-}
-
 namespace {
 
 const QString kPseudoGoods = QStringLiteral("00000000");
 
 } // namespace
+
+void DocHeader::takeWarehouseAndEmployee(const DataSet& source)
+{
+    ckSn = source.text(QStringLiteral("ck_sn"));
+    ckName = source.text(QStringLiteral("ck_name"));
+    uSn = source.text(QStringLiteral("u_sn"));
+    uName = source.text(QStringLiteral("u_name"));
+}
 
 int priceDecimals() { return gCsXsws; }
 
@@ -251,12 +243,6 @@ void DocEntry::updateBottomJe()
 
 double DocEntry::receivedFor(double sl) const { return isParaOn(gCsSprk) ? 0.0 : sl; }
 
-double DocEntry::lineDefaultPrice(const QString& gSn, const QString& dwName) const
-{
-    const double p = m_kind.defaultPrice ? m_kind.defaultPrice(gSn, dwName) : 0.0;
-    return roundRule(p, priceDecimals());
-}
-
 qint64 DocEntry::insertLine(const LineValues& v)
 {
     QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name"), QStringLiteral("gl_djh2")};
@@ -276,7 +262,7 @@ qint64 DocEntry::insertLine(const LineValues& v)
         }
     if (m_kind.lineTmbz) {
         cols << QStringLiteral("g_tmbz");
-        p << QString();
+        p << v.tmbz;
     }
     if (m_kind.receivedQty) {
         cols << m_kind.receivedCol() << m_kind.col("qxsl");
@@ -290,100 +276,8 @@ qint64 DocEntry::insertLine(const LineValues& v)
             p << x;
         }
     }
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(m_kind.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            p);
+    insertRow(m_kind.lineTable, cols, p);
     return lastInsertId();
-}
-
-BarcodeResult DocEntry::addByBarcode(const QString& code, bool noDuplicate, qint64* lineId)
-{
-    if (m_kind.barcode)
-        return m_kind.barcode(*this, code, noDuplicate, lineId);
-    const QString c = code.trimmed();
-    if (c.isEmpty())
-        return BarcodeResult::Empty;
-    QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=? ");
-    SqlParams p{c};
-    if (isParaOn(gCsFzdw)) {
-        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? "
-                              " union select g_sn from jxc_goodstm where g_sptm=? ");
-        p << c << c;
-    }
-    const QString g = getSqlValue(sql, p);
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    if (noDuplicate && !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?")
-                                        .arg(m_kind.lineTable),
-                                    {g, djh()})
-                            .isEmpty()) {
-        prompt().information(kCaptionSystem,
-                             QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
-    double factor = 1;
-    QString priceUnit;
-    if (isParaOn(gCsFzdw)) {
-        const DataSet dw = openQuerySelect(
-            QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, c});
-        if (!dw.isEmpty()) {
-            unit = dw.text(QStringLiteral("dw_name"));
-            factor = dw.number(QStringLiteral("g_zhxs"));
-            priceUnit = unit;
-        }
-    }
-    const double price = lineDefaultPrice(g, priceUnit);
-
-    Transaction tx;
-    if (m_number.ensureFree(header.date))
-        openGridViewData();
-    qint64 id = 0;
-    if (isParaOn(gCsPossk)) {
-        id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? and a_name=?")
-                                     .arg(m_kind.lineTable),
-                                 {djh(), g, c, gOperatorName}));
-    }
-    BarcodeResult result = BarcodeResult::Added;
-    if (id > 0) {
-        const DataSet row = openQuerySelect(QStringLiteral("select * from %1 where id=?").arg(m_kind.lineTable), {id});
-        const double q = row.number(m_kind.col("sl")) + 1;
-        const double dj = row.number(m_kind.col("dj")), dzl = row.number(m_kind.col("dzl"));
-        const double tax = row.number(m_kind.col("tax")), taxdj = row.number(m_kind.col("taxdj"));
-        QString set = QStringLiteral("%1=%1+1,%2=%2+?,%3=?,%4=?,%5=?")
-                          .arg(m_kind.col("sl"), m_kind.col("zsl"), m_kind.col("je"), m_kind.col("zje"),
-                               m_kind.col("taxje"));
-        SqlParams sp{factor, storedAmount(dj * dzl * q), storedAmount(dj * dzl * (1 + tax / 100.0) * q),
-                     storedAmount((taxdj - dj) * dzl * q)};
-        if (m_kind.receivedQty && !isParaOn(gCsSprk))
-            set += QStringLiteral(",%1=%1+1").arg(m_kind.receivedCol());
-        sp << id;
-        execSql(QStringLiteral("update %1 set %2 where id=?").arg(m_kind.lineTable, set), sp);
-        result = BarcodeResult::CountedUp;
-    } else {
-        LineValues v;
-        v.gSn = g;
-        v.dj = price;
-        v.sl = 1;
-        v.zsl = factor;
-        v.je = v.zje = storedAmount(price);
-        v.taxdj = price;
-        v.dwName = unit;
-        v.sptm = c;
-        id = insertLine(v);
-    }
-    tx.commit();
-    openGridViewData();
-    m_lines.last();
-    updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return result;
 }
 
 void DocEntry::addKit(const QString& kitSn, const QString& kitName, double qty)
@@ -688,17 +582,13 @@ bool DocEntry::save()
                 header.paid = paid;
             if (m_kind.partyGlobal)
                 *m_kind.partyGlobal = header.partySn;
-            const HeadRow row = headRow();
-            QStringList cols, marks;
+            QStringList cols;
             SqlParams p;
-            for (const auto& [c, v] : row) {
+            for (const auto& [c, v] : headRow()) {
                 cols << c;
-                marks << QStringLiteral("?");
                 p << v;
             }
-            execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(m_kind.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    p);
+            insertRow(m_kind.headTable, cols, p);
             if (m_kind.receivedQty && !isParaOn(gCsSprk))
                 execSql(QStringLiteral("update %1 set %2=%3,%4=0 where gl_djh=? and a_name=?")
                             .arg(m_kind.lineTable, m_kind.receivedCol(), m_kind.col("sl"), m_kind.col("qxsl")),

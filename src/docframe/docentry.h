@@ -30,6 +30,10 @@ struct DocHeader {
     double fpje = 0, yf = 0, bzf = 0;
     QString fileSn;    // contract key (gFileSn)
     double dzl = 1;    // whole-document discount (kinds that have one)
+
+    // The warehouse and the employee of a document another one takes over:
+    // the current row's ck_sn, ck_name, u_sn and u_name.
+    void takeWarehouseAndEmployee(const DataSet& source);
 };
 
 // Decimals of prices (cs_xsws) and of line totals (the one rule of core/formats:
@@ -81,6 +85,7 @@ struct LineValues {
     QString gSn;
     double dj = 0, sl = 1, zsl = 1, dzl = 1, tax = 0, taxdj = 0, je = 0, taxje = 0, zje = 0;
     QString dwName, sptm, bz, gldjh2;
+    QString tmbz; // barcode note of a new line (kinds with lineTmbz)
     qint64 rowId = 0; // the line table's row the editor rewrites; 0 for a new line or a staged row
     // Cost per base unit typed in the line editor; below 0: the kind's own.
     double cbj2 = -1;
@@ -91,12 +96,6 @@ struct LineValues {
 // The barcode as the orders' barcode panels look it up: the part before a
 // full-width comma.
 QString cutBarcode(const QString& text);
-
-// The goods a scanned code names among those stocked in warehouse `ckSn`:
-// the goods' own barcode, or with auxiliary units on one of a unit or an
-// extra barcode; with negative stock not allowed only goods in stock there.
-// The first by code; empty when none.
-QString stockedGoodsOfBarcode(const QString& code, const QString& ckSn);
 
 // Outcome of a barcode entry.
 // Refused: the kind's own check (stock) said no; nothing was added.
@@ -180,7 +179,10 @@ public:
     qint64 insertLine(const LineValues& v);
     // Received quantity written by a line writer: 0 with cs_sprk on, else `sl`.
     double receivedFor(double sl) const;
-    BarcodeResult addByBarcode(const QString& code, bool noDuplicate, qint64* lineId = nullptr);
+    // The barcode panel's code (barcodeentry.cpp, the kind's BarcodeSpec):
+    // a new line, or the operator's line of the code counted up; with
+    // `noDuplicate` a goods already on the number is refused.
+    BarcodeResult addByBarcode(const QString& text, bool noDuplicate, qint64* lineId = nullptr);
     // Components of a kit `kitSn` times `qty`; the note becomes the kit's.
     void addKit(const QString& kitSn, const QString& kitName, double qty);
     // In-grid edit of a line of this entry; false (nothing written) when the
@@ -228,7 +230,6 @@ private:
     // After checkDj lost the session: whether the books hold the approval, told to the operator;
     // `outcomeUnknown` false when the session ended before COMMIT.
     bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber, bool outcomeUnknown);
-    double lineDefaultPrice(const QString& gSn, const QString& dwName) const;
     const DocKind& m_kind;
     TentativeNumber m_number;
     QString m_lastDate;

@@ -101,7 +101,6 @@ class LineEditor;
 struct LineValues;
 struct GoodsListFilter;
 struct GoodsListSql;
-enum class BarcodeResult;
 enum class LineField;
 struct SummaryQueries;
 
@@ -201,6 +200,39 @@ struct StagingSpec {
     // The staged list's columns shown: field and caption, in order; empty:
     // the trade picker's.
     QVector<QPair<QString, QString>> columns;
+};
+
+// What the barcode panel does with a scanned code (DocEntry::addByBarcode
+// runs the steps, barcodeentry.h has the pieces hooks share): the code names
+// a goods, the kind may refuse it, a second line of the goods is refused
+// with the panel's option, the kind gives the new line's values, and with
+// cs_possk a second scan of the code counts the operator's line up by one.
+// The defaults are the trade receipt's; each hook is optional.
+struct BarcodeSpec {
+    // The code is the part of the text before a full-width comma; false: the text trimmed.
+    bool cutAtComma = false;
+    // The goods the code names, empty when none; null: goodsOfBarcode.
+    std::function<QString(const DocEntry&, const QString& code)> goods;
+    QString notFoundText = QStringLiteral("没有找到与该条码匹配的商品，请检查！");
+    // Why goods `gSn` may not be scanned here (a return's customer never
+    // bought it), said as a goods not found; empty: it may.
+    std::function<QString(const DocEntry&, const QString& gSn)> refusal;
+    // One line per goods on the number whatever the panel's option says (stocktakes).
+    bool oneLinePerGoods = false;
+    QString duplicateText = QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+    // The new line of goods v.gSn scanned as v.sptm: unit, price, amounts,
+    // asked for before the line is counted up as well; it asks about or
+    // refuses a stock shortage itself (false: nothing added). Null: the
+    // frame's (the unit scanned at the kind's default price).
+    std::function<bool(DocEntry&, LineValues& v)> line;
+    // With cs_possk a scan counts the operator's line of the goods and code
+    // up; false: every scan is a line of its own (lines without a barcode).
+    bool countsUp = true;
+    // Counts line `id` up by one of the unit scanned (`v` as `line` gave
+    // it), inside the entry's transaction; null: the frame's.
+    std::function<void(DocEntry&, qint64 id, const LineValues& v)> countUp;
+    // Writes the new line and gives its id; null: DocEntry::insertLine.
+    std::function<qint64(DocEntry&, const LineValues& v)> insert;
 };
 
 // The pieces of the document window a kind asks for (see the top of this
@@ -552,8 +584,9 @@ struct DocKind {
     std::function<void(HeadRow& extra, const LineValues& v, const DocHeader& h)> stagedExtra;
     // Extra columns of the staged copy: line column and the staging expression.
     std::function<QVector<QPair<QString, QString>>()> stagedCopy;
-    // Barcode entry and kit lines of the kind, in place of the frame's.
-    std::function<BarcodeResult(DocEntry&, const QString& code, bool noDuplicate, qint64* lineId)> barcode;
+    // Barcode entry of the kind (see BarcodeSpec).
+    BarcodeSpec barcode;
+    // Kit lines of the kind, in place of the frame's.
     std::function<void(DocEntry&, const QString& kitSn, const QString& kitName, double qty)> kit;
     // Checks and questions before the save's question, after stockCheck; false ends the save.
     std::function<bool(DocEntry&)> saveCheck;
@@ -583,6 +616,15 @@ struct DocKind {
     DocPieces pieces;
 
     QString col(const char* field) const { return lp + QLatin1String(field); }
+    // The head columns of an approval every kind names from its head
+    // prefix `hp`: status, approver, approval date, and the note.
+    void setApprovalColumns(const QString& hp)
+    {
+        hStatus = hp + QStringLiteral("status");
+        hChecker = hp + QStringLiteral("checker");
+        hChkrq = hp + QStringLiteral("chkrq");
+        hNote = hp + QStringLiteral("note");
+    }
 };
 
 } // namespace velko::doc

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/db.h"
 #include "core/globals.h"
+#include "core/params.h"
 #include "core/rights.h"
 #include "docframe/dockind.h"
 #include "platform/clock.h"
@@ -32,6 +33,22 @@ QString takenRefusal(const OrderLink& l, const QString& djh)
 }
 
 } // namespace
+
+QString OrderLink::copySelect(bool original) const
+{
+    const DocKind& o = order();
+    const QString q = original ? o.col("sl") : QStringLiteral("(%1-%2)").arg(o.col("sl"), o.receivedCol());
+    const QString r = takenLater && isParaOn(*takenLater) ? QStringLiteral("0") : q;
+    return copyValues.arg(q, r);
+}
+
+void setOrderLife(DocKind& k, const OrderLink& (*link)())
+{
+    k.post = [link](const QString& djh) { approveOrder(link(), djh); };
+    k.unCheck = [link](const QString& djh) { unCheckOrder(link(), djh); };
+    k.voidDoc = [link](const QString& djh, bool toVoid) { return voidOrder(link(), djh, toVoid); };
+    k.fixClash = false;
+}
 
 void approveOrder(const OrderLink& l, const QString& djh)
 {

@@ -25,9 +25,15 @@ struct OrderLink {
     // The import of order lines into the target (orderimport.h).
     QString copyCols; // target line columns written
     // Their values over the order line table: two placeholders first (the
-    // document's number, the operator), the quantity taken the open one or,
-    // with `original`, the ordered one.
-    std::function<QString(bool original)> copySelect;
+    // document's number, the operator), then %1 for the quantity taken and
+    // %2 for the quantity the target marks received (or shipped) at once.
+    QString copyValues;
+    // The parameter under which the target receives (or ships) as a step
+    // of its own: the quantity marked at once is then 0.
+    const QString* takenLater = nullptr;
+    // copyValues with the quantity taken the open one (ordered less taken)
+    // or, with `original`, the ordered one.
+    QString copySelect(bool original) const;
     // Inside the import's transaction, after lines were copied from an order
     // of warehouse `ckSn` (the sale's cost step); may be empty.
     std::function<void(DocEntry& e, const QString& ckSn)> afterImport;
@@ -42,6 +48,12 @@ struct OrderLink {
     QString targetWord;              // "进货单": the refusal of a line already on it
     bool okNeedsSelection = false;   // "确定" of 明细表 without a selection keeps the dialog open
 };
+
+// The order life of order kind `k` through its link: approval marks the
+// order and prepares its lines without posting (other operators' copies
+// are not renumbered), un-approval is refused while documents took its
+// lines, and the order can be voided.
+void setOrderLife(DocKind& k, const OrderLink& (*link)());
 
 // Approval of pending order `djh`: status, approver and date, pending
 // copies deleted, lines prepared. Refuses (PostRefused) an order already

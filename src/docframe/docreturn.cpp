@@ -39,11 +39,8 @@ void setReturnColumns(DocKind& k)
     k.lp = QStringLiteral("th_");
     k.hDue = QStringLiteral("th_yfje");
     k.hPaid = QStringLiteral("th_sfje");
-    k.hStatus = QStringLiteral("th_status");
-    k.hChecker = QStringLiteral("th_checker");
-    k.hChkrq = QStringLiteral("th_chkrq");
+    k.setApprovalColumns(k.lp);
     k.hJsfs = QStringLiteral("th_jsfs");
-    k.hNote = QStringLiteral("th_note");
     k.hPayback = QStringLiteral("th_hkje");
     k.hKmmc = QStringLiteral("th_kmmc");
     k.hRef.clear();
@@ -106,10 +103,7 @@ bool takeOverWhole(DocEntry& e, const DocKind& source, const ReturnSource& mark,
     hd.note = h.text(source.hNote);
     hd.partyName = h.text(source.partyNameCol);
     hd.partySn = h.text(source.partyCol);
-    hd.ckSn = h.text(QStringLiteral("ck_sn"));
-    hd.ckName = h.text(QStringLiteral("ck_name"));
-    hd.uSn = h.text(QStringLiteral("u_sn"));
-    hd.uName = h.text(QStringLiteral("u_name"));
+    hd.takeWarehouseAndEmployee(h);
     if (more)
         more(h);
     if (e.kind().partyGlobal)

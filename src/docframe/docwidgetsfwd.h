@@ -1,7 +1,5 @@
 #pragma once
 // The widgets the frame's window headers hold by pointer, declared once.
-class QBoxLayout;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;

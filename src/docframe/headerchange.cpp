@@ -1,6 +1,7 @@
 #include "docframe/headerchange.h"
 
 #include "core/apperror.h"
+#include "core/cardframe.h"
 #include "core/combo.h"
 #include "core/datamodule.h"
 #include "core/datasetmodel.h"
@@ -457,14 +458,7 @@ bool HeaderChange::keptAfterLostCommit(const QString& n, const QString& before, 
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const char* name, int maxLen)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLen > 0)
-        e->setMaxLength(maxLen);
-    return e;
-}
+QLineEdit* edit(QWidget* parent, const char* name, int maxLen) { return cardLineEdit(parent, name, maxLen); }
 
 } // namespace
 

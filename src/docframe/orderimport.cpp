@@ -53,10 +53,7 @@ void fillHead(const OrderLink& l, DocEntry& e, const DataSet& o, bool whole)
     h.partyName = o.text(k.partyNameCol);
     h.partySn = o.text(k.partyCol);
     h.jsfs = o.integer(k.hJsfs);
-    h.ckSn = o.text(QStringLiteral("ck_sn"));
-    h.ckName = o.text(QStringLiteral("ck_name"));
-    h.uSn = o.text(QStringLiteral("u_sn"));
-    h.uName = o.text(QStringLiteral("u_name"));
+    h.takeWarehouseAndEmployee(o);
     h.kmmc = o.text(k.hKmmc);
     if (whole) {
         h.ref = o.text(QStringLiteral("gl_djh"));

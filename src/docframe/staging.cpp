@@ -209,12 +209,7 @@ qint64 Staging::appendRow(const QString& gSn, const HeadRow& cols)
         names << c;
         p << x;
     }
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    execSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(m_kind.staging.table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            p);
+    insertRow(m_kind.staging.table, names, p);
     return lastInsertId();
 }
 

@@ -21,10 +21,7 @@ DocKind stockKind(const StockKindId& id)
     k.hDate = id.hDate;
     k.warehouseLabel = id.warehouseLabel;
     k.dateLabel = id.dateLabel;
-    k.hStatus = k.lp + QStringLiteral("status");
-    k.hChecker = k.lp + QStringLiteral("checker");
-    k.hChkrq = k.lp + QStringLiteral("chkrq");
-    k.hNote = k.lp + QStringLiteral("note");
+    k.setApprovalColumns(k.lp);
     k.hJsfs.clear();
     k.hRef.clear();
     k.hContract.clear();

@@ -24,15 +24,31 @@ bool outboundStockOk(double stock, double wanted, const ShortStockTexts& t)
     return prompt().question(kCaptionRemind, t.question);
 }
 
-bool outboundStageOk(double stock, QString& answer, const ShortStockTexts& t)
+bool kitStockOk(const QString& kitSn, const QString& ckSn, double qty)
 {
-    if (stock >= 1)
+    QString part = getSqlValue(QStringLiteral("select a.g_sn from jxc_kcsp a,jxc_plxx b where a.g_sn=b.pl_gsn and "
+                                              "b.g_sn=? and a.ck_sn=? and a.kc_sl-b.pl_sl*?<0 order by a.id limit 1"),
+                               {kitSn, ckSn, qty});
+    if (part.isEmpty())
+        part = getSqlValue(QStringLiteral("select pl_gsn from jxc_plxx where g_sn=? and pl_gsn not in (select g_sn "
+                                          "from jxc_kcsp where ck_sn=?) order by id limit 1"),
+                           {kitSn, ckSn});
+    const QString head = QStringLiteral("至少一个配料：") + part;
+    return part.isEmpty() ||
+           outboundStockOk(0, 1,
+                           {head + QStringLiteral("，库存数量小于出库数量，不能出库！"),
+                            head + QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")});
+}
+
+bool outboundStageOk(double stock, QString& answer, const ShortStockTexts& t, double wanted)
+{
+    if (stock >= wanted)
         return true;
     if (answer == kRefused)
         return false;
     if (answer == kAccepted)
         return true;
-    const bool ok = outboundStockOk(stock, 1, t);
+    const bool ok = outboundStockOk(stock, wanted, t);
     answer = ok ? kAccepted : kRefused;
     return ok;
 }

@@ -19,11 +19,16 @@ struct ShortStockTexts {
 // refusal (false) or the operator's answer.
 bool outboundStockOk(double stock, double wanted, const ShortStockTexts& t);
 
-// The picker's test of staging one goods at quantity 1 with `stock`: below
-// 1 it asks at most once per add. `answer` is the add's flag (empty at its
-// start); after a refusal every further goods short of stock is skipped
+// A kit of `qty` times kit `kitSn` taken out of warehouse `ckSn`: the first
+// component whose stock there is short, or that has no stock row there, is
+// named in the refusal or the question. True when the kit may go out.
+bool kitStockOk(const QString& kitSn, const QString& ckSn, double qty);
+
+// The picker's test of staging one goods at quantity `wanted` with `stock`:
+// below it asks at most once per add. `answer` is the add's flag (empty at
+// its start); after a refusal every further goods short of stock is skipped
 // without a word, after a Yes every one is staged.
-bool outboundStageOk(double stock, QString& answer, const ShortStockTexts& t);
+bool outboundStageOk(double stock, QString& answer, const ShortStockTexts& t, double wanted = 1);
 
 // The kind's line editor test (lineCheck) and picker test (stageCheck) over
 // the stock of the goods in the document's warehouse.

@@ -11,11 +11,8 @@ void setTradeColumns(DocKind& k, const QString& hp, const QString& date)
     k.hDate = date;
     k.hDue = hp + QStringLiteral("yfje");
     k.hPaid = hp + QStringLiteral("sfje");
-    k.hStatus = hp + QStringLiteral("status");
-    k.hChecker = hp + QStringLiteral("checker");
-    k.hChkrq = hp + QStringLiteral("chkrq");
+    k.setApprovalColumns(hp);
     k.hJsfs = hp + QStringLiteral("jsfs");
-    k.hNote = hp + QStringLiteral("note");
     k.hPayback = hp + QStringLiteral("hkje");
     k.hKmmc = hp + QStringLiteral("kmmc");
 }

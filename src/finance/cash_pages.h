@@ -15,7 +15,6 @@
 
 class QBoxLayout;
 class QComboBox;
-class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;

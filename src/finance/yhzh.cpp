@@ -37,11 +37,7 @@ ListSpec yhzhSpec()
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    e->setMinimumWidth(240);
-    return e;
+    return cardLineEdit(parent, name, maxLength, 240);
 }
 
 QDoubleSpinBox* amountEdit(QWidget* parent, const char* name)

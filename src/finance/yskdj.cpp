@@ -107,7 +107,7 @@ void TF_Yskdj::applyColumns()
          << qMakePair(QStringLiteral("u_name"), QStringLiteral("经办人"))
          << qMakePair(QStringLiteral("a_name"), QStringLiteral("操作员"))
          << qMakePair(QStringLiteral("k_note"), QStringLiteral("备注"));
-    showGridColumns(g, cols);
+    doc::showColumns(g, cols);
     g->setFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     for (const QString& f : m_kind.money ? QStringList{"k_sfje", "k_mlje"} : QStringList{"k_yfje"}) {
         if (g->sourceColumn(f) < 0)

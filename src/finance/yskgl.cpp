@@ -212,7 +212,7 @@ void TF_Yskgl::applyColumns(View v)
 {
     Grid* g = grid(v);
     const Columns cols = v == Djb ? documentColumns(m_side) : v == Hzb ? summaryColumns(m_side) : detailColumns(m_side);
-    showGridColumns(g, cols);
+    doc::showColumns(g, cols);
     g->setFooterCount(QStringLiteral("k_ghskh"), QStringLiteral("记录数："));
     QStringList amounts, footers;
     if (v == Djb) {

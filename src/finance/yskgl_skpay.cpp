@@ -50,18 +50,8 @@ QString payDocument(bool customer, const PayInput& in)
     const VoucherKind& k = voucherKind(customer ? VoucherType::SK : VoucherType::FK);
     if (!amountsInRange({in.amount}))
         return {};
-    if (in.amount == 0) {
-        showMsg(k.zeroRefusal);
+    if (!voucherEntryOk(k, in.amount, in.uSn, in.account))
         return {};
-    }
-    if (in.uSn.isEmpty() || in.uSn == QLatin1String("-1")) {
-        showMsg(QStringLiteral("经办人不能为空！"));
-        return {};
-    }
-    if (in.account.trimmed().isEmpty()) {
-        showMsg(k.accountRefusal);
-        return {};
-    }
     const PaidDocTable* t = paidDocTable(in.djh);
     if (!t || t->customer != customer)
         return {};

@@ -147,6 +147,25 @@ QString voucherListSql(const VoucherKind& k, const QDate& from, const QDate& to,
     return sql;
 }
 
+bool voucherEntryOk(const VoucherKind& k, double amount, const QString& uSn, const QString& account)
+{
+    if (amount == 0) {
+        showMsg(k.zeroRefusal);
+        return false;
+    }
+    if (uSn.isEmpty() || uSn == QLatin1String("-1")) {
+        showMsg(QStringLiteral("经办人不能为空！"));
+        return false;
+    }
+    // A receipt or payment moves money through an account: without one its
+    // cash row would belong to no account.
+    if (k.money && account.trimmed().isEmpty()) {
+        showMsg(k.accountRefusal);
+        return false;
+    }
+    return true;
+}
+
 QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString& modiDjh)
 {
     const bool add = modiDjh.isEmpty();
@@ -156,20 +175,8 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
         showMsg(k.party->refusal);
         return {};
     }
-    if (in.amount == 0) {
-        showMsg(k.zeroRefusal);
+    if (!voucherEntryOk(k, in.amount, in.uSn, in.account))
         return {};
-    }
-    if (in.uSn.isEmpty() || in.uSn == QLatin1String("-1")) {
-        showMsg(QStringLiteral("经办人不能为空！"));
-        return {};
-    }
-    // A receipt or payment moves money through an account: without one its
-    // cash row would belong to no account.
-    if (k.money && in.account.trimmed().isEmpty()) {
-        showMsg(k.accountRefusal);
-        return {};
-    }
     const QString note = in.note.trimmed().left(64);
     const QString fkfs = k.money ? in.account.trimmed() : k.fkfs;
     const double yf = k.money ? 0.0 : in.amount;

@@ -41,6 +41,11 @@ struct VoucherInput {
 // its own.
 QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString& modiDjh = {});
 
+// The refusals a voucher of kind `k` and a document's payment share, in
+// their order: an amount of 0, no employee, and where money moves (receipts
+// and payments) no account. Shows the first; true when none applies.
+bool voucherEntryOk(const VoucherKind& k, double amount, const QString& uSn, const QString& account);
+
 // After the server ended the session at the COMMIT of an operation that
 // saved new voucher `djh` of kind `k` for `party` (approved on save when
 // cs_shdj is on): the voucher is read on a new session and the operator

@@ -166,22 +166,6 @@ bool handleFinanceKeys(QKeyEvent* e, PartyPicker* picker, const std::function<vo
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
-void showGridColumns(Grid* g, const QList<QPair<QString, QString>>& cols)
-{
-    QStringList wanted;
-    for (const auto& c : cols)
-        wanted << c.first.toLower();
-    for (const QString& f : g->fields())
-        g->setColumnVisible(f, wanted.contains(f.toLower()));
-    int pos = 0;
-    for (const auto& c : cols) {
-        if (g->sourceColumn(c.first) < 0)
-            continue;
-        g->setCaption(c.first, c.second);
-        g->moveColumn(c.first, pos++);
-    }
-}
-
 PartyListWindow::PartyListWindow(const PartySide& side, QWidget* parent) : QDialog(parent), m_side(side) {}
 
 PartyListWindow::~PartyListWindow()

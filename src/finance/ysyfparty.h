@@ -113,7 +113,5 @@ protected:
     QString m_pickedSn, m_pickedName;
 };
 
-// Shows `columns` (field, caption) in that order and hides the rest.
-void showGridColumns(Grid* grid, const QList<QPair<QString, QString>>& columns);
 
 } // namespace velko::fin

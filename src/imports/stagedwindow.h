@@ -10,7 +10,6 @@
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;

@@ -7,6 +7,7 @@
 #include "core/numbering.h"
 #include "core/params.h"
 #include "core/safestr.h"
+#include "docframe/barcodeentry.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/linewrite.h"
@@ -43,76 +44,31 @@ QString transferSaveRefusal(const doc::DocEntry& e)
     return {};
 }
 
-doc::BarcodeResult kcdbBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
+// A scanned transfer line is priced at cost whatever the price rule says,
+// with the sales price of the unit scanned beside it.
+bool kcdbScannedLine(doc::DocEntry& e, doc::LineValues& v)
 {
-    using doc::BarcodeResult;
-    const QString code = doc::cutBarcode(text);
-    if (code.isEmpty())
-        return BarcodeResult::Empty;
-    const QString ck = e.header.ckSn;
-    const QString g = doc::stockedGoodsOfBarcode(code, ck);
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    if (noDuplicate &&
-        !getSqlValue(QStringLiteral("select g_sn from jxc_dbsp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    const DataSet goods = openQuerySelect(QStringLiteral("select dw_name,g_sj from jxc_goods where g_sn=?"), {g});
-    QString unit = goods.text(QStringLiteral("dw_name"));
-    double sj = goods.number(QStringLiteral("g_sj")), factor = 1;
-    if (isParaOn(gCsFzdw)) {
-        const DataSet dw = openQuerySelect(
-            QStringLiteral("select dw_name,g_sj,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, code});
-        if (!dw.isEmpty()) {
-            unit = dw.text(QStringLiteral("dw_name"));
-            sj = dw.number(QStringLiteral("g_sj"));
-            factor = dw.number(QStringLiteral("g_zhxs"));
-        }
-    }
-    if (!doc::outboundStockOk(textNum(getKcSl(ck, g)), factor,
+    const QString& ck = e.header.ckSn;
+    const doc::ScannedUnit u = doc::scannedUnit(v.gSn, v.sptm);
+    if (!doc::outboundStockOk(textNum(getKcSl(ck, v.gSn)), u.factor,
                               {QStringLiteral("库存数量小于出库数量，不能出库！"),
                                QStringLiteral("库存数量小于出库数量，调拨后将产生负库存，继续调拨??")}))
-        return BarcodeResult::Refused;
-    // A scanned line is priced at cost whatever the price rule says.
-    const double dj = getCkCbj(g, ck, e.header.date) * factor;
+        return false;
+    v.dj = getCkCbj(v.gSn, ck, e.header.date) * u.factor;
+    v.sj = u.retail;
+    v.zsl = u.factor;
+    v.zje = kcdbAmount(v.dj, v.sj, 1);
+    v.dwName = u.unit;
+    return true;
+}
 
-    Transaction tx;
-    e.number().ensureFree(e.header.date);
-    qint64 id = 0;
-    if (isParaOn(gCsPossk))
-        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_dbsp where gl_djh=? and g_sn=? and g_sptm=? and "
-                                                "a_name=?"),
-                                 {e.djh(), g, code, gOperatorName}));
-    BarcodeResult result = BarcodeResult::Added;
-    if (id > 0) {
-        QString amount = gCsDbdj == QLatin1String("1") ? QStringLiteral("db_sj*(db_sl+1)") : QStringLiteral("db_dj*(db_sl+1)");
-        if (isParaOn(gCsZjews))
-            amount = QStringLiteral("roundrule(%1,%2)").arg(amount, QString::number(gCsJews.toInt()));
-        execSql(QStringLiteral("update jxc_dbsp set db_sl=db_sl+1,db_zsl=db_zsl+?,db_zje=%1 where id=?").arg(amount),
-                {factor, id});
-        result = BarcodeResult::CountedUp;
-    } else {
-        doc::LineValues v;
-        v.gSn = g;
-        v.dj = dj;
-        v.sj = sj;
-        v.sl = 1;
-        v.zsl = factor;
-        v.zje = kcdbAmount(dj, sj, 1);
-        v.dwName = unit;
-        v.sptm = code;
-        id = e.insertLine(v);
-    }
-    tx.commit();
-    e.openGridViewData();
-    e.lines().last();
-    e.updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return result;
+void kcdbCountUp(doc::DocEntry&, qint64 id, const doc::LineValues& v)
+{
+    QString amount = gCsDbdj == QLatin1String("1") ? QStringLiteral("db_sj*(db_sl+1)") : QStringLiteral("db_dj*(db_sl+1)");
+    if (isParaOn(gCsZjews))
+        amount = QStringLiteral("roundrule(%1,%2)").arg(amount, QString::number(gCsJews.toInt()));
+    execSql(QStringLiteral("update jxc_dbsp set db_sl=db_sl+1,db_zsl=db_zsl+?,db_zje=%1 where id=?").arg(amount),
+            {v.zsl, id});
 }
 
 doc::HeadRow kcdbStagedRow(const QString& gSn, double q, const QString& ckSn, const doc::DocHeader& h)
@@ -158,7 +114,10 @@ doc::DocKind makeTransferKind()
         return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("DB")));
     };
     doc::setOutboundStockChecks(k, kShort);
-    k.barcode = kcdbBarcode;
+    k.barcode.cutAtComma = true;
+    doc::scanStockedGoods(k.barcode);
+    k.barcode.line = kcdbScannedLine;
+    k.barcode.countUp = kcdbCountUp;
     k.lineExtra = [](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
         extra << qMakePair(QStringLiteral("db_sj"), QVariant(v.sj)) << qMakePair(QStringLiteral("idck"), QVariant(0));
     };

@@ -48,42 +48,25 @@ QString stocktakeSaveRefusal(const doc::DocEntry& e)
     return {};
 }
 
-// By goods code or barcode; one line per goods on the number, whoever entered it.
-doc::BarcodeResult kcpdBarcode(doc::DocEntry& e, const QString& text, bool, qint64* lineId)
+// A scanned goods is counted at its book quantity and the warehouse's cost.
+bool kcpdScannedLine(doc::DocEntry& e, doc::LineValues& v)
 {
-    using doc::BarcodeResult;
-    const QString code = doc::cutBarcode(text);
-    if (code.isEmpty())
-        return BarcodeResult::Empty;
-    const QString g =
-        getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=? or g_sptm=? order by g_sn"), {code, code});
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    Transaction tx;
-    if (!getSqlValue(QStringLiteral("select id from jxc_kcpdsp where g_sn=? and gl_djh=? order by id desc limit 1"),
-                     {g, e.djh()})
-             .isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该商品已经存在，不能重复盘点！"));
-        return BarcodeResult::Duplicate;
-    }
     const DataSet kc = openQuerySelect(
         QStringLiteral("select kc_sl,kc_cbj,kc_zsl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
-        {g, e.header.ckSn});
-    const double book = kc.number(QStringLiteral("kc_sl"));
-    e.number().ensureFree(e.header.date);
+        {v.gSn, e.header.ckSn});
+    v.sl = kc.number(QStringLiteral("kc_sl"));
+    v.zsl = kc.number(QStringLiteral("kc_zsl"));
+    v.dj = kc.number(QStringLiteral("kc_cbj"));
+    return true;
+}
+
+// The count starts at the book: no difference, no amount.
+qint64 kcpdInsertScanned(doc::DocEntry& e, const doc::LineValues& v)
+{
     execSql(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,kc_zsl,pd_dj,pd_zje,a_name) "
                            "values (?,?,?,?,?,?,0,?)"),
-            {e.djh(), g, book, book, kc.number(QStringLiteral("kc_zsl")), kc.number(QStringLiteral("kc_cbj")),
-             gOperatorName});
-    const qint64 id = lastInsertId();
-    tx.commit();
-    e.openGridViewData();
-    e.lines().last();
-    if (lineId)
-        *lineId = id;
-    return BarcodeResult::Added;
+            {e.djh(), v.gSn, v.sl, v.sl, v.zsl, v.dj, gOperatorName});
+    return lastInsertId();
 }
 
 // The count sheet: counted quantity in the first column, goods code in the
@@ -213,7 +196,17 @@ doc::DocKind makeStocktakeKind()
     // The count is compared again at approval; the book total is not: the
     // posting brings the lines' books up to date and leaves the head's.
     k.headQuantities = {{QStringLiteral("pd_sl"), QStringLiteral("pd_sl")}};
-    k.barcode = kcpdBarcode;
+    // By goods code or barcode; one line per goods on the number, whoever entered it.
+    k.barcode.cutAtComma = true;
+    k.barcode.goods = [](const doc::DocEntry&, const QString& code) {
+        return getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn=? or g_sptm=? order by g_sn"),
+                           {code, code});
+    };
+    k.barcode.oneLinePerGoods = true;
+    k.barcode.duplicateText = QStringLiteral("该商品已经存在，不能重复盘点！");
+    k.barcode.line = kcpdScannedLine;
+    k.barcode.countsUp = false;
+    k.barcode.insert = kcpdInsertScanned;
     // The picker stages the book as the count at the warehouse's cost; one line per goods.
     k.pickerRefusesDuplicate = true;
     k.deleteLineByGoods = true;

@@ -32,14 +32,7 @@ ListSpec ckSpec()
     return s;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    e->setMinimumWidth(260);
-    return e;
-}
+QLineEdit* edit(QWidget* parent, const char* name, int maxLength) { return cardLineEdit(parent, name, maxLength, 260); }
 
 } // namespace
 

@@ -308,12 +308,7 @@ TF_PartyCard::TF_PartyCard(PartyKind kind, CardMode mode, const QString& code, Q
     btnSave->setText(QStringLiteral("确定(F5)"));
     btnExit->setText(QStringLiteral("取消(Esc)"));
 
-    auto line = [this](const char* name, int max) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        return e;
-    };
+    auto line = [this](const char* name, int max) { return cardLineEdit(this, name, max); };
     tname = line("tname", 128);
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
@@ -656,13 +651,7 @@ TF_PartySearch::TF_PartySearch(TF_PartyList* list, QWidget* parent) : CardDialog
     const bool kh = isCustomer(list->kind());
     setObjectName(kh ? QStringLiteral("TF_Khgl_Search") : QStringLiteral("TF_Ghsgl_Search"));
     setWindowTitle(texts(list->kind()).searchTitle);
-    auto line = [this](const char* name, int max) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        e->setMinimumWidth(240);
-        return e;
-    };
+    auto line = [this](const char* name, int max) { return cardLineEdit(this, name, max, 240); };
     tname = line("tname", 64);
     tlxr = line("tlxr", 16);
     ttele = line("ttele", 32);

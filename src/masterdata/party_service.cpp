@@ -283,17 +283,13 @@ QString partyAdd(PartyKind kind, const PartyCard& card)
     Columns cols = cardColumns(d, card, typeCode, typeName, ckSn, ckName);
     cols << std::pair{d.col("sn"), QVariant(code)} << std::pair{d.col("lwje"), QVariant(card.amount)}
          << std::pair{d.col("pl"), QVariant(0)};
-    QStringList names, marks;
+    QStringList names;
     SqlParams values;
     for (const auto& [c, v] : cols) {
         names << c;
-        marks << QStringLiteral("?");
         values << v;
     }
-    execSql(QStringLiteral("insert into ") + QLatin1String(d.table) + QStringLiteral(" (") +
-                names.join(QLatin1Char(',')) + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) +
-                QStringLiteral(")"),
-            values);
+    insertRow(QLatin1String(d.table), names, values);
     addCardZone(card);
     if (card.amount != 0)
         writeOpeningBalance(kind, code, card.amount, todayDate());

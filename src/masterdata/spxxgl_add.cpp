@@ -43,14 +43,7 @@ namespace {
 double val(const QLineEdit* e) { return textNum(e->text()); }
 void setVal(QLineEdit* e, double v) { e->setText(numText(v)); }
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLen = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLen > 0)
-        e->setMaxLength(maxLen);
-    return e;
-}
+QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLen = 0) { return cardLineEdit(parent, name, maxLen); }
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true)
 {

@@ -67,14 +67,7 @@ ListSpec user2Spec()
     return s;
 }
 
-QLineEdit* line(QWidget* parent, const char* name, int max)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(max);
-    e->setMinimumWidth(220);
-    return e;
-}
+QLineEdit* line(QWidget* parent, const char* name, int max) { return cardLineEdit(parent, name, max, 220); }
 
 // Opens the card; true when it saved.
 bool runUserCard(CardMode mode, const QString& id, QWidget* parent, QString* savedName = nullptr)

@@ -14,7 +14,6 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
 class QTableView;
 class QSettings;
 

@@ -85,6 +85,30 @@ struct Running {
     double q = 0, p = 0, v = 0;
 };
 
+// Where a walk from `date` starts: the running state of the last row
+// before that date or, without one, nothing at the goods' average cost.
+const QString kWalkStartSql = QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? "
+                                         "and gl_kdrq<? order by gl_kdrq desc,id desc limit 1");
+const QString kWalkGoodsCostSql = QStringLiteral("select g_pjjj from jxc_goods where g_sn=?");
+
+Running walkStartState(FastStmt& start, FastStmt& goods, const QString& gSn, const QString& ckSn, const QString& date)
+{
+    Running s;
+    start.exec({gSn, ckSn, date});
+    if (start.next()) {
+        s.q = start.num(0);
+        s.p = start.num(1);
+        s.v = start.num(2);
+        start.finish();
+        return s;
+    }
+    goods.exec({gSn});
+    if (goods.next())
+        s.p = goods.num(0);
+    goods.finish();
+    return s;
+}
+
 } // namespace
 
 WalkRow walkRowOf(const FastStmt& q)
@@ -185,9 +209,8 @@ LedgerWalker::~LedgerWalker() { delete m_done; }
 
 LedgerWalker::LedgerWalker(Mode mode)
     : m_row(QStringLiteral("select gl_kdrq,gl_djh,g_sn,ck_sn from jxc_goodslist where id=?"))
-    , m_start(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? "
-                             "and gl_kdrq<? order by gl_kdrq desc,id desc limit 1"))
-    , m_goods(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"))
+    , m_start(kWalkStartSql)
+    , m_goods(kWalkGoodsCostSql)
     , m_rows(QStringLiteral("select id,gl_flag,gl_djh,gl_sl,gl_je,gl_dj,gl_zcb,gl_sqsl,gl_sqje,gl_pjjj,"
                             "gl_kc,gl_kczje from jxc_goodslist where g_sn=? and ck_sn=? and gl_kdrq>=? "
                             "order by gl_kdrq,id"))
@@ -215,19 +238,7 @@ void LedgerWalker::walk(qint64 id, bool excludeOwnDoc)
     // Another PC on the same server walks this goods and warehouse one after us, not interleaved.
     lockGoodsWarehouse(gSn, ckSn);
 
-    Running s;
-    m_start.exec({gSn, ckSn, date});
-    if (m_start.next()) {
-        s.q = m_start.num(0);
-        s.p = m_start.num(1);
-        s.v = m_start.num(2);
-        m_start.finish();
-    } else {
-        m_goods.exec({gSn});
-        if (m_goods.next())
-            s.p = m_goods.num(0);
-        m_goods.finish();
-    }
+    const Running s = walkStartState(m_start, m_goods, gSn, ckSn, date);
 
     // The same walk again (same rows, same start) would change nothing.
     if (m_done && gOncePerPair) {
@@ -308,18 +319,9 @@ void updateGlistCbj(qint64 id, const QString& rewriteDocs)
     const QString ckSn = head.value(2).toString();
     head.finish();
 
-    double Q = 0, P = 0, V = 0;
-    QSqlQuery start = prepareSql(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and "
-                                                "ck_sn=? and gl_kdrq<? order by gl_kdrq desc,id desc limit 1"));
-    execPrepared(start, {gSn, ckSn, date});
-    if (start.next()) {
-        Q = num(start.value(0));
-        P = num(start.value(1));
-        V = num(start.value(2));
-    } else {
-        P = getSqlNumber(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {gSn});
-    }
-    start.finish();
+    FastStmt startQ(kWalkStartSql), goodsQ(kWalkGoodsCostSql);
+    const Running s = walkStartState(startQ, goodsQ, gSn, ckSn, date);
+    double Q = s.q, P = s.p, V = s.v;
     const bool fixed = isParaOn(getSqlValue(QStringLiteral("select g_gdcbj from jxc_goods where g_sn=?"), {gSn}));
 
     struct Row {

@@ -566,18 +566,6 @@ int postStockPerLine(const DocDef& d, const Head& h, const std::vector<StockRow>
         "update jxc_goods set g_kc=coalesce(g_kc,0)-?,g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"));
     LedgerWalker walker(LedgerWalker::OncePerPair);
 
-    // The warehouse-weighted average cost of a goods over its stock rows; -1
-    // when the book quantities sum to 0.
-    const auto averageCost = [&](const QString& gSn) {
-        avgQ.exec({gSn});
-        double avg = 0;
-        if (avgQ.next()) {
-            const double zsl = avgQ.num(1);
-            avg = zsl != 0 ? std::fabs(roundRule(avgQ.num(0) / zsl, gCsXsws)) : -1;
-        }
-        avgQ.finish();
-        return avg;
-    };
     const auto stock = [&](const QString& gSn, double dSl, double dZsl, double dXssl, double newSl, double newCbj,
                            double newXssl, double newZsl) {
         hasStock.exec({gSn, h.ckSn});
@@ -596,7 +584,7 @@ int postStockPerLine(const DocDef& d, const Head& h, const std::vector<StockRow>
         case DocKind::Cgjh: {
             stock(r.gSn, r.moved, r.sl, 0, r.moved, r.dj, 0, r.sl);
             walker.walk(r.id);
-            const double avg = averageCost(r.gSn);
+            const double avg = averageCost(avgQ, r.gSn);
             updGoodsCj.exec({r.moved, r.dj, h.party, avg == -1 ? r.dj : avg, r.gSn});
             fixNegative.exec({r.dj, r.gSn});
             break;
@@ -604,7 +592,7 @@ int postStockPerLine(const DocDef& d, const Head& h, const std::vector<StockRow>
         case DocKind::Cgth: {
             stock(r.gSn, r.sl, r.sl, 0, r.sl, r.dj, 0, r.sl);
             walker.walk(r.id);
-            const double avg = averageCost(r.gSn);
+            const double avg = averageCost(avgQ, r.gSn);
             updGoodsIn.exec({r.sl, -1, avg == -1 ? r.dj : avg, r.gSn});
             fixNegative.exec({r.dj, r.gSn});
             break;

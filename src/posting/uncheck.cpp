@@ -144,7 +144,8 @@ public:
             l.stockOut.exec({q, r.sl, r.ckSn, r.gSn});
             l.walker.walk(r.id, true);
             // "-1" (no book quantity left anywhere): the row's own price.
-            const double pj = l.cost(r.gSn, r.dj);
+            const double avg = averageCost(l.costQ, r.gSn);
+            const double pj = avg == -1 ? r.dj : avg;
             l.goodsCost.exec({q, cgplDelta, cgplDelta, pj, r.gSn});
             l.fixNegative.exec({r.dj, r.gSn});
             return;
@@ -248,15 +249,6 @@ private:
                                            "+(?) where ck_sn=? and g_sn=?")};
         FastStmt goodsPlain{QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+(?) where g_sn=?")};
 
-        double cost(const QString& gSn, double fallback)
-        {
-            double pj = fallback;
-            costQ.exec({gSn});
-            if (costQ.next() && !costQ.isNull(1) && costQ.num(1) != 0)
-                pj = std::fabs(roundRule(costQ.num(0) / costQ.num(1), gCsXsws));
-            costQ.finish();
-            return pj;
-        }
     };
 
     // The walk's ledger row is the row itself, as read: the book need not read it again.

@@ -10,6 +10,7 @@
 #include "core/params.h"
 #include "core/safestr.h"
 #include "docframe/stockquestion.h"
+#include "docframe/barcodeentry.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/lineeditor.h"
@@ -30,73 +31,29 @@ const QString kPseudo = QStringLiteral("00000000");
 const doc::ShortStockTexts kShort{QStringLiteral("领用数量不能大于库存数量，重新输入！"),
                                   QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")};
 
-doc::BarcodeResult bmlyBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
+// A scanned requisition line at the warehouse's cost of the unit scanned.
+bool bmlyScannedLine(doc::DocEntry& e, doc::LineValues& v)
 {
-    using doc::BarcodeResult;
-    const QString code = doc::cutBarcode(text);
-    if (code.isEmpty())
-        return BarcodeResult::Empty;
-    const QString ck = e.header.ckSn;
-    const QString g = doc::stockedGoodsOfBarcode(code, ck);
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    if (noDuplicate &&
-        !getSqlValue(QStringLiteral("select g_sn from jxc_bmlysp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
-    double factor = 1;
-    if (isParaOn(gCsFzdw)) {
-        const DataSet dw =
-            openQuerySelect(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, code});
-        if (!dw.isEmpty()) {
-            unit = dw.text(QStringLiteral("dw_name"));
-            factor = dw.number(QStringLiteral("g_zhxs"));
-        }
-    }
-    if (!doc::outboundStockOk(textNum(getKcSl(ck, g)), factor,
+    const QString& ck = e.header.ckSn;
+    const doc::ScannedUnit u = doc::scannedUnit(v.gSn, v.sptm);
+    if (!doc::outboundStockOk(textNum(getKcSl(ck, v.gSn)), u.factor,
                               {QStringLiteral("库存数量小于领用数量，不能出库！"),
                                QStringLiteral("库存数量小于领用数量，销售后将产生负库存，继续领用吗?")}))
-        return BarcodeResult::Refused;
-    const double dj = factor * getCkCbj(g, ck, e.header.date);
+        return false;
+    v.dj = u.factor * getCkCbj(v.gSn, ck, e.header.date);
+    v.zsl = u.factor;
+    v.zje = doc::storedAmount(v.dj);
+    v.dwName = u.unit;
+    return true;
+}
 
-    Transaction tx;
-    if (e.number().ensureFree(e.header.date))
-        e.openGridViewData();
-    qint64 id = 0;
-    if (isParaOn(gCsPossk))
-        id = qint64(getSqlNumber(QStringLiteral("select id from jxc_bmlysp where gl_djh=? and g_sn=? and g_sptm=? and "
-                                                "a_name=? order by id"),
-                                 {e.djh(), g, code, gOperatorName}));
-    BarcodeResult result = BarcodeResult::Added;
-    if (id > 0) {
-        QString amount = QStringLiteral("ly_dj*(ly_sl+1)");
-        if (isParaOn(gCsZjews))
-            amount = QStringLiteral("roundrule(%1,%2)").arg(amount, QString::number(gCsJews.toInt()));
-        execSql(QStringLiteral("update jxc_bmlysp set ly_zje=%1,ly_sl=ly_sl+1,ly_zsl=ly_zsl+g_zhxs where id=?").arg(amount),
-                {id});
-        result = BarcodeResult::CountedUp;
-    } else {
-        doc::LineValues v;
-        v.gSn = g;
-        v.dj = dj;
-        v.sl = 1;
-        v.zsl = factor;
-        v.zje = doc::storedAmount(dj);
-        v.dwName = unit;
-        v.sptm = code;
-        id = e.insertLine(v);
-    }
-    tx.commit();
-    e.openGridViewData();
-    e.lines().last();
-    e.updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return result;
+void bmlyCountUp(doc::DocEntry&, qint64 id, const doc::LineValues&)
+{
+    QString amount = QStringLiteral("ly_dj*(ly_sl+1)");
+    if (isParaOn(gCsZjews))
+        amount = QStringLiteral("roundrule(%1,%2)").arg(amount, QString::number(gCsJews.toInt()));
+    execSql(QStringLiteral("update jxc_bmlysp set ly_zje=%1,ly_sl=ly_sl+1,ly_zsl=ly_zsl+g_zhxs where id=?").arg(amount),
+            {id});
 }
 
 // The line columns of the kind beside the frame's: note, factor, flag.
@@ -181,7 +138,10 @@ doc::DocKind makeRequisitionKind()
             le.note = getSqlValue(QStringLiteral("select t_ph from jxc_bmlysp where id=?"), {le.rowId()});
     };
     doc::setOutboundStockChecks(k, kShort);
-    k.barcode = bmlyBarcode;
+    k.barcode.cutAtComma = true;
+    doc::scanStockedGoods(k.barcode);
+    k.barcode.line = bmlyScannedLine;
+    k.barcode.countUp = bmlyCountUp;
     k.kit = [](doc::DocEntry& e, const QString& kitSn, const QString& kitName, double qty) {
         addBmlyKit(e, kitSn, kitName, qty);
     };
@@ -248,10 +208,7 @@ bool copyWholeRequisition(doc::DocEntry& e, const QString& srcDjh)
         tx.commit();
     }
     e.header.note = h.text(QStringLiteral("note"));
-    e.header.ckSn = h.text(QStringLiteral("ck_sn"));
-    e.header.ckName = h.text(QStringLiteral("ck_name"));
-    e.header.uSn = h.text(QStringLiteral("u_sn"));
-    e.header.uName = h.text(QStringLiteral("u_name"));
+    e.header.takeWarehouseAndEmployee(h);
     e.openGridViewData();
     e.updateBottomJe();
     return true;
@@ -260,18 +217,7 @@ bool copyWholeRequisition(doc::DocEntry& e, const QString& srcDjh)
 bool addBmlyKit(doc::DocEntry& e, const QString& kitSn, const QString& kitName, double qty)
 {
     const QString ck = e.header.ckSn;
-    QString shortOf = getSqlValue(QStringLiteral("select a.g_sn from jxc_kcsp a,jxc_plxx b where a.g_sn=b.pl_gsn and "
-                                                 "b.g_sn=? and a.ck_sn=? and a.kc_sl-b.pl_sl*?<0 order by a.id"),
-                                  {kitSn, ck, qty});
-    if (shortOf.isEmpty())
-        shortOf = getSqlValue(QStringLiteral("select pl_gsn from jxc_plxx where g_sn=? and pl_gsn not in (select g_sn "
-                                             "from jxc_kcsp where ck_sn=?) order by id"),
-                              {kitSn, ck});
-    if (!shortOf.isEmpty() &&
-        !doc::outboundStockOk(0, 1,
-                              {QStringLiteral("至少一个配料：") + shortOf + QStringLiteral("，库存数量小于出库数量，不能出库！"),
-                               QStringLiteral("至少一个配料：") + shortOf +
-                                   QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")}))
+    if (!doc::kitStockOk(kitSn, ck, qty))
         return false;
     Transaction tx;
     e.number().ensureFree(e.header.date);

@@ -175,10 +175,7 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
     k.hDate = QStringLiteral("ly_rq");
     k.hDue = QStringLiteral("ly_zje");
     k.hPaid = QStringLiteral("ly_zje");
-    k.hStatus = QStringLiteral("ly_status");
-    k.hChecker = QStringLiteral("ly_checker");
-    k.hChkrq = QStringLiteral("ly_chkrq");
-    k.hNote = QStringLiteral("ly_note");
+    k.setApprovalColumns(k.lp);
     k.hJsfs.clear();
     k.hRef.clear();
     k.hContract.clear();

@@ -22,38 +22,12 @@ namespace velko {
 
 namespace {
 
-// The receipt's barcode: the goods whose own barcode is the scanned code.
-doc::BarcodeResult scrkBarcode(doc::DocEntry& e, const QString& text, bool noDuplicate, qint64* lineId)
+// A scanned receipt line at the goods' default production cost.
+bool scrkScannedLine(doc::DocEntry&, doc::LineValues& v)
 {
-    using doc::BarcodeResult;
-    const QString code = doc::cutBarcode(text);
-    if (code.isEmpty())
-        return BarcodeResult::Empty;
-    const QString g = getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sptm=? order by id"), {code});
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    if (noDuplicate &&
-        !getSqlValue(QStringLiteral("select g_sn from jxc_scrksp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    doc::LineValues v;
-    v.gSn = g;
-    v.dj = scrkDefaultCost(g);
-    v.sl = 1;
+    v.dj = scrkDefaultCost(v.gSn);
     v.zje = doc::storedAmount(v.dj);
-    Transaction tx;
-    e.number().ensureFree(e.header.date);
-    const qint64 id = e.insertLine(v);
-    tx.commit();
-    e.openGridViewData();
-    e.lines().last();
-    e.updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return BarcodeResult::Added;
+    return true;
 }
 
 // 汇总表 per goods and department over the documents' own lines, returns
@@ -112,10 +86,7 @@ doc::DocKind makeProductionKind(int sign)
     k.hDate = QStringLiteral("sc_rq");
     k.hDue = QStringLiteral("sc_yfje");
     k.hPaid = QStringLiteral("sc_sfje");
-    k.hStatus = QStringLiteral("sc_status");
-    k.hChecker = QStringLiteral("sc_checker");
-    k.hChkrq = QStringLiteral("sc_chkrq");
-    k.hNote = QStringLiteral("sc_note");
+    k.setApprovalColumns(k.lp);
     k.hJsfs.clear();
     k.hRef.clear();
     k.hContract.clear();
@@ -232,7 +203,13 @@ doc::DocKind makeProductionKind(int sign)
     static const doc::SummaryQueries receiptSummary = lineSummary(true), returnSummary = lineSummary(false);
     k.summary = receipt ? &receiptSummary : &returnSummary;
     if (receipt) {
-        k.barcode = scrkBarcode;
+        // The goods whose own barcode is the scanned code; production lines carry no barcode to count up by.
+        k.barcode.cutAtComma = true;
+        k.barcode.goods = [](const doc::DocEntry&, const QString& code) {
+            return getSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sptm=? order by id"), {code});
+        };
+        k.barcode.line = scrkScannedLine;
+        k.barcode.countsUp = false;
         k.handOffs = {
             // Enabled by the rights of the form that takes the receipt over.
             {QStringLiteral("btn_Zdly"), QStringLiteral("整单领用"), QStringLiteral("xsgl"), {7, 8, 9}, &gZdlyDjh,

@@ -62,16 +62,13 @@ doc::DocKind makePurchaseOrderKind()
     k.prinKindWord = QStringLiteral("cgd");
     k.headRow = cgdHeadRow;
     k.printOnSave = [] { return isParaOn(gCsDjzddy); };
-    // Approval only marks the order and prepares its lines.
-    k.post = approveCgd;
-    k.fixClash = false;
+    doc::setOrderLife(k, cgdLink);
 
     // Pending and approved tabs: an order has no ledger rows; its lines
     // show what was received. Deleting and voiding ask for no right.
     k.typeName = QStringLiteral("采购订单");
     k.logDelete = QStringLiteral("删除采购订单：");
     k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除采购订单：");
-    k.unCheck = unCheckCgd;
     k.headerChangeForm = QStringLiteral("TF_Cgd_Modi");
     doc::setPurchaseLineImport(k.lineImport, cgdKind);
     k.receivedCaption = QStringLiteral("采购数量");
@@ -83,7 +80,6 @@ doc::DocKind makePurchaseOrderKind()
     k.texts.insert(QStringLiteral("pendingAccount"), QString());
     k.texts.insert(QStringLiteral("queryWarehouse"), QStringLiteral("收货仓库："));
     k.hVoid = QStringLiteral("j_qk");
-    k.voidDoc = voidCgd;
     // The supplier's quotes for the goods, beside the order history.
     k.quotes = doc::partyQuotes(QStringLiteral("jxc_ghsbj"), QStringLiteral("gb_"), QStringLiteral("ghs_sn"), false, true);
     return k;
@@ -99,18 +95,6 @@ const doc::DocKind& cgdKind()
 
 namespace {
 
-// The columns of a receipt line copied from an order line, the quantity
-// taken being the open one (or the ordered one with `original`).
-QString receiptCopySelect(bool original)
-{
-    const QString q = original ? QStringLiteral("jh_sl") : QStringLiteral("(jh_sl-jh_rksl)");
-    const QString r = isParaOn(gCsSprk) ? QStringLiteral("0") : q;
-    return QStringLiteral("?,jh_dj,%1,jh_taxdj*%1*jh_dzl,g_sn,?,jh_dj*%1*jh_dzl,jh_tax,jh_taxdj,"
-                          "(jh_taxdj-jh_dj)*%1*jh_dzl,%2,case when jh_sl=0 then %1 else (jh_zsl/jh_sl)*%1 end,"
-                          "dw_name,g_sptm,jh_dzl,jh_bz,gl_djh,id2,''")
-        .arg(q, r);
-}
-
 doc::OrderLink makeLink()
 {
     doc::OrderLink l;
@@ -122,7 +106,11 @@ doc::OrderLink makeLink()
     l.uncheckRefusal = QStringLiteral("您没有取消审核采购订单的权限！");
     l.copyCols = QStringLiteral("gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_rksl,"
                                 "jh_zsl,dw_name,g_sptm,jh_dzl,jh_bz,gl_djh2,id3,g_tmbz");
-    l.copySelect = receiptCopySelect;
+    // The columns of a receipt line copied from an order line.
+    l.copyValues = QStringLiteral("?,jh_dj,%1,jh_taxdj*%1*jh_dzl,g_sn,?,jh_dj*%1*jh_dzl,jh_tax,jh_taxdj,"
+                                  "(jh_taxdj-jh_dj)*%1*jh_dzl,%2,case when jh_sl=0 then %1 else (jh_zsl/jh_sl)*%1 end,"
+                                  "dw_name,g_sptm,jh_dzl,jh_bz,gl_djh,id2,''");
+    l.takenLater = &gCsSprk;
     l.wholeClearsInvoice = true;
     l.listOrder = QStringLiteral(" order by a.gl_djh desc,a.id desc");
     l.dialogCaption = QStringLiteral("导入采购订单");
@@ -142,7 +130,6 @@ const doc::OrderLink& cgdLink()
     return l;
 }
 
-void approveCgd(const QString& djh) { doc::approveOrder(cgdLink(), djh); }
 QStringList receiptsOfOrder(const QString& djh) { return doc::documentsOfOrder(cgdLink(), djh); }
 void unCheckCgd(const QString& djh) { doc::unCheckOrder(cgdLink(), djh); }
 bool voidCgd(const QString& djh, bool toVoid) { return doc::voidOrder(cgdLink(), djh, toVoid); }

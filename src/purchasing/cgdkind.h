@@ -21,11 +21,6 @@ const doc::DocKind& cgdKind();
 // The order and the receipts that take its lines.
 const doc::OrderLink& cgdLink();
 
-// Approval of pending order `djh` (the kind's posting hook): status,
-// approver and date, pending copies deleted, lines prepared. Refuses
-// (PostRefused) an order already approved or without a pending head.
-void approveCgd(const QString& djh);
-
 // Un-approval of approved order `djh`: refused, naming the receipts, while
 // approved receipts have received goods of its lines; otherwise asks and
 // sets it pending again. gUnChkResult "ok" when done.

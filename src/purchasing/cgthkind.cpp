@@ -9,6 +9,7 @@
 #include "docframe/dockind.h"
 #include "docframe/docreturn.h"
 #include "docframe/staging.h"
+#include "docframe/stockquestion.h"
 #include "platform/prompt.h"
 #include "posting/postdoc.h"
 #include "posting/stockcheck.h"
@@ -20,8 +21,8 @@ namespace velko {
 
 namespace {
 
-const QString kShortRefusal = QStringLiteral("库存数量小于退货数量，不能退货！");
-const QString kShortQuestion = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
+const doc::ShortStockTexts kShort{QStringLiteral("库存数量小于退货数量，不能退货！"),
+                                  QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")};
 
 bool flagOn(const QString& v) { return v != QLatin1String("0") && v != QLatin1String("False"); }
 
@@ -108,23 +109,7 @@ void cgthGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
 // for the goods whose stock there is below the quantity.
 bool cgthStageCheck(const QString& gSn, double qty, const QString& ckSn, QString& flag)
 {
-    if (textNum(getKcSl(ckSn, gSn)) >= qty)
-        return true;
-    if (flag == QLatin1String("1"))
-        return false;
-    if (flag.isEmpty()) {
-        if (!isParaOn(gCsKc)) {
-            prompt().information(kCaptionSystem, kShortRefusal);
-            flag = QStringLiteral("1");
-            return false;
-        }
-        if (!prompt().question(kCaptionRemind, kShortQuestion)) {
-            flag = QStringLiteral("1");
-            return false;
-        }
-    }
-    flag = QStringLiteral("2");
-    return true;
+    return doc::outboundStageOk(textNum(getKcSl(ckSn, gSn)), flag, kShort, qty);
 }
 
 // The line editor's OK: a line taken from a receipt returns at most its
@@ -155,13 +140,7 @@ bool cgthLineCheck(const QString& gSn, double zsl, const QString& ckSn, const QS
             }
         }
     }
-    if (zsl <= textNum(getKcSl(ck, gSn)))
-        return true;
-    if (!isParaOn(gCsKc)) {
-        prompt().information(kCaptionSystem, kShortRefusal);
-        return false;
-    }
-    return prompt().question(kCaptionRemind, kShortQuestion);
+    return doc::outboundStockOk(textNum(getKcSl(ck, gSn)), zsl, kShort);
 }
 
 doc::DocKind makePurchaseReturnKind()

@@ -14,7 +14,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;

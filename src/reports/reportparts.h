@@ -19,7 +19,6 @@ class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;

@@ -131,9 +131,7 @@ doc::DocKind makeSalesOrderKind()
     k.headRow = spddHeadRow;
     k.balance = nullptr;
     k.balanceSpreads = nullptr;
-    // Approval only marks the order and prepares its lines.
-    k.post = approveSpdd;
-    k.fixClash = false;
+    doc::setOrderLife(k, spddLink);
     k.orderImportOn = nullptr;
     k.warehouseLockedByLines = true;
 
@@ -153,7 +151,6 @@ doc::DocKind makeSalesOrderKind()
     k.rightDelete = 0;
     k.logDelete = QStringLiteral("删除商品销售单：");
     k.logDeleteEmpty = QStringLiteral("因删除单据的所有商品而删除销售订单：");
-    k.unCheck = unCheckSpdd;
     k.headerChangeForm = QStringLiteral("TF_Spdd_Modi");
     k.handOffs.clear();
     k.listTemplates.clear();
@@ -161,7 +158,6 @@ doc::DocKind makeSalesOrderKind()
     k.receivedCaption = QStringLiteral("销售数量");
     k.receivedField = QStringLiteral("cksl");
     k.hVoid = QStringLiteral("ls_qk");
-    k.voidDoc = voidSpdd;
     k.paidStaysOnAccount = [] { return isParaOn(gCsXsje); };
     // The sale's sheet and template, the order's own rows and lines.
     k.lineImport.caption = QStringLiteral("销售订单数据导入");
@@ -200,20 +196,6 @@ const doc::DocKind& spddKind()
 
 namespace {
 
-// The columns of a sale line copied from an order line: the open quantity
-// (or the ordered one with `original`) in the order's unit, its base
-// quantity by the unit's factor; shipped at once unless goods are issued
-// separately (cs_spck).
-QString saleCopySelect(bool original)
-{
-    const QString q = original ? QStringLiteral("ls_sl") : QStringLiteral("(ls_sl-ls_cksl)");
-    const QString r = isParaOn(gCsSpck) ? QStringLiteral("0") : q;
-    return QStringLiteral("?,ls_dj,%1,ls_taxdj*%1*ls_dzl,g_sn,?,ls_dzl,ls_zhje,'',ls_dj*%1*ls_dzl,ls_tax,ls_taxdj,"
-                          "(ls_taxdj-ls_dj)*%1*ls_dzl,ls_lsj,%2,coalesce(g_zhxs,1)*%1,dw_name,g_sptm,ls_cbj,ls_zcb,"
-                          "ls_cbj2,coalesce(g_zhxs,1),ls_bz,gl_djh,id2,'','',0")
-        .arg(q, r);
-}
-
 doc::OrderLink makeLink()
 {
     doc::OrderLink l;
@@ -227,7 +209,12 @@ doc::OrderLink makeLink()
     l.copyCols = QStringLiteral("gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,ls_tax,ls_taxdj,"
                                 "ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,ls_bz,"
                                 "gl_djh2,id3,g_tmbz,gl_djh3,idck");
-    l.copySelect = saleCopySelect;
+    // The columns of a sale line copied from an order line: the quantity in
+    // the order's unit, its base quantity by the unit's factor.
+    l.copyValues = QStringLiteral("?,ls_dj,%1,ls_taxdj*%1*ls_dzl,g_sn,?,ls_dzl,ls_zhje,'',ls_dj*%1*ls_dzl,ls_tax,"
+                                  "ls_taxdj,(ls_taxdj-ls_dj)*%1*ls_dzl,ls_lsj,%2,coalesce(g_zhxs,1)*%1,dw_name,g_sptm,"
+                                  "ls_cbj,ls_zcb,ls_cbj2,coalesce(g_zhxs,1),ls_bz,gl_djh,id2,'','',0");
+    l.takenLater = &gCsSpck;
     l.afterImport = setCbj;
     l.warehouseFilter = false;
     l.listOrder = QStringLiteral(" order by a.id desc");
@@ -249,7 +236,6 @@ const doc::OrderLink& spddLink()
     return l;
 }
 
-void approveSpdd(const QString& djh) { doc::approveOrder(spddLink(), djh); }
 void unCheckSpdd(const QString& djh) { doc::unCheckOrder(spddLink(), djh); }
 bool voidSpdd(const QString& djh, bool toVoid) { return doc::voidOrder(spddLink(), djh, toVoid); }
 

@@ -17,7 +17,6 @@ const doc::DocKind& spddKind();
 // The sales order and the sales that take its lines.
 const doc::OrderLink& spddLink();
 
-void approveSpdd(const QString& djh);
 // Refused, naming the sales, while approved sales shipped goods of its lines.
 void unCheckSpdd(const QString& djh);
 bool voidSpdd(const QString& djh, bool toVoid);

@@ -6,6 +6,7 @@
 #include "core/params.h"
 #include "docframe/dockind.h"
 #include "docframe/lineeditor.h"
+#include "docframe/stockquestion.h"
 #include "platform/numtext.h"
 #include "platform/prompt.h"
 #include "sales/spxskind.h"
@@ -51,16 +52,8 @@ void giftGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
 }
 
 // Stock below what is given: refused, or asked with negative stock allowed.
-bool giftStockOk(double stock, double qty)
-{
-    if (qty <= stock)
-        return true;
-    if (!giftKcOn()) {
-        prompt().information(kCaptionSystem, QStringLiteral("库存数量小于出库数量，不能出库！"));
-        return false;
-    }
-    return prompt().question(kCaptionRemind, QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
-}
+const doc::ShortStockTexts kGiftShort{QStringLiteral("库存数量小于出库数量，不能出库！"),
+                                      QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")};
 
 doc::DocKind makeGiftKind()
 {
@@ -84,14 +77,7 @@ doc::DocKind makeGiftKind()
         setExtra(x, QStringLiteral("t_zp"), kGiftMark);
     };
     k.stageCheck = [](const QString& gSn, double qty, const QString& ckSn, QString& answer) {
-        const double stock = textNum(getKcSl(ckSn, gSn));
-        if (stock >= qty || answer == QLatin1String("2"))
-            return true;
-        if (answer == QLatin1String("1"))
-            return false;
-        const bool ok = giftStockOk(stock, qty);
-        answer = ok ? QStringLiteral("2") : QStringLiteral("1");
-        return ok;
+        return doc::outboundStageOk(textNum(getKcSl(ckSn, gSn)), answer, kGiftShort, qty);
     };
     // A gift has no price: the checks are the quantity's and the stock's.
     k.editorLoaded = [](doc::LineEditor& ed, doc::DocEntry*) {
@@ -100,7 +86,7 @@ doc::DocKind makeGiftKind()
         ed.setTax(0);
     };
     k.editorCheck = [](doc::LineEditor& ed, doc::DocEntry*) {
-        return giftStockOk(textNum(getKcSl(ed.ckSn, ed.goods())), ed.Q);
+        return doc::outboundStockOk(textNum(getKcSl(ed.ckSn, ed.goods())), ed.Q, kGiftShort);
     };
     k.cellTyped = nullptr;
     return k;

@@ -11,12 +11,14 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "docframe/barcodeentry.h"
 #include "docframe/docentry.h"
 #include "docframe/doclists.h"
 #include "docframe/dockind.h"
 #include "docframe/lineeditor.h"
 #include "docframe/lineimport.h"
 #include "docframe/staging.h"
+#include "docframe/stockquestion.h"
 #include "docframe/tradekind.h"
 #include "platform/clock.h"
 #include "platform/formatfloat.h"
@@ -42,16 +44,8 @@ bool spck() { return isParaOn(gCsSpck); }
 double factorOf(const LineValues& v) { return v.sl != 0 ? v.zsl / v.sl : 1.0; }
 double priceRound(double v) { return roundRule(v, doc::priceDecimals()); }
 
-// The operator is told or asked about a stock shortage: refused with
-// negative stock off, a question with it on.
-bool askShortage(const QString& refusal, const QString& question)
-{
-    if (!kcOn()) {
-        prompt().information(kCaptionSystem, refusal);
-        return false;
-    }
-    return prompt().question(kCaptionRemind, question);
-}
+const doc::ShortStockTexts kSaleShort{QStringLiteral("库存数量小于销售数量，不能出库！"),
+                                      QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")};
 
 // The customer's prepayment must cover what the sale leaves on account.
 bool askPrepayment(const QString& khSn, double rest)
@@ -164,19 +158,8 @@ void spxsGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
 // asked once per add action.
 bool spxsStageCheck(const QString& gSn, double, const QString& ckSn, QString& answer)
 {
-    const double stock = textNum(getKcSl(ckSn, gSn));
-    if (stock >= 1 || answer == QLatin1String("2"))
-        return true;
-    if (answer == QLatin1String("1"))
-        return false;
-    if (!kcOn()) {
-        prompt().information(kCaptionSystem, QStringLiteral("库存数量小于销售数量，不能销售！"));
-        answer = QStringLiteral("1");
-        return false;
-    }
-    const bool yes = prompt().question(kCaptionRemind, QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
-    answer = yes ? QStringLiteral("2") : QStringLiteral("1");
-    return yes;
+    return doc::outboundStageOk(textNum(getKcSl(ckSn, gSn)), answer,
+                                {QStringLiteral("库存数量小于销售数量，不能销售！"), kSaleShort.question});
 }
 
 } // namespace
@@ -220,9 +203,7 @@ bool spxsEditorCheck(doc::LineEditor& ed, DocEntry* e)
     const QString ck = h ? h->ckSn : QString();
     const QString date = h ? h->date : QString();
     const double f = isParaOn(gCsFzdw) ? getZhxs(g, ed.unit) : 1.0;
-    if (ed.Q * f > textNum(getKcSl(ck, g)) &&
-        !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
-                     QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+    if (!doc::outboundStockOk(textNum(getKcSl(ck, g)), ed.Q * f, kSaleShort))
         return false;
     const double sold = priceRound(ed.P * ed.D);
     const double jj = getSqlNumber(QStringLiteral("select g_jj from jxc_goods where g_sn=?"), {g});
@@ -262,118 +243,63 @@ void spxsCellEdited(const QString& table, qint64 id, doc::LineField f)
                 {spck() ? 0 : 1, id});
 }
 
-doc::BarcodeResult spxsBarcode(DocEntry& e, const QString& code, bool noDuplicate, qint64* lineId)
+// A scanned sale line: an extra barcode with a note keeps the base unit and
+// notes the line, a unit's barcode gives that unit; the customer's price of
+// it, the default tax rate, the header's discount. Orders take no stock
+// question: nothing leaves the warehouse.
+bool spxsScannedLine(DocEntry& e, LineValues& v)
 {
-    using doc::BarcodeResult;
-    const QString c = code.trimmed();
-    if (c.isEmpty())
-        return BarcodeResult::Empty;
-    const QString w = e.header.ckSn;
-    // The kind's line table: sales, and the sales orders that share this entry.
-    const QString lt = e.kind().lineTable;
-    const QString g = doc::stockedGoodsOfBarcode(c, w);
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
+    const QString& g = v.gSn;
+    const QString& c = v.sptm;
+    doc::ScannedUnit u;
+    const QString tm =
+        isParaOn(gCsFzdw)
+            ? getSqlValue(QStringLiteral("select g_tmbz from jxc_goodstm where g_sn=? and g_sptm=?"), {g, c})
+            : QString();
+    if (isParaOn(gCsFzdw) && hasFieldValue(QStringLiteral("jxc_goodstm"), QStringLiteral("g_sptm"), c) &&
+        !tm.isNull()) {
+        u = doc::baseUnit(g);
+        v.tmbz = QStringLiteral(" ") + tm;
+    } else {
+        u = doc::scannedUnit(g, c);
     }
-    if (noDuplicate &&
-        !getSqlValue(QStringLiteral("select g_sn from %1 where g_sn=? and gl_djh=?").arg(lt), {g, e.djh()}).isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
-    double factor = 1;
-    double price = spxsDefaultPrice(g, {});
-    QString note;
-    if (isParaOn(gCsFzdw)) {
-        const QString tm = getSqlValue(QStringLiteral("select g_tmbz from jxc_goodstm where g_sn=? and g_sptm=?"), {g, c});
-        const DataSet dw =
-            openQuerySelect(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, c});
-        if (hasFieldValue(QStringLiteral("jxc_goodstm"), QStringLiteral("g_sptm"), c) && !tm.isNull())
-            note = QStringLiteral(" ") + tm;
-        else if (!dw.isEmpty()) {
-            unit = dw.text(QStringLiteral("dw_name"));
-            factor = dw.number(QStringLiteral("g_zhxs"));
-            price = spxsDefaultPrice(g, unit);
-        }
-    }
-    // Orders take no stock question: nothing leaves the warehouse.
-    if (e.kind().stockCheck && textNum(getKcSl(w, g)) < factor &&
-        !askShortage(QStringLiteral("库存数量小于销售数量，不能出库！"),
-                     QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
-        return BarcodeResult::NotFound;
-    const double dj = priceRound(price);
+    if (e.kind().stockCheck && !doc::outboundStockOk(textNum(getKcSl(e.header.ckSn, g)), u.factor, kSaleShort))
+        return false;
+    const double dj = priceRound(spxsDefaultPrice(g, u.priceUnit()));
     const double tax = textNum(gCsTax);
     const double dzl = e.header.dzl > 0 ? e.header.dzl : 1.0;
+    v.dj = dj;
+    v.zsl = u.factor;
+    v.dzl = dzl;
+    v.tax = tax;
+    v.taxdj = priceRound(dj * (1 + tax / 100.0));
+    v.je = doc::storedAmount(dj * dzl);
+    v.taxje = doc::storedAmount(dj * tax / 100.0 * dzl);
+    v.zje = doc::storedAmount(dj * (1 + tax / 100.0) * dzl);
+    v.dwName = u.unit;
+    return true;
+}
 
-    qint64 id = 0;
-    BarcodeResult result = BarcodeResult::Added;
-    {
-        Transaction tx;
-        e.number().ensureFree(e.header.date);
-        if (isParaOn(gCsPossk))
-            id = qint64(getSqlNumber(QStringLiteral("select id from %1 where gl_djh=? and g_sn=? and g_sptm=? "
-                                                    "and a_name=?")
-                                         .arg(lt),
-                                     {e.djh(), g, c, gOperatorName}));
-        if (id > 0) {
-            const QString t = QString::number(doc::totalDecimals());
-            const bool r = isParaOn(gCsZjews);
-            auto amt = [&](const QString& x) {
-                return r ? QStringLiteral("roundrule(%1,%2)").arg(x, t) : x;
-            };
-            execSql(QStringLiteral("update %6 set ls_sl=ls_sl+1,ls_zsl=ls_zsl+g_zhxs,ls_je=%1,ls_taxje=%2,"
-                                   "ls_zje=%3,ls_zcb=%4%5 where id=?")
-                        .arg(amt(QStringLiteral("ls_dj*ls_dzl*(ls_sl+1)")),
-                             amt(QStringLiteral("(ls_taxdj-ls_dj)*ls_dzl*(ls_sl+1)")),
-                             amt(QStringLiteral("ls_dj*ls_dzl*(1+ls_tax/100.00)*(ls_sl+1)")),
-                             amt(QStringLiteral("ls_cbj*(ls_sl+1)")),
-                             spck() ? QString() : QStringLiteral(",ls_cksl=ls_cksl+1"))
-                        .arg(lt),
-                    {id});
-            result = BarcodeResult::CountedUp;
-        } else {
-            LineValues v;
-            v.gSn = g;
-            v.dj = dj;
-            v.sl = 1;
-            v.zsl = factor;
-            v.dzl = dzl;
-            v.tax = tax;
-            v.taxdj = priceRound(dj * (1 + tax / 100.0));
-            v.je = doc::storedAmount(dj * dzl);
-            v.taxje = doc::storedAmount(dj * tax / 100.0 * dzl);
-            v.zje = doc::storedAmount(dj * (1 + tax / 100.0) * dzl);
-            v.dwName = unit;
-            v.sptm = c;
-            id = e.insertLine(v);
-            if (!note.isEmpty())
-                execSql(QStringLiteral("update %1 set g_tmbz=? where id=?").arg(lt), {note, id});
-        }
-        tx.commit();
-    }
-    e.openGridViewData();
-    e.lines().last();
-    e.updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return result;
+// One more of the line's unit; its cost and, with shipping at the sale, the shipped quantity follow.
+void spxsCountUp(DocEntry& e, qint64 id, const LineValues&)
+{
+    const QString t = QString::number(doc::totalDecimals());
+    const bool r = isParaOn(gCsZjews);
+    auto amt = [&](const QString& x) { return r ? QStringLiteral("roundrule(%1,%2)").arg(x, t) : x; };
+    execSql(QStringLiteral("update %6 set ls_sl=ls_sl+1,ls_zsl=ls_zsl+g_zhxs,ls_je=%1,ls_taxje=%2,"
+                           "ls_zje=%3,ls_zcb=%4%5 where id=?")
+                .arg(amt(QStringLiteral("ls_dj*ls_dzl*(ls_sl+1)")),
+                     amt(QStringLiteral("(ls_taxdj-ls_dj)*ls_dzl*(ls_sl+1)")),
+                     amt(QStringLiteral("ls_dj*ls_dzl*(1+ls_tax/100.00)*(ls_sl+1)")),
+                     amt(QStringLiteral("ls_cbj*(ls_sl+1)")), spck() ? QString() : QStringLiteral(",ls_cksl=ls_cksl+1"))
+                .arg(e.kind().lineTable),
+            {id});
 }
 
 void spxsKit(DocEntry& e, const QString& kitSn, const QString& kitName, double qty)
 {
     const QString w = e.header.ckSn;
-    QString x = getSqlValue(QStringLiteral("select a.g_sn from jxc_kcsp a,jxc_plxx b where a.g_sn=b.pl_gsn and b.g_sn=? "
-                                           "and a.ck_sn=? and a.kc_sl-b.pl_sl*?<0 order by a.id limit 1"),
-                            {kitSn, w, qty});
-    if (x.isEmpty())
-        x = getSqlValue(QStringLiteral("select pl_gsn from jxc_plxx where g_sn=? and pl_gsn not in (select g_sn from "
-                                       "jxc_kcsp where ck_sn=?) order by id limit 1"),
-                        {kitSn, w});
-    if (!x.isEmpty() &&
-        !askShortage(QStringLiteral("至少一个配料：") + x + QStringLiteral("，库存数量小于出库数量，不能出库！"),
-                     QStringLiteral("至少一个配料：") + x +
-                         QStringLiteral("，库存数量小于出库数量，出库后将产生负库存，继续出库吗?")))
+    if (!doc::kitStockOk(kitSn, w, qty))
         return;
     const DataSet parts = openQuerySelect(QStringLiteral("select c.pl_gsn,c.pl_sl,d.dw_name,d.g_sptm from jxc_plxx c,"
                                                          "jxc_goods d where c.pl_gsn=d.g_sn and c.g_sn=? order by c.id"),
@@ -665,7 +591,9 @@ doc::DocKind makeSaleKind()
     k.lineExtra = spxsLineExtra;
     k.stagedExtra = spxsStagedExtra;
     k.stagedCopy = spxsStagedCopy;
-    k.barcode = spxsBarcode;
+    doc::scanStockedGoods(k.barcode);
+    k.barcode.line = spxsScannedLine;
+    k.barcode.countUp = spxsCountUp;
     k.kit = spxsKit;
     k.stageCheck = spxsStageCheck;
     k.stockCheck = askSaleStock;
@@ -698,14 +626,7 @@ double spxsRetailPrice(const QString& gSn, const QString& dwName)
 
 bool askSaleStock(const QString& djh, const QString& ckSn)
 {
-    const QString m = checkKcSl(djh, ckSn, QStringLiteral("XS"));
-    if (m.isEmpty())
-        return true;
-    if (!kcOn()) {
-        prompt().information(kCaptionSystem, m);
-        return false;
-    }
-    return prompt().question(kCaptionRemind, m);
+    return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("XS")));
 }
 
 void applyDocDiscount(DocEntry& e, double v)
@@ -783,10 +704,7 @@ bool copyWholeSale(DocEntry& e, const QString& srcDjh)
                               {srcDjh});
     if (!h.isEmpty()) {
         e.header.note = h.text(QStringLiteral("note"));
-        e.header.ckSn = h.text(QStringLiteral("ck_sn"));
-        e.header.ckName = h.text(QStringLiteral("ck_name"));
-        e.header.uSn = h.text(QStringLiteral("u_sn"));
-        e.header.uName = h.text(QStringLiteral("u_name"));
+        e.header.takeWarehouseAndEmployee(h);
     }
     e.openGridViewData();
     e.updateBottomJe();

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/params.h"
+#include "docframe/barcodeentry.h"
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
 #include "docframe/docreturn.h"
@@ -121,97 +122,48 @@ void xsthGoodsList(const doc::GoodsListFilter& f, doc::GoodsListSql& s)
         s.params << f.classSn;
 }
 
-// A barcode scanned on the entry tab: the goods (also by the barcode of a
-// unit or an extra barcode), with the restriction only goods sold to the
-// customer from this warehouse; the customer's price of the unit scanned,
-// the default tax rate; with cs_possk a second scan counts the line up.
-doc::BarcodeResult xsthBarcode(DocEntry& e, const QString& code, bool noDuplicate, qint64* lineId)
+// The goods, not the barcode its sale lines carried: a barcode changed on
+// the goods card since, or a line entered without one, still counts. With
+// the restriction (cs_xt) only goods sold to the customer from this warehouse.
+QString xsthScanRefusal(const DocEntry& e, const QString& g)
 {
-    using doc::BarcodeResult;
-    const QString c = code.trimmed();
-    if (c.isEmpty())
-        return BarcodeResult::Empty;
-    const QString w = e.header.ckSn;
-    QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=?");
-    SqlParams p{c};
-    if (isParaOn(gCsFzdw)) {
-        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=? union select g_sn from jxc_goodstm "
-                              "where g_sptm=?");
-        p << c << c;
-    }
-    const QString g = getSqlValue(QStringLiteral("select g_sn from (%1) t order by g_sn").arg(sql), p);
-    if (g.isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    // The goods, not the barcode its sale lines carried: a barcode changed
-    // on the goods card since, or a line entered without one, still counts.
     if (isParaOn(gCsXt) &&
         getSqlValue(QStringLiteral("select x.g_sn from jxc_lsxssp x,jxc_lsxsd y where x.gl_djh=y.gl_djh and "
                                    "y.ls_status=1 and y.ck_sn=? and y.kh_sn=? and x.g_sn=? order by x.id limit 1"),
-                    {w, e.header.partySn, g})
-            .isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("当前客户销售的商品没有找到与该条码匹配的商品，请检查！"));
-        return BarcodeResult::NotFound;
-    }
-    if (noDuplicate &&
-        !getSqlValue(QStringLiteral("select g_sn from jxc_xsthsp where g_sn=? and gl_djh=?"), {g, e.djh()}).isEmpty()) {
-        prompt().information(kCaptionSystem, QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        return BarcodeResult::Duplicate;
-    }
-    QString unit = getSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn=?"), {g});
-    double factor = 1;
-    QString priceUnit;
-    if (isParaOn(gCsFzdw) &&
-        getSqlValue(QStringLiteral("select g_tmbz from jxc_goodstm where g_sn=? and g_sptm=?"), {g, c}).isEmpty()) {
-        // An extra barcode with a note stays in the base unit; a unit's barcode gives that unit.
-        const DataSet dw =
-            openQuerySelect(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=? and g_sptm=?"), {g, c});
-        if (!dw.isEmpty()) {
-            unit = priceUnit = dw.text(QStringLiteral("dw_name"));
-            factor = dw.number(QStringLiteral("g_zhxs"));
-        }
-    }
-    const double dj = roundRule(spxsDefaultPrice(g, priceUnit), doc::priceDecimals());
-    const double tax = textNum(gCsTax);
+                    {e.header.ckSn, e.header.partySn, g})
+            .isEmpty())
+        return QStringLiteral("当前客户销售的商品没有找到与该条码匹配的商品，请检查！");
+    return {};
+}
 
-    qint64 id = 0;
-    BarcodeResult result = BarcodeResult::Added;
-    {
-        Transaction tx;
-        if (e.number().ensureFree(e.header.date))
-            e.openGridViewData();
-        if (isParaOn(gCsPossk))
-            id = qint64(getSqlNumber(QStringLiteral("select id from jxc_xsthsp where gl_djh=? and g_sn=? and g_sptm=? "
-                                                    "and a_name=? order by id"),
-                                     {e.djh(), g, c, gOperatorName}));
-        if (id > 0) {
-            const double sl = getSqlNumber(QStringLiteral("select th_sl from jxc_xsthsp where id=?"), {id});
-            e.setChange(id, doc::LineField::Sl, QString::number(sl + 1, 'g', 15));
-            result = BarcodeResult::CountedUp;
-        } else {
-            LineValues v;
-            v.gSn = g;
-            v.dj = dj;
-            v.sl = 1;
-            v.zsl = factor;
-            v.tax = tax;
-            v.taxdj = roundRule(dj * (1 + tax / 100.0), doc::priceDecimals());
-            v.je = doc::storedAmount(dj);
-            v.taxje = doc::storedAmount(dj * tax / 100.0);
-            v.zje = doc::storedAmount(dj * (1 + tax / 100.0));
-            v.dwName = unit;
-            v.sptm = c;
-            id = e.insertLine(v);
-        }
-        tx.commit();
-    }
-    e.openGridViewData();
-    e.lines().last();
-    e.updateBottomJe();
-    if (lineId)
-        *lineId = id;
-    return result;
+// The customer's price of the unit scanned (an extra barcode with a note
+// stays in the base unit), the default tax rate.
+bool xsthScannedLine(DocEntry&, LineValues& v)
+{
+    const doc::ScannedUnit u =
+        isParaOn(gCsFzdw) && getSqlValue(QStringLiteral("select g_tmbz from jxc_goodstm where g_sn=? and g_sptm=?"),
+                                         {v.gSn, v.sptm})
+                                 .isEmpty()
+            ? doc::scannedUnit(v.gSn, v.sptm)
+            : doc::baseUnit(v.gSn);
+    const double dj = roundRule(spxsDefaultPrice(v.gSn, u.priceUnit()), doc::priceDecimals());
+    const double tax = textNum(gCsTax);
+    v.dj = dj;
+    v.zsl = u.factor;
+    v.tax = tax;
+    v.taxdj = roundRule(dj * (1 + tax / 100.0), doc::priceDecimals());
+    v.je = doc::storedAmount(dj);
+    v.taxje = doc::storedAmount(dj * tax / 100.0);
+    v.zje = doc::storedAmount(dj * (1 + tax / 100.0));
+    v.dwName = u.unit;
+    return true;
+}
+
+// A second scan is a quantity typed one higher: the line's own rules recompute it.
+void xsthCountUp(DocEntry& e, qint64 id, const LineValues&)
+{
+    const double sl = getSqlNumber(QStringLiteral("select th_sl from jxc_xsthsp where id=?"), {id});
+    e.setChange(id, doc::LineField::Sl, QString::number(sl + 1, 'g', 15));
 }
 
 // The save of a whole return: the sale may have been returned whole
@@ -310,7 +262,10 @@ doc::DocKind makeSalesReturnKind()
     k.lineExtra = xsthLineExtra;
     k.stagedExtra = xsthStagedExtra;
     k.stagedCopy = xsthStagedCopy;
-    k.barcode = xsthBarcode;
+    k.barcode.notFoundText = QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！");
+    k.barcode.refusal = xsthScanRefusal;
+    k.barcode.line = xsthScannedLine;
+    k.barcode.countUp = xsthCountUp;
     k.cellEdited = xsthCellEdited;
     return k;
 }

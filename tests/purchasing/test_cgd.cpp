@@ -145,6 +145,24 @@ TEST_F(OrderTest, ReceiptTakesOpenLinesAndPostsReceivedQuantitiesBack)
               "G1|4.000000|0.000000\nG2|0.000000|0.000000");
 }
 
+// With receipts as a step of their own (cs_sprk) a copied line is received
+// later: its received quantity stays 0; otherwise it is the quantity taken.
+TEST_F(OrderTest, CopiedLinesAreReceivedAtOnceUnlessReceiptsAreAStepOfTheirOwn)
+{
+    const QString cd = approvedOrder({{"G1", 10}});
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "cs_sprk on" : "cs_sprk off");
+        setXtcs("cs_sprk", later ? 1 : 0);
+        auto r = newReceipt();
+        for (const bool original : {false, true}) {
+            ASSERT_TRUE(importOrder(*r, cd, original));
+            EXPECT_EQ(rows("select jh_sl,jh_rksl from jxc_jhsp where gl_djh=?", {r->djh()}),
+                      later ? "10.000000|0.000000" : "10.000000|10.000000");
+        }
+        r->discardLines();
+    }
+}
+
 TEST_F(OrderTest, UnapprovalRefusedWhileReceivedNamingTheReceipts)
 {
     const QString cd = approvedOrder({{"G1", 10}});

@@ -116,7 +116,7 @@ TEST_F(SaleEntryTest, BarcodeFindsOnlyGoodsOfTheWarehouseAndAsksAboutStock)
     // Negative stock on: asked; No adds nothing, Yes adds.
     setXtcs("cs_kc", 1);
     m_prompt.answerNo();
-    EXPECT_EQ(e->addByBarcode("6900000000042", false), BarcodeResult::NotFound);
+    EXPECT_EQ(e->addByBarcode("6900000000042", false), BarcodeResult::Refused);
     EXPECT_FALSE(e->hasLines());
     m_prompt.answerYes();
     EXPECT_EQ(e->addByBarcode("6900000000042", false), BarcodeResult::Added);

@@ -9,25 +9,15 @@
 // by a HeaderChangeKind (receipts, purchase returns and orders, sales,
 // sales returns and orders).
 #include "core/dataset.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 namespace velko {
 class DbConnectionLost;
-class Grid;
-class DataSetModel;
 } // namespace velko
 
 namespace velko::doc {

@@ -35,6 +35,19 @@ OutputHook& outputHook()
 // Marks the page count until the layout knows it.
 const QString kTotalPagesMark = QStringLiteral("\x01TP\x01");
 
+// What one report may lay out before it is refused: beyond any real document
+// (a page holds a few thousand objects at most; a document of ten thousand
+// lines, or a list of ten thousand rows of twenty columns, fits), and within
+// what the preview and the printer draw in seconds and a few hundred MB. A
+// damaged template reaches a bound early and is refused before anything is
+// drawn.
+constexpr int kMaxPages = 5000;
+constexpr qsizetype kMaxItems = 200'000;
+constexpr qsizetype kMaxPageItems = 10'000;
+// Characters of the template's texts read and of the texts printed.
+constexpr qint64 kMaxChars = 8'000'000;
+constexpr qint64 kMaxPageChars = 1'000'000;
+
 // Every field of the row is empty: a blank row that fills a page.
 bool isBlankRow(const ReportData& d, int row)
 {
@@ -48,6 +61,7 @@ struct Context {
     const Report* report = nullptr;
     QMap<const ReportData*, int> rows; // current row per dataset
     QMap<const ReportData*, int> headRows; // the row shown before the rows print
+    QMap<QPair<const ReportData*, int>, double> sums; // totals by dataset and field
     int page = 1;
     int line = 0;
     bool blankRow = false; // every field of the current row is empty
@@ -125,10 +139,18 @@ private:
             double sum = 0;
             if (d) {
                 const int f = d->fieldIndex(arg.mid(dot + 1));
-                for (int r = 0; f >= 0 && r < d->rowCount(); ++r) {
-                    bool ok = false;
-                    const double v = d->value(r, f).toString().toDouble(&ok);
-                    if (ok) sum += v;
+                // A total on every row or page is summed once, not once a row.
+                const auto key = qMakePair(d, f);
+                auto known = ctx.sums.constFind(key);
+                if (known != ctx.sums.constEnd()) {
+                    sum = known.value();
+                } else {
+                    for (int r = 0; f >= 0 && r < d->rowCount(); ++r) {
+                        bool ok = false;
+                        const double v = d->value(r, f).toString().toDouble(&ok);
+                        if (ok) sum += v;
+                    }
+                    ctx.sums.insert(key, sum);
                 }
             }
             value = sum;
@@ -334,7 +356,23 @@ RenderedReport Report::render() const
     const double limit = m_tmpl.pageHeight - m_tmpl.marginBottom - footerH;
     double y = top;
 
+    const QString name = !m_file.isEmpty() ? QFileInfo(m_file).fileName()
+                         : !m_tmpl.title.isEmpty() ? m_tmpl.title : QStringLiteral("报表");
+    auto refuse = [&](const QString& what) {
+        throw ReportError(QStringLiteral("报表 %1 %2，无法预览或打印").arg(name, what));
+    };
+    qsizetype items = 0;
+    qint64 chars = 0;
+    int at = 0; // the page place() appends to
+    QVector<qint64> pageChars;
+
     auto place = [&](const ReportBand& band, double dx = 0, bool advance = true) {
+        RenderedPage& page = out.pages.last();
+        if (page.items.size() + band.objects.size() > kMaxPageItems)
+            refuse(QStringLiteral("第%1页要打印的对象超过%2个").arg(at + 1).arg(kMaxPageItems));
+        items += band.objects.size();
+        if (items > kMaxItems)
+            refuse(QStringLiteral("要打印的对象超过%1个").arg(kMaxItems));
         for (const ReportObject& o : band.objects) {
             RenderedItem it;
             it.object = o;
@@ -345,12 +383,22 @@ RenderedReport Report::render() const
                 it.text = ev.evalText(o.text, o, ctx);
             else if (o.kind == ObjectKind::Picture)
                 it.text = o.file.isEmpty() ? ev.evalText(o.text, o, ctx) : o.file;
-            out.pages.last().items.push_back(it);
+            chars += o.text.size() + it.text.size();
+            pageChars[at] += it.text.size();
+            if (chars > kMaxChars)
+                refuse(QStringLiteral("的文字超过%1个字符").arg(kMaxChars));
+            if (pageChars[at] > kMaxPageChars)
+                refuse(QStringLiteral("第%1页的文字超过%2个字符").arg(at + 1).arg(kMaxPageChars));
+            page.items.push_back(it);
         }
         if (advance) y += band.height;
     };
     auto startPage = [&]() {
+        if (out.pages.size() >= kMaxPages)
+            refuse(QStringLiteral("超过%1页").arg(kMaxPages));
         out.pages.push_back({});
+        pageChars.push_back(0);
+        at = int(out.pages.size()) - 1;
         ctx.page = int(out.pages.size());
         y = top;
         ctx.heading = true;
@@ -467,6 +515,7 @@ RenderedReport Report::render() const
     const int total = int(out.pages.size());
     for (int p = 0; p < total; ++p) {
         ctx.page = p + 1;
+        at = p;
         y = limit;
         RenderedPage& page = out.pages[p];
         // place() appends to the last page: point it at this one by swapping.

@@ -3,19 +3,21 @@
 // resolution (logical dots per inch times the device pixel ratio) at the
 // chosen zoom, so text is drawn at the size it shows and stays sharp; a
 // page drawn at the printer's resolution and scaled down smears thin and
-// bold strokes alike.
+// bold strokes alike. Only the pages on the screen are drawn and kept, so a
+// document of thousands of pages opens at once and costs no more memory
+// than a page.
 #include "platform/report_engine.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QList>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace velko::report {
+
+class PreviewPages;
 
 class ReportPreview : public QDialog {
     Q_OBJECT
@@ -27,7 +29,8 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
     void stepZoom(int step); // to the next larger (1) or smaller (-1) zoom
-    // The image of page `page` (0-based) as the preview shows it.
+    // The image of page `page` (0-based) as the preview shows it: the one on
+    // the screen, or drawn as it would show when it is scrolled off.
     QImage pageImage(int page) const;
     // Device pixels per millimetre of the shown pages.
     double devicePixelsPerMm() const;
@@ -52,9 +55,8 @@ private:
     const Report& m_report;
     RenderedReport m_pages;
     double m_zoom = 1.0;
-    double m_shownScale = 0; // screen pixels per millimetre the labels were drawn at
-    QScrollArea* m_scroll = nullptr;
-    QList<QLabel*> m_labels;
+    double m_shownScale = 0; // screen pixels per millimetre the pages were laid out at
+    PreviewPages* m_view = nullptr;
 };
 
 } // namespace velko::report

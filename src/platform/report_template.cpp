@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 namespace velko::report {
 
@@ -29,6 +30,16 @@ QVariant ReportTable::value(int row, int field) const
 }
 
 namespace {
+
+// What a template may hold before it is refused: far beyond any designed
+// template, small enough that reading and laying one out stays cheap.
+constexpr qint64 kMaxTemplateBytes = qint64(4) << 20;
+constexpr int kMaxTemplateParts = 10000; // bands and objects together
+constexpr double kMaxMm = 2000;          // the designer's largest size
+constexpr double kMaxLineMm = 100;
+constexpr double kMaxPoints = 1000;
+constexpr double kMaxColumns = 1000;
+constexpr int kTemplateVersion = 1;
 
 struct BandName { BandType type; const char* name; };
 constexpr BandName kBandNames[] = {
@@ -69,6 +80,34 @@ QString vAlignName(Qt::Alignment a)
     return QStringLiteral("center");
 }
 
+// A value of the template as the message quotes it.
+QString quoted(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String: return v.toString().left(20);
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Array: return QStringLiteral("[…]");
+    case QJsonValue::Object: return QStringLiteral("{…}");
+    default: return QString::number(v.toDouble());
+    }
+}
+
+// A size of the template: absent gives `fallback`; anything but a number
+// (text such as "NaN", true, null) or one beyond `most` either way refuses
+// the template, `where` and `what` naming the place.
+double sizeOf(const QJsonValue& v, double fallback, double most, const QString& where, const QString& what)
+{
+    if (v.isUndefined())
+        return fallback;
+    if (!v.isDouble())
+        throw ReportError(QStringLiteral("报表格式错误：%1 %2“%3”不是数字").arg(where, what, quoted(v)));
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::abs(d) > most)
+        throw ReportError(QStringLiteral("报表格式错误：%1 %2“%3”超出范围（最大%4）").arg(where, what, quoted(v)).arg(most));
+    return d;
+}
+
 ReportObject parseObject(const QJsonObject& o, const QString& where)
 {
     ReportObject r;
@@ -78,21 +117,24 @@ ReportObject parseObject(const QJsonObject& o, const QString& where)
         if (type == QLatin1String(k.name)) { r.kind = k.kind; known = true; }
     if (!known)
         throw ReportError(QStringLiteral("报表格式错误：%1 未知的对象类型 %2").arg(where, type));
-    r.rect = QRectF(o.value("x").toDouble(), o.value("y").toDouble(), o.value("w").toDouble(),
-                    o.value("h").toDouble());
+    const double x = sizeOf(o.value("x"), 0, kMaxMm, where, QStringLiteral("横坐标"));
+    const double y = sizeOf(o.value("y"), 0, kMaxMm, where, QStringLiteral("纵坐标"));
+    const double w = sizeOf(o.value("w"), 0, kMaxMm, where, QStringLiteral("宽度"));
+    const double h = sizeOf(o.value("h"), 0, kMaxMm, where, QStringLiteral("高度"));
+    r.rect = QRectF(x, y, w, h);
     r.text = o.value("text").toString();
     r.file = o.value("file").toString();
     r.name = o.value("name").toString();
     const QJsonObject font = o.value("font").toObject();
     r.fontFamily = font.value("family").toString();
-    r.fontSize = font.value("size").toDouble();
+    r.fontSize = sizeOf(font.value("size"), 0, kMaxPoints, where, QStringLiteral("字号"));
     r.bold = font.value("bold").toBool();
     r.italic = font.value("italic").toBool();
     r.underline = font.value("underline").toBool();
     r.align = parseAlign(o.value("align").toString(), o.value("valign").toString());
     r.wordWrap = o.value("wrap").toBool();
     r.borders = o.value("border").toString();
-    r.lineWidth = o.value("lineWidth").toDouble(0.2);
+    r.lineWidth = sizeOf(o.value("lineWidth"), 0.2, kMaxLineMm, where, QStringLiteral("线宽"));
     if (o.contains("color")) r.color = QColor(o.value("color").toString());
     if (o.contains("fill")) r.fill = QColor(o.value("fill").toString());
     r.mask = o.value("mask").toString();
@@ -155,29 +197,43 @@ ReportTemplate parseTemplate(const QByteArray& json, const QString& origin)
     const QJsonObject root = doc.object();
     if (root.value("format").toString() != QLatin1String("velko-report"))
         throw ReportError(QStringLiteral("报表格式错误：%1 不是报表模板").arg(origin));
+    // Only the version this program writes is read: another may mean its fields
+    // otherwise. A template without one is of this version.
+    const QJsonValue version = root.value("version");
+    if (!version.isUndefined() && !(version.isDouble() && version.toDouble() == kTemplateVersion))
+        throw ReportError(QStringLiteral("报表格式错误：%1 版本“%2”不能识别（本程序读取版本%3）")
+                              .arg(origin, quoted(version))
+                              .arg(kTemplateVersion));
     ReportTemplate t;
     t.title = root.value("title").toString();
     const QJsonObject page = root.value("page").toObject();
-    t.pageWidth = page.value("width").toDouble(210);
-    t.pageHeight = page.value("height").toDouble(297);
+    t.pageWidth = sizeOf(page.value("width"), 210, kMaxMm, origin, QStringLiteral("页面宽度"));
+    t.pageHeight = sizeOf(page.value("height"), 297, kMaxMm, origin, QStringLiteral("页面高度"));
     const QJsonArray m = page.value("margins").toArray();
     if (m.size() == 4) {
-        t.marginLeft = m.at(0).toDouble();
-        t.marginTop = m.at(1).toDouble();
-        t.marginRight = m.at(2).toDouble();
-        t.marginBottom = m.at(3).toDouble();
+        const QString what = QStringLiteral("页边距");
+        t.marginLeft = sizeOf(m.at(0), 0, kMaxMm, origin, what);
+        t.marginTop = sizeOf(m.at(1), 0, kMaxMm, origin, what);
+        t.marginRight = sizeOf(m.at(2), 0, kMaxMm, origin, what);
+        t.marginBottom = sizeOf(m.at(3), 0, kMaxMm, origin, what);
     }
     if (t.pageWidth <= t.marginLeft + t.marginRight || t.pageHeight <= t.marginTop + t.marginBottom)
         throw ReportError(QStringLiteral("报表格式错误：%1 页面尺寸不正确").arg(origin));
     const QJsonObject font = root.value("font").toObject();
     if (font.contains("family")) t.fontFamily = font.value("family").toString();
-    if (font.contains("size")) t.fontSize = font.value("size").toDouble(9);
+    t.fontSize = sizeOf(font.value("size"), 9, kMaxPoints, origin, QStringLiteral("字号"));
     const QJsonObject vars = root.value("variables").toObject();
     for (auto it = vars.begin(); it != vars.end(); ++it)
         t.variables.insert(it.key(), it.value().toVariant().toString());
     const QJsonArray bands = root.value("bands").toArray();
+    qsizetype parts = bands.size();
+    for (const QJsonValue& b : bands)
+        parts += b.toObject().value("objects").toArray().size();
+    if (parts > kMaxTemplateParts)
+        throw ReportError(QStringLiteral("报表格式错误：%1 区域和对象太多（超过%2个）").arg(origin).arg(kMaxTemplateParts));
     for (int i = 0; i < bands.size(); ++i) {
         const QJsonObject b = bands.at(i).toObject();
+        const QString where = QStringLiteral("%1 第%2个区域").arg(origin).arg(i + 1);
         ReportBand band;
         const QString type = b.value("type").toString();
         bool known = false;
@@ -185,15 +241,15 @@ ReportTemplate parseTemplate(const QByteArray& json, const QString& origin)
             if (type == QLatin1String(n.name)) { band.type = n.type; known = true; }
         if (!known)
             throw ReportError(QStringLiteral("报表格式错误：%1 未知的区域类型 %2").arg(origin, type));
-        band.height = b.value("height").toDouble(6);
+        band.height = sizeOf(b.value("height"), 6, kMaxMm, where, QStringLiteral("高度"));
         if (band.height < 0)
             throw ReportError(QStringLiteral("报表格式错误：%1 区域高度不正确").arg(origin));
         band.dataset = b.value("dataset").toString();
         band.autoColumns = b.value("auto").toBool();
-        band.columns = std::max(1, b.value("columns").toInt(1));
+        band.columns = std::max(1, int(sizeOf(b.value("columns"), 1, kMaxColumns, where, QStringLiteral("列数"))));
         const QJsonArray objs = b.value("objects").toArray();
         for (int j = 0; j < objs.size(); ++j)
-            band.objects.push_back(parseObject(objs.at(j).toObject(), origin));
+            band.objects.push_back(parseObject(objs.at(j).toObject(), QStringLiteral("%1第%2个对象").arg(where).arg(j + 1)));
         t.bands.push_back(band);
     }
     return t;
@@ -206,7 +262,12 @@ ReportTemplate loadTemplateFile(const QString& path)
         throw ReportError(QStringLiteral("报表文件不存在：%1").arg(QFileInfo(path).fileName()));
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("报表文件无法读取：%1").arg(QFileInfo(path).fileName()));
-    return parseTemplate(f.readAll(), QFileInfo(path).fileName());
+    const QByteArray json = f.read(kMaxTemplateBytes + 1);
+    if (json.size() > kMaxTemplateBytes)
+        throw ReportError(QStringLiteral("报表文件太大（超过%1 MB）：%2")
+                              .arg(kMaxTemplateBytes >> 20)
+                              .arg(QFileInfo(path).fileName()));
+    return parseTemplate(json, QFileInfo(path).fileName());
 }
 
 ReportTemplate loadTemplateForDesign(const QString& path, bool* read)

@@ -87,6 +87,16 @@ QString cellName(int row, int col)
     return letters + QString::number(row + 1);
 }
 
+// A formula cell whose file keeps no result: read as empty it would import
+// as a blank or a zero.
+QString noFormulaResult(int row, int col, const QString& path)
+{
+    return QStringLiteral("Excel文件第%1行（单元格%2）的公式没有保存计算结果，请在Excel中重新计算并保存后再导入：")
+               .arg(row + 1)
+               .arg(cellName(row, col)) +
+           path;
+}
+
 FileKind fileKind(const QString& path, QString* error)
 {
     // A pipe or a device would block the reading or never end.
@@ -147,6 +157,20 @@ QString tooLong(const QString& path)
     return QStringLiteral("Excel文件中有单元格的内容太长（超过%1个字符），无法导入：").arg(kMaxCellChars) + path;
 }
 
+QString tooManyBlanks(const QString& path)
+{
+    return QStringLiteral("Excel文件中有一段异常长的空白（超过%1字节），文件可能已损坏，无法导入：").arg(kMaxRunBytes) + path;
+}
+
+// "工作表“数据”第3行第B列（单元格B3）" for row 2, column 1 (both 0-based).
+QString cellPlace(const QString& sheet, int row, int col)
+{
+    const QString name = cellName(row, col);
+    QString letters = name;
+    letters.chop(QString::number(row + 1).size());
+    return QStringLiteral("工作表“%1”第%2行第%3列（单元格%4）").arg(sheet).arg(row + 1).arg(letters, name);
+}
+
 // Unpacks a part once without keeping it, before it is parsed, and refuses
 // it when it unpacks out of proportion to its packed size or beyond what any
 // workbook needs, holds a run of bytes without markup longer than the longest
@@ -158,6 +182,7 @@ bool scanPart(zip_file_t* f, qint64 packed, const QString& path, QString* error)
     const qint64 most = std::min(kMaxPartBytes, std::max(kFreePartBytes, packed * kMaxPackRatio));
     static const char kRow[] = "<row";
     qint64 total = 0, run = 0, rows = 0;
+    bool blanks = true; // the run so far is white space only
     int match = 0;
     std::vector<char> buf(65536);
     for (;;) {
@@ -184,10 +209,14 @@ bool scanPart(zip_file_t* f, qint64 packed, const QString& path, QString* error)
                 ++match;
             else
                 match = 0;
-            if (ch == '<' || ch == '>')
+            if (ch == '<' || ch == '>') {
                 run = 0;
-            else if (++run > kMaxRunBytes)
-                return fail(error, tooLong(path));
+                blanks = true;
+            } else {
+                blanks = blanks && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n');
+                if (++run > kMaxRunBytes)
+                    return fail(error, blanks ? tooManyBlanks(path) : tooLong(path));
+            }
         }
         if (rows > kMaxRows)
             return fail(error, tooManyRows(path, kMaxRows));
@@ -533,7 +562,7 @@ QStringList xlsxSheetNames(const QString& path, QString* error)
 }
 
 bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVector<NumKind>& styles,
-                    std::vector<Cell>& cells, const QString& path, QString* error);
+                    std::vector<Cell>& cells, const QString& sheet, const QString& path, QString* error);
 
 bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetIndex)
 {
@@ -556,14 +585,17 @@ bool readXlsx(const QString& path, SheetData& out, QString* error, int sheetInde
                   },
                   error) &&
         pkg.parse(sheets.at(sheetIndex).part,
-                  [&](QXmlStreamReader& xml) { return readSheetCells(xml, shared, styles, cells, path, error); }, error);
+                  [&](QXmlStreamReader& xml) {
+                      return readSheetCells(xml, shared, styles, cells, sheets.at(sheetIndex).name, path, error);
+                  },
+                  error);
     if (!read)
         return false;
     return buildSheet(cells, out, path, error);
 }
 
 bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVector<NumKind>& styles,
-                    std::vector<Cell>& cells, const QString& path, QString* error)
+                    std::vector<Cell>& cells, const QString& sheet, const QString& path, QString* error)
 {
     int row = -1;
     int col = -1;
@@ -602,6 +634,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
             const int style = attrs.value(QLatin1String("s")).toInt();
             QString value;
             bool haveValue = false;
+            bool formula = false;
             QString text;
             while (!xml.atEnd()) {
                 xml.readNext();
@@ -609,6 +642,8 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                     if (xml.name() == QLatin1String("v")) {
                         value = xml.readElementText();
                         haveValue = true;
+                    } else if (xml.name() == QLatin1String("f")) {
+                        formula = true;
                     } else if (xml.name() == QLatin1String("is")) {
                         if (!readStringItem(xml, text))
                             return fail(error, tooLong(path));
@@ -617,10 +652,19 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                     break;
                 }
             }
+            // Scripts write formulas without their results; an empty text is a result of its own.
+            if (formula && (!haveValue || (value.isEmpty() && type != QLatin1String("str"))))
+                return fail(error, noFormulaResult(row, col, path));
             if (type == QLatin1String("s")) {
-                const int i = value.toInt();
-                if (haveValue && i >= 0 && i < shared.size())
+                if (haveValue) {
+                    bool ok = false;
+                    const qlonglong i = value.trimmed().toLongLong(&ok);
+                    if (!ok || i < 0 || i >= shared.size())
+                        return fail(error, QStringLiteral("Excel文件%1引用的共享文本（第%2项）不存在，文件可能已损坏，无法导入：")
+                                               .arg(cellPlace(sheet, row, col), value.trimmed().left(20)) +
+                                               path);
                     text = shared.at(i);
+                }
             } else if (type == QLatin1String("inlineStr")) {
                 // text already read
             } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
@@ -634,11 +678,16 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                 text = dt.isValid() ? (dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
                                                                 : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                                     : value;
-            } else if (haveValue) {
+            } else if (haveValue && !value.trimmed().isEmpty()) {
+                // NaN would import as 0, text as a figure no sheet program shows.
                 bool ok = false;
                 const double v = value.toDouble(&ok);
+                if (!ok || !std::isfinite(v))
+                    return fail(error, QStringLiteral("Excel文件%1的数值“%2”不是有效的数字，文件可能已损坏，无法导入：")
+                                           .arg(cellPlace(sheet, row, col), value.trimmed().left(20)) +
+                                           path);
                 const NumKind kind = style >= 0 && style < styles.size() ? styles.at(style) : NumKind::Number;
-                text = ok ? serialText(v, kind) : value;
+                text = serialText(v, kind);
             }
             if (text.size() > kMaxCellChars)
                 return fail(error, tooLong(path));
@@ -764,12 +813,7 @@ bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int s
         case XlsFormulaCell::Error: text = fc.text; break;
         case XlsFormulaCell::Boolean: text = fc.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); break;
         case XlsFormulaCell::NoResult:
-            // Read as empty it would import as a blank or a zero.
-            return fail(error, QStringLiteral("Excel文件第%1行（单元格%2）的公式没有保存计算结果，"
-                                              "请在Excel中重新计算并保存后再导入：")
-                                   .arg(fc.row + 1)
-                                   .arg(cellName(fc.row, fc.col)) +
-                                   path);
+            return fail(error, noFormulaResult(fc.row, fc.col, path));
         }
         formulaAt.insert(quint32(fc.row) << 8 | quint32(fc.col));
         if (!text.isEmpty())

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -440,7 +441,9 @@ bool previewListedDocument(const QString& djh, QWidget* parent, bool askStyle)
     try {
         prepareDocumentPrint(rep, lines, k.templateFile, djh, k.lineKind, k.printKind);
     } catch (const report::ReportError&) {
-        // A missing template: an empty preview, no message.
+        // A missing template: an empty preview, no message. A damaged one is said.
+        if (QFileInfo::exists(reportFile(k.templateFile)))
+            throw;
         Q_GoodsPrin.close();
         report::Report empty;
         empty.preview(parent);

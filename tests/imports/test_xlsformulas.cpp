@@ -90,3 +90,37 @@ TEST_F(XlsFormulaImportTest, AFormulaWithoutItsResultRefusesTheFileAndMapsNothin
     EXPECT_TRUE(msg.contains(QStringLiteral("第3行（单元格B3）的公式"))) << msg.toStdString();
     EXPECT_EQ(value("select count(*) from jxc_importchk where a_name=?", {gOperatorName}), QStringLiteral("0"));
 }
+
+// openpyxl saves 期初库存 =2*4, 预设进价 =0.1+0.2 and 预设售价 =E3*2 without
+// their results: the .xlsx is refused as the same sheet saved as .xls is,
+// in the same words, and nothing is mapped.
+TEST_F(XlsFormulaImportTest, AnXlsxFormulaWithoutItsResultIsRefusedAsInAnXls)
+{
+    const QString xlsx = test::fixture(QStringLiteral("goods-formulas-openpyxl.xlsx"));
+    BiffBook b;
+    const QStringList header{"商品编码", "商品名称", "单位", "期初库存", "预设进价", "预设售价"};
+    for (int c = 0; c < header.size(); ++c)
+        b.text(0, c, header.at(c));
+    b.text(1, 0, "2101");
+    b.text(1, 1, "农夫山泉");
+    b.text(1, 2, "瓶");
+    b.number(1, 3, 10);
+    b.number(1, 4, 1.5);
+    b.number(1, 5, 3);
+    b.text(2, 0, "2102");
+    b.text(2, 1, "可乐");
+    b.text(2, 2, "罐");
+    b.formulaWithoutResult(2, 3, BiffBook::tokInt(2) + BiffBook::tokInt(4) + BiffBook::tokMul());
+    const QString xls = path(QStringLiteral("无结果.xls"));
+    ASSERT_TRUE(b.save(xls));
+
+    auto cause = [](const QString& msg) { return msg.section(QStringLiteral("\r\n\r\n"), 1); };
+    MapImport fromXls(MapKind::Goods);
+    const QString xlsMsg = fromXls.openFile(xls);
+    MapImport w(MapKind::Goods);
+    const QString msg = w.openFile(xlsx);
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("不能读取Excel文件：") + QDir::toNativeSeparators(xlsx))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("第3行（单元格D3）的公式没有保存计算结果"))) << msg.toStdString();
+    EXPECT_EQ(cause(msg), cause(xlsMsg));
+    EXPECT_EQ(value("select count(*) from jxc_importchk where a_name=?", {gOperatorName}), QStringLiteral("0"));
+}

@@ -328,3 +328,75 @@ TEST(WorkbookXlsx, LowerCaseReferencesAndGapsAreRead)
     ASSERT_EQ(s.rows.size(), 2);
     EXPECT_EQ(s.rows[1], (QStringList{"", "", "5"}));
 }
+
+// A cell that cannot be read as written refuses the file with a message
+// naming the sheet, the row and the column: a shared-text index beyond the
+// table (no number at all, below it, one past its end) and a number cell
+// holding NaN, infinity or text. A formula without its saved result is
+// refused in the words of the .xls reader. The same cells written soundly
+// are read.
+TEST(WorkbookXlsx, CellsThatCannotBeReadRefuseTheFileNamingTheirPlace)
+{
+    QTemporaryDir dir;
+    const QByteArray workbook =
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+        R"(<sheet name="数据" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray shared =
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">)"
+        R"(<si><t>商品名称</t></si><si><t>预设进价</t></si></sst>)";
+    auto write = [&](const QString& path, const QByteArray& cell) {
+        const QByteArray rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                                R"(<row r="2"><c r="A2" t="inlineStr"><is><t>梨</t></is></c><c r="B2"><v>2</v></c></row>)"
+                                R"(<row r="3"><c r="A3" t="inlineStr"><is><t>苹果</t></is></c>)" + cell + "</row>";
+        writeZip(path, {{"xl/workbook.xml", workbook},
+                        {"xl/_rels/workbook.xml.rels", kRelsXml},
+                        {"xl/sharedStrings.xml", shared},
+                        {"xl/worksheets/sheet1.xml", sheetXml(rows)}});
+    };
+    const QString place = QStringLiteral("工作表“数据”第3行第B列（单元格B3）");
+    const QString noResult = QStringLiteral("第3行（单元格B3）的公式没有保存计算结果");
+    // Each cell either refuses the file with `said` or reads as `read`.
+    const struct {
+        const char* name;
+        QByteArray cell;
+        QString said, read;
+    } cases[] = {
+        {"IndexBeyondAnyNumber", R"(<c r="B3" t="s"><v>99999999999999999999</v></c>)", place + "引用的共享文本", {}},
+        {"NegativeIndex", R"(<c r="B3" t="s"><v>-1</v></c>)", place + "引用的共享文本", {}},
+        {"IndexOnePastTheEnd", R"(<c r="B3" t="s"><v>2</v></c>)", place + "引用的共享文本", {}},
+        {"IndexOfText", R"(<c r="B3" t="s"><v>一</v></c>)", place + "引用的共享文本", {}},
+        {"NaN", R"(<c r="B3"><v>NaN</v></c>)", place + "的数值“NaN”", {}},
+        {"Infinity", R"(<c r="B3" t="n"><v>inf</v></c>)", place + "的数值“inf”", {}},
+        {"NegativeInfinity", R"(<c r="B3"><v>-Infinity</v></c>)", place + "的数值“-Infinity”", {}},
+        {"BeyondTheLargestNumber", R"(<c r="B3"><v>1e999</v></c>)", place + "的数值“1e999”", {}},
+        {"Text", R"(<c r="B3"><v>十元</v></c>)", place + "的数值“十元”", {}},
+        {"DecimalComma", R"(<c r="B3"><v>1,5</v></c>)", place + "的数值“1,5”", {}},
+        {"FormulaWithAnEmptyResult", R"(<c r="B3"><f>1+1</f><v></v></c>)", noResult, {}},
+        {"FormulaWithoutAResult", R"(<c r="B3"><f>1+1</f></c>)", noResult, {}},
+        {"TextFormulaWithoutAResult", R"(<c r="B3" t="str"><f>A3&amp;""</f></c>)", noResult, {}},
+        {"TruthFormulaWithAnEmptyResult", R"(<c r="B3" t="b"><f>TRUE()</f><v></v></c>)", noResult, {}},
+        {"LastIndex", R"(<c r="B3" t="s"><v>1</v></c>)", {}, QStringLiteral("预设进价")},
+        {"PaddedNumber", R"(<c r="B3"><v> 2.5 </v></c>)", {}, QStringLiteral("2.5")},
+        {"EmptyNumber", R"(<c r="B3"><v></v></c>)", {}, {}},
+        {"FormulaWithItsResult", R"(<c r="B3"><f>1+1</f><v>2</v></c>)", {}, QStringLiteral("2")},
+        {"FormulaGivingEmptyText", R"(<c r="B3" t="str"><f>""</f><v></v></c>)", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("%1.xlsx").arg(QLatin1String(c.name)));
+        write(path, c.cell);
+        SheetData s;
+        QString error;
+        if (!c.said.isEmpty()) {
+            EXPECT_FALSE(readWorkbookSheet(path, s, &error));
+            EXPECT_TRUE(s.header.isEmpty() && s.rows.isEmpty());
+            EXPECT_TRUE(error.contains(c.said)) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(path)) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(readWorkbookSheet(path, s, &error)) << error.toStdString();
+        ASSERT_EQ(s.rows.size(), 2);
+        EXPECT_EQ(s.rows[1].value(1), c.read);
+    }
+}

@@ -4,6 +4,7 @@
 // and which is killed when it overruns.
 #include "platform/workbook.h"
 #include "biffbook.h"
+#include "childrun.h"
 #include "zipclaims.h"
 
 #include <QTemporaryDir>
@@ -11,14 +12,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace velko;
 
@@ -127,74 +122,15 @@ void claimSizeOf(const QString& path, quint32 size)
     ASSERT_EQ(f.write(zip), zip.size());
 }
 
-struct Outcome {
-    bool finished = false; // within the time allowed
-    bool read = false;
-    QString error;
-    double seconds = 0;
-    long peakKb = 0; // the child's peak beyond what it was forked with
-};
-
-// This process's resident memory now: a forked child starts with it resident
-// too, and the sanitizers' quarantine and the earlier tests of a batch make
-// it large enough to hide or fake the child's own use.
-long residentKb()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Reads `path` in a child process, killed after `limitSeconds`.
-Outcome readInChild(const QString& path, int limitSeconds)
+test::ChildOutcome readInChild(const QString& path, int limitSeconds)
 {
-    Outcome o;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return o;
-    const auto start = std::chrono::steady_clock::now();
-    const long inherited = residentKb();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        SheetData s;
-        QString error;
-        const bool ok = readWorkbookSheet(path, s, &error);
-        const QByteArray msg = error.toUtf8();
-        (void)!write(fds[1], msg.constData(), size_t(msg.size()));
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    int status = 0;
-    rusage ru{};
-    for (;;) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &ru);
-        if (done == pid) {
-            o.finished = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(limitSeconds)) {
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &ru);
-            break;
-        }
-        usleep(20'000);
-    }
-    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    o.peakKb = ru.ru_maxrss - inherited;
-    QByteArray msg;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-        msg.append(buf, n);
-    close(fds[0]);
-    o.read = o.finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    o.error = QString::fromUtf8(msg);
-    return o;
+    return test::runInChild(
+        [&](QString& error) {
+            SheetData s;
+            return readWorkbookSheet(path, s, &error);
+        },
+        limitSeconds);
 }
 
 struct LimitCase {
@@ -246,6 +182,14 @@ std::vector<LimitCase> limitCases()
                             true, kSheetHead + R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)" + kSheetTail);
          },
          "太长"},
+        // 200 MB of white space between two cells: no cell, a run of blanks.
+        {"RunOfBlanks", "xlsx",
+         [](const QString& p) {
+             writeGenerated(p, "xl/worksheets/sheet1.xml",
+                            {kSheetHead + R"(<row r="1"><c r="A1"><v>1</v></c>)", QByteArray(1000, ' '),
+                             "</row>" + kSheetTail, 200'000});
+         },
+         "空白"},
         // Hundreds of megabytes of blank cells, all at one place.
         {"BlankCellBomb", "xlsx",
          [](const QString& p) {
@@ -289,12 +233,12 @@ TEST_P(WorkbookLimits, IsRefusedQuicklyWithinBoundedMemory)
     const LimitCase& c = GetParam();
     const QString path = dir.filePath(QStringLiteral("商品资料-%1.%2").arg(QLatin1String(c.name), QLatin1String(c.suffix)));
     c.make(path);
-    const Outcome o = readInChild(path, 20);
+    const test::ChildOutcome o = readInChild(path, 20);
     ASSERT_TRUE(o.finished) << "still reading after " << o.seconds << " s";
-    EXPECT_FALSE(o.read);
+    EXPECT_FALSE(o.succeeded);
     EXPECT_LT(o.seconds, 5.0);
-    EXPECT_TRUE(o.error.contains(path)) << o.error.toStdString();
-    EXPECT_TRUE(o.error.contains(QString::fromUtf8(c.word))) << o.error.toStdString();
+    EXPECT_TRUE(o.message.contains(path)) << o.message.toStdString();
+    EXPECT_TRUE(o.message.contains(QString::fromUtf8(c.word))) << o.message.toStdString();
     EXPECT_LT(o.peakKb, 300 * 1024) << "peak " << o.peakKb << " kB beyond the forked process";
 }
 

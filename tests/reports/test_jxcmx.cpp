@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -212,6 +213,34 @@ TEST_F(JxcmxWindowTest, PreviewShowsTheListedSaleAndNothingForAnOpeningEntry)
     QTest::mouseClick(w.btnChakan2, Qt::LeftButton);
     EXPECT_EQ(shown.size(), 1);
     report::Report::setOutputHook(old);
+}
+
+// A damaged template of the listed document is said, naming it, rather than
+// shown as an empty preview as a missing one is.
+TEST_F(JxcmxWindowTest, ADamagedTemplateIsSaidInsteadOfAnEmptyPreview)
+{
+    report::installReportTemplates();
+    QFile f(report::reportPath("spxs.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray json = f.readAll();
+    ASSERT_TRUE(json.contains("\"version\": 1,"));
+    json.replace("\"version\": 1,", "\"version\": 99,");
+    f.resize(0);
+    f.write(json);
+    f.close();
+    int shown = 0;
+    const report::OutputHook old = report::Report::setOutputHook([&](const report::Report&, report::OutputKind) {
+        ++shown;
+        return true;
+    });
+    TF_Jxcmx w;
+    w.show();
+    w.grid()->setCurrentRow(rowOf(w, m_sale));
+    QTest::mouseClick(w.btnChakan2, Qt::LeftButton);
+    report::Report::setOutputHook(old);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(m_prompt.lastText().contains("spxs.fr3")) << m_prompt.lastText().toStdString();
+    EXPECT_TRUE(m_prompt.lastText().contains("版本“99”")) << m_prompt.lastText().toStdString();
 }
 
 TEST_F(JxcmxWindowTest, TheGridShowsItsBandsOverTheColumnsAndExportsThem)

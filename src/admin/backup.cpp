@@ -198,7 +198,7 @@ void TF_Backup::backupPage()
         return;
     default:
         progressBar->setValue(0);
-        prompt().error(kCaptionSystem, QStringLiteral("备份失败！\r\n\r\n") + r.error);
+        showError(ErrorBox::Error, QStringLiteral("备份失败！\r\n\r\n") + r.error, nullptr, r.detail);
         return;
     }
 }

@@ -52,13 +52,15 @@ BackupResult backupToFolder(const QString& folder, const QDateTime& now)
         r.status = BackupResult::NoFolder;
         return r;
     }
+    // Read before the copy: nothing after it may turn a checked backup into a failure.
+    const int days = keptBackupDays();
     r.file = dir + backupFileName(gZtName, now);
-    if (!copyDatabaseTo(r.file, &r.error)) {
+    if (!copyDatabaseTo(r.file, &r.error, &r.detail)) {
         r.status = BackupResult::Failed;
         return r;
     }
     r.status = BackupResult::Done;
-    deleteBackupFiles(dir, now);
+    deleteBackupFiles(dir, days, now);
     return r;
 }
 
@@ -66,7 +68,7 @@ BackupResult backupBeforeCleanup(const QDateTime& now)
 {
     BackupResult r;
     r.file = programPath(backupFileName(gZtName, now));
-    r.status = copyDatabaseTo(r.file, &r.error) ? BackupResult::Done : BackupResult::Failed;
+    r.status = copyDatabaseTo(r.file, &r.error, &r.detail) ? BackupResult::Done : BackupResult::Failed;
     return r;
 }
 

@@ -139,10 +139,15 @@ void TF_Nzjs::btn_OKClick()
     btn_OK->setEnabled(true);
     switch (r.status) {
     case NzjsResult::BackupFailed:
-        prompt().error(kCaptionSystem, QStringLiteral("数据库备份失败，数据结算没有进行！\r\n\r\n") + r.error);
+        showError(ErrorBox::Error, QStringLiteral("数据库备份失败，数据结算没有进行！\r\n\r\n") + r.error, nullptr,
+                  r.detail);
         return;
     case NzjsResult::Failed:
-        prompt().error(kCaptionSystem, QStringLiteral("数据结算失败，数据没有改变！\r\n\r\n") + r.error);
+        try {
+            std::rethrow_exception(r.failure);
+        } catch (const std::exception& e) {
+            showError(ErrorBox::Error, QStringLiteral("数据结算失败，数据没有改变！\r\n\r\n") + r.error, &e);
+        }
         return;
     case NzjsResult::Done:
         break;

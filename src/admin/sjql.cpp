@@ -66,7 +66,7 @@ void TF_Sjql::btnOK2Click()
         QApplication::restoreOverrideCursor();
         if (!b.ok()) {
             // The books stay as they are when the backup asked for is missing.
-            prompt().error(kCaptionSystem, QStringLiteral("数据库备份失败，数据没有清理！\r\n\r\n") + b.error);
+            showError(ErrorBox::Error, QStringLiteral("数据库备份失败，数据没有清理！\r\n\r\n") + b.error, nullptr, b.detail);
             return;
         }
         prompt().information(kCaptionSystem, QStringLiteral("备份成功！备份文件保存在") + QDir::toNativeSeparators(b.file));
@@ -88,7 +88,7 @@ void TF_Sjql::btnOK2Click()
         QApplication::restoreOverrideCursor();
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        prompt().error(kCaptionSystem, QStringLiteral("数据清理失败，数据没有改变！\r\n\r\n") + e.message());
+        showError(ErrorBox::Error, QStringLiteral("数据清理失败，数据没有改变！\r\n\r\n") + e.message(), &e);
         return;
     }
     prompt().information(kCaptionSystem, QStringLiteral("删除完成！"));

@@ -445,7 +445,7 @@ void TF_Tmdy::btn_PrinClick()
     try {
         printLabels(this);
     } catch (const report::ReportError& e) {
-        prompt().error(kCaptionSystem, e.message());
+        showError(ErrorBox::Error, e.message(), &e);
     }
 }
 

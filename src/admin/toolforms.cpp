@@ -55,12 +55,12 @@ bool restoreShown(const QString& dbName, const QString& file, QProgressBar* bar,
 {
     bar->setValue(20);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString why;
-    const bool ok = restoreAccountSet(dbName, file, &why);
+    QString why, said;
+    const bool ok = restoreAccountSet(dbName, file, &why, &said);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         bar->setValue(0);
-        prompt().error(kCaptionSystem, failText + QStringLiteral("\r\n\r\n") + why);
+        showError(ErrorBox::Error, failText + QStringLiteral("\r\n\r\n") + why, nullptr, said);
         return false;
     }
     bar->setValue(100);

@@ -147,7 +147,7 @@ void TF_Ztgl::btn_DeleClick()
     try {
         deleteAccountSet(r);
     } catch (const DbError& e) {
-        prompt().error(kCaptionSystem, QStringLiteral("帐套没有删除！\r\n\r\n") + e.message());
+        showError(ErrorBox::Error, QStringLiteral("帐套没有删除！\r\n\r\n") + e.message(), &e);
     }
     refresh();
 }

@@ -93,7 +93,7 @@ void TF_Ztgl_Add::saveValue()
     try {
         write();
     } catch (const DbError& e) {
-        prompt().error(kCaptionSystem, QStringLiteral("帐套没有保存！\r\n\r\n") + e.message());
+        showError(ErrorBox::Error, QStringLiteral("帐套没有保存！\r\n\r\n") + e.message(), &e);
         return;
     }
     accept();

@@ -90,13 +90,13 @@ void TF_Ztgl_BackUp::btnOKClick()
     }
     progressBar->setValue(20);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString why;
+    QString why, said;
     const QString target = accountSetBackupPath(folder, m_row.name, now());
-    const bool ok = copyAccountSetTo(m_row.dbName, target, &why);
+    const bool ok = copyAccountSetTo(m_row.dbName, target, &why, &said);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         progressBar->setValue(0);
-        prompt().error(kCaptionSystem, QStringLiteral("备份失败！\r\n\r\n") + why);
+        showError(ErrorBox::Error, QStringLiteral("备份失败！\r\n\r\n") + why, nullptr, said);
         return;
     }
     progressBar->setValue(100);

@@ -58,13 +58,15 @@ QString exceptionMessage(const std::exception& e)
 
 QString errorLogPath() { return programPath(QStringLiteral("error.log")); }
 
-void writeErrorLog(const std::exception& e)
+void writeErrorLog(const std::exception& e) { writeErrorLog(exceptionMessage(e), &e); }
+
+void writeErrorLog(const QString& text, const std::exception* cause, const QString& detail)
 {
     QString entry = now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!gOperatorName.isEmpty())
         entry += QStringLiteral(" [") + gOperatorName + QLatin1Char(']');
-    entry += QLatin1Char(' ') + exceptionMessage(e).simplified() + QLatin1Char('\n');
-    if (const auto* db = dynamic_cast<const DbError*>(&e); db && !db->sql().isEmpty()) {
+    entry += QLatin1Char(' ') + text.simplified() + QLatin1Char('\n');
+    if (const auto* db = dynamic_cast<const DbError*>(cause); db && !db->sql().isEmpty()) {
         entry += QStringLiteral("  SQL: ") + db->sql().simplified() + QLatin1Char('\n');
         if (!db->params().isEmpty()) {
             const bool secret = touchesSecret(db->sql());
@@ -74,6 +76,8 @@ void writeErrorLog(const std::exception& e)
             entry += QStringLiteral("  参数: ") + values.join(QStringLiteral(", ")) + QLatin1Char('\n');
         }
     }
+    if (!detail.trimmed().isEmpty())
+        entry += QStringLiteral("  详情: ") + detail.simplified() + QLatin1Char('\n');
     const QString path = errorLogPath();
     if (QFileInfo(path).size() > kLogLimit) {
         QFile::remove(path + QStringLiteral(".1"));
@@ -86,7 +90,12 @@ void writeErrorLog(const std::exception& e)
         f.write(entry.toUtf8());
 }
 
-bool ApplicationEvents1Exception(const QString& message)
+namespace {
+
+// The platform layers' errors reach the log through the hook.
+[[maybe_unused]] const bool kLogHooked = (setErrorLog(static_cast<ErrorLog>(&writeErrorLog)), true);
+
+bool showHandled(const QString& message)
 {
     const QString lower = message.toLower();
     if (lower.contains(QLatin1String("jxc.mdb"))) {
@@ -98,21 +107,34 @@ bool ApplicationEvents1Exception(const QString& message)
     return false;
 }
 
-bool ApplicationEvents1Exception(const std::exception& e, const QString& lead)
+void logQuietly(const QString& text, const std::exception* cause)
 {
     try {
-        writeErrorLog(e);
+        writeErrorLog(text, cause);
     } catch (...) {
         // Showing the error matters more than logging it.
     }
+}
+
+} // namespace
+
+bool ApplicationEvents1Exception(const QString& message)
+{
+    logQuietly(message, nullptr);
+    return showHandled(message);
+}
+
+bool ApplicationEvents1Exception(const std::exception& e, const QString& lead)
+{
     // A full disk, a lock or missing rights name the books too, but leave
     // them whole: said as they are, without ending the program, so that the
     // operator can mend the cause and go on.
     if (const auto* f = dynamic_cast<const ProgramFileError*>(&e); f && !f->meansFileIsBad()) {
-        prompt().error(kCaptionSystem, lead + f->message());
+        showError(ErrorBox::Error, lead + f->message(), &e);
         return false;
     }
-    return ApplicationEvents1Exception(lead + exceptionMessage(e));
+    logQuietly(lead + exceptionMessage(e), &e);
+    return showHandled(lead + exceptionMessage(e));
 }
 
 void setProgramExit(std::function<void(int)> f)

@@ -23,8 +23,12 @@ bool ApplicationEvents1Exception(const std::exception& e, const QString& lead = 
 // operator, the message and, for a refused statement, the statement and its
 // bound values; values bound to a statement that touches a password column,
 // and values that look like a password hash, are written as "***".
+// showError (platform/prompt.h) writes here what it shows.
 QString errorLogPath();
 void writeErrorLog(const std::exception& e);
+// An entry for `text`, as shown, with the statement of `cause` when a
+// statement failed and `detail` (an outside program's own words).
+void writeErrorLog(const QString& text, const std::exception* cause = nullptr, const QString& detail = {});
 
 // How the handler ends the program (tests replace it); the default exits the process.
 void setProgramExit(std::function<void(int)> exitFn);

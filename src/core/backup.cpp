@@ -136,21 +136,47 @@ QString withSlash(QString folder)
     return folder;
 }
 
-// Runs one check pragma on `db` and gives its first result row.
-QString pragmaResult(sqlite3* db, const char* sql)
+// Runs one pragma on `db`: true with its first result row in `out`, or
+// false with the engine's failure, in the words the books' own statements
+// use for it (a disk error, a full disk), in `out`.
+bool pragmaRow(sqlite3* db, const char* sql, QString* out)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    QString out;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        out = t ? QString::fromUtf8(t) : QString();
-    } else {
-        out = QString::fromUtf8(sqlite3_errmsg(db));
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    QString first;
+    bool row = false;
+    // Run to its end: a pragma that writes commits after its row, and a
+    // failing disk shows only there.
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW && !row) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            first = t ? QString::fromUtf8(t) : QString();
+            row = true;
+        }
     }
+    if (rc == SQLITE_DONE && row) {
+        *out = first;
+        sqlite3_finalize(st);
+        return true;
+    }
+    *out = sqliteError(db, rc == SQLITE_DONE ? SQLITE_ERROR : rc);
     sqlite3_finalize(st);
-    return out;
+    return false;
+}
+
+// True for an engine failure of the disk rather than of the file's content.
+bool diskFailure(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_NOMEM || code == SQLITE_CANTOPEN;
+}
+
+// Removes a part file with the journal or log SQLite may have left beside it.
+void removePart(const QString& part)
+{
+    for (const char* ext : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(part + QLatin1String(ext));
 }
 
 // Makes the backup folder; one the program makes is its owner's alone.
@@ -183,13 +209,44 @@ bool dumpHoldsBooks(const QByteArray& toc)
     return true;
 }
 
-// Runs a client program of the server; false with `error` set when it
-// cannot start, fails or takes longer than `timeoutMs`.
-bool runServerTool(const QString& program, const QStringList& args, QByteArray* out, QString* error, int timeoutMs,
-                   const char* startedStep = nullptr)
+// How a client program of the server failed.
+enum class ToolFailure { None, NotStarted, TimedOut, CannotConnect, ConnectionLost, Failed };
+
+struct ToolRun {
+    ToolFailure failure = ToolFailure::None;
+    QString said; // the program's own words, for the error log
+    bool ok() const { return failure == ToolFailure::None; }
+};
+
+// What libpq's words on a failed run say happened to the session. The
+// program's messages are in English (LC_MESSAGES=C); the server's may be
+// in another language, so its SQLSTATE-like phrases are matched as well.
+ToolFailure sessionFailure(const QString& said)
 {
+    static const QRegularExpression cannotConnect(
+        QStringLiteral("connection to server (at|on) .* failed|could not connect to server"));
+    static const QRegularExpression lost(
+        QStringLiteral("terminating connection|server closed the connection|connection to server was lost|"
+                       "no connection to the server|could not receive data from server|"
+                       "could not send data to server|connection has been closed unexpectedly"));
+    if (cannotConnect.match(said).hasMatch())
+        return ToolFailure::CannotConnect;
+    if (lost.match(said).hasMatch())
+        return ToolFailure::ConnectionLost;
+    return ToolFailure::Failed;
+}
+
+// Runs a client program of the server, or `timeoutMs` at most.
+ToolRun runServerTool(const QString& program, const QStringList& args, QByteArray* out, int timeoutMs,
+                      const char* startedStep = nullptr)
+{
+    ToolRun run;
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    p.setProcessEnvironment(env);
 #ifdef Q_OS_LINUX
     // The tool ends with the program: a dump or restore nobody waits for any
     // more would go on writing its file or database behind the next start.
@@ -197,8 +254,9 @@ bool runServerTool(const QString& program, const QStringList& args, QByteArray* 
 #endif
     p.start(program, args);
     if (!p.waitForStarted(10000)) {
-        *error = QStringLiteral("无法运行 %1：%2").arg(program, p.errorString());
-        return false;
+        run.failure = ToolFailure::NotStarted;
+        run.said = program + QStringLiteral(": ") + p.errorString();
+        return run;
     }
     if (startedStep)
         crashPoint(startedStep);
@@ -206,17 +264,41 @@ bool runServerTool(const QString& program, const QStringList& args, QByteArray* 
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(5000);
-        *error = QStringLiteral("%1 超时未完成").arg(program);
-        return false;
+        run.failure = ToolFailure::TimedOut;
+        run.said = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return run;
     }
     if (out)
         *out = p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        *error = QStringLiteral("%1 失败：%2").arg(program, why.isEmpty() ? QString::number(p.exitCode()) : why);
-        return false;
+        run.said = why.isEmpty() ? QStringLiteral("%1: exit %2").arg(program).arg(p.exitCode()) : why;
+        run.failure = sessionFailure(run.said);
     }
-    return true;
+    return run;
+}
+
+// The words for a failed run of pg_dump or pg_restore: `undone` says what
+// did not happen ("没有做成备份").
+QString toolFailureText(const QString& program, ToolFailure f, const QString& undone)
+{
+    switch (f) {
+    case ToolFailure::None:
+        return {};
+    case ToolFailure::NotStarted:
+        return QStringLiteral("无法运行数据库服务器的程序 %1，%2。\r\n\r\n请检查本机是否装有 PostgreSQL 的客户端程序。")
+            .arg(program, undone);
+    case ToolFailure::TimedOut:
+        return QStringLiteral("%1 超时未完成，%2。").arg(program, undone);
+    case ToolFailure::CannotConnect:
+        return QStringLiteral("无法连接数据库服务器，%1。\r\n\r\n请检查网络连接和服务器是否已启动，然后再试。").arg(undone);
+    case ToolFailure::ConnectionLost:
+        return QStringLiteral("与数据库服务器的连接在 %1 运行时中断，%2。\r\n\r\n请检查网络连接和服务器后再试。")
+            .arg(program, undone);
+    case ToolFailure::Failed:
+        break;
+    }
+    return QStringLiteral("数据库服务器的程序 %1 出错，%2。").arg(program, undone);
 }
 
 // Makes the empty owner-only part file that a backup is written into
@@ -243,8 +325,9 @@ bool startPartFile(const QString& part, OwnerLock& owner, QString* error)
 // A server account set: pg_dump in its custom format (what pg_restore takes
 // back), written beside the target, checked by pg_restore reading its whole
 // table of contents and finding the tables in it, then put in place. The
-// dump is one consistent snapshot of what is committed.
-bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QString* error)
+// dump is one consistent snapshot of what is committed. `detail` gets what
+// the server's programs said.
+bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QString* error, QString* detail)
 {
     const QFileInfo fi(target);
     if (!makeBackupFolder(fi.absolutePath())) {
@@ -256,18 +339,24 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
     if (!startPartFile(part, owner, error))
         return false;
     const int hour = 3600 * 1000;
-    if (!runServerTool(QStringLiteral("pg_dump"),
-                       QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                                   QStringLiteral("--no-password"), QStringLiteral("--file"), part}
-                           + conn,
-                       nullptr, error, hour, "backup-dumping")) {
+    const QString noBackup = QStringLiteral("没有做成备份，也没有留下备份文件");
+    const ToolRun dump = runServerTool(QStringLiteral("pg_dump"),
+                                       QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                                                   QStringLiteral("--no-password"), QStringLiteral("--file"), part}
+                                           + conn,
+                                       nullptr, hour, "backup-dumping");
+    if (!dump.ok()) {
         QFile::remove(part);
+        *error = toolFailureText(QStringLiteral("pg_dump"), dump.failure, noBackup);
+        *detail = dump.said;
         return false;
     }
     QByteArray toc;
-    if (!runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), part}, &toc, error, hour)) {
+    const ToolRun list = runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), part}, &toc, hour);
+    if (!list.ok()) {
         QFile::remove(part);
-        *error = QStringLiteral("备份文件校验失败：") + *error;
+        *error = QStringLiteral("备份文件校验失败：pg_restore 读不出刚写成的备份文件，") + noBackup + QStringLiteral("。");
+        *detail = list.said;
         return false;
     }
     if (!dumpHoldsBooks(toc)) {
@@ -308,7 +397,7 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
                                  nullptr);
         if (rc != SQLITE_OK) {
             const QString why = sqliteError(dest.db, rc);
-            QFile::remove(part);
+            removePart(part);
             return fail(why);
         }
         sqlite3_backup* b = sqlite3_backup_init(dest.db, "main", source, "main");
@@ -316,7 +405,7 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
             const QString why = sqliteError(dest.db, SQLITE_ERROR);
             sqlite3_close_v2(dest.db);
             dest.db = nullptr;
-            QFile::remove(part);
+            removePart(part);
             return fail(why);
         }
         // Another copy of the program may hold a write lock for a moment.
@@ -331,23 +420,29 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
             const QString why = sqliteError(nullptr, rc);
             sqlite3_close_v2(dest.db);
             dest.db = nullptr;
-            QFile::remove(part);
+            removePart(part);
             return fail(why);
         }
-        // One self-contained file, then the check of what was written.
-        sqlite3_exec(dest.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        const QString check = pragmaResult(dest.db, "PRAGMA integrity_check");
+        // One self-contained file: leaving the log mode the source's pages
+        // carry writes the copy's last pages and syncs them, where a failing
+        // or full disk shows as it does under the books' own statements.
+        QString result;
+        bool ok = pragmaRow(dest.db, "PRAGMA journal_mode=DELETE", &result);
+        if (ok)
+            ok = result.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0
+                && pragmaRow(dest.db, "PRAGMA integrity_check", &result) && result == QLatin1String("ok");
+        const bool disk = !ok && diskFailure(dest.db);
         sqlite3_close_v2(dest.db);
         dest.db = nullptr;
-        if (check != QLatin1String("ok")) {
-            QFile::remove(part);
-            return fail(QStringLiteral("备份文件校验失败：%1").arg(check));
+        if (!ok) {
+            removePart(part);
+            return fail(disk ? result : QStringLiteral("备份文件校验失败：%1").arg(result));
         }
     }
 
     crashPoint("backup-written");
     if (!replaceFile(part, target)) {
-        QFile::remove(part);
+        removePart(part);
         return fail(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(target)));
     }
     return true;
@@ -475,7 +570,7 @@ QString resolveBackupFolder(const QString& stored)
     return withSlash(s);
 }
 
-bool copyDatabaseTo(const QString& target, QString* error)
+bool copyDatabaseTo(const QString& target, QString* error, QString* detail)
 {
     auto fail = [error](const QString& why) {
         if (error)
@@ -489,9 +584,12 @@ bool copyDatabaseTo(const QString& target, QString* error)
         return fail(e.message());
     }
     if (dialectOf(main) == SqlDialect::PostgreSQL) {
-        QString why;
-        return dumpServerDatabaseTo(serverClientArgs(QString::fromLatin1(kMainConnection)), target, &why)
-            || fail(why);
+        QString why, said;
+        if (dumpServerDatabaseTo(serverClientArgs(QString::fromLatin1(kMainConnection)), target, &why, &said))
+            return true;
+        if (detail)
+            *detail = said;
+        return fail(why);
     }
     // Rows of an operation still open on the program's own connection must
     // not reach a backup: read through a connection of our own then, which
@@ -514,21 +612,23 @@ bool copyAccountSetFileTo(const QString& sourcePath, const QString& target, QStr
     return copySqliteTo(source.db, target, error);
 }
 
-bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error)
+bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error, QString* detail)
 {
     const QString open = QFileInfo(currentDatabasePath()).fileName();
     if (!open.isEmpty() && open.compare(fileName, Qt::CaseInsensitive) == 0)
-        return copyDatabaseTo(target, error);
+        return copyDatabaseTo(target, error, detail);
     if (!onServer())
         return copyAccountSetFileTo(programPath(QStringLiteral("data/") + fileName), target, error);
     const QString conn = QStringLiteral("velko_backup_source");
     bool ok = false;
     try {
         openServerConnection(conn, serverDatabaseName(fileName), fileName);
-        QString why;
-        ok = dumpServerDatabaseTo(serverClientArgs(conn), target, &why);
+        QString why, said;
+        ok = dumpServerDatabaseTo(serverClientArgs(conn), target, &why, &said);
         if (!ok && error)
             *error = why;
+        if (!ok && detail)
+            *detail = said;
     } catch (const DbError& e) {
         if (error)
             *error = e.message();
@@ -630,7 +730,7 @@ QString serverSchemaGap(const QString& dbName, const QString& fileName)
 // The server databases of a restore: the dump goes into `scratch`, which
 // takes the place of `target` in one step when it is complete; the old
 // books stay aside until the new ones have opened.
-bool restoreServerSet(const QString& fileName, const QString& file, QString* error)
+bool restoreServerSet(const QString& fileName, const QString& file, QString* error, QString* detail)
 {
     const QString target = serverDatabaseName(fileName);
     const QString scratch = target + QStringLiteral("_restore");
@@ -654,14 +754,24 @@ bool restoreServerSet(const QString& fileName, const QString& file, QString* err
         }
         dropServerDatabase(scratch);
         createServerDatabase(scratch);
-        QString why;
-        if (!runServerTool(QStringLiteral("pg_restore"),
-                           QStringList{QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-                                       QStringLiteral("--single-transaction"), QStringLiteral("--no-password")}
-                               + conn + QStringList{QStringLiteral("-d"), scratch, file},
-                           nullptr, &why, 3600 * 1000)) {
-            dropServerDatabase(scratch);
-            *error = QStringLiteral("备份文件无法恢复：\r\n%1\r\n\r\n%2").arg(nativeName(file), why);
+        const ToolRun run = runServerTool(QStringLiteral("pg_restore"),
+                                          QStringList{QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+                                                      QStringLiteral("--single-transaction"),
+                                                      QStringLiteral("--no-password")}
+                                              + conn + QStringList{QStringLiteral("-d"), scratch, file},
+                                          nullptr, 3600 * 1000);
+        if (!run.ok()) {
+            const QString undone = QStringLiteral("帐套数据没有恢复");
+            *error = run.failure == ToolFailure::Failed
+                ? QStringLiteral("备份文件无法恢复：\r\n%1\r\n\r\n").arg(nativeName(file))
+                    + toolFailureText(QStringLiteral("pg_restore"), run.failure, undone)
+                : toolFailureText(QStringLiteral("pg_restore"), run.failure, undone);
+            *detail = run.said;
+            // A server out of reach keeps the scratch database for the next start's clean-up.
+            try {
+                dropServerDatabase(scratch);
+            } catch (const DbError&) {
+            }
             return false;
         }
         const QString gap = serverSchemaGap(scratch, fileName);
@@ -866,8 +976,13 @@ bool restoreSqliteSet(const QString& fileName, const QString& file, QString* err
         return false;
     }
     // A copy of its own: the chosen file itself is never opened for writing.
+    // The copy fails for the file (not a backup, damaged) or for the disk
+    // it is written to; a good backup is never called damaged for want of room.
     if (!copyAccountSetFileTo(file, part, error)) {
-        *error = QStringLiteral("所选文件不是本系统的帐套备份，或已损坏：\r\n%1\r\n\r\n").arg(nativeName(file)) + *error;
+        const QString bad = checkBackupFile(file);
+        *error = !bad.isEmpty() ? bad
+                                : QStringLiteral("无法把所选备份复制到数据文件夹 %1：\r\n\r\n%2")
+                                      .arg(nativeName(QFileInfo(target).absolutePath()), *error);
         return false;
     }
     OwnerLock owner(part);
@@ -1014,8 +1129,7 @@ QString checkBackupFile(const QString& file, const QString& shownAs)
         return QStringLiteral("找不到备份文件：\r\n%1").arg(shown);
     if (onServer()) {
         QByteArray toc;
-        QString why;
-        if (!runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &toc, &why, 600 * 1000)
+        if (!runServerTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &toc, 600 * 1000).ok()
             || !dumpHoldsBooks(toc))
             return notOurs;
         return {};
@@ -1029,7 +1143,9 @@ QString checkBackupFile(const QString& file, const QString& shownAs)
     OwnedDb db;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return notOurs;
-    const QString check = pragmaResult(db.db, "PRAGMA integrity_check");
+    QString check;
+    if (!pragmaRow(db.db, "PRAGMA integrity_check", &check) && diskFailure(db.db))
+        return QStringLiteral("无法读取备份文件：\r\n%1\r\n\r\n%2").arg(shown, check);
     if (check != QLatin1String("ok"))
         return QStringLiteral("备份文件已损坏，不能用于恢复：\r\n%1\r\n\r\n%2").arg(shown, check);
     for (const char* t : kBookTables) {
@@ -1048,14 +1164,14 @@ QString checkBackupFile(const QString& file, const QString& shownAs)
     return {};
 }
 
-bool restoreAccountSet(const QString& fileName, const QString& file, QString* error)
+bool restoreAccountSet(const QString& fileName, const QString& file, QString* error, QString* detail)
 {
-    QString why;
+    QString why, said;
     bool ok = false;
     try {
         if (onServer()) {
             why = checkBackupFile(file);
-            ok = why.isEmpty() && restoreServerSet(fileName, file, &why);
+            ok = why.isEmpty() && restoreServerSet(fileName, file, &why, &said);
         } else {
             ok = restoreSqliteSet(fileName, file, &why);
         }
@@ -1065,6 +1181,8 @@ bool restoreAccountSet(const QString& fileName, const QString& file, QString* er
     }
     if (!ok && error)
         *error = why;
+    if (!ok && detail)
+        *detail = said;
     return ok;
 }
 
@@ -1095,25 +1213,29 @@ BackupResult backupDatabase(const QString& backExit, const QString& backAuto, co
         r.status = BackupResult::NoFolder;
         return r;
     }
+    // Read before the copy: a session the server ends after it must not
+    // make a backup that is there and checked pass for one not made.
+    const int days = keptBackupDays();
     const QString folder = resolveBackupFolder(stored);
     r.file = folder + backupFileName(gZtName, now);
-    QString why;
-    if (!copyDatabaseTo(r.file, &why)) {
+    if (!copyDatabaseTo(r.file, &r.error, &r.detail)) {
         // The older backups stay when the newest could not be made.
         r.status = BackupResult::Failed;
-        r.error = why;
         return r;
     }
     r.status = BackupResult::Done;
-    deleteBackupFiles(folder, now);
+    deleteBackupFiles(folder, days, now);
     return r;
 }
 
 BackupResult backupDatabase() { return backupDatabase(gBackExit, gBackAuto); }
 
-int deleteBackupFiles(const QString& folder, const QDateTime& now)
+int keptBackupDays() { return int(textNum(getSqlValue(QStringLiteral("select back_days from jxc_backup")))); }
+
+int deleteBackupFiles(const QString& folder, const QDateTime& now) { return deleteBackupFiles(folder, keptBackupDays(), now); }
+
+int deleteBackupFiles(const QString& folder, int days, const QDateTime& now)
 {
-    const int days = int(textNum(getSqlValue(QStringLiteral("select back_days from jxc_backup"))));
     if (days <= 0)
         return 0;
     const QDateTime midnight(now.date(), QTime(0, 0));

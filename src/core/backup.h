@@ -18,6 +18,7 @@ struct BackupResult {
     Status status = NoFolder;
     QString file;  // the backup file written (Done) or aimed at (Failed)
     QString error; // why it failed
+    QString detail; // what the server's programs said of it, for the error log
     bool ok() const { return status != Failed; }
 };
 
@@ -58,12 +59,14 @@ QString resolveBackupFolder(const QString& stored);
 // backup, checks the copy and only then puts it in place (replacing a file of
 // that name). An account set on a server is written by pg_dump (custom
 // format, for pg_restore) and checked by listing it. Throws nothing; false
-// with `error` set on failure.
-bool copyDatabaseTo(const QString& target, QString* error = nullptr);
+// with `error` set on failure, in words for the operator, and `detail` with
+// what the server's programs said (for the error log).
+bool copyDatabaseTo(const QString& target, QString* error = nullptr, QString* detail = nullptr);
 
 // Same for account set `fileName` (its catalogue file name): the set in use
 // through copyDatabaseTo, another set read through a connection of its own.
-bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error = nullptr);
+bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error = nullptr,
+                      QString* detail = nullptr);
 // The online backup of the SQLite database file `sourcePath` into `target`, checked.
 bool copyAccountSetFileTo(const QString& sourcePath, const QString& target, QString* error = nullptr);
 
@@ -89,8 +92,10 @@ QString bookHeldElsewhereText();
 // step; on any failure the books stay as they were. Refused while another
 // PC or program works in the books. When the account-set connection was on
 // that set it is reopened on the restored books, and the old books come
-// back when they do not open. False with `error` set on failure. Throws nothing.
-bool restoreAccountSet(const QString& fileName, const QString& file, QString* error = nullptr);
+// back when they do not open. False with `error` set on failure (and
+// `detail` as copyDatabaseTo sets it). Throws nothing.
+bool restoreAccountSet(const QString& fileName, const QString& file, QString* error = nullptr,
+                       QString* detail = nullptr);
 
 // The start-up's clean-up after restores that were stopped half-way (the
 // program killed, the PC switched off): books that an earlier version left
@@ -114,5 +119,9 @@ BackupResult backupDatabase();
 // are more than back_days days older than today's midnight; back_days empty
 // or 0 keeps all. Returns the number of files deleted.
 int deleteBackupFiles(const QString& folder, const QDateTime& now = velko::now());
+// The same with back_days read before (keptBackupDays): no statement runs.
+int deleteBackupFiles(const QString& folder, int days, const QDateTime& now = velko::now());
+// back_days of jxc_backup; 0 when empty.
+int keptBackupDays();
 
 } // namespace velko

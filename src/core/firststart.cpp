@@ -328,7 +328,7 @@ bool startProgramData()
         return true;
     } catch (const ProgramFileError& e) {
         closeDatabase();
-        prompt().error(kCaptionSystem, e.problem().message() + QStringLiteral("\r\n\r\n系统将退出！"));
+        showError(ErrorBox::Error, e.problem().message() + QStringLiteral("\r\n\r\n系统将退出！"), &e);
         return false;
     }
 }

@@ -16,7 +16,7 @@ bool saveGridLayout(const QString& name, Grid& grid)
 {
     QString error;
     if (!saveGridLayoutFile(name, grid, &error)) {
-        prompt().warning(kCaptionSystem, error);
+        showError(ErrorBox::Warning, error);
         return false;
     }
     prompt().information(kCaptionSystem, QStringLiteral("布局调整成功！"));

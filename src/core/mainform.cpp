@@ -939,7 +939,7 @@ void TF_MainForm::TimerBackUpTimer()
 {
     const BackupResult r = backupDatabase();
     if (r.status == BackupResult::Failed)
-        prompt().warning(kCaptionSystem, QStringLiteral("数据库自动备份失败！\r\n\r\n") + r.error);
+        showError(ErrorBox::Warning, QStringLiteral("数据库自动备份失败！\r\n\r\n") + r.error, nullptr, r.detail);
 }
 
 bool TF_MainForm::FormClose()
@@ -967,7 +967,7 @@ bool TF_MainForm::FormClose()
         }
     }
     if (r.status == BackupResult::Failed)
-        prompt().warning(kCaptionSystem, QStringLiteral("退出时数据库备份失败！\r\n\r\n") + r.error);
+        showError(ErrorBox::Warning, QStringLiteral("退出时数据库备份失败！\r\n\r\n") + r.error, nullptr, r.detail);
     gClosing = QStringLiteral("1");
     m_closed = true;
     TimerBackUp->stop();

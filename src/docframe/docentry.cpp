@@ -734,15 +734,17 @@ bool DocEntry::checkDj(const QString& number)
         return false;
     } catch (const std::exception& e) {
         if (const DbConnectionLost* lost = connectionLost(e))
-            return approvalKeptAfterLostSession(number, n, lost->outcomeUnknown());
-        prompt().warning(kCaptionSystem, QStringLiteral("审核单据") + n + QStringLiteral("失败，单据仍未审核：\r\n\r\n") +
-                                             QString::fromUtf8(e.what()));
+            return approvalKeptAfterLostSession(number, n, *lost);
+        showError(ErrorBox::Warning,
+                  QStringLiteral("审核单据") + n + QStringLiteral("失败，单据仍未审核：\r\n\r\n") + QString::fromUtf8(e.what()),
+                  &e);
         return false;
     }
     return true;
 }
 
-bool DocEntry::approvalKeptAfterLostSession(const QString& number, const QString& runNumber, bool outcomeUnknown)
+bool DocEntry::approvalKeptAfterLostSession(const QString& number, const QString& runNumber,
+                                            const DbConnectionLost& lost)
 {
     m_lost = true;
     const QString lead = lostLead(QStringLiteral("审核单据") + number);
@@ -758,17 +760,18 @@ bool DocEntry::approvalKeptAfterLostSession(const QString& number, const QString
         return false;
     });
     if (say == BooksSay::Unreachable) {
-        prompt().warning(kCaptionSystem,
-                         lead + lostPostingUnreachable(PostingAction::Approve, number, outcomeUnknown));
+        showError(ErrorBox::Warning,
+                  lead + lostPostingUnreachable(PostingAction::Approve, number, lost.outcomeUnknown()), &lost);
         return false;
     }
     m_lost = false;
     if (say == BooksSay::Kept) {
-        prompt().information(kCaptionSystem, lead + QStringLiteral("经查，单据") + runNumber + QStringLiteral("已审核完成。"));
+        showError(ErrorBox::Information, lead + QStringLiteral("经查，单据") + runNumber + QStringLiteral("已审核完成。"),
+                  &lost);
         return true;
     }
-    prompt().warning(kCaptionSystem,
-                     lead + QStringLiteral("经查，单据") + number + QStringLiteral("未审核，所有更改均已撤销，可以重新审核。"));
+    showError(ErrorBox::Warning,
+              lead + QStringLiteral("经查，单据") + number + QStringLiteral("未审核，所有更改均已撤销，可以重新审核。"), &lost);
     return false;
 }
 

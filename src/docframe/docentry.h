@@ -13,6 +13,10 @@
 
 #include <QString>
 
+namespace velko {
+class DbConnectionLost;
+}
+
 namespace velko::doc {
 
 // The header as the window holds it between handlers.
@@ -234,9 +238,8 @@ public:
 
 private:
     void openLines(bool none);
-    // After checkDj lost the session: whether the books hold the approval, told to the operator;
-    // `outcomeUnknown` false when the session ended before COMMIT.
-    bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber, bool outcomeUnknown);
+    // After checkDj lost the session (`lost`): whether the books hold the approval, told to the operator.
+    bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber, const DbConnectionLost& lost);
     const DocKind& m_kind;
     TentativeNumber m_number;
     QString m_lastDate;

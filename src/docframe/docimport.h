@@ -4,19 +4,11 @@
 // good ones into the document window's entry. A kind's dialog is a thin
 // subclass naming itself (TF_Cgjh_Import); the work is LineImport's.
 #include "core/dataset.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/lineimport.h"
 
 #include <QDialog>
 #include <functional>
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 

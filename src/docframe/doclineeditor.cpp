@@ -1,58 +1,29 @@
 #include "docframe/doclineeditor.h"
-#include "core/datasetmodel.h"
-#include "docframe/docpicker.h"
-#include "docframe/docwindow.h"
-#include "docframe/pendingtab.h"
-#include "docframe/pricerules.h"
-
-#include "docframe/docui.h"
-#include "platform/keyfilter.h"
-#include "docframe/docprint.h"
-#include "docframe/stockpicker.h"
-#include "docframe/doclists.h"
-#include "docframe/datemenu.h"
-#include "core/pickback.h"
 
 #include "core/apperror.h"
-#include "core/combo.h"
-#include "core/dbtx.h"
+#include "core/datasetmodel.h"
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/lookups.h"
 #include "core/navigation.h"
-#include "core/oplog.h"
 #include "core/numrange.h"
 #include "core/params.h"
-#include "core/rights.h"
+#include "docframe/doclists.h"
+#include "docframe/docui.h"
+#include "docframe/pricerules.h"
+#include "docframe/stockpicker.h"
 #include "platform/grid.h"
-#include "platform/clock.h"
 #include "platform/prompt.h"
-#include "platform/report_engine.h"
-#include "platform/wraprow.h"
-#include "posting/balance.h"
-#include "posting/prindj.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
-#include <QFormLayout>
-#include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velko::doc {
@@ -263,11 +234,11 @@ void DocLineEditor::FormActivate()
         mode = EditorMode::Add;
     qint64 id = 0;
     QString ckSn, ghsSn;
-    if (DocWindow* w = DocWindow::of(m_kind.tag)) {
-        ckSn = w->entry().header.ckSn;
-        ghsSn = w->entry().header.partySn;
-        if (mode == EditorMode::Line && !w->entry().lines().isEmpty())
-            id = w->entry().lines().value(QStringLiteral("id")).toLongLong();
+    if (DocHost* w = host()) {
+        ckSn = w->servedEntry().header.ckSn;
+        ghsSn = w->servedEntry().header.partySn;
+        if (mode == EditorMode::Line && !w->servedEntry().lines().isEmpty())
+            id = w->servedEntry().lines().value(QStringLiteral("id")).toLongLong();
         // The pending document's own lines, and the picker's rows staged for it.
         m_ed.header = nullptr;
         if (mode == EditorMode::ModiPending || gDjMode == m_kind.tag + QStringLiteral("sh")) {
@@ -277,22 +248,17 @@ void DocLineEditor::FormActivate()
             m_ed.header = &m_pendingHeader;
         }
         if (mode == EditorMode::ModiPending)
-            id = w->pendingTab->currentLineId();
+            id = w->pendingLineId();
     }
     if (mode == EditorMode::Modi) {
-        // The staged row the picker of the kind stands on, whichever picker serves it.
-        Staging* st = nullptr;
-        if (DocPicker* p = DocPicker::of(m_kind))
-            st = &p->staging();
-        else if (StockPicker* sp = StockPicker::of(m_kind))
-            st = &sp->staging();
-        if (st && !st->rows().isEmpty())
-            id = st->rows().value(QStringLiteral("id")).toLongLong();
+        // The staged row the picker that opened the editor stands on.
+        if (StagingHost* p = hostOf<StagingHost>(this); p && !p->staging().rows().isEmpty())
+            id = p->staging().rows().value(QStringLiteral("id")).toLongLong();
     }
     m_guard = true;
     m_ed.ckSn = ckSn;
-    DocWindow* win = DocWindow::of(m_kind.tag);
-    m_ed.load(mode, gPickedSn, id, win ? &win->entry() : nullptr);
+    DocHost* win = host();
+    m_ed.load(mode, gPickedSn, id, win ? &win->servedEntry() : nullptr);
     fillComDw(comDw, gPickedSn);
     comDw->setCurrentIndex(qMax(0, comDw->findText(m_ed.unit)));
     m_guard = false;
@@ -426,10 +392,10 @@ void DocLineEditor::btnOKClick()
             return;
         }
     m_ed.note = tnote->text();
-    DocWindow* w = DocWindow::of(m_kind.tag);
+    DocHost* w = host();
     if (w)
         w->readHeader();
-    const QString refusal = m_ed.ok(w ? &w->entry() : nullptr);
+    const QString refusal = m_ed.ok(w ? &w->servedEntry() : nullptr);
     if (!refusal.isEmpty()) {
         if (refusal != kEditorKeepOpen)
             prompt().information(kCaptionSystem, refusal);

@@ -2,24 +2,17 @@
 // The line editor of the trade kinds (TF_Cgjh_Sele): one line's unit,
 // price, tax, discount, quantity and note, with the goods' history and,
 // for kinds with quotes, the quotes; it edits a line of the document being
-// entered, of the pending one or a row staged in the picker.
+// entered, of the pending one or a row staged in the picker. It reaches the
+// window through its parents as their DocHost, and the staged row through
+// the picker that opened it as its StagingHost.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
+#include "docframe/dochost.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/lineeditor.h"
 
 #include <QDialog>
 #include <QHash>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 
@@ -50,6 +43,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // The document window the editor serves (null without one).
+    DocHost* host() const { return hostOf<DocHost>(this); }
     // An edit with the captions of its row.
     void setRowVisible(QWidget* edit, bool on);
 

@@ -297,8 +297,9 @@ BatchResult unapproveAll(const DocKind& k, const QStringList& numbers)
             k.unCheck(n);
         } catch (const std::exception& e) {
             // Nothing of this document stayed; the others go on.
-            prompt().warning(kCaptionSystem, QStringLiteral("取消审核单据") + n + QStringLiteral("失败：\r\n\r\n") +
-                                                 QString::fromUtf8(e.what()));
+            showError(ErrorBox::Warning,
+                      QStringLiteral("取消审核单据") + n + QStringLiteral("失败：\r\n\r\n") + QString::fromUtf8(e.what()),
+                      &e);
         }
         if (gUnChkResult == QLatin1String("ok"))
             ++r.done;

@@ -1,54 +1,29 @@
 #include "docframe/docpicker.h"
-#include "docframe/docgrids.h"
-#include "docframe/docwindow.h"
-#include "docframe/editablemodel.h"
-#include "docframe/pricerules.h"
-
-#include "docframe/docui.h"
-#include "platform/keyfilter.h"
-#include "docframe/docprint.h"
-#include "docframe/stockpicker.h"
-#include "docframe/doclists.h"
-#include "docframe/datemenu.h"
-#include "core/pickback.h"
 
 #include "core/apperror.h"
-#include "core/combo.h"
-#include "core/dbtx.h"
 #include "core/formats.h"
 #include "core/globals.h"
-#include "core/helpers.h"
-#include "core/lookups.h"
 #include "core/navigation.h"
-#include "core/oplog.h"
-#include "core/numrange.h"
 #include "core/params.h"
 #include "core/rights.h"
+#include "docframe/docgrids.h"
+#include "docframe/doclists.h"
+#include "docframe/docui.h"
+#include "docframe/editablemodel.h"
+#include "docframe/pickerparts.h"
+#include "docframe/pricerules.h"
+#include "docframe/stockpicker.h"
 #include "platform/grid.h"
-#include "platform/clock.h"
 #include "platform/prompt.h"
-#include "platform/report_engine.h"
 #include "platform/wraprow.h"
-#include "posting/balance.h"
-#include "posting/prindj.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
-#include <QFormLayout>
-#include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -56,25 +31,12 @@
 
 namespace velko::doc {
 
-namespace {
-
-QHash<const DocKind*, DocPicker*>& pickers()
-{
-    static QHash<const DocKind*, DocPicker*> p;
-    return p;
-}
-
-} // namespace
-
 // ---- DocPicker ---------------------------------------------------------------------
 
 DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent)
-    : QDialog(parent), m_kind(kind), m_forms(forms), m_staging(kind)
+    : GoodsPicker(kind, parent), m_kind(kind), m_forms(forms)
 {
-    pickers().insert(&kind, this);
     setObjectName(forms.picker);
-    setWindowTitle(kind.pickerCaption);
-    setFormFont(this);
     resize(1240, 680);
     auto* h = new QHBoxLayout(this);
     auto* left = new QGroupBox(QStringLiteral("查询商品列表"), this);
@@ -89,14 +51,7 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     step3->addStretch();
     lv->addLayout(step3);
     auto* sh = new QHBoxLayout;
-    Label5 = label(left, QStringLiteral("输入商品编号或名称查询商品："));
-    Label5->setObjectName(QStringLiteral("Label5"));
-    sh->addWidget(Label5);
-    tkey = new QLineEdit(left);
-    tkey->setObjectName(QStringLiteral("tkey"));
-    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    installKeyFilter(tkey);
-    sh->addWidget(tkey, 1);
+    goodsSearch(left, sh, Label5, tkey);
     btnSele = button(left, "btnSele", QStringLiteral("加入所选商品"));
     btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8"));
     sh->addWidget(btnSele);
@@ -149,11 +104,6 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
     lv->addWidget(cxPage, 1);
     h->addWidget(left, 1);
 
-    auto* right = new QGroupBox(QStringLiteral("所选商品"), this);
-    right->setMinimumWidth(509);
-    auto* rv = new QVBoxLayout(right);
-    cxGrid1View = new Grid(right);
-    cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
     m_stagedModel = new EditableDataSetModel(
         m_staging.rows(),
         [this](qint64 id, const QString& f, const QString& t) {
@@ -167,20 +117,19 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
         if (f == QLatin1String("ts_dj"))
             c = m_kind.text("stagedPrice", c);
     m_stagedModel->setCaptions(staged);
-    cxGrid1View->setModel(m_stagedModel);
+    m_actions = {[this] { btnSeleClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); },
+                 [this] { btnOKClick(); }};
+    const StagedBox right = stagedBox(this, m_stagedModel, m_staging, m_actions);
+    right.box->setMinimumWidth(509);
+    cxGrid1View = right.grid;
+    btnModi = right.modi;
+    btnDel = right.del;
+    btnOK = right.ok;
+    btnCancel = right.cancel;
     // Whenever the staging rows are read again.
     connect(m_stagedModel, &QAbstractItemModel::modelReset, this,
             [this] { guarded([this] { setStagedColumns(cxGrid1View, m_kind); }); });
-    rv->addWidget(cxGrid1View, 1);
-    auto* bh = new QHBoxLayout;
-    btnModi = button(right, "btnModi", QStringLiteral("修改(F9)"));
-    btnDel = button(right, "btnDel", QStringLiteral("删除(Del)"));
-    btnOK = button(right, "btnOK", QStringLiteral("确定(F5)"));
-    btnCancel = button(right, "btnCancel", QStringLiteral("取消(Esc)"));
-    for (QPushButton* b : {btnModi, btnDel, btnOK, btnCancel})
-        bh->addWidget(b);
-    rv->addLayout(bh);
-    h->addWidget(right);
+    h->addWidget(right.box);
 
     connect(tkey, &QLineEdit::textChanged, this, slot([this] {
                 if (!isParaOn(gCsHcj))
@@ -238,12 +187,6 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
                 cxPage->setCurrentIndex(0);
                 cxPageChange();
             }));
-    connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { m_staging.rows().moveTo(r); });
-    connect(cxGrid1View, &Grid::rowDoubleClicked, this, slot([this] { btnModiClick(); }));
-    connect(btnModi, &QPushButton::clicked, this, slot([this] { btnModiClick(); }));
-    connect(btnDel, &QPushButton::clicked, this, slot([this] { btnDelClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, slot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btnAdd, &QPushButton::clicked, this, slot([this] {
                 gPickedSn.clear();
                 openForm(QStringLiteral("TF_Spxxgl_Add"), this, QStringLiteral("增加商品"));
@@ -270,19 +213,15 @@ DocPicker::DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent
 
 DocPicker::~DocPicker()
 {
-    if (pickers().value(&m_kind) == this)
-        pickers().remove(&m_kind);
     goodsGrid->view()->removeEventFilter(this);
     takeDownChildWidgets(this);
     goodsGrid = nullptr;
 }
 
-DocPicker* DocPicker::of(const DocKind& kind) { return pickers().value(&kind); }
-
 DocEntry* DocPicker::entry() const
 {
-    DocWindow* w = DocWindow::of(m_kind.tag);
-    return w ? &w->entry() : nullptr;
+    DocHost* w = host();
+    return w ? &w->servedEntry() : nullptr;
 }
 
 void DocPicker::showEvent(QShowEvent* e)
@@ -314,7 +253,7 @@ void DocPicker::FormActivate()
     m_staging.header = nullptr;
     m_pending = gDjMode == m_kind.tag + QStringLiteral("sh");
     if (m_pending) {
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        if (DocHost* w = host()) {
             m_staging.setDocNumber(w->pendingDjh());
             m_pendingHeader = savedHeader(m_kind, w->pendingDjh());
             m_staging.setWarehouse(m_pendingHeader.ckSn);
@@ -337,7 +276,7 @@ void DocPicker::cxPageChange()
 {
     GoodsListFilter f;
     if (m_pending) {
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        if (DocHost* w = host()) {
             const QString djh = w->pendingDjh();
             f.ckSn = headValue(m_kind, djh, QStringLiteral("ck_sn"));
             f.ghsSn = headValue(m_kind, djh, m_kind.partyCol);
@@ -459,7 +398,7 @@ bool DocPicker::eventFilter(QObject* o, QEvent* e)
 bool DocPicker::commitStaged()
 {
     if (m_pending) {
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+        if (DocHost* w = host()) {
             const QString djh = w->pendingDjh();
             if (!djh.isEmpty())
                 return m_staging.commitTo(djh) >= 0;
@@ -478,50 +417,13 @@ void DocPicker::btnOKClick()
             return;
     } else if (DocEntry* e = entry()) {
         m_staging.commit(*e);
-        if (DocWindow* w = DocWindow::of(m_kind.tag)) {
-            w->openGridViewData();
-            w->updateBottomJe();
-            w->comUser->setFocus();
-        }
+        if (DocHost* w = host())
+            w->linesPicked();
     }
     m_closingByOk = true;
     close();
 }
 
-void DocPicker::keyPressEvent(QKeyEvent* e)
-{
-    guarded([&] {
-        switch (e->key()) {
-        case Qt::Key_Delete: btnDelClick(); return;
-        case Qt::Key_F9: btnModiClick(); return;
-        case Qt::Key_F8: btnSeleClick(); return;
-        case Qt::Key_F5: btnOKClick(); return;
-        case Qt::Key_Escape: close(); return;
-        default: QDialog::keyPressEvent(e);
-        }
-    });
-}
-
-void DocPicker::closeEvent(QCloseEvent* e)
-{
-    bool may = true;
-    guarded([&] {
-        if (m_closingByOk || !m_staging.hasRows())
-            return;
-        switch (prompt().questionYesNoCancel(kCaptionRemind, QStringLiteral("当前单据还未保存，是否保存？"))) {
-        case Answer::Yes: may = commitStaged(); break;
-        case Answer::No: m_staging.deleteAll(); break;
-        default: may = false;
-        }
-    });
-    gCanClose = may;
-    if (may) {
-        gDlgFlag.clear();
-        e->accept();
-        QDialog::closeEvent(e);
-    } else {
-        e->ignore();
-    }
-}
+void DocPicker::closed() { gDlgFlag.clear(); }
 
 } // namespace velko::doc

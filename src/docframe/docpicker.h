@@ -5,35 +5,22 @@
 // being entered or into the pending one.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
-#include "docframe/docwindow.h"
-#include "docframe/staging.h"
+#include "docframe/docwidgetsfwd.h"
+#include "docframe/pickerparts.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 
 class EditableDataSetModel;
 
-class DocPicker : public QDialog {
+// Its parent, the window that opens it, is its DocHost; to the line editor
+// it opens it is the StagingHost.
+class DocPicker : public GoodsPicker {
     Q_OBJECT
 public:
     DocPicker(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
     ~DocPicker() override;
-    // The picker of a kind while it exists (the line editor reaches its staged rows so).
-    static DocPicker* of(const DocKind& kind);
 
     void FormActivate();
     void cxPageChange();
@@ -43,7 +30,6 @@ public:
     void btnDelClick();
     void btnRDelAllClick(); // "删除全部(&Z)"
     void btnOKClick();
-    Staging& staging() { return m_staging; }
     DataSet& goods() { return m_goods; }
 
     QLineEdit* tkey = nullptr;
@@ -61,26 +47,27 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    // The document the picker serves: the entry of the document window.
+    // The document window that opened the picker, and the document it
+    // serves there: the entry (null without a window).
+    DocHost* host() const { return hostOf<DocHost>(this); }
     DocEntry* entry() const;
     // OK's write: into the document being entered, or the pending one;
     // false when that one is pending no more (the refusal was shown).
     bool commitStaged();
+    QString closeQuestion() const override { return QStringLiteral("当前单据还未保存，是否保存？"); }
+    bool takeOnClose() override { return commitStaged(); }
+    void closed() override;
     const DocKind& m_kind;
     DocForms m_forms;
-    Staging m_staging;
     bool m_pending = false; // serving the pending tab (gDjMode tag + "sh")
     DocHeader m_pendingHeader;
     DataSet m_goods;
     GoodsListSql m_sql;
     DataSetModel* m_goodsModel = nullptr;
     EditableDataSetModel* m_stagedModel = nullptr;
-    bool m_closingByOk = false;
     bool m_enterMarker = false; // an Enter of the search box still to be released in the grid
 };
 

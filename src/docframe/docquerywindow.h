@@ -8,24 +8,11 @@
 // A query is a QuerySpec; the window is the same.
 #include "core/dataset.h"
 #include "docframe/docquery.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QDialog>
 #include <QMap>
 #include <functional>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-}
 
 namespace velko::doc {
 

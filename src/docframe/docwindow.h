@@ -4,10 +4,14 @@
 // by a DocKind; it builds the pieces the kind's DocPieces names (dockind.h).
 // A kind's window is a thin subclass that names itself (TF_Cgjh); its goods
 // picker (docpicker.h) and line editor (doclineeditor.h) are the dialogs
-// TF_Cgjh_Add and TF_Cgjh_Sele. Business work goes through DocEntry, Staging
-// and LineEditor; these classes gather input and show results.
+// TF_Cgjh_Add and TF_Cgjh_Sele, which reach it as their DocHost. Business
+// work goes through DocEntry, Staging and LineEditor; these classes gather
+// input and show results. The entry tab's money footer is built in
+// docwindowfooter.cpp.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
+#include "docframe/dochost.h"
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/stockpending.h"
 #include "docframe/stockquery.h"
 
@@ -16,62 +20,44 @@
 #include <memory>
 #include <vector>
 
-class QComboBox;
-class QDateTimeEdit;
-class QFrame;
-class QHBoxLayout;
-class QVBoxLayout;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTabWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
-
 namespace velko::doc {
 
 class EditableDataSetModel;
 class PendingTab;
 class QueryTab;
 
-// Names of the windows of a kind in the navigation registry.
-struct DocForms {
-    QString window; // "TF_Cgjh"
-    QString picker; // "TF_Cgjh_Add"
-    QString editor; // "TF_Cgjh_Sele"
-};
-
-class DocWindow : public QDialog {
+class DocWindow : public QDialog, public DocHost {
     Q_OBJECT
 public:
     DocWindow(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
     ~DocWindow() override;
 
-    // The document window of a kind's tag while it exists (the line dialogs reach it so).
+    // The document window of a kind's tag while it exists (the import and
+    // header-change dialogs reach it so).
     static DocWindow* of(const QString& tag);
 
     // The entry the entry tab serves (a window of two kinds switches it: setEntry).
     DocEntry& entry() { return *m_cur; }
+    DocEntry& servedEntry() override { return *m_cur; }
     const DocKind& kind() const { return m_kind; }
     const DocForms& forms() const { return m_forms; }
     // The pending document selected on the pending tab (the picker and the
     // line editor serve it while gDjMode is the tag + "sh").
-    QString pendingDjh() const;
+    QString pendingDjh() const override;
+    qint64 pendingLineId() const override;
 
     // Set up afresh (activation): lists, defaults, rights, a new number.
     virtual void FormActivate();
     // Reset of the entry tab.
     virtual void initTab();
     // Controls to the header and back.
-    void readHeader();
+    void readHeader() override;
     void showHeader();
     // Lines and totals shown again.
-    virtual void openGridViewData();
+    void openGridViewData() override;
     virtual void updateBottomJe();
+    // After the picker's OK: lines and totals, the focus to the employee.
+    void linesPicked() override;
 
     // Handlers (a window whose kind adds a check of its own overrides them).
     virtual void btnAddOldClick();

@@ -384,9 +384,11 @@ bool HeaderChange::rewrite(const QString& accepted)
         return false;
     } catch (const std::exception& e) {
         if (const DbConnectionLost* lost = connectionLost(e); lost && lost->outcomeUnknown())
-            return keptAfterLostCommit(n, before, after);
-        prompt().warning(kCaptionSystem, QStringLiteral("修改单据") + m_n0 +
-                                             QStringLiteral("失败，单据保持原样：\r\n\r\n") + QString::fromUtf8(e.what()));
+            return keptAfterLostCommit(n, before, after, *lost);
+        showError(ErrorBox::Warning,
+                  QStringLiteral("修改单据") + m_n0 + QStringLiteral("失败，单据保持原样：\r\n\r\n") +
+                      QString::fromUtf8(e.what()),
+                  &e);
         return false;
     }
     head.number = n;
@@ -414,7 +416,8 @@ QString HeaderChange::headPicture(const QString& number) const
     return values.join(QLatin1Char('|'));
 }
 
-bool HeaderChange::keptAfterLostCommit(const QString& n, const QString& before, const QString& after)
+bool HeaderChange::keptAfterLostCommit(const QString& n, const QString& before, const QString& after,
+                                       const DbConnectionLost& lost)
 {
     const bool jthcx = m_mode == QLatin1String("jthcx");
     const QString lead = lostLead(QStringLiteral("修改单据") + m_n0);
@@ -428,27 +431,27 @@ bool HeaderChange::keptAfterLostCommit(const QString& n, const QString& before, 
         return now == after;
     });
     if (say == BooksSay::Unreachable) {
-        prompt().warning(kCaptionSystem,
-                         lead + booksUnreachable(QStringLiteral("修改是否已保存"),
-                                                 QStringLiteral("单据") + m_n0 +
-                                                     (n != m_n0 ? QStringLiteral("（或") + n + QStringLiteral("）")
-                                                                : QString()),
-                                                 QStringLiteral("重新修改")));
+        showError(ErrorBox::Warning,
+                  lead + booksUnreachable(QStringLiteral("修改是否已保存"),
+                                          QStringLiteral("单据") + m_n0 +
+                                              (n != m_n0 ? QStringLiteral("（或") + n + QStringLiteral("）") : QString()),
+                                          QStringLiteral("重新修改")),
+                  &lost);
         return false;
     }
     const QString book = lead + QStringLiteral("经查，单据") + m_n0;
     if (say == BooksSay::NotKept) {
-        prompt().warning(kCaptionSystem,
-                         now == before
-                             ? book + QStringLiteral("保持原样，所有更改均已撤销，可以重新修改。")
-                             : book + QStringLiteral("与修改前和修改后都不相同，可能已被其他用户更改。\r\n\r\n"
-                                                     "请查看单据后再决定是否重新修改。"));
+        showError(ErrorBox::Warning,
+                  now == before ? book + QStringLiteral("保持原样，所有更改均已撤销，可以重新修改。")
+                                : book + QStringLiteral("与修改前和修改后都不相同，可能已被其他用户更改。\r\n\r\n"
+                                                        "请查看单据后再决定是否重新修改。"),
+                  &lost);
         return false;
     }
-    prompt().information(kCaptionSystem,
-                         book + QStringLiteral("的修改已保存") +
-                             (n != m_n0 ? QStringLiteral("，单号改为") + n : QString()) +
-                             (jthcx ? QStringLiteral("，并已重新审核") : QString()) + QStringLiteral("。"));
+    showError(ErrorBox::Information,
+              book + QStringLiteral("的修改已保存") + (n != m_n0 ? QStringLiteral("，单号改为") + n : QString()) +
+                  (jthcx ? QStringLiteral("，并已重新审核") : QString()) + QStringLiteral("。"),
+              &lost);
     head.number = n;
     m_saved = n;
     return true;

@@ -9,24 +9,15 @@
 // by a HeaderChangeKind (receipts, purchase returns and orders, sales,
 // sales returns and orders).
 #include "core/dataset.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
 namespace velko {
-class Grid;
-class DataSetModel;
+class DbConnectionLost;
 } // namespace velko
 
 namespace velko::doc {
@@ -115,7 +106,8 @@ private:
     // After the session was lost at COMMIT of the change to number `n`: the
     // books read on a new session and the operator told whether they hold
     // the head as it was (`before`) or as the change wrote it (`after`).
-    bool keptAfterLostCommit(const QString& n, const QString& before, const QString& after);
+    bool keptAfterLostCommit(const QString& n, const QString& before, const QString& after,
+                             const DbConnectionLost& lost);
     QList<const HeaderChangeKind*> m_kinds;
     const HeaderChangeKind* m_spec = nullptr;
     QString m_mode, m_n0, m_d0, m_d0Text, m_ck0, m_htSn, m_saved;

@@ -3,14 +3,10 @@
 // loss and gain reports and stocktakes: the number, the date and the note of
 // one pending document. It writes nothing: the caller reads number, date
 // and note after "保存(F5)" and rewrites the document (rewritePendingDate).
+#include "docframe/docwidgetsfwd.h"
 #include "docframe/headerchange.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace velko::doc {
 

@@ -1,34 +1,13 @@
 #include "docframe/partypane.h"
-#include "docframe/docgrids.h"
-#include "core/apperror.h"
-#include "core/combo.h"
-#include "core/datasetmodel.h"
-#include "core/formats.h"
-#include "core/globals.h"
-#include "core/navigation.h"
-#include "core/params.h"
-#include "core/rights.h"
-#include "docframe/docprint.h"
-#include "docframe/docui.h"
-#include "docframe/pricerules.h"
-#include "platform/clock.h"
-#include "platform/grid.h"
-#include "platform/keyfilter.h"
-#include "platform/prompt.h"
 
-#include <QButtonGroup>
+#include "core/apperror.h"
+#include "core/datasetmodel.h"
+#include "docframe/docgrids.h"
+#include "docframe/docui.h"
+#include "platform/grid.h"
+
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace velko::doc {

@@ -2,16 +2,9 @@
 // The party picker pane of the document window's pending and query tabs.
 #include "core/dataset.h"
 #include "docframe/dockind.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QPushButton;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 

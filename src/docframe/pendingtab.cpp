@@ -1,36 +1,29 @@
 #include "docframe/pendingtab.h"
-#include "docframe/docgrids.h"
-#include "docframe/editablemodel.h"
-#include "docframe/partypane.h"
+
 #include "core/apperror.h"
-#include "core/combo.h"
 #include "core/datasetmodel.h"
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/navigation.h"
 #include "core/params.h"
 #include "core/rights.h"
+#include "docframe/docgrids.h"
 #include "docframe/docprint.h"
 #include "docframe/docui.h"
 #include "docframe/docwindow.h"
+#include "docframe/editablemodel.h"
+#include "docframe/partypane.h"
 #include "docframe/pricerules.h"
-#include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 

@@ -4,18 +4,9 @@
 // search, shows the lists and passes the commands on.
 #include "core/dataset.h"
 #include "docframe/doclists.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 

@@ -5,24 +5,10 @@
 // search, shows the lists and passes the commands on.
 #include "core/dataset.h"
 #include "docframe/doclists.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QList>
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
-
-namespace velko {
-class DataSetModel;
-class Grid;
-} // namespace velko
 
 namespace velko::doc {
 

@@ -5,14 +5,11 @@
 // the end of OK, which either stages the row in the picker that opened the
 // editor or writes the document's line.
 #include "docframe/dockind.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QDialog>
 #include <initializer_list>
 #include <utility>
-
-class QFormLayout;
-class QLabel;
-class QLineEdit;
 
 namespace velko::doc {
 

@@ -11,20 +11,11 @@
 //   tchkKey = m_pend->key;  // the window keeps its widget names
 #include "core/dataset.h"
 #include "docframe/doclists.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QObject>
 #include <functional>
 #include <utility>
-
-class QDialog;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-
-namespace velko {
-class Grid;
-}
 
 namespace velko::doc {
 

@@ -114,11 +114,9 @@ void showStagedMenu(const QPoint& at, const std::function<void()>& modi, const s
 }
 
 StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* parent)
-    : QDialog(parent), m_kind(kind), m_spec(std::move(spec)), m_staging(kind)
+    : GoodsPicker(kind, parent), m_kind(kind), m_spec(std::move(spec))
 {
     openPickers().insert(&kind, this);
-    setWindowTitle(kind.pickerCaption);
-    setFormFont(this);
     resize(1240, 660);
     auto* h = new QHBoxLayout(this);
     auto* left = new QGroupBox(QStringLiteral("查询商品列表"), this);
@@ -126,13 +124,7 @@ StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* par
     lv->addWidget(new QLabel(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"), left));
     lv->addWidget(new QLabel(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"), left));
     auto* sh = new QHBoxLayout;
-    Label5 = new QLabel(QStringLiteral("输入商品编号或名称查询商品："), left);
-    sh->addWidget(Label5);
-    tkey = new QLineEdit(left);
-    tkey->setObjectName(QStringLiteral("tkey"));
-    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    installKeyFilter(tkey);
-    sh->addWidget(tkey, 1);
+    goodsSearch(left, sh, Label5, tkey);
     auto* qtyLabel = new QLabel(QStringLiteral("默认添加数量："), left);
     tsl = new QLineEdit(left);
     tsl->setObjectName(QStringLiteral("tsl"));
@@ -176,24 +168,18 @@ StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* par
     lv->addWidget(cxPage, 1);
     h->addWidget(left, 1);
 
-    auto* right = new QGroupBox(QStringLiteral("所选商品"), this);
-    m_right = right;
-    right->setFixedWidth(m_spec.stagedWidth);
-    auto* rv = new QVBoxLayout(right);
-    cxGrid1View = new Grid(right);
-    cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
     m_stagedModel = new DataSetModel(m_staging.rows(), this);
-    cxGrid1View->setModel(m_stagedModel);
-    rv->addWidget(cxGrid1View, 1);
-    auto* bh = new QHBoxLayout;
-    btnModi = docButton(right, "btnModi", QStringLiteral("修改(F9)"));
-    btnDel = docButton(right, "btnDel", QStringLiteral("删除(Del)"));
-    btnOK = docButton(right, "btnOK", QStringLiteral("确定(F5)"));
-    btnCancel = docButton(right, "btnCancel", QStringLiteral("取消(Esc)"));
-    for (QPushButton* b : {btnModi, btnDel, btnOK, btnCancel})
-        bh->addWidget(b);
-    rv->addLayout(bh);
-    h->addWidget(right);
+    m_actions = {[this] { btnSeleClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); },
+                 [this] { btnOKClick(); }};
+    const StagedBox right = stagedBox(this, m_stagedModel, m_staging, m_actions);
+    m_right = right.box;
+    m_right->setFixedWidth(m_spec.stagedWidth);
+    cxGrid1View = right.grid;
+    btnModi = right.modi;
+    btnDel = right.del;
+    btnOK = right.ok;
+    btnCancel = right.cancel;
+    h->addWidget(m_right);
 
     connect(tkey, &QLineEdit::textChanged, this, guardedSlot([this] {
                 if (!isParaOn(gCsHcj))
@@ -229,16 +215,10 @@ StockPicker::StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* par
             return done;
         });
     }
-    connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int r) { m_staging.rows().moveTo(r); });
-    connect(cxGrid1View, &Grid::rowDoubleClicked, this, guardedSlot([this] { btnModiClick(); }));
     connect(cxGrid1View, &Grid::contextMenuRequested, this, [this](const QPoint& at) {
         showStagedMenu(at, [this] { btnModiClick(); }, [this] { btnDelClick(); }, [this] { btnDelAllClick(); });
     });
     connect(m_stagedModel, &QAbstractItemModel::modelReset, this, [this] { guarded([this] { showColumnsNow(); }); });
-    connect(btnModi, &QPushButton::clicked, this, guardedSlot([this] { btnModiClick(); }));
-    connect(btnDel, &QPushButton::clicked, this, guardedSlot([this] { btnDelClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, guardedSlot([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
 StockPicker::~StockPicker()
@@ -452,41 +432,6 @@ void StockPicker::btnOKClick()
         return;
     m_closingByOk = true;
     close();
-}
-
-void StockPicker::keyPressEvent(QKeyEvent* e)
-{
-    guarded([&] {
-        switch (e->key()) {
-        case Qt::Key_Delete: btnDelClick(); return;
-        case Qt::Key_F9: btnModiClick(); return;
-        case Qt::Key_F5: btnOKClick(); return;
-        case Qt::Key_F8: btnSeleClick(); return;
-        case Qt::Key_Escape: close(); return;
-        default: QDialog::keyPressEvent(e);
-        }
-    });
-}
-
-void StockPicker::closeEvent(QCloseEvent* e)
-{
-    bool may = true;
-    guarded([&] {
-        if (m_closingByOk || !m_staging.hasRows())
-            return;
-        switch (prompt().questionYesNoCancel(kCaptionRemind, m_spec.closeQuestion)) {
-        case Answer::Yes: commit(); break;
-        case Answer::No: m_staging.deleteAll(); break;
-        default: may = false;
-        }
-    });
-    gCanClose = may;
-    if (may) {
-        e->accept();
-        QDialog::closeEvent(e);
-    } else {
-        e->ignore();
-    }
 }
 
 } // namespace velko::doc

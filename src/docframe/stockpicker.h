@@ -8,29 +8,21 @@
 //
 // Using it: a kind's picker is a thin subclass naming its editor form and
 // its columns; the window that opens it (its parent) implements PickHost;
-// the kind's line editor reaches the staged rows through StockPicker::of.
+// the kind's line editor reaches the staged rows through its parent, the
+// picker, as StagingHost (dochost.h), or through StockPicker::of.
 //   gDjMode = "kcdb";   // or the kind's pending mode
 //   openForm("TF_Kcdb_Add", this, "增加商品(库存调拨)");
 // The editor is opened with gOpenMode = tag + "_add" (a new staged row of
 // gPickedSn) or tag + "_modi" (the current staged row).
 #include "core/dataset.h"
 #include "docframe/doclists.h"
-#include "docframe/staging.h"
+#include "docframe/docwidgetsfwd.h"
+#include "docframe/pickerparts.h"
 
 #include <QDialog>
 #include <functional>
 
-class QLabel;
 class QResizeEvent;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-
-namespace velko {
-class Grid;
-class DataSetModel;
-}
 
 namespace velko::doc {
 
@@ -91,7 +83,7 @@ struct StockPickerSpec {
     std::function<void(Grid& goods, Grid& staged)> columns;
 };
 
-class StockPicker : public QDialog {
+class StockPicker : public GoodsPicker {
     Q_OBJECT
 public:
     StockPicker(const DocKind& kind, StockPickerSpec spec, QWidget* parent = nullptr);
@@ -101,7 +93,6 @@ public:
 
     const DocKind& kind() const { return m_kind; }
     const PickTarget& target() const { return m_target; }
-    Staging& staging() { return m_staging; }
     // The goods list of the visible tab and its grid.
     DataSet& goods();
     Grid* goodsGrid() const;
@@ -125,8 +116,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -134,16 +123,21 @@ private:
     void openEditor(const QString& mode, const QString& gSn);
     void showColumnsNow();
     bool commit();
+    QString closeQuestion() const override { return m_spec.closeQuestion; }
+    // Yes closes even when the document took none (approved or deleted meanwhile).
+    bool takeOnClose() override
+    {
+        commit();
+        return true;
+    }
     const DocKind& m_kind;
     StockPickerSpec m_spec;
-    Staging m_staging;
     PickTarget m_target;
     DataSet m_list[2];
     QString m_order[2];
     DataSetModel* m_listModel[2] = {nullptr, nullptr};
     DataSetModel* m_stagedModel = nullptr;
     QWidget* m_right = nullptr;
-    bool m_closingByOk = false;
 };
 
 } // namespace velko::doc

@@ -12,22 +12,11 @@
 #include "core/dataset.h"
 #include "docframe/datemenu.h"
 #include "docframe/doclists.h"
+#include "docframe/docwidgetsfwd.h"
 
 #include <QMap>
 #include <QObject>
 #include <functional>
-
-class QDialog;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
-
-namespace velko {
-class Grid;
-}
 
 namespace velko::doc {
 

@@ -93,7 +93,7 @@ QString payDocument(bool customer, const PayInput& in)
             throw;
         // The voucher, the paid-back amount and the note went in together: the voucher tells.
         return voucherSavedAfterLostCommit(k, QStringLiteral("单据") + in.djh + word, djh, party,
-                                           QStringLiteral("重新") + word)
+                                           QStringLiteral("重新") + word, e)
             ? djh
             : QString();
     }

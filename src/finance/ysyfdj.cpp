@@ -215,7 +215,7 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
         if (!add || !e.outcomeUnknown())
             throw;
         return voucherSavedAfterLostCommit(k, QStringLiteral("保存单据") + djh, djh, in.party,
-                                           QStringLiteral("重新保存"))
+                                           QStringLiteral("重新保存"), e)
             ? djh
             : QString();
     }
@@ -223,7 +223,7 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
 }
 
 bool voucherSavedAfterLostCommit(const VoucherKind& k, const QString& doing, const QString& djh, const QString& party,
-                                 const QString& redo)
+                                 const QString& redo, const DbConnectionLost& lost)
 {
     const QString lead = lostLead(doing);
     // The number was taken in the operation: another PC may have taken it
@@ -236,19 +236,20 @@ bool voucherSavedAfterLostCommit(const VoucherKind& k, const QString& doing, con
     const QString book = lead + QStringLiteral("经查，单据") + djh;
     switch (say) {
     case BooksSay::Kept:
-        prompt().information(kCaptionSystem, book + (v.approved ? QStringLiteral("已保存并审核完成。")
-                                                              : QStringLiteral("已保存，尚未审核。")));
+        showError(ErrorBox::Information,
+                  book + (v.approved ? QStringLiteral("已保存并审核完成。") : QStringLiteral("已保存，尚未审核。")), &lost);
         return true;
     case BooksSay::NotKept:
-        prompt().warning(kCaptionSystem,
-                         book + QStringLiteral("未保存，所有更改均已撤销，可以") + redo + QStringLiteral("。"));
+        showError(ErrorBox::Warning, book + QStringLiteral("未保存，所有更改均已撤销，可以") + redo + QStringLiteral("。"),
+                  &lost);
         return false;
     case BooksSay::Unreachable:
         break;
     }
-    prompt().warning(kCaptionSystem,
-                     lead + booksUnreachable(QStringLiteral("单据") + djh + QStringLiteral("是否已保存"),
-                                             QStringLiteral("单据") + djh, redo));
+    showError(ErrorBox::Warning,
+              lead + booksUnreachable(QStringLiteral("单据") + djh + QStringLiteral("是否已保存"),
+                                      QStringLiteral("单据") + djh, redo),
+              &lost);
     return false;
 }
 

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace velko {
+class DbConnectionLost;
+}
+
 namespace velko::fin {
 
 // The list of one kind: vouchers dated from..to (whole days), with byParty
@@ -51,9 +55,9 @@ bool voucherEntryOk(const VoucherKind& k, double amount, const QString& uSn, con
 // cs_shdj is on): the voucher is read on a new session and the operator
 // told, after the lead of `doing` ("保存单据…"), whether it was saved and
 // approved, or that it may be done again (`redo`, "重新保存"). Whether the
-// books hold it.
+// books hold it. `lost` is what the session's end threw.
 bool voucherSavedAfterLostCommit(const VoucherKind& k, const QString& doing, const QString& djh, const QString& party,
-                                 const QString& redo);
+                                 const QString& redo, const DbConnectionLost& lost);
 
 // Approves a pending voucher: YS / YF into the ledger at their time and the
 // party's balance re-chained; SK / FK through the posting engine. The

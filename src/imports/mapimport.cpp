@@ -517,7 +517,7 @@ std::optional<ImportCounts> MapImport::run(const GoodsImportOptions& goods, cons
             initYhspKcsp();
         tx.commit();
     } catch (const DbError& e) {
-        prompt().information(kCaptionSystem, QStringLiteral("导入失败，没有导入任何数据。\r\n\r\n") + e.message());
+        showError(ErrorBox::Information, QStringLiteral("导入失败，没有导入任何数据。\r\n\r\n") + e.message(), &e);
         return std::nullopt;
     }
     if (progress)

@@ -155,7 +155,7 @@ bool StagedImport::readFile(const QString& path, const ImportProgress& progress)
     } catch (const DbError& e) {
         m_rows = m_refused = 0;
         m_result.close();
-        prompt().information(kCaptionSystem, QStringLiteral("导入失败，没有导入任何数据。\r\n\r\n") + e.message());
+        showError(ErrorBox::Information, QStringLiteral("导入失败，没有导入任何数据。\r\n\r\n") + e.message(), &e);
         return false;
     }
     if (progress)
@@ -344,7 +344,7 @@ bool StagedImport::importStaged()
         clearTempSpxf();
         tx.commit();
     } catch (const DbError& e) {
-        prompt().information(kCaptionSystem, QStringLiteral("导入失败，没有导入任何数据。\r\n\r\n") + e.message());
+        showError(ErrorBox::Information, QStringLiteral("导入失败，没有导入任何数据。\r\n\r\n") + e.message(), &e);
         return false;
     }
     ImportCounts c;

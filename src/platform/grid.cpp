@@ -1152,7 +1152,7 @@ QString Grid::exportToExcel(const QString& suggestedName)
         path += wantXls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
     QString error;
     if (!exportToFile(path, &error)) {
-        prompt().warning(kCaptionSystem, error);
+        showError(ErrorBox::Warning, error);
         return {};
     }
     tellExported(path);

@@ -69,6 +69,7 @@ public:
 
 WidgetPrompt gWidgetPrompt;
 Prompt* gPrompt = nullptr;
+ErrorLog gErrorLog = nullptr;
 
 } // namespace
 
@@ -84,5 +85,29 @@ Prompt* setPrompt(Prompt* p)
 void showMsg(const QString& text) { prompt().information(kCaptionSystem, text); }
 void showWarn(const QString& text) { prompt().warning(kCaptionSystem, text); }
 bool askYesNo(const QString& text) { return prompt().question(kCaptionSystem, text); }
+
+void setErrorLog(ErrorLog log) { gErrorLog = log; }
+
+void showError(ErrorBox box, const QString& text, const std::exception* cause, const QString& detail)
+{
+    if (gErrorLog) {
+        try {
+            gErrorLog(text, cause, detail);
+        } catch (...) {
+            // Showing the error matters more than logging it.
+        }
+    }
+    switch (box) {
+    case ErrorBox::Information:
+        prompt().information(kCaptionSystem, text);
+        break;
+    case ErrorBox::Warning:
+        prompt().warning(kCaptionSystem, text);
+        break;
+    case ErrorBox::Error:
+        prompt().error(kCaptionSystem, text);
+        break;
+    }
+}
 
 } // namespace velko

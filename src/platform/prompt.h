@@ -2,6 +2,7 @@
 // Message and question boxes. The program shows QMessageBox; tests install a
 // scripted prompt that records every message and answers from a queue.
 #include <QString>
+#include <exception>
 
 namespace velko {
 
@@ -31,5 +32,16 @@ inline const QString kCaptionRemind = QStringLiteral("信息提醒");
 void showMsg(const QString& text);                 // information
 void showWarn(const QString& text);                // warning
 bool askYesNo(const QString& text);                // question, caption "系统提示"
+
+// Every error the program shows goes through showError: `text` in a
+// "系统提示" box of the kind given, and to the error log set by
+// setErrorLog (the core's error.log) with the exception that caused it,
+// when there is one, and `detail`: what an outside program said, which the
+// box does not show. Refusals of what the operator typed or chose are not
+// errors and are shown as they are.
+enum class ErrorBox { Information, Warning, Error };
+void showError(ErrorBox box, const QString& text, const std::exception* cause = nullptr, const QString& detail = {});
+using ErrorLog = void (*)(const QString& text, const std::exception* cause, const QString& detail);
+void setErrorLog(ErrorLog log);
 
 } // namespace velko

@@ -706,7 +706,7 @@ bool TF_ReportDesigner::save()
         if (!back.open(QIODevice::ReadOnly) || back.readAll() != json)
             throw ReportError(QStringLiteral("报表文件保存后校验失败：%1").arg(name));
     } catch (const ReportError& e) {
-        prompt().error(kCaptionSystem, e.message());
+        showError(ErrorBox::Error, e.message(), &e);
         return false;
     }
     m_modified = false;

@@ -255,7 +255,7 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
     NzjsResult r;
     if (backupFirst) {
         r.backupFile = closingBackupPath(now);
-        if (!copyDatabaseTo(r.backupFile, &r.error)) {
+        if (!copyDatabaseTo(r.backupFile, &r.error, &r.detail)) {
             r.status = NzjsResult::BackupFailed;
             return r;
         }
@@ -279,6 +279,7 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
     } catch (const std::exception& e) {
         r.status = NzjsResult::Failed;
         r.error = QString::fromUtf8(e.what());
+        r.failure = std::current_exception();
     }
     return r;
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <exception>
 
 namespace velko {
 
@@ -36,6 +37,10 @@ struct NzjsResult {
     Status status = Done;
     QString backupFile; // the checked backup, when one was made
     QString error;
+    // For the error log: what the server's programs said of a failed
+    // backup, and what a failed closing threw.
+    QString detail;
+    std::exception_ptr failure;
     bool ok() const { return status == Done; }
 };
 

@@ -44,7 +44,8 @@ QString lostPostingUnreachable(PostingAction action, const QString& number, bool
 }
 
 // Whatever the server kept is read back before anything else is done.
-bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QString& number, bool outcomeUnknown)
+bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QString& number,
+                     const DbConnectionLost& lost)
 {
     const bool approve = action == PostingAction::Approve;
     const QString lead = lostLead((approve ? QStringLiteral("审核单据") : QStringLiteral("取消审核单据")) + number);
@@ -57,20 +58,20 @@ bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QStri
             > 0;
     });
     if (say == BooksSay::Unreachable) {
-        prompt().warning(kCaptionSystem, lead + lostPostingUnreachable(action, number, outcomeUnknown));
+        showError(ErrorBox::Warning, lead + lostPostingUnreachable(action, number, lost.outcomeUnknown()), &lost);
         return false;
     }
     const bool approved = say == BooksSay::Kept;
     const QString book = lead + QStringLiteral("经查，单据") + number;
     if (approve && approved)
-        prompt().information(kCaptionSystem, book + QStringLiteral("已审核完成。"));
+        showError(ErrorBox::Information, book + QStringLiteral("已审核完成。"), &lost);
     else if (approve)
-        prompt().warning(kCaptionSystem, book + QStringLiteral("未审核，所有更改均已撤销，可以重新审核。"));
+        showError(ErrorBox::Warning, book + QStringLiteral("未审核，所有更改均已撤销，可以重新审核。"), &lost);
     else if (approved)
-        prompt().warning(kCaptionSystem,
-                         book + QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。"));
+        showError(ErrorBox::Warning, book + QStringLiteral("仍是已审核的单据，所有更改均已撤销，可以重新取消审核。"),
+                  &lost);
     else
-        prompt().information(kCaptionSystem, book + QStringLiteral("已取消审核。"));
+        showError(ErrorBox::Information, book + QStringLiteral("已取消审核。"), &lost);
     return approve == approved;
 }
 
@@ -82,7 +83,7 @@ bool postOnce(const ApprovalFlag& flag, PostingAction action, const QString& num
     try {
         return posting();
     } catch (const DbConnectionLost& e) {
-        return tellLostPosting(flag, action, number, e.outcomeUnknown());
+        return tellLostPosting(flag, action, number, e);
     }
 }
 

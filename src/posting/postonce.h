@@ -6,6 +6,8 @@
 
 namespace velko {
 
+class DbConnectionLost;
+
 // Where the books keep whether a record is approved: the rows of its number
 // (gl_djh) in `table`, approved while `column` is 1.
 struct ApprovalFlag {
@@ -23,12 +25,12 @@ enum class PostingAction { Approve, Unapprove };
 bool postOnce(const ApprovalFlag& flag, PostingAction action, const QString& number,
               const std::function<bool()>& posting);
 // After the server ended the session during the approval or un-approval of
-// `number`: the flag read on a new session and the operator told; whether
-// the books hold what the posting set out to do. `outcomeUnknown` false: the
-// session ended before COMMIT, so nothing was kept even when the server
-// cannot be reached to confirm it.
+// `number` (`lost`): the flag read on a new session and the operator told;
+// whether the books hold what the posting set out to do. A session that
+// ended before COMMIT kept nothing, even when the server cannot be reached
+// to confirm it.
 bool tellLostPosting(const ApprovalFlag& flag, PostingAction action, const QString& number,
-                     bool outcomeUnknown = true);
+                     const DbConnectionLost& lost);
 // The operator's words when, after such a loss, the server cannot be reached
 // to read the books (the line after the lead "审核单据…时…中断。").
 QString lostPostingUnreachable(PostingAction action, const QString& number, bool outcomeUnknown);

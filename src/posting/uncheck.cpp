@@ -442,7 +442,7 @@ public:
             } catch (const DbConnectionLost& e) {
                 if (nested)
                     throw;
-                reportLostSession(e.outcomeUnknown());
+                reportLostSession(e);
                 return;
             }
             if (!refusal.isEmpty()) {
@@ -568,9 +568,9 @@ private:
     // The server ended the session during the run, perhaps after it kept the
     // un-approval: nothing is run again on its own, and the books, on a new
     // session, tell the operator what became of the document.
-    void reportLostSession(bool outcomeUnknown)
+    void reportLostSession(const DbConnectionLost& lost)
     {
-        if (tellLostPosting({headTable(), status()}, PostingAction::Unapprove, m_djh, outcomeUnknown))
+        if (tellLostPosting({headTable(), status()}, PostingAction::Unapprove, m_djh, lost))
             gUnChkResult = QStringLiteral("ok");
     }
 

@@ -124,7 +124,7 @@ void TF_Jxctj_Cehd::btnSaveClick()
             repairLedger(p.first, p.second, flag, from);
     } catch (const DbError& e) {
         m_summary->btnSearch1Click();
-        prompt().error(kCaptionSystem, QStringLiteral("核对未完成：") + QString::fromUtf8(e.what()));
+        showError(ErrorBox::Error, QStringLiteral("核对未完成：") + QString::fromUtf8(e.what()), &e);
         reject();
         return;
     }

@@ -76,8 +76,8 @@ void TF_Spxs_Sele::loadCost()
     default: break;
     }
     if (!stored) {
-        doc::DocWindow* w = doc::DocWindow::of(spxsKind().tag);
-        const QString date = ed.header ? ed.header->date : w ? w->entry().header.date : QString();
+        doc::DocHost* w = host();
+        const QString date = ed.header ? ed.header->date : w ? w->servedEntry().header.date : QString();
         cost = getCkCbj(ed.goods(), ed.ckSn, date);
     }
     ed.cost = cost;

@@ -8,12 +8,14 @@
 #include "admin/ztgl_add.h"
 #include "admin/ztgl_backup.h"
 #include "core/accountsets.h"
+#include "core/apperror.h"
 #include "core/backup.h"
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "core/navigation.h"
 #include "fixture.h"
+#include "iofaults.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -33,6 +35,8 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
+#include <optional>
+#include <sqlite3.h>
 
 using namespace velko;
 
@@ -265,6 +269,63 @@ TEST_F(ToolWindowTest, BackupWindowSavesSettingsBacksUpAndRestoresTheSetInUse)
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     EXPECT_EQ(m_prompt.lastText(), QStringLiteral("备份失败，文件夹不存在！"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select back_sj from jxc_backup")), QStringLiteral("24"));
+}
+
+// A backup the disk or the server's dump fails, and a restore of a file that
+// is no backup, go to the error log as the box showed them, with what the
+// server's program said, which the box does not show.
+TEST_F(ToolWindowTest, BackupWindowFailuresGoToTheErrorLogAsShown)
+{
+    registerAdminForms();
+    const QString folder = path(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    const auto errorLog = [] {
+        QFile f(errorLogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    TF_Backup w;
+    w.show();
+    w.tPath->setText(folder);
+    const QByteArray savedPath = qgetenv("PATH");
+    const char* said = "pg_dump: error: connection to server failed: FATAL:  sorry, too many clients already";
+    {
+        std::optional<test::SqliteIoFault> fault;
+        if (test::testOnServer()) {
+            // A pg_dump that fails as the real one does when the server turns it away.
+            const QString bin = path(QStringLiteral("fakebin"));
+            QDir().mkpath(bin);
+            QFile f(bin + QStringLiteral("/pg_dump"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("#!/bin/sh\necho '") + said + "' >&2\nexit 1\n");
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+        } else {
+            fault.emplace(QStringList{QStringLiteral(".DAT.part")}, test::SqliteIoFault::Op::Sync, 1, SQLITE_IOERR_FSYNC);
+        }
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        qputenv("PATH", savedPath);
+    }
+    const QString shown = m_prompt.lastText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("备份失败！"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("FATAL"))) << shown.toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("[admin] ") + shown.simplified())) << errorLog().toStdString();
+    if (test::testOnServer())
+        EXPECT_TRUE(errorLog().contains(QStringLiteral("详情: ") + QString::fromUtf8(said).simplified())) << errorLog().toStdString();
+    EXPECT_TRUE(QDir(folder).isEmpty());
+
+    const QString text = path(QStringLiteral("x.DAT"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a backup");
+    }
+    w.cxTab->setCurrentIndex(1);
+    w.tPath1->setText(text);
+    QTest::keyClick(&w, Qt::Key_F5);
+    const QString refused = m_prompt.lastText();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("恢复失败，数据库没有改变！"))) << refused.toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("[admin] ") + refused.simplified())) << errorLog().toStdString();
 }
 
 // Before the first backup 数据备份/ is not there yet; an export of this run

@@ -2,14 +2,22 @@
 #include "platform/clock.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "fixture.h"
+#include "iofaults.h"
+#include "serverfaults.h"
 #include "platform/appdir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <thread>
+#include <sqlite3.h>
+#include <vector>
 
 using namespace velko;
 
@@ -214,6 +222,59 @@ TEST_F(BackupTest, CopyHoldsOnlyCommittedRows)
     EXPECT_EQ(filesIn(path(QStringLiteral("copy"))).size(), 1);
 }
 
+// The disk under the backup fails or fills at each of the backup's syncs
+// and writes in turn, the last ones (where the copy is made one file of its
+// own) among them: each is said as a disk problem, the way the books' own
+// statements say it, and nothing is left under the backup's names.
+TEST_F(BackupTest, ADiskThatFailsAtAnyWriteOrSyncOfTheBackupIsSaidAsADiskProblem)
+{
+    VELKO_SQLITE_ONLY();
+    const QString target = path(QStringLiteral("bk/默认帐套23_11_19_14_05_09.DAT"));
+    const struct {
+        const char* what;
+        test::SqliteIoFault::Op op;
+        int code;
+        const char* says;
+    } faults[] = {
+        {"sync fails", test::SqliteIoFault::Op::Sync, SQLITE_IOERR_FSYNC, "读写数据库时磁盘出错"},
+        {"write fails", test::SqliteIoFault::Op::Write, SQLITE_IOERR_WRITE, "读写数据库时磁盘出错"},
+        {"disk fills", test::SqliteIoFault::Op::Write, SQLITE_FULL, "磁盘空间不足"},
+    };
+    for (const auto& f : faults) {
+        int total = 0;
+        {
+            const test::SqliteIoFault count({QStringLiteral(".DAT.part")}, f.op, 0, f.code);
+            QString why;
+            ASSERT_TRUE(copyDatabaseTo(target, &why)) << why.toStdString();
+            total = count.seen();
+        }
+        ASSERT_GT(total, 1) << f.what;
+        // Every sync; of the writes the first, one amid the pages and the last ones.
+        std::vector<int> at;
+        for (int nth = 1; nth <= total; ++nth)
+            if (f.op == test::SqliteIoFault::Op::Sync || nth == 1 || nth == total / 2 || nth > total - 6)
+                at.push_back(nth);
+        for (const int nth : at) {
+            SCOPED_TRACE(std::string(f.what) + " at " + std::to_string(nth) + " of " + std::to_string(total));
+            ASSERT_TRUE(QFile::remove(target));
+            QString why;
+            bool ok = false;
+            {
+                const test::SqliteIoFault fault({QStringLiteral(".DAT.part")}, f.op, nth, f.code);
+                ok = copyDatabaseTo(target, &why);
+                EXPECT_TRUE(fault.fired());
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(why.startsWith(QString::fromUtf8(f.says))) << why.toStdString();
+            EXPECT_FALSE(why.contains(QStringLiteral("校验"))) << why.toStdString();
+            EXPECT_FALSE(QFile::exists(target));
+            EXPECT_EQ(filesIn(path(QStringLiteral("bk"))).join(QLatin1Char(' ')).toStdString(), "");
+            // The disk mended, the backup goes through.
+            ASSERT_TRUE(copyDatabaseTo(target, &why)) << why.toStdString();
+        }
+    }
+}
+
 TEST_F(BackupTest, RetentionDeletesOnlyOwnOldBackups)
 {
     const QString folder = path(QStringLiteral("keep/"));
@@ -339,7 +400,7 @@ TEST_F(BackupTest, ServerDumpThatFailsItsCheckIsAFailedBackup)
         {"NotADump",
          "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --file ] && printf 'not a dump' > \"$2\"; shift; done\nexit 0\n",
          "备份文件校验失败"},
-        {"DumpFails", "#!/bin/sh\necho 'connection refused' >&2\nexit 1\n", "connection refused"},
+        {"DumpFails", "#!/bin/sh\necho 'connection refused' >&2\nexit 1\n", "pg_dump 出错"},
     };
     const QDateTime when(QDate(2023, 11, 19), QTime(14, 5, 9));
     for (const auto& c : cases) {
@@ -352,7 +413,138 @@ TEST_F(BackupTest, ServerDumpThatFailsItsCheckIsAFailedBackup)
         const BackupResult r = backupDatabase(QStringLiteral("1"), QString(), when);
         EXPECT_EQ(r.status, BackupResult::Failed);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("connection refused"))) << r.error.toStdString();
         EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("默认帐套20_01_01_00_00_00.DAT")});
+    }
+    // The program's own words go to the error log, not to the operator.
+    const BackupResult r = backupDatabase(QStringLiteral("1"), QString(), when);
+    EXPECT_TRUE(r.detail.contains(QStringLiteral("connection refused"))) << r.detail.toStdString();
+}
+
+// Another PC holds the goods table locked, so that pg_dump waits at its
+// start; the server then ends a session, the program's own (`victim`) or,
+// with 0, pg_dump's, and the lock goes.
+class SessionEndedDuringDump {
+public:
+    explicit SessionEndedDuringDump(int victim)
+    {
+        m_thread = std::thread([this, victim, address = test::booksAddress()] {
+            const QString name = QStringLiteral("velko_dump_lock");
+            {
+                QSqlDatabase db = test::openBooksIn(name, address);
+                QSqlQuery q(db);
+                if (db.isOpen() && q.exec(QStringLiteral("begin"))
+                    && q.exec(QStringLiteral("lock table jxc_goods in access exclusive mode"))) {
+                    m_locked = true;
+                    for (int i = 0; i < 500 && !m_ended; ++i) {
+                        QSqlQuery w(db);
+                        // The lock's transaction would see one snapshot of the sessions.
+                        w.exec(QStringLiteral("select pg_stat_clear_snapshot()"));
+                        const bool waiting = w.exec(QStringLiteral("select pid from pg_stat_activity where "
+                                                                   "application_name='pg_dump' and wait_event_type='Lock'"))
+                            && w.next();
+                        if (waiting) {
+                            const int pid = victim ? victim : w.value(0).toInt();
+                            QSqlQuery t(db);
+                            t.prepare(QStringLiteral("select pg_terminate_backend(?,5000)"));
+                            t.addBindValue(pid);
+                            m_ended = t.exec() && t.next() && t.value(0).toBool();
+                        } else {
+                            QThread::msleep(10);
+                        }
+                    }
+                    q.exec(QStringLiteral("rollback"));
+                }
+                m_ready = true;
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!m_locked && !m_ready)
+            QThread::msleep(5);
+    }
+    ~SessionEndedDuringDump() { ended(); }
+    SessionEndedDuringDump(const SessionEndedDuringDump&) = delete;
+    SessionEndedDuringDump& operator=(const SessionEndedDuringDump&) = delete;
+    // Waits for the thread: whether the session was ended while pg_dump waited.
+    bool ended()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_ended;
+    }
+
+private:
+    std::atomic<bool> m_locked{false}, m_ready{false}, m_ended{false};
+    std::thread m_thread;
+};
+
+// The server ends a session while the backup's pg_dump runs. The program's
+// own: the dump goes on and is checked, so the backup is there and is said
+// to be made. pg_dump's: nothing is left and the operator is told in Chinese
+// that no backup was made, pg_dump's words kept for the error log. A server
+// closed to new sessions is said as one that cannot be reached.
+TEST_F(BackupTest, ASessionTheServerEndsDuringTheDumpLeavesABackupSaidAsMadeOrNoneSaidAsNone)
+{
+    if (!test::testOnServer())
+        GTEST_SKIP() << "the dump of a server account set";
+    const QString folder = path(QStringLiteral("bk/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime when(QDate(2023, 11, 19), QTime(14, 5, 9));
+    touch(folder + QStringLiteral("默认帐套20_01_01_00_00_00.DAT"), when.addDays(-30));
+    setBackupRow(0, 12, 1, folder, 1);
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_jy) values ('BK1','备份前','100001',0,0)"));
+    const QString made = folder + QStringLiteral("默认帐套23_11_19_14_05_09.DAT");
+
+    {
+        SCOPED_TRACE("pg_dump's session ended");
+        BackupResult r;
+        {
+            SessionEndedDuringDump end(0);
+            r = backupDatabase(QStringLiteral("1"), QString(), when);
+            ASSERT_TRUE(end.ended());
+        }
+        EXPECT_EQ(r.status, BackupResult::Failed);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("与数据库服务器的连接在 pg_dump 运行时中断"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("没有做成备份"))) << r.error.toStdString();
+        for (const char* english : {"error", "FATAL", "terminating", "LOCK TABLE"})
+            EXPECT_FALSE(r.error.contains(QString::fromUtf8(english))) << r.error.toStdString();
+        EXPECT_TRUE(r.detail.contains(QStringLiteral("terminating connection"))) << r.detail.toStdString();
+        // The older backup stays, as always after a failed one.
+        EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("默认帐套20_01_01_00_00_00.DAT")});
+    }
+    {
+        SCOPED_TRACE("the program's session ended");
+        const int pid = getSqlValue(QStringLiteral("select pg_backend_pid()")).toInt();
+        BackupResult r;
+        {
+            SessionEndedDuringDump end(pid);
+            EXPECT_NO_THROW(r = backupDatabase(QStringLiteral("1"), QString(), when));
+            ASSERT_TRUE(end.ended());
+        }
+        EXPECT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+        EXPECT_EQ(r.file, made);
+        EXPECT_EQ(checkBackupFile(made), QString());
+        EXPECT_EQ(valueIn(made, QStringLiteral("select g_name from jxc_goods where g_sn='BK1'")), QStringLiteral("备份前"));
+        // The clean-up ran with the days read before the dump: the month-old backup is gone.
+        EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("默认帐套23_11_19_14_05_09.DAT")});
+        // The program's next statement meets the ended session once and then goes on in a new one.
+        try {
+            getSqlValue(QStringLiteral("select 1"));
+        } catch (const DbConnectionLost&) {
+        }
+        EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn='BK1'")), QStringLiteral("备份前"));
+    }
+    {
+        SCOPED_TRACE("the server closed to new sessions");
+        test::ServerDown down;
+        down.close();
+        const BackupResult r = backupDatabase(QStringLiteral("1"), QString(), when.addSecs(1));
+        down.open();
+        EXPECT_EQ(r.status, BackupResult::Failed);
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("无法连接数据库服务器，没有做成备份"))) << r.error.toStdString();
+        EXPECT_TRUE(r.detail.contains(QStringLiteral("not currently accepting connections"))) << r.detail.toStdString();
+        EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("默认帐套23_11_19_14_05_09.DAT")});
     }
 }
 

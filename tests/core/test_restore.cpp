@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "fixture.h"
+#include "iofaults.h"
 #include "platform/appdir.h"
 #include "smalldisk.h"
 
@@ -18,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -177,6 +179,26 @@ private:
     bool m_on;
 };
 
+// The data folder on a small file system of its own with the books open on
+// it; they close before it goes. The books are closed when it cannot be made.
+class BooksOnSmallDisk {
+public:
+    BooksOnSmallDisk() : m_closed((closeDatabase(), true)), m_disk(programPath(QStringLiteral("data")), 8 << 20)
+    {
+        if (m_disk.ok())
+            openDatabase(gZtDbName);
+    }
+    ~BooksOnSmallDisk() { closeDatabase(); }
+    BooksOnSmallDisk(const BooksOnSmallDisk&) = delete;
+    BooksOnSmallDisk& operator=(const BooksOnSmallDisk&) = delete;
+    bool ok() const { return m_disk.ok(); }
+    test::SmallDisk& disk() { return m_disk; }
+
+private:
+    bool m_closed;
+    test::SmallDisk m_disk;
+};
+
 // Killed at any step of a restore, the next start finds whole books under
 // their own name, the old ones or the restored ones, and nothing else; on
 // a file system without hard links too.
@@ -262,16 +284,11 @@ TEST_F(InterruptedRestoreTest, WithoutHardLinksOrRoomToKeepTheOldBooksTheRestore
     VELKO_SQLITE_ONLY();
     const QString file = backupThenMore();
     const QString books = programPath(QStringLiteral("data/jxc.mdb"));
-    closeDatabase();
     const qint64 size = QFileInfo(books).size();
-    test::SmallDisk disk(programPath(QStringLiteral("data")), 8 << 20);
-    if (!disk.ok())
+    BooksOnSmallDisk small;
+    if (!small.ok())
         GTEST_SKIP() << "needs root to mount a small file system";
-    // The books close before their file system goes.
-    struct CloseFirst {
-        ~CloseFirst() { closeDatabase(); }
-    } closeFirst;
-    openDatabase(gZtDbName);
+    test::SmallDisk& disk = small.disk();
     const NoHardLinks noLinks;
     // Room for the restored copy beside the books, not for a second copy of them.
     disk.fill(size * 3 / 2);
@@ -285,6 +302,80 @@ TEST_F(InterruptedRestoreTest, WithoutHardLinksOrRoomToKeepTheOldBooksTheRestore
     EXPECT_EQ(leftovers(), QStringList());
 
     disk.release();
+    ASSERT_TRUE(restoreAccountSet(gZtDbName, file, &why)) << why.toStdString();
+    EXPECT_FALSE(hasGoods(QStringLiteral("LATER")));
+    expectWholeBooks();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// A restore that cannot copy a good backup into the data folder, for a disk
+// error or want of room there, says the disk problem and where, never that
+// the backup is damaged; the books stay as they were. A file that is no
+// backup is still named as such.
+TEST_F(InterruptedRestoreTest, ACopyIntoTheDataFolderThatFailsIsSaidAsTheDiskProblemNotAsADamagedBackup)
+{
+    VELKO_SQLITE_ONLY();
+    const QString file = backupThenMore();
+    const QString data = QDir::toNativeSeparators(QFileInfo(programPath(QStringLiteral("data/jxc.mdb"))).absolutePath());
+    auto expectDiskSaid = [&](const QString& why, const char* says) {
+        EXPECT_TRUE(why.contains(QString::fromUtf8(says))) << why.toStdString();
+        EXPECT_TRUE(why.contains(data)) << why.toStdString();
+        for (const char* blame : {"不是本系统", "已损坏", "校验"})
+            EXPECT_FALSE(why.contains(QString::fromUtf8(blame))) << why.toStdString();
+        EXPECT_TRUE(hasGoods(QStringLiteral("LATER")));
+        expectWholeBooks();
+        EXPECT_EQ(leftovers(), QStringList());
+    };
+    const struct {
+        const char* what;
+        test::SqliteIoFault::Op op;
+        int nth;
+        int code;
+        const char* says;
+    } faults[] = {
+        {"the first write fails", test::SqliteIoFault::Op::Write, 1, SQLITE_IOERR_WRITE, "磁盘出错"},
+        {"a write amid the pages fails", test::SqliteIoFault::Op::Write, 40, SQLITE_IOERR_WRITE, "磁盘出错"},
+        {"the first sync fails", test::SqliteIoFault::Op::Sync, 1, SQLITE_IOERR_FSYNC, "磁盘出错"},
+        {"the disk fills amid the pages", test::SqliteIoFault::Op::Write, 40, SQLITE_FULL, "磁盘空间不足"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.what);
+        QString why;
+        bool ok = true;
+        {
+            const test::SqliteIoFault fault({QStringLiteral(".restore.part")}, f.op, f.nth, f.code);
+            ok = restoreAccountSet(gZtDbName, file, &why);
+            EXPECT_TRUE(fault.fired());
+        }
+        EXPECT_FALSE(ok);
+        expectDiskSaid(why, f.says);
+    }
+
+    // A data folder on a file system that has no room for the copy.
+    {
+        BooksOnSmallDisk small;
+        if (!small.ok())
+            GTEST_SKIP() << "needs root to mount a small file system";
+        small.disk().fill(64 << 10);
+        QString why;
+        EXPECT_FALSE(restoreAccountSet(gZtDbName, file, &why));
+        expectDiskSaid(why, "磁盘空间不足");
+        small.disk().release();
+    }
+    openDatabase(gZtDbName);
+
+    // What is no backup of these books is still said to be none.
+    const QString text = path(QStringLiteral("备份/list.DAT"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("备份清单\n");
+    }
+    QString why;
+    EXPECT_FALSE(restoreAccountSet(gZtDbName, text, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("所选文件不是本系统的帐套备份"))) << why.toStdString();
+    EXPECT_TRUE(hasGoods(QStringLiteral("LATER")));
+
     ASSERT_TRUE(restoreAccountSet(gZtDbName, file, &why)) << why.toStdString();
     EXPECT_FALSE(hasGoods(QStringLiteral("LATER")));
     expectWholeBooks();

@@ -111,6 +111,15 @@ protected:
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
+    // The department `code` taken from the window's party panel.
+    static void pickDepartment(TF_Bmly& w, const char* code)
+    {
+        QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+        QTest::keyClicks(w.tkey, code);
+        w.cxGridGhsView->setCurrentRow(0);
+        QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+    }
+
     ModalHandler m_old;
     QStringList opened, pickerGoods;
     std::function<void(TF_Bmly_Add&)> onPicker;
@@ -192,10 +201,7 @@ TEST_F(BmlyWindowTest, PickerListsWhatTheWarehouseHoldsStagesSeveralAtOneAndServ
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl,kc_zcb) values ('G3',?,0,0,1,0,0)", {kLyCk});
     TF_Bmly w;
     w.show();
-    QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
-    QTest::keyClicks(w.tkey, "D01");
-    w.cxGridGhsView->setCurrentRow(0);
-    QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+    pickDepartment(w, "D01");
 
     // Negative stock not allowed: only goods in stock, two of them staged at 1 each at their cost, no editor.
     onPicker = [&](TF_Bmly_Add& p) {
@@ -253,6 +259,26 @@ TEST_F(BmlyWindowTest, PickerListsWhatTheWarehouseHoldsStagesSeveralAtOneAndServ
     QTest::mouseClick(pend->btnAdd, Qt::LeftButton);
     EXPECT_EQ(getSqlNumber("select count(*) from jxc_bmlysp where gl_djh=? and ly_flag=1", {djh}), 4);
     EXPECT_EQ(pend->cxGrid3View->rowCount(), 4);
+}
+
+TEST_F(BmlyWindowTest, PickerModifyOpensTheLineEditorOnTheStagedRowUnderTheCursor)
+{
+    TF_Bmly w;
+    w.show();
+    pickDepartment(w, "D01");
+    onPicker = [&](TF_Bmly_Add& p) {
+        select(p, {"G1", "G2"});
+        QTest::mouseClick(p.btnSele, Qt::LeftButton);
+        ASSERT_EQ(staged(p), (QStringList{"G2|1|4", "G1|1|10"}));
+        // The editor types 2 into the row it opened on: the second, and only it.
+        p.cxGrid1View->setCurrentRow(1);
+        QTest::mouseClick(p.btnModi, Qt::LeftButton);
+        EXPECT_EQ(staged(p), (QStringList{"G2|1|4", "G1|2|10"}));
+        QTest::mouseClick(p.btnOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"TF_Bmly_Add", "TF_Bmly_Sele"}));
+    EXPECT_EQ(queryRows("select g_sn,ly_sl from jxc_bmlysp order by g_sn"), "G1|2.000000\nG2|1.000000");
 }
 
 TEST_F(BmlyWindowTest, DeleteButtonTakesEveryLineOfTheGoodsAndTheKeyLabelsAreTheRequisitions)

@@ -1,7 +1,7 @@
 // The pop-up menus of the purchase windows driven through their real
 // widgets (offscreen): the line grid's menu of every purchase kind brings a
 // closed barcode panel back and follows the lines; the goods picker's menus
-// and keys (删除全部, 加入选中商品, Enter in the goods grid).
+// and keys (删除全部, 加入选中商品, Enter in the goods grid, 修改 of a staged row).
 #include "receiptfixture.h"
 
 #include "core/navigation.h"
@@ -109,7 +109,7 @@ TEST_F(PurchaseMenuTest, PickerMenusAndEnterStageAndEmptyTheRows)
     w.show();
     // The editor that opens for a goods picked: its OK stages the row.
     step = [](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton); };
-    TF_Cgjh_Add p;
+    TF_Cgjh_Add p(&w);
     p.show();
     ASSERT_GT(p.goodsGrid->rowCount(), 1);
     EXPECT_EQ(p.Label5->text(), "输入商品编号或名称查询商品：");
@@ -124,6 +124,21 @@ TEST_F(PurchaseMenuTest, PickerMenusAndEnterStageAndEmptyTheRows)
     ASSERT_TRUE(gm);
     item(gm, "加入选中商品(&Z)")->trigger();
     EXPECT_EQ(p.staging().rows().rowCount(), 2);
+    // 修改 on the second staged row: the editor opened from the picker changes that row, and only it.
+    DataSet& staged = p.staging().rows();
+    p.cxGrid1View->setCurrentRow(1);
+    const QString changed = staged.text("g_sn");
+    step = [](QDialog& d) {
+        auto* q = d.findChild<QLineEdit*>("tsl");
+        q->selectAll();
+        QTest::keyClicks(q, "7");
+        QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    };
+    p.btnModiClick();
+    ASSERT_EQ(staged.rowCount(), 2);
+    for (int i = 0; i < staged.rowCount(); ++i)
+        EXPECT_DOUBLE_EQ(staged.numberAt(i, "ts_sl"), staged.textAt(i, "g_sn") == changed ? 7.0 : 1.0)
+            << staged.textAt(i, "g_sn").toStdString();
     // 删除全部 asks; No keeps the rows, Yes empties them.
     m_prompt.answerNo();
     item(p.stagedMenu, "删除全部(&Z)")->trigger();
@@ -136,3 +151,4 @@ TEST_F(PurchaseMenuTest, PickerMenusAndEnterStageAndEmptyTheRows)
     p.close();
     EXPECT_EQ(w.cxGridView->rowCount(), 0);
 }
+

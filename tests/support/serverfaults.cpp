@@ -14,6 +14,24 @@
 
 namespace velko::test {
 
+BooksAddress booksAddress()
+{
+    const QSqlDatabase main = mainDb();
+    return {main.hostName(), main.userName(), main.databaseName(), main.port()};
+}
+
+QSqlDatabase openBooksIn(const QString& name, const BooksAddress& a)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(a.host);
+    if (a.port > 0)
+        db.setPort(a.port);
+    db.setUserName(a.user);
+    db.setDatabaseName(a.dbName);
+    db.open();
+    return db;
+}
+
 void endSession(QSqlDatabase other, const QString& pid)
 {
     EXPECT_EQ(getSqlValueOn(other, QStringLiteral("select pg_terminate_backend(?::int,5000)"), {pid}), "True");
@@ -98,20 +116,12 @@ CommitAnswerLost::CommitAnswerLost(QSqlDatabase other) : m_other(other)
     // Only this session waits for the standby: the suite's cluster commits without.
     execSql(QStringLiteral("set synchronous_commit to on"));
     const int pid = getSqlValue(QStringLiteral("select pg_backend_pid()")).toInt();
-    const QSqlDatabase main = mainDb();
-    const QString host = main.hostName(), user = main.userName(), dbName = main.databaseName();
-    const int port = main.port();
     // Another PC's administrator, while the operation waits in COMMIT.
-    m_admin = std::thread([this, pid, host, user, dbName, port] {
+    m_admin = std::thread([this, pid, address = booksAddress()] {
         const QString name = QStringLiteral("velko_admin_thread");
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(host);
-            if (port > 0)
-                db.setPort(port);
-            db.setUserName(user);
-            db.setDatabaseName(dbName);
-            if (db.open()) {
+            QSqlDatabase db = openBooksIn(name, address);
+            if (db.isOpen()) {
                 for (int i = 0; i < 500 && !m_ended; ++i) {
                     QSqlQuery q(db);
                     q.prepare(QStringLiteral("select pg_terminate_backend(pid,5000) from pg_stat_activity where pid=? "

@@ -33,6 +33,16 @@ protected:
     std::unique_ptr<OtherPc> m_other;
 };
 
+// A connection named `name` to the books of the account-set connection,
+// made and opened in the calling thread (a connection belongs to the thread
+// that made it); `address` from booksAddress() in the test's own thread.
+struct BooksAddress {
+    QString host, user, dbName;
+    int port = 0;
+};
+BooksAddress booksAddress();
+QSqlDatabase openBooksIn(const QString& name, const BooksAddress& address);
+
 // The server ends session `pid` (select pg_backend_pid()), as an
 // administrator on another PC does from connection `other`; waits until it is gone.
 void endSession(QSqlDatabase other, const QString& pid);

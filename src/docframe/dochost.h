@@ -1,0 +1,56 @@
+#pragma once
+// What the goods pickers and line editors of the document frame reach
+// through their parents: the document window as DocHost (the window that
+// opens them, or that opened the picker that opens the editor), and the
+// picker as StagingHost to the editor it opens for a staged row. Neither
+// dialog includes the window's header; windows open them by form name.
+#include <QString>
+#include <QWidget>
+
+namespace velko::doc {
+
+class DocEntry;
+class Staging;
+
+// Names of the windows of a kind in the navigation registry.
+struct DocForms {
+    QString window; // "TF_Cgjh"
+    QString picker; // "TF_Cgjh_Add"
+    QString editor; // "TF_Cgjh_Sele"
+};
+
+class DocHost {
+public:
+    virtual ~DocHost() = default;
+    // The document being entered.
+    virtual DocEntry& servedEntry() = 0;
+    // The pending document selected on the pending tab (served while gDjMode
+    // is the kind's tag + "sh"), and its line under the cursor (0: none).
+    virtual QString pendingDjh() const = 0;
+    virtual qint64 pendingLineId() const = 0;
+    // The header's controls read into the entry.
+    virtual void readHeader() = 0;
+    // The entry's lines shown again after a line was written.
+    virtual void openGridViewData() = 0;
+    // The picker's rows were taken into the entry: lines and totals shown again.
+    virtual void linesPicked() = 0;
+};
+
+// A picker, to the line editor it opens for one of its staged rows
+// (gOpenMode the kind's tag + "_modi").
+class StagingHost {
+public:
+    virtual ~StagingHost() = default;
+    virtual Staging& staging() = 0;
+};
+
+// The nearest of `w`'s parents that is a T; null when none is.
+template <class T> T* hostOf(const QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* h = dynamic_cast<T*>(p))
+            return h;
+    return nullptr;
+}
+
+} // namespace velko::doc

@@ -53,7 +53,9 @@ inline QString namedGoodsMismatch(const QString& msg, const std::map<QString, QS
     const QStringList lines = msg.split(QLatin1Char('\n'));
     QStringList wrong;
     for (const auto& [start, why] : named) {
-        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+        // clang 14 takes no structured binding into a lambda.
+        const QString& head = start;
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(head); });
         if (line == lines.end())
             wrong << QStringLiteral("not named: ") + start;
         else if (!line->contains(why))

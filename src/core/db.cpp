@@ -673,6 +673,40 @@ void lockWholeBook(QSqlDatabase db)
     st.whole = true;
 }
 
+void lockDocuments(const QStringList& djhs, QSqlDatabase db)
+{
+    if (dialectOf(db) != SqlDialect::PostgreSQL || djhs.isEmpty())
+        return;
+    if (!inTransaction(db))
+        throw DbError(QStringLiteral("lockDocuments: no operation is open"));
+    TxState& st = txStates()[db.connectionName()];
+    QStringList todo;
+    const QChar sep(0x1f);
+    for (const QString& djh : djhs) {
+        if (djh.contains(sep))
+            throw DbError(QStringLiteral("锁定的单据号无效：%1").arg(djh));
+        const QString k = QStringLiteral("velko document") + sep + asciiLower(djh);
+        if (djh.isEmpty() || st.held.contains(k))
+            continue;
+        todo << djh;
+        st.held.insert(k);
+    }
+    if (todo.isEmpty())
+        return;
+    // Above the buckets (2^40 + n) and outside hashtext()'s range, which the
+    // numbering locks use: no other lock of the program shares these numbers.
+    const QString sql = QStringLiteral(
+        "select count(pg_advisory_xact_lock(b)) from (select distinct 2199023255552+hashtext(lower(d))::bigint as b "
+        "from unnest(string_to_array(?,chr(31))) as t(d) order by 1) s");
+    const SqlParams params{todo.join(sep)};
+    QSqlQuery& q = cachedQuery(db, sql);
+    countSqlStatement();
+    bindAll(q, params, true);
+    if (!q.exec())
+        throwQuery(q, sql, params);
+    q.finish();
+}
+
 void runTransaction(const std::function<void()>& work, const QString& failedText, QSqlDatabase db)
 {
     if (inTransaction(db)) {

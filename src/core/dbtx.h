@@ -5,6 +5,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -76,6 +77,19 @@ void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db = ma
 // afterwards, until the operation ends. Nothing on SQLite, where the write
 // transaction holds the whole file.
 void lockWholeBook(QSqlDatabase db = mainDb());
+
+// Takes the lock of each document number of `djhs` (compared without letter
+// case), exclusive, ascending, in one statement, held until the open
+// operation ends: two PCs' operations on one document (approval,
+// un-approval, header change, deletion, the edits of its lines) run one
+// after the other. Every operation that writes a document's head or lines
+// calls it FIRST, for every number it will touch (a header change: the old
+// and the new), before it reads what it checks, and then finds the document
+// again by its number: what the operator saw may have changed meanwhile.
+// Taken before any lockKeys of the operation, so that the order stays one
+// (documents, then goods), and in a number range of its own. Nothing on
+// SQLite, where BEGIN IMMEDIATE already holds the whole file.
+void lockDocuments(const QStringList& djhs, QSqlDatabase db = mainDb());
 
 // Runs `work` as one business operation (a Transaction around it) and, when
 // the engine breaks it off for a conflict with another PC (DbConflict),

@@ -6,7 +6,8 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "docframe/docui.h"
-#include "docframe/docwindow.h"
+#include "docframe/docentry.h"
+#include "docframe/dochost.h"
 #include "platform/appdir.h"
 #include "platform/grid.h"
 #include "platform/filedialog.h"
@@ -52,7 +53,7 @@ QWidget* legend(QWidget* parent)
 } // namespace
 
 DocImportDialog::DocImportDialog(const DocKind& kind, QWidget* parent)
-    : QDialog(parent), m_kind(kind), m_import(kind)
+    : QDialog(parent), m_kind(kind), m_import(kind), m_host(hostOf<DocHost>(this))
 {
     setWindowTitle(kind.lineImport.caption);
     setFormFont(this);
@@ -245,11 +246,11 @@ DocEntry* DocImportDialog::entry() const
 {
     if (m_entrySource)
         return m_entrySource();
-    DocWindow* w = DocWindow::of(m_kind.tag);
+    DocHost* w = target();
     if (!w)
         return nullptr;
     w->readHeader();
-    return &w->entry();
+    return &w->servedEntry();
 }
 
 void DocImportDialog::refresh() const
@@ -258,10 +259,16 @@ void DocImportDialog::refresh() const
         m_refresh();
         return;
     }
-    if (DocWindow* w = DocWindow::of(m_kind.tag)) {
+    if (DocHost* w = target()) {
         w->openGridViewData();
         w->updateBottomJe();
     }
+}
+
+DocHost* DocImportDialog::target() const
+{
+    // The window that opened the dialog, when it enters the kind the lines go to.
+    return m_host && m_host->kind().tag == m_kind.tag ? m_host : nullptr;
 }
 
 void DocImportDialog::keyPressEvent(QKeyEvent* e)

@@ -12,6 +12,8 @@
 
 namespace velko::doc {
 
+class DocHost;
+
 class DocImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,8 +28,8 @@ public:
     void btnImportClick();
 
     LineImport& importer() { return m_import; }
-    // A window that is no DocWindow (the stocktake) hands its entry and its
-    // refresh here; without it the kind's DocWindow is used.
+    // A window that hands its entry and its refresh here (the stocktake)
+    // serves them; without it the document window that opened the dialog does.
     void setEntry(std::function<DocEntry*()> entry, std::function<void()> refresh)
     {
         m_entrySource = std::move(entry);
@@ -59,7 +61,9 @@ private:
     std::function<DocEntry*()> m_entrySource;
     std::function<void()> m_refresh;
     QWidget* m_notes = nullptr;
+    DocHost* m_host = nullptr; // the window that opened the dialog, if a document window
     void refresh() const;
+    DocHost* target() const;
 };
 
 } // namespace velko::doc

@@ -7,7 +7,7 @@
 // TF_Cgjh_Add and TF_Cgjh_Sele, which reach it as their DocHost. Business
 // work goes through DocEntry, Staging and LineEditor; these classes gather
 // input and show results. The entry tab's money footer is built in
-// docwindowfooter.cpp.
+// docwindowfooter.cpp, its party and barcode panels in docwindowpanels.cpp.
 #include "core/dataset.h"
 #include "docframe/docentry.h"
 #include "docframe/dochost.h"
@@ -32,15 +32,12 @@ public:
     DocWindow(const DocKind& kind, const DocForms& forms, QWidget* parent = nullptr);
     ~DocWindow() override;
 
-    // The document window of a kind's tag while it exists (the import and
-    // header-change dialogs reach it so).
-    static DocWindow* of(const QString& tag);
-
     // The entry the entry tab serves (a window of two kinds switches it: setEntry).
     DocEntry& entry() { return *m_cur; }
     DocEntry& servedEntry() override { return *m_cur; }
-    const DocKind& kind() const { return m_kind; }
-    const DocForms& forms() const { return m_forms; }
+    QWidget* hostWindow() override { return this; }
+    const DocKind& kind() const override { return m_kind; }
+    const DocForms& forms() const override { return m_forms; }
     // The pending document selected on the pending tab (the picker and the
     // line editor serve it while gDjMode is the tag + "sh").
     QString pendingDjh() const override;
@@ -55,9 +52,10 @@ public:
     void showHeader();
     // Lines and totals shown again.
     void openGridViewData() override;
-    virtual void updateBottomJe();
+    void updateBottomJe() override;
     // After the picker's OK: lines and totals, the focus to the employee.
     void linesPicked() override;
+    void orderTaken() override;
 
     // Handlers (a window whose kind adds a check of its own overrides them).
     virtual void btnAddOldClick();

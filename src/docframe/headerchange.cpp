@@ -19,7 +19,7 @@
 #include "docframe/doclists.h"
 #include "docframe/dockind.h"
 #include "docframe/docui.h"
-#include "docframe/docwindow.h"
+#include "docframe/dochost.h"
 #include "docframe/headdialog.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -466,7 +466,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLen) { return cardLine
 } // namespace
 
 HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWidget* parent)
-    : QDialog(parent), m_run(std::move(kinds))
+    : QDialog(parent), m_run(std::move(kinds)), m_opener(hostOf<DocHost>(this))
 {
     setWindowTitle(QStringLiteral("修改开单日期"));
     setFormFont(this);
@@ -728,16 +728,17 @@ void HeaderChangeDialog::btnSaveClick()
     readInputs();
     if (!m_run.save())
         return;
-    refreshHeaderChangeOpener(m_run.kind());
+    refreshHeaderChangeOpener(m_opener, m_run.kind());
     accept();
 }
 
-void refreshHeaderChangeOpener(const DocKind& kind)
+void refreshHeaderChangeOpener(DocHost* opener, const DocKind& kind)
 {
     // The window whose pending list opened the dialog: its tentative number
-    // may now stand on the changed document.
-    if (DocWindow* w = DocWindow::of(kind.tag)) {
-        DocEntry& e = w->entry();
+    // may now stand on the changed document. A window of another kind, or
+    // one not shown, draws its number anew when it opens.
+    if (DocHost* w = opener; w && w->kind().tag == kind.tag) {
+        DocEntry& e = w->servedEntry();
         e.number().ensureFree(e.header.date.isEmpty() ? today().toString(QStringLiteral("yyyy-MM-dd")) : e.header.date);
         w->openGridViewData();
         w->updateBottomJe();

@@ -115,10 +115,12 @@ private:
 
 // The dialog "修改开单日期": opened with the number in gModiDateDjh and the
 // mode in gModiDateMode; refreshes the window that opened it.
-// After a header change of a document of `kind`: the window of that kind,
-// when open, gives its entry a number free of the changed document and
+// After a header change of a document of `kind`: the document window that
+// opened the dialog (found among its parents when it was made), when it is
+// of that kind, gives its entry a number free of the changed document and
 // reloads its entry grid and totals.
-void refreshHeaderChangeOpener(const DocKind& kind);
+class DocHost;
+void refreshHeaderChangeOpener(DocHost* opener, const DocKind& kind);
 
 class HeaderChangeDialog : public QDialog {
     Q_OBJECT
@@ -153,6 +155,7 @@ private:
     void showRow(QWidget* w, bool on);
     void setRowCaption(QWidget* w, const QString& caption);
     HeaderChange m_run;
+    DocHost* m_opener = nullptr;
     DataSet m_ghs;
     DataSetModel* m_ghsModel = nullptr;
     bool m_settingUp = false;

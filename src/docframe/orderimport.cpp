@@ -14,7 +14,7 @@
 #include "docframe/docentry.h"
 #include "docframe/dockind.h"
 #include "docframe/docui.h"
-#include "docframe/docwindow.h"
+#include "docframe/dochost.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/numtext.h"
@@ -275,7 +275,8 @@ void OrderImportDialog::formatLines(Grid* g)
     g->setColumnVisible(QStringLiteral("color_name"), isParaOn(gCsCs026));
 }
 
-OrderImportDialog::OrderImportDialog(const OrderLink& link, QWidget* parent) : QDialog(parent), m_link(link)
+OrderImportDialog::OrderImportDialog(const OrderLink& link, QWidget* parent)
+    : QDialog(parent), m_link(link), m_host(hostOf<DocHost>(this))
 {
     const DocKind& k = m_link.order();
     setWindowTitle(m_link.dialogCaption);
@@ -527,11 +528,11 @@ void OrderImportDialog::btn_OK3Click()
     const int r = cxGrid1View->currentRow();
     if (m_orders.isEmpty() || r < 0)
         return;
-    DocWindow* w = DocWindow::of(m_link.target().tag);
+    DocHost* w = target();
     if (!w)
         return;
     w->readHeader();
-    if (importOrder(m_link, w->entry(), m_orders.textAt(r, QStringLiteral("gl_djh")), chkYs->isChecked())) {
+    if (importOrder(m_link, w->servedEntry(), m_orders.textAt(r, QStringLiteral("gl_djh")), chkYs->isChecked())) {
         refreshTarget();
         accept();
     }
@@ -547,35 +548,25 @@ void OrderImportDialog::btnRAddClick()
             ids << m_lines.valueAt(r, m_lines.fieldIndex(QStringLiteral("id"))).toLongLong();
     if (ids.isEmpty())
         return;
-    DocWindow* w = DocWindow::of(m_link.target().tag);
+    DocHost* w = target();
     if (!w)
         return;
     w->readHeader();
-    importOrderLines(m_link, w->entry(), ids, chkYs->isChecked());
+    importOrderLines(m_link, w->servedEntry(), ids, chkYs->isChecked());
     refreshTarget();
     accept();
 }
 
 void OrderImportDialog::refreshTarget()
 {
-    DocWindow* w = DocWindow::of(m_link.target().tag);
-    if (!w)
-        return;
-    const DocHeader& h = w->entry().header;
-    w->showHeader();
-    auto select = [](QComboBox* c, const QString& text) {
-        const int i = c->findText(text);
-        if (i >= 0)
-            c->setCurrentIndex(i);
-    };
-    select(w->comCk, h.ckName);
-    select(w->comUser, h.uName);
-    select(w->comYhzh, h.kmmc);
-    if (w->comJsfs->count() > h.jsfs)
-        w->comJsfs->setCurrentIndex(h.jsfs);
-    w->tsn2->setText(h.ref);
-    w->openGridViewData();
-    w->updateBottomJe();
+    if (DocHost* w = target())
+        w->orderTaken();
+}
+
+DocHost* OrderImportDialog::target() const
+{
+    // The window that opened the dialog, when it enters the kind the orders go to.
+    return m_host && m_host->kind().tag == m_link.target().tag ? m_host : nullptr;
 }
 
 void OrderImportDialog::keyPressEvent(QKeyEvent* e)

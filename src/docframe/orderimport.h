@@ -52,6 +52,8 @@ bool importOrder(const OrderLink& l, DocEntry& e, const QString& order, bool ori
 // first line taken when the document had no lines. The number of lines copied.
 int importOrderLines(const OrderLink& l, DocEntry& e, const QList<qint64>& ids, bool original);
 
+class DocHost;
+
 class OrderImportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -81,7 +83,10 @@ private:
     // The document window's header shows what the import filled in.
     void refreshTarget();
     void formatLines(Grid* g);
+    // The window the lines go to: the one that opened the dialog, when it enters the target kind.
+    DocHost* target() const;
     const OrderLink& m_link;
+    DocHost* m_host = nullptr;
     DataSet m_orders, m_orderLines, m_lines;
     DataSetModel *m_ordersModel = nullptr, *m_orderLinesModel = nullptr, *m_linesModel = nullptr;
 };

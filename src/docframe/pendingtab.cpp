@@ -10,7 +10,8 @@
 #include "docframe/docgrids.h"
 #include "docframe/docprint.h"
 #include "docframe/docui.h"
-#include "docframe/docwindow.h"
+#include "docframe/docentry.h"
+#include "docframe/dochost.h"
 #include "docframe/editablemodel.h"
 #include "docframe/partypane.h"
 #include "docframe/pricerules.h"
@@ -70,7 +71,8 @@ private:
 
 // ---- PendingTab ------------------------------------------------------------------------
 
-PendingTab::PendingTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(window), m_kind(window.kind())
+PendingTab::PendingTab(DocHost& window, QWidget* parent)
+    : QWidget(parent), m_host(window), m_w(*window.hostWindow()), m_kind(window.kind())
 {
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -377,7 +379,7 @@ void PendingTab::btnAddClick()
     gDjMode = m_kind.tag + QStringLiteral("sh");
     {
         const PartyScope party(m_kind, currentDjh());
-        openForm(m_w.forms().picker, &m_w, m_kind.pickerCaption);
+        openForm(m_host.forms().picker, &m_w, m_kind.pickerCaption);
     }
     gDjMode = m_kind.tag;
     linesChanged();
@@ -394,7 +396,7 @@ void PendingTab::btnTab2ModiClick()
     {
         const PartyScope party(m_kind, currentDjh());
         const QString own = m_kind.lineEditorForm ? m_kind.lineEditorForm(m_kind.lineTable, id) : QString();
-        openForm(own.isEmpty() ? m_w.forms().editor : own, &m_w, m_kind.editorCaption);
+        openForm(own.isEmpty() ? m_host.forms().editor : own, &m_w, m_kind.editorCaption);
     }
     gDjMode = m_kind.tag;
     gOpenMode.clear();
@@ -451,7 +453,7 @@ void PendingTab::btn_CheckClick()
         numbers << m_shdj.textAt(i, QStringLiteral("gl_djh"));
         dates << m_shdj.textAt(i, m_kind.hDate);
     }
-    const BatchResult r = approveAll(m_w.entry(), numbers, dates);
+    const BatchResult r = approveAll(m_host.servedEntry(), numbers, dates);
     btnSearch2Click();
     prompt().information(kCaptionSystem, approveAllMessage(r));
 }
@@ -463,7 +465,7 @@ void PendingTab::btnRChkClick()
         return;
     if (!prompt().question(kCaptionRemind, QStringLiteral("您的操作将审核当前选中的单据，确认吗？")))
         return;
-    m_w.entry().checkDj(djh);
+    m_host.servedEntry().checkDj(djh);
     btnSearch2Click();
 }
 

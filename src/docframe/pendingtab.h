@@ -10,14 +10,14 @@
 
 namespace velko::doc {
 
-class DocWindow;
+class DocHost;
 class EditableDataSetModel;
 class PartyPane;
 
 class PendingTab : public QWidget {
     Q_OBJECT
 public:
-    PendingTab(DocWindow& window, QWidget* parent);
+    PendingTab(DocHost& window, QWidget* parent);
     ~PendingTab() override;
 
     // The tab became current: keys emptied, search run.
@@ -66,7 +66,8 @@ private:
     bool writeCell(qint64 id, const QString& field, const QString& text);
     // The approval right, asked of the books now; without it the button goes off.
     bool checkRightStillHeld();
-    DocWindow& m_w;
+    DocHost& m_host;
+    QWidget& m_w; // the window: parent of what the tab opens
     const DocKind& m_kind;
     DataSet m_shdj, m_shsp;
     DataSetModel* m_shdjModel = nullptr;

@@ -10,7 +10,8 @@
 #include "docframe/docgrids.h"
 #include "docframe/docprint.h"
 #include "docframe/docui.h"
-#include "docframe/docwindow.h"
+#include "docframe/docentry.h"
+#include "docframe/dochost.h"
 #include "docframe/partypane.h"
 #include "docframe/pricerules.h"
 #include "platform/clock.h"
@@ -87,7 +88,8 @@ bool isTrue(const QString& v) { return v == QLatin1String("1") || v.compare(QLat
 
 // ---- QueryTab --------------------------------------------------------------------------
 
-QueryTab::QueryTab(DocWindow& window, QWidget* parent) : QWidget(parent), m_w(window), m_kind(window.kind())
+QueryTab::QueryTab(DocHost& window, QWidget* parent)
+    : QWidget(parent), m_host(window), m_w(*window.hostWindow()), m_kind(window.kind())
 {
     auto* v = new QVBoxLayout(this);
     auto* r1 = new QHBoxLayout;

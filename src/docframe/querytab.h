@@ -12,13 +12,13 @@
 
 namespace velko::doc {
 
-class DocWindow;
+class DocHost;
 class PartyPane;
 
 class QueryTab : public QWidget {
     Q_OBJECT
 public:
-    QueryTab(DocWindow& window, QWidget* parent);
+    QueryTab(DocHost& window, QWidget* parent);
     ~QueryTab() override;
 
     enum class View { Djb, Hzb, Mxb, Bmb };
@@ -72,7 +72,8 @@ public:
 
 private:
     QString numberOfView() const;
-    DocWindow& m_w;
+    DocHost& m_host;
+    QWidget& m_w; // the window: parent of what the tab opens
     const DocKind& m_kind;
     View m_view = View::Djb;
     DataSet m_djb, m_djbLines, m_hzb, m_hzbLines, m_mxb, m_bmb;

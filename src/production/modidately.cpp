@@ -5,6 +5,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "docframe/dochost.h"
 #include "docframe/headdialog.h"
 #include "posting/stockcheck.h"
 #include "production/bmlykind.h"
@@ -67,7 +68,8 @@ const QList<const doc::HeaderChangeKind*>& prodHeaderKinds()
     return kinds;
 }
 
-TF_ModiDateLy::TF_ModiDateLy(QWidget* parent) : QDialog(parent), m_run(prodHeaderKinds())
+TF_ModiDateLy::TF_ModiDateLy(QWidget* parent)
+    : QDialog(parent), m_run(prodHeaderKinds()), m_opener(doc::hostOf<doc::DocHost>(this))
 {
     setObjectName(QStringLiteral("TF_ModiDateLy"));
     setWindowTitle(QStringLiteral("修改开单日期"));
@@ -165,7 +167,7 @@ void TF_ModiDateLy::btnSaveClick()
     if (!m_run.save())
         return;
     gldjh->setText(m_run.savedNumber());
-    doc::refreshHeaderChangeOpener(m_run.kind());
+    doc::refreshHeaderChangeOpener(m_opener, m_run.kind());
     accept();
 }
 

@@ -43,6 +43,7 @@ protected:
 
 private:
     doc::HeaderChange m_run;
+    doc::DocHost* m_opener = nullptr; // the document window that opened it
     bool m_settingUp = false;
 };
 

@@ -167,7 +167,7 @@ TEST_F(ReceiptTest, ImportDialogShowsTheRowsAndFillsTheWindow)
     {
         TF_Cgjh w;
         w.show();
-        TF_Cgjh_Import d;
+        TF_Cgjh_Import d(&w); // opened by the window, as its menu does
         d.show();
         EXPECT_FALSE(d.btnNext3->isEnabled());
         d.btnOpenClick(dataFile("receipt_lines.xlsx"));

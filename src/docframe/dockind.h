@@ -627,4 +627,10 @@ struct DocKind {
     }
 };
 
+// The save's questions of every kind. Approval follows the save: names the
+// query window where it is undone ("进退货查询"). Left pending: names the
+// documents (`docs`) and the pending panel, whose caption breaks after `panelHead`.
+QString approveSaveQuestion(const QString& query);
+QString pendingSaveQuestion(const QString& docs, const QString& panelHead, const QString& panelTail);
+
 } // namespace velko::doc

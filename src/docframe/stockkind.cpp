@@ -26,8 +26,7 @@ DocKind stockKind(const StockKindId& id)
     k.hRef.clear();
     k.hContract.clear();
     k.ledgerFlag = id.prefix.toLower();
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“") + id.caption +
-                            QStringLiteral("查询”功能中取消审核！");
+    k.saveApproveQuestion = approveSaveQuestion(id.caption + QStringLiteral("查询"));
     k.logPending = QStringLiteral("增加未审核") + id.caption + QStringLiteral("单");
     k.logDelete = k.logDeleteEmpty = QStringLiteral("删除") + id.caption + QStringLiteral("单：");
     k.pieces = DocPieces::stock();
@@ -55,13 +54,6 @@ QVector<QPair<QString, QString>> stockStagedColumns(const QVector<QPair<QString,
                                             {QStringLiteral("gg_name"), QStringLiteral("规格型号")},
                                             {QStringLiteral("color_name"), QStringLiteral("颜色")}} +
            more;
-}
-
-QString stockPendingQuestion(const QString& docs, const QString& panelHead, const QString& panelTail)
-{
-    return QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的") + docs +
-           QStringLiteral("，可以在“") + panelHead + QStringLiteral("\r\n\r\n") + panelTail +
-           QStringLiteral("”面板中，进行修改及审核操作！");
 }
 
 QString headerRefusal(const DocEntry& e, const QString& noLines, const QString& noWarehouse)

@@ -31,10 +31,6 @@ struct StockKindId {
 // goods staged twice nor narrows its staged list, newest last.
 DocKind stockKind(const StockKindId& id);
 
-// The save's question of a document left pending, naming the documents
-// (`docs`) and the pending panel, whose caption breaks after `panelHead`.
-QString stockPendingQuestion(const QString& docs, const QString& panelHead, const QString& panelTail);
-
 // The picker's staged list of a stock kind: the goods' name, unit, model
 // and colour, then `more` (field, caption).
 QVector<QPair<QString, QString>> stockStagedColumns(const QVector<QPair<QString, QString>>& more);

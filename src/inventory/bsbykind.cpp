@@ -63,7 +63,7 @@ doc::DocKind makeLossGainKind(bool loss)
     };
     k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以取消审核！");
     k.savePendingQuestion =
-        doc::stockPendingQuestion(QStringLiteral("报损报溢单"), QStringLiteral("待审核报损"), QStringLiteral("报溢单"));
+        doc::pendingSaveQuestion(QStringLiteral("报损报溢单"), QStringLiteral("待审核报损"), QStringLiteral("报溢单"));
     k.templateFile = [] { return gCanSeeCbj ? QStringLiteral("bsby.fr3") : QStringLiteral("bsby2.fr3"); };
     k.prinKindWord = loss ? QStringLiteral("spbs") : QStringLiteral("spby");
     k.post = loss ? postBs : postBy;

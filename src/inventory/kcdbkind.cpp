@@ -95,7 +95,7 @@ doc::DocKind makeTransferKind()
     k.hWarehouse = QStringLiteral("ck_out");
     k.hWarehouse2 = QStringLiteral("ck_in");
     k.warehouse2Label = QStringLiteral("调入仓库：");
-    k.savePendingQuestion = doc::stockPendingQuestion(QStringLiteral("调拨单"), QStringLiteral("待审核调"), QStringLiteral("拨单"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("调拨单"), QStringLiteral("待审核调"), QStringLiteral("拨单"));
     k.templateFile = [] {
         return gPrinKcdbd.isEmpty() ? (gCsDbdj == QLatin1String("1") ? QStringLiteral("kcdbd2.fr3")
                                                                      : QStringLiteral("kcdbd.fr3"))

@@ -176,7 +176,7 @@ doc::DocKind makeStocktakeKind()
                                        {QStringLiteral("jhDate"), e.header.date},
                                        {QStringLiteral("Note"), e.header.note}};
     };
-    k.savePendingQuestion = doc::stockPendingQuestion(QStringLiteral("单据"), QStringLiteral("待审核"), QStringLiteral("单据"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("单据"), QStringLiteral("待审核"), QStringLiteral("单据"));
     k.logPending = QStringLiteral("增加库存盘点单");
     k.templateFile = [] { return QStringLiteral("kcpdd.fr3"); };
     k.post = postKcpd;

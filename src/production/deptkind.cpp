@@ -219,10 +219,9 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
     k.rightEntry = s.rightEntry;
     k.rightCheck = s.rightEntry + 1;
     k.rightUncheck = s.rightEntry + 2;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产查询”功能中"
-                                           "取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的领用单，"
-                                           "可以在“待审核领\r\n\r\n用单”面板中，进行修改及审核操作！");
+    k.saveApproveQuestion = doc::approveSaveQuestion(QStringLiteral("生产查询"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("领用单"), QStringLiteral("待审核领"),
+                                           QStringLiteral("用单"));
     k.logPending = QStringLiteral("增加未审核部门领用单");
     k.logDelete = s.logDelete;
     k.logDeleteEmpty = s.logDelete;

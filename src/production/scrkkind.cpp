@@ -136,13 +136,11 @@ doc::DocKind makeProductionKind(int sign)
     k.rightEntry = receipt ? 7 : 10;
     k.rightCheck = receipt ? 8 : 11;
     k.rightUncheck = receipt ? 9 : 12;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“生产查询”功能中"
-                                           "取消审核！");
-    k.savePendingQuestion =
-        receipt ? QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的入库单，可以在“待审核入"
-                                 "\r\n\r\n库单”面板中，进行修改及审核操作！")
-                : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退库单，可以在“待审核退"
-                                 "\r\n\r\n库单”面板中，进行修改及审核操作！");
+    k.saveApproveQuestion = doc::approveSaveQuestion(QStringLiteral("生产查询"));
+    k.savePendingQuestion = receipt ? doc::pendingSaveQuestion(QStringLiteral("入库单"), QStringLiteral("待审核入"),
+                                                          QStringLiteral("库单"))
+                                    : doc::pendingSaveQuestion(QStringLiteral("退库单"), QStringLiteral("待审核退"),
+                                                          QStringLiteral("库单"));
     k.logPending = receipt ? QStringLiteral("增加未审核生产入库单") : QStringLiteral("增加未审核生产退库单");
     k.logDelete = receipt ? QStringLiteral("删除生产入库单：") : QStringLiteral("删除生产退库单：");
     k.logDeleteEmpty = receipt ? QStringLiteral("删除未审核生产入库单：") : QStringLiteral("删除未审核生产退库单：");

@@ -53,10 +53,9 @@ doc::DocKind makePurchaseOrderKind()
     k.rightCheck = 19;
     k.rightUncheck = 20;
     k.rightNewGoods = 18;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”"
-                                           "功能中取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，"
-                                           "可以在“待审核\r\n\r\n采购订单”面板中，进行修改及审核操作！");
+    k.saveApproveQuestion = doc::approveSaveQuestion(QStringLiteral("采购订单查询"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("采购订单"), QStringLiteral("待审核"),
+                                           QStringLiteral("采购订单"));
     k.logPending = QStringLiteral("增加未审核采购订单");
     k.templateFile = [] { return gCanSeeCbj ? QStringLiteral("cgd.fr3") : QStringLiteral("cgd2.fr3"); };
     k.prinKindWord = QStringLiteral("cgd");

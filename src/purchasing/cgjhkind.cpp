@@ -51,10 +51,9 @@ doc::DocKind makeReceiptKind()
     k.rightCheck = 2;
     k.rightUncheck = 3;
     k.rightNewGoods = 17;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”"
-                                           "功能中取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，"
-                                           "可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");
+    k.saveApproveQuestion = doc::approveSaveQuestion(QStringLiteral("进退货查询"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("采购单"), QStringLiteral("待审核采"),
+                                           QStringLiteral("购单"));
     k.logPending = QStringLiteral("增加未审核进货单");
     k.templateFile = [] { return gPrinCgjh.isEmpty() ? QStringLiteral("cgjh.fr3") : gPrinCgjh; };
     k.prinKindWord = QStringLiteral("cgjh");

@@ -163,10 +163,9 @@ doc::DocKind makePurchaseReturnKind()
     k.rightEntry = 4;
     k.rightCheck = 5;
     k.rightUncheck = 6;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”"
-                                           "功能中取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，"
-                                           "可以在“待审核\r\n\r\n退货单”面板中，进行修改及审核操作！");
+    k.saveApproveQuestion = doc::approveSaveQuestion(QStringLiteral("进退货查询"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("退货单"), QStringLiteral("待审核"),
+                                           QStringLiteral("退货单"));
     k.logPending = QStringLiteral("增加未审核采购退货单");
     k.templateFile = [] {
         if (!gCanSeeCbj)

@@ -119,10 +119,9 @@ doc::DocKind makeSalesOrderKind()
     k.rightCheck = 19;
     k.rightUncheck = 20;
     k.rightNewGoods = 18;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售订单查询”"
-                                           "功能中取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售订单，"
-                                           "可以在“待审核\r\n\r\n销售订单”面板中，进行修改及审核操作！");
+    k.saveApproveQuestion = doc::approveSaveQuestion(QStringLiteral("销售订单查询"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("销售订单"), QStringLiteral("待审核"),
+                                           QStringLiteral("销售订单"));
     k.logPending = QStringLiteral("增加未审核销售订单");
     k.templateFile = [] { return gCanSeeSj ? QStringLiteral("xsd.fr3") : QStringLiteral("xsd2.fr3"); };
     k.prinKindWord = QStringLiteral("spdd");

@@ -481,10 +481,9 @@ doc::DocKind makeSaleKind()
     k.rightCheck = 2;
     k.rightUncheck = 3;
     k.rightNewGoods = 1;
-    k.saveApproveQuestion = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”"
-                                           "功能中取消审核！");
-    k.savePendingQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，"
-                                           "可以在“待审核销\r\n\r\n售单”面板中，进行修改及审核操作！");
+    k.saveApproveQuestion = doc::approveSaveQuestion(QStringLiteral("销售退货查询"));
+    k.savePendingQuestion = doc::pendingSaveQuestion(QStringLiteral("销售单"), QStringLiteral("待审核销"),
+                                           QStringLiteral("售单"));
     k.logPending = QStringLiteral("增加未审核销售单");
     k.templateFile = [] { return gPrinSpxs.isEmpty() ? QStringLiteral("spxs.fr3") : gPrinSpxs; };
     k.prinKindWord = QStringLiteral("spxs");

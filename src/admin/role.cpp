@@ -28,6 +28,7 @@ ListSpec roleSpec()
     s.hiddenFields = {"id", "cggl", "xsgl", "scjg", "scjh", "kcgl", "wlzk", "tjgl", "rcgl", "qtcz"};
     s.countField = QStringLiteral("r_sn");
     s.size = QSize(560, 480);
+    s.sql = fixedListSql(QStringLiteral("select * from jxc_role"), QStringLiteral("id"));
     return s;
 }
 
@@ -51,11 +52,6 @@ TF_Role::TF_Role(QWidget* parent) : ListWindow(roleSpec(), parent)
     addAction({QStringLiteral("exit"), QStringLiteral("退出"), {}, false, false, [this] { reject(); }});
     setModifyAction(QStringLiteral("modi"));
     finishActions();
-}
-
-SortableSql TF_Role::listSql(const QString&, SqlParams&)
-{
-    return {QStringLiteral("select * from jxc_role"), QStringLiteral("id")};
 }
 
 void TF_Role::FormActivate()

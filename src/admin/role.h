@@ -20,7 +20,6 @@ public:
     void btnDeleClick();
 
 protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
     void FormActivate() override;
     void afterRefresh() override;
 };

@@ -339,6 +339,13 @@ QList<int> ListWindow::selectedRows() const
     return rows;
 }
 
+SortableSql ListWindow::listSql(const QString& key, SqlParams& params)
+{
+    if (!m_spec.sql)
+        throw DbError(QStringLiteral("列表没有查询语句：") + m_spec.title);
+    return m_spec.sql(key, params);
+}
+
 QString ListWindow::sortExpression(const QString& field) const
 {
     // Only the list's own field names reach ORDER BY.

@@ -86,7 +86,17 @@ struct ListSpec {
     QString countLabelField;      // footer text
     QString countLabel;
     QSize size{1000, 640};
+    // The statement of the list for a key (see ListWindow::listSql), when it
+    // needs nothing of the window's state; a window whose statement does
+    // overrides listSql instead.
+    std::function<SortableSql(const QString& key, SqlParams& params)> sql;
 };
+
+// A list's statement that is the same whatever the key.
+inline std::function<SortableSql(const QString&, SqlParams&)> fixedListSql(QString base, QString orderBy)
+{
+    return [b = std::move(base), o = std::move(orderBy)](const QString&, SqlParams&) { return SortableSql{b, o}; };
+}
 
 // LIKE with typed text: "%" + key + "%" with the key's own \ % _ escaped, so
 // they match literally; the statement says "upper(col) like ? escape '\'"
@@ -189,8 +199,8 @@ public:
 
 protected:
     // The statement of the list for `key` (always empty in filter-as-you-type
-    // mode); "?" placeholders take `params`.
-    virtual SortableSql listSql(const QString& key, SqlParams& params) = 0;
+    // mode); "?" placeholders take `params`. The spec's sql unless overridden.
+    virtual SortableSql listSql(const QString& key, SqlParams& params);
     // The ORDER BY text of a sorted column; empty refuses that column.
     virtual QString sortExpression(const QString& field) const;
     // Every opening: the base clears the search and the sort, queries, puts

@@ -32,6 +32,7 @@ ListSpec yhzhSpec()
     s.countLabelField = "yh_sn";
     s.countLabel = QStringLiteral("合计：");
     s.size = QSize(820, 520);
+    s.sql = fixedListSql(QStringLiteral("select * from jxc_yhzh"), QStringLiteral("id"));
     return s;
 }
 
@@ -64,11 +65,6 @@ TF_Yhzh::TF_Yhzh(QWidget* parent) : ListWindow(yhzhSpec(), parent)
     addAction({QStringLiteral("exit"), QStringLiteral("退出"), {}, false, false, [this] { btnExitClick(); }});
     setModifyAction(QStringLiteral("modi"));
     finishActions();
-}
-
-SortableSql TF_Yhzh::listSql(const QString&, SqlParams&)
-{
-    return {QStringLiteral("select * from jxc_yhzh"), QStringLiteral("id")};
 }
 
 void TF_Yhzh::FormActivate()

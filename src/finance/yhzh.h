@@ -24,7 +24,6 @@ public:
     void btnExitClick() { accept(); }
 
 protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
     void FormActivate() override;
 };
 

@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 
 #include <QString>
+#include <functional>
 
 namespace velko {
 
@@ -15,5 +16,15 @@ struct BoundSql {
     SortableSql sortable() const { return {sql, orderBy}; }
     QString text() const { return sortable().sql(); }
 };
+
+// A list's statement (ListSpec::sql) made anew at each query by `make`, whatever the key.
+inline std::function<SortableSql(const QString&, SqlParams&)> boundListSql(std::function<BoundSql()> make)
+{
+    return [m = std::move(make)](const QString&, SqlParams& params) {
+        const BoundSql b = m();
+        params = b.params;
+        return b.sortable();
+    };
+}
 
 } // namespace velko

@@ -42,6 +42,7 @@ ListSpec listSpecOf(const DictSpec& d)
     spec.columns = {{s(d.codeField), s(d.codeCaption)}, {s(d.nameField), s(d.nameCaption)}};
     spec.hiddenFields = {QStringLiteral("id")};
     spec.size = QSize(420, 460);
+    spec.sql = fixedListSql(QStringLiteral("select * from ") + s(d.table), s(d.order));
     return spec;
 }
 
@@ -115,11 +116,6 @@ TF_Dict::TF_Dict(const DictSpec& spec, QWidget* parent) : ListWindow(listSpecOf(
     addAction({QStringLiteral("exit"), QStringLiteral("退出"), {}, false, false, [this] { reject(); }});
     setModifyAction(QStringLiteral("ok"));
     finishActions();
-}
-
-SortableSql TF_Dict::listSql(const QString&, SqlParams&)
-{
-    return {QStringLiteral("select * from ") + s(m_dict.table), s(m_dict.order)};
 }
 
 void TF_Dict::btnAddClick()

@@ -66,9 +66,6 @@ public:
     // Refills the caller's combo box with the current row selected.
     void setComValue();
 
-protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
-
 private:
     const DictSpec& m_dict;
 };

@@ -99,6 +99,7 @@ ListSpec partySpec(PartyKind k)
     s.countLabel = QStringLiteral("记录数");
     s.countField = c("name");
     s.size = QSize(1200, 640);
+    s.sql = boundListSql([k] { return partyListSql(k); });
     return s;
 }
 
@@ -160,13 +161,6 @@ TF_PartyList::TF_PartyList(PartyKind kind, QWidget* parent) : ListWindow(partySp
 }
 
 QString TF_PartyList::code() const { return currentText(partyDesc(m_kind).col("sn")); }
-
-SortableSql TF_PartyList::listSql(const QString&, SqlParams& params)
-{
-    const BoundSql b = partyListSql(m_kind);
-    params = b.params;
-    return b.sortable();
-}
 
 void TF_PartyList::FormActivate()
 {
@@ -729,6 +723,7 @@ ListSpec typeSpec()
     s.title = QStringLiteral("客户类型");
     s.columns = {{"kt_sn", "类型编号"}, {"kt_name", "类型名称"}};
     s.size = QSize(420, 360);
+    s.sql = fixedListSql(QStringLiteral("select * from jxc_khtype"), QStringLiteral("id"));
     return s;
 }
 } // namespace
@@ -741,11 +736,6 @@ TF_Khgl_Type::TF_Khgl_Type(QWidget* parent) : ListWindow(typeSpec(), parent)
     addAction({QStringLiteral("exit"), QStringLiteral("退出"), {}, false, false, [this] { reject(); }});
     setModifyAction(QStringLiteral("ok"));
     finishActions();
-}
-
-SortableSql TF_Khgl_Type::listSql(const QString&, SqlParams&)
-{
-    return {QStringLiteral("select * from jxc_khtype"), QStringLiteral("id")};
 }
 
 void TF_Khgl_Type::btnModiClick()
@@ -800,6 +790,7 @@ ListSpec copySpec()
     s.columns = {{"kh_name", "客户名称"},    {"kh_lxr", "联系人"},     {"kh_tele", "联系电话"},
                  {"kh_address", "联系地址"}, {"kt_name", "客户类型"}, {"z_name", "所属地区"}};
     s.size = QSize(900, 520);
+    s.sql = boundListSql(khCopyListSql);
     return s;
 }
 } // namespace
@@ -811,13 +802,6 @@ TF_Ghsgl_Copy::TF_Ghsgl_Copy(QWidget* parent) : ListWindow(copySpec(), parent)
     addAction({QStringLiteral("exit"), QStringLiteral("退出(Esc)"), {}, false, false, [this] { reject(); }});
     setModifyAction(QStringLiteral("ok"));
     finishActions();
-}
-
-SortableSql TF_Ghsgl_Copy::listSql(const QString&, SqlParams& params)
-{
-    const BoundSql b = khCopyListSql();
-    params = b.params;
-    return b.sortable();
 }
 
 void TF_Ghsgl_Copy::btnOKClick()

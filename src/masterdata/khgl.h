@@ -45,7 +45,6 @@ public:
     void filterData(const QStringList& criteria);
 
 protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
     void FormActivate() override;
     void beforePopup() override;
 
@@ -129,8 +128,6 @@ public:
     void btnModiClick();
     void btnOKClick();
 
-protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
 };
 
 class TF_Khgl_Type_Sele : public CardDialog {
@@ -154,7 +151,6 @@ public:
     const QString& copiedCode() const { return m_copied; }
 
 protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

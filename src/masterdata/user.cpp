@@ -52,6 +52,7 @@ ListSpec userSpec()
     s.columns = userColumns(true);
     s.countField = QStringLiteral("u_name");
     s.size = QSize(1100, 600);
+    s.sql = boundListSql(userListSql);
     return s;
 }
 
@@ -64,6 +65,7 @@ ListSpec user2Spec()
     s.columns = userColumns(false);
     s.countField = QStringLiteral("u_name");
     s.size = QSize(860, 520);
+    s.sql = boundListSql(user2ListSql);
     return s;
 }
 
@@ -116,13 +118,6 @@ TF_User::TF_User(QWidget* parent) : ListWindow(userSpec(), parent)
     finishActions();
     if (QAction* a = menuAction(QStringLiteral("jy")))
         a->setCheckable(true);
-}
-
-SortableSql TF_User::listSql(const QString&, SqlParams& params)
-{
-    const BoundSql b = userListSql();
-    params = b.params;
-    return b.sortable();
 }
 
 void TF_User::FormActivate()
@@ -384,13 +379,6 @@ TF_User2::TF_User2(QWidget* parent) : ListWindow(user2Spec(), parent)
     addAction({QStringLiteral("exit"), QStringLiteral("取消(Esc)"), {}, false, false, [this] { reject(); }});
     setModifyAction(QStringLiteral("ok"));
     finishActions();
-}
-
-SortableSql TF_User2::listSql(const QString&, SqlParams& params)
-{
-    const BoundSql b = user2ListSql();
-    params = b.params;
-    return b.sortable();
 }
 
 void TF_User2::FormActivate()

@@ -27,7 +27,6 @@ public:
     void filterData(const QString& name, const QString& duty, const QString& tele, const QString& address);
 
 protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
     void FormActivate() override;
     void beforePopup() override;
     void afterRefresh() override;
@@ -81,7 +80,6 @@ public:
     void btnOKClick();
 
 protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
     void FormActivate() override;
     void keyPressEvent(QKeyEvent* e) override;
 };

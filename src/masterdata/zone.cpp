@@ -29,6 +29,8 @@ ListSpec nameListSpec(bool zones)
         s.columns = {{"gt_sn", "编号"}, {"gt_name", "供货商类型"}, {"gt_default", "默认选择"}};
     }
     s.size = QSize(720, 440);
+    s.sql = fixedListSql(QStringLiteral("select * from ") + QLatin1String((zones ? zoneDesc() : ghsTypeDesc()).table),
+                         QStringLiteral("id"));
     return s;
 }
 
@@ -71,11 +73,6 @@ TF_NameList::TF_NameList(bool zones, QWidget* parent)
     connect(exit, &QPushButton::clicked, this, [this] { panelExitClick(); });
     setSidePanel(editPanel);
     editPanel->hide();
-}
-
-SortableSql TF_NameList::listSql(const QString&, SqlParams&)
-{
-    return {QStringLiteral("select * from ") + QLatin1String(m_desc.table), QStringLiteral("id")};
 }
 
 void TF_NameList::FormActivate()

@@ -30,7 +30,6 @@ public:
     bool editing() const;
 
 protected:
-    SortableSql listSql(const QString& key, SqlParams& params) override;
     void FormActivate() override;
 
 private:

@@ -138,6 +138,9 @@ void TF_Nzjs::btn_OKClick()
     QApplication::restoreOverrideCursor();
     btn_OK->setEnabled(true);
     switch (r.status) {
+    case NzjsResult::HeldElsewhere:
+        prompt().information(kCaptionSystem, r.error);
+        return;
     case NzjsResult::BackupFailed:
         showError(ErrorBox::Error, QStringLiteral("数据库备份失败，数据结算没有进行！\r\n\r\n") + r.error, nullptr,
                   r.detail);

@@ -835,6 +835,12 @@ bool moveDatabaseFile(const QString& from, const QString& to)
 
 } // namespace
 
+bool serverBookHeldElsewhere(const QString& dbName, const QString& ownPid)
+{
+    const ServerRestoreOwner owner(dbName);
+    return !owner.owned() || owner.othersOn(dbName, ownPid);
+}
+
 bool sqliteBookHeldElsewhere(const QString& path)
 {
     if (!QFileInfo(path).isFile())

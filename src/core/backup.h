@@ -85,6 +85,11 @@ QString checkBackupFile(const QString& file, const QString& shownAs = {});
 bool sqliteBookHeldElsewhere(const QString& path);
 // The refusal shown when sqliteBookHeldElsewhere holds.
 QString bookHeldElsewhereText();
+// True, and refused with bookHeldElsewhereText, when a client other than the
+// session of server process `ownPid` ("0": none of this program's) works in
+// server database `dbName`, or another PC restores it. A session whose
+// client has just gone (a backup's pg_dump) is waited for a moment.
+bool serverBookHeldElsewhere(const QString& dbName, const QString& ownPid);
 
 // Replaces the books of account set `fileName` by the backup `file`. The
 // backup is written beside the books as a complete database, checked to

@@ -51,7 +51,7 @@ QString approvalRefusal(const DocKind& k, const QString& djh)
         return doc + QStringLiteral("中有超出范围的数量、单价或金额，不能审核！");
     if (k.headFromLines && !k.headFromLines(djh))
         return {};
-    const bool amount = !k.hDue.isEmpty() && !k.dueTyped;
+    const bool amount = !k.hDue.isEmpty() && !(k.dueTyped && k.dueTyped(djh));
     if (!amount && k.headQuantities.isEmpty())
         return {};
 

@@ -19,8 +19,8 @@ struct DocKind;
 // out of range, and when its lines no longer sum to its head's amount or
 // quantities as the save and the pending tab compute them (within the
 // last stored decimal). A head the save does not make from the lines (a
-// total typed by the operator, the amount paid standing as the due) is
-// not compared. Without a pending head: empty (the posting refuses).
+// total typed by the operator and still standing, the amount paid standing
+// as the due) is not compared. Without a pending head: empty (the posting refuses).
 QString approvalRefusal(const DocKind& kind, const QString& djh);
 
 } // namespace velko::doc

@@ -465,12 +465,13 @@ struct DocKind {
     // What approval compares again before it posts (docapproval.h): the
     // head's due hDue holds the lines' total of lp + "zje" as the save and
     // the pending tab sum it (the pseudo goods left out unless hPaid names
-    // hDue too; times -1 with negativeAmounts), unless the operator may type
-    // that total (dueTyped); each pair of headQuantities is a head column
+    // hDue too; times -1 with negativeAmounts), unless the head of pending
+    // djh may still hold a total the operator typed (dueTyped says yes;
+    // null: never); each pair of headQuantities is a head column
     // holding the sum of a line column. headFromLines says no for numbers
     // whose head this program never computed (stored scrap reports): only
     // their lines are looked for. Null: every number's head.
-    bool dueTyped = false;
+    std::function<bool(const QString& djh)> dueTyped;
     QVector<QPair<QString, QString>> headQuantities;
     std::function<bool(const QString& djh)> headFromLines;
     // With `balance`: the document has lines it spreads a difference over;

@@ -1,6 +1,7 @@
 #include "posting/nzjs.h"
 
 #include "core/backup.h"
+#include "core/booksinuse.h"
 #include "core/db.h"
 #include "core/dbtx.h"
 #include "core/dbserver.h"
@@ -253,6 +254,27 @@ QString closingBackupPath(const QDateTime& when)
 NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTime& now)
 {
     NzjsResult r;
+    auto failed = [&r](const std::exception& e) {
+        r.status = NzjsResult::Failed;
+        r.error = QString::fromUtf8(e.what());
+        r.failure = std::current_exception();
+        return r;
+    };
+    // Nothing of the closing may start while another PC works in the books:
+    // it would lose what that one enters, or post into what is gone.
+    auto heldElsewhere = [&r] {
+        if (!booksInUseElsewhere())
+            return false;
+        r.status = NzjsResult::HeldElsewhere;
+        r.error = bookHeldElsewhereText();
+        return true;
+    };
+    try {
+        if (heldElsewhere())
+            return r;
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
     if (backupFirst) {
         r.backupFile = closingBackupPath(now);
         if (!copyDatabaseTo(r.backupFile, &r.error, &r.detail)) {
@@ -263,6 +285,9 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
     const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
     const QString bound = closingBound(date);
     try {
+        // Once more after the backup, which may have taken a while.
+        if (backupFirst && heldElsewhere())
+            return r;
         runTransaction([&] {
             // The postings of other PCs first (they wait for the closing
             // before their first write), then the tables it rewrites.
@@ -277,9 +302,7 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
             execSql(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0"));
         });
     } catch (const std::exception& e) {
-        r.status = NzjsResult::Failed;
-        r.error = QString::fromUtf8(e.what());
-        r.failure = std::current_exception();
+        return failed(e);
     }
     return r;
 }

@@ -32,6 +32,7 @@ struct NzjsResult {
     enum Status {
         Done,
         BackupFailed, // the backup asked for could not be made: nothing started
+        HeldElsewhere, // another PC or program works in the books: nothing started
         Failed        // the closing failed and was rolled back: nothing changed
     };
     Status status = Done;
@@ -44,7 +45,10 @@ struct NzjsResult {
     bool ok() const { return status == Done; }
 };
 
-// The closing at `d`, after the operator's questions. With `backupFirst`
+// The closing at `d`, after the operator's questions. It deletes what other
+// PCs may be working on (pending documents too): while another PC or
+// program works in the books it is refused (error bookHeldElsewhereText),
+// before the backup and again before anything changes. With `backupFirst`
 // the books are backed up and the backup checked before anything changes,
 // and the closing does not start when that fails. The closing itself is one
 // transaction that keeps other PCs' writes out while it runs: a failure

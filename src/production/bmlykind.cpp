@@ -102,7 +102,18 @@ doc::DocKind makeRequisitionKind()
     // The total is the one 总金额 shows: the lines' sum unless the operator typed another.
     spec.headTotal = [](const doc::DocHeader& h) { return h.paid; };
     doc::DocKind k = departmentKind(spec);
-    k.dueTyped = true;
+    // A total typed at the save stays while the lines are the ones saved
+    // with it, each still the saving copy's. A line changed or added in the
+    // pending list takes the name and key of the copy that changed it, and
+    // that copy's list then puts the lines' sum in the head: until then the
+    // head is not what the lines post. Read inside the approval.
+    k.dueTyped = [](const QString& djh) {
+        return getSqlNumber(QStringLiteral("select count(*) from jxc_bmlysp a where a.gl_djh=? and not exists "
+                                           "(select 1 from jxc_bmlyd b where b.gl_djh=a.gl_djh and b.ly_status=0 and "
+                                           "coalesce(b.a_name,'')=coalesce(a.a_name,'') and "
+                                           "coalesce(b.a_key,'')=coalesce(a.a_key,''))"),
+                            {djh}) == 0;
+    };
     k.pickerCaption = QStringLiteral("领用商品添加");
     k.editorCaption = QStringLiteral("领用商品设置");
     k.pendingCaption = QStringLiteral("待审核领用单");

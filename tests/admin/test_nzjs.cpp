@@ -13,6 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <iostream>
+#include <memory>
+#include <string>
 
 using namespace velko;
 
@@ -21,6 +25,56 @@ using namespace velko;
 namespace {
 
 const QDate kClosing(2025, 12, 31);
+
+// Another PC that logs in to the books, enters something and stays until told to go.
+int holdBooks(const QStringList&)
+{
+    execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-06-30 10:00:00',?,?)"),
+            {QStringLiteral("李四"), QStringLiteral("登录系统")});
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    return 0;
+}
+
+const bool holdRegistered = test::registerChildTask("nzjs-hold-books", holdBooks);
+
+// Another PC working in the books while it lives: a second connection of
+// this process or a second process, either having written into them.
+class OtherCopy {
+public:
+    explicit OtherCopy(bool process)
+    {
+        if (!process) {
+            m_pc = std::make_unique<test::OtherPc>();
+            execSqlOn(m_pc->db(), QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values "
+                                                 "('2026-06-30 10:00:00','李四','登录系统')"));
+            return;
+        }
+        m_process = test::startChildTask("nzjs-hold-books", {}, QProcess::ForwardedErrorChannel);
+        while (!m_process->canReadLine())
+            if (!m_process->waitForReadyRead(60000))
+                break;
+        m_ready = m_process->readLine().trimmed() == "ready";
+    }
+    ~OtherCopy()
+    {
+        if (!m_process)
+            return;
+        m_process->write("go\n");
+        m_process->closeWriteChannel();
+        EXPECT_TRUE(m_process->waitForFinished(60000));
+        EXPECT_EQ(m_process->exitCode(), 0);
+    }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+    bool ready() const { return m_pc || m_ready; }
+
+private:
+    std::unique_ptr<test::OtherPc> m_pc;
+    std::unique_ptr<QProcess> m_process;
+    bool m_ready = false;
+};
 
 class NzjsTest : public test::BooksTest {
 protected:
@@ -351,6 +405,43 @@ TEST_F(NzjsTest, TickedBackupIsMadeFirstAndAFailedOneStopsTheClosing)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("1"));
     // The program's own backup rule knows the closing's backups.
     EXPECT_TRUE(isBackupFileName(QFileInfo(target).fileName(), {gZtName}));
+}
+
+// The closing deletes pending documents and cash rows too: while another
+// PC or program works in the books it is refused as the restore is, before
+// its backup, and nothing changes; alone on them again it runs.
+TEST_F(NzjsTest, RefusedWhileAnotherPcWorksInTheBooks)
+{
+    ASSERT_TRUE(holdRegistered);
+    const QString target = closingBackupPath(now());
+    const QDir folder(QFileInfo(target).absolutePath());
+    auto counts = [] {
+        QStringList c;
+        for (const char* t : {"jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp", "jxc_bmlyd", "jxc_bmlysp", "jxc_xjyh",
+                              "jxc_goodslist", "jxc_ysyfk", "jxc_yyfy", "jxc_log", "jxc_nj"})
+            c << QString::fromLatin1(t) + QLatin1Char('=')
+                     + getSqlValue(QStringLiteral("select count(*) from %1").arg(QLatin1String(t)));
+        return c.join(QLatin1Char(' '));
+    };
+    for (const bool process : {false, true}) {
+        SCOPED_TRACE(process ? "another process" : "another connection");
+        OtherCopy other(process);
+        ASSERT_TRUE(other.ready());
+        const QString before = snapshot(), countsBefore = counts();
+        const NzjsResult r = runYearEndClosing(kClosing, true);
+        EXPECT_EQ(r.status, NzjsResult::HeldElsewhere);
+        EXPECT_EQ(r.error, bookHeldElsewhereText());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(folder.entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+        EXPECT_EQ(counts(), countsBefore);
+        EXPECT_EQ(snapshot(), before);
+    }
+    const QString pending = getSqlValue(QStringLiteral("select count(*) from jxc_jhd where j_status=0"));
+    ASSERT_EQ(pending, QStringLiteral("1"));
+    const NzjsResult r = runYearEndClosing(kClosing, true);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("1"));
 }
 
 TEST(NzjsDates, BoundAndProposedDate)

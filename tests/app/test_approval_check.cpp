@@ -32,8 +32,11 @@
 #include "sales/spxs_add2.h"
 #include "sales/spxskind.h"
 #include "sales/xsthkind.h"
+#include "scriptedprompt.h"
 #include "stagedpick.h"
 
+#include <QProcess>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -95,6 +98,7 @@ public:
     static QString today() { return velko::today().toString("yyyy-MM-dd"); }
     static QString yesterday() { return velko::today().addDays(-1).toString("yyyy-MM-dd"); }
     static QString val(const QString& sql, const SqlParams& p = {}) { return getSqlValue(sql, p); }
+    static double num(const QString& sql, const SqlParams& p = {}) { return getSqlNumber(sql, p); }
 
     // A new entry of `k` with its header complete, as the window leaves it.
     std::unique_ptr<doc::DocEntry> entry(const doc::DocKind& k) const
@@ -522,6 +526,48 @@ const FaultCase kFaults[] = {
     {"DepartmentReturnAmountChanged", bmthKind, &ApprovalTest::departmentReturn, Fault::AmountChanged},
 };
 
+// Another PC, under operator args[0], sets line args[2] of pending
+// requisition args[1] to 50 of its unit through the pending list's line
+// editor; its pending list has not yet put the lines' sum in the head.
+int changeRequisitionLine(const QStringList& args)
+{
+    loadXtcs();
+    gOperatorName = args.value(0);
+    ScriptedPrompt quiet;
+    const qint64 id = args.value(2).toLongLong();
+    const doc::DocHeader h = doc::savedHeader(bmlyKind(), args.value(1));
+    doc::LineEditor ed(bmlyKind());
+    ed.ckSn = h.ckSn;
+    ed.header = &h;
+    ed.load(doc::EditorMode::ModiPending, getSqlValue("select g_sn from jxc_bmlysp where id=?", {id}), id, nullptr);
+    ed.setQuantity(50);
+    const QString r = ed.ok(nullptr);
+    if (r.isEmpty())
+        return 0;
+    fprintf(stderr, "the other PC's line edit stopped at: %s\n", qPrintable(r + quiet.lastText()));
+    return 1;
+}
+
+// The same PC's pending list then rewrites the head of args[1] from its lines.
+int sumRequisitionHead(const QStringList& args)
+{
+    loadXtcs();
+    gOperatorName = args.value(0);
+    doc::updateCheckShdjYfje(bmlyKind(), args.value(1));
+    return 0;
+}
+
+const bool requisitionTasks = registerChildTask("change-requisition-line", changeRequisitionLine) &&
+                              registerChildTask("sum-requisition-head", sumRequisitionHead);
+
+void runOtherPc(const char* task, const QStringList& args)
+{
+    auto p = startChildTask(task, args);
+    ASSERT_TRUE(p->waitForFinished(60000)) << task;
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << task;
+    EXPECT_EQ(p->exitCode(), 0) << task;
+}
+
 // The header change of approved `djh` that changes only its note; whether it was written.
 template <class Change>
 bool repost(const QString& djh)
@@ -691,4 +737,59 @@ TEST_F(ApprovalTest, HeaderChangeRefusesToPostChangedLinesAgain)
         EXPECT_EQ(booksSnapshot(), before);
         EXPECT_EQ(m_prompt.pendingAnswers(), 0u);
     }
+}
+
+// A requisition's head holds the total typed at its save until a line of it
+// changes in the pending list, which puts the lines' sum there. A line
+// another PC changed, before that PC's list rewrote the head, is refused by
+// name and nothing is booked; once the head follows, the lines' sum is booked.
+TEST_F(ApprovalTest, RequisitionLineChangedElsewhereIsRefusedUntilItsHeadFollows)
+{
+    ASSERT_TRUE(requisitionTasks);
+    // Another operator, and this login on another PC.
+    for (const char* op : {"李四", "admin"}) {
+        const QString other = QString::fromUtf8(op);
+        SCOPED_TRACE(op);
+        const QString n = requisition();
+        const double saved = num("select ly_zje from jxc_bmlyd where gl_djh=?", {n});
+        const QString g2 = val("select min(id) from jxc_bmlysp where gl_djh=? and g_sn='G2'", {n});
+        runOtherPc("change-requisition-line", {other, n, g2});
+        ASSERT_DOUBLE_EQ(num("select ly_sl from jxc_bmlysp where id=?", {g2}), 50);
+        const double lines = num("select sum(ly_zje) from jxc_bmlysp where gl_djh=?", {n});
+        ASSERT_GT(std::fabs(lines - saved), 1.0);
+
+        const QMap<QString, QString> before = booksSnapshot();
+        m_prompt.clear();
+        EXPECT_FALSE(approve(bmlyKind(), n));
+        ASSERT_FALSE(m_prompt.texts().isEmpty());
+        EXPECT_TRUE(m_prompt.lastText().startsWith("单据" + n + "的商品金额合计" + QString::number(lines, 'f', 2) +
+                                                   "与单据金额" + QString::number(saved, 'f', 2)))
+            << m_prompt.lastText().toStdString();
+        EXPECT_EQ(val("select ly_status from jxc_bmlyd where gl_djh=?", {n}), "0");
+        EXPECT_EQ(val("select count(*) from jxc_goodslist where gl_djh=?", {n}), "0");
+        EXPECT_EQ(val("select count(*) from jxc_yyfy where gl_djh=?", {n}), "0");
+        EXPECT_EQ(booksSnapshot(), before);
+
+        // The other PC's list puts the lines' sum in the head: that is what is booked.
+        runOtherPc("sum-requisition-head", {other, n});
+        m_prompt.clear();
+        EXPECT_TRUE(approve(bmlyKind(), n)) << m_prompt.lastText().toStdString();
+        EXPECT_DOUBLE_EQ(num("select ly_zje from jxc_bmlyd where gl_djh=?", {n}), lines);
+        EXPECT_NEAR(num("select sum(gl_zje) from jxc_goodslist where gl_djh=?", {n}), lines, 0.005);
+        EXPECT_NEAR(num("select fy_je from jxc_yyfy where gl_djh=?", {n}), -lines, 0.005);
+    }
+}
+
+// A total typed at the save, the lines untouched since: the expense is the
+// typed total, the ledger the lines' costs.
+TEST_F(ApprovalTest, RequisitionKeepsItsTypedTotal)
+{
+    const QString n = requisition();
+    const double lines = num("select sum(ly_zje) from jxc_bmlysp where gl_djh=?", {n});
+    ASSERT_NEAR(num("select ly_zje from jxc_bmlyd where gl_djh=?", {n}), lines + 20, 0.005);
+    m_prompt.clear();
+    EXPECT_TRUE(approve(bmlyKind(), n)) << m_prompt.lastText().toStdString();
+    EXPECT_TRUE(m_prompt.texts().isEmpty()) << m_prompt.texts().join(" / ").toStdString();
+    EXPECT_NEAR(num("select fy_je from jxc_yyfy where gl_djh=?", {n}), -(lines + 20), 0.005);
+    EXPECT_NEAR(num("select sum(gl_zje) from jxc_goodslist where gl_djh=?", {n}), lines, 0.005);
 }

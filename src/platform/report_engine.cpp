@@ -10,6 +10,7 @@
 #include "platform/variantnum.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace velko::report {
@@ -60,6 +62,24 @@ QString picturePath(const QString& file)
     return QFileInfo(file).isRelative() ? programPath(file) : file;
 }
 
+// The size a bitmap's header gives. The image reader gives none beyond
+// 16384 pixels a side: such a bitmap is too large, not damaged.
+QSize bitmapHeaderSize(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(26);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return {};
+    auto le32 = [&](int at) {
+        return qint32(quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 |
+                      quint32(quint8(head[at + 2])) << 16 | quint32(quint8(head[at + 3])) << 24);
+    };
+    const qint64 w = le32(18), h = std::abs(qint64(le32(22)));
+    return w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX ? QSize(int(w), int(h)) : QSize();
+}
+
 // Why the picture `file` cannot be drawn, from its header alone; empty when
 // it can, or when there is no such file (a picture left to be supplied).
 QString pictureProblem(const QString& file)
@@ -68,8 +88,10 @@ QString pictureProblem(const QString& file)
     if (!QFileInfo::exists(path))
         return {};
     QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
+    QSize size = reader.size();
+    if (!size.isValid())
+        size = bitmapHeaderSize(path);
+    if (!size.isValid() || (qint64(size.width()) * size.height() <= kMaxPicturePixels && !reader.canRead()))
         return QStringLiteral("图片“%1”没有打印：文件不是能读取的图片").arg(file);
     if (qint64(size.width()) * size.height() > kMaxPicturePixels)
         return QStringLiteral("图片“%1”没有打印：图片太大（%2×%3像素，最多%4万像素）")

@@ -399,6 +399,8 @@ TEST(ReportPictures, ATooLargePictureIsNamedAsLeftOutAndOthersAreDrawn)
         bool drawn;
     } cases[] = {
         {"huge.png", 20000, QImage::Format_Mono, QColor(0, 0, 255), false},
+        // The reported case: a bitmap of 50 MB on disk.
+        {"huge.bmp", 20000, QImage::Format_Mono, QColor(0, 160, 0), false},
         {"photo.png", 3000, QImage::Format_RGB32, QColor(255, 0, 0), true},
     };
     for (const auto& c : cases) {
@@ -409,10 +411,10 @@ TEST(ReportPictures, ATooLargePictureIsNamedAsLeftOutAndOthersAreDrawn)
             if (c.format == QImage::Format_Mono)
                 img.setColorTable({c.colour.rgb(), c.colour.rgb()});
             img.fill(c.format == QImage::Format_Mono ? 0u : c.colour.rgb());
-            QImageWriter w(picture, "png");
+            QImageWriter w(picture);
             ASSERT_TRUE(w.write(img)) << w.errorString().toStdString();
         }
-        ASSERT_LT(QFileInfo(picture).size(), 1 << 20);
+        ASSERT_LT(QFileInfo(picture).size(), 60 << 20);
         QJsonObject t = soundTemplate();
         setAt(t, QStringLiteral("bands/0/objects/0"),
               QJsonObject{{"type", "picture"}, {"x", 10}, {"y", 10}, {"w", 80}, {"h", 80},

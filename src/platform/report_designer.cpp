@@ -260,9 +260,18 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e)
 TF_ReportDesigner::TF_ReportDesigner(const QString& path, QWidget* parent) : QDialog(parent), m_path(path)
 {
     setObjectName(QStringLiteral("F_ReportDesigner"));
-    m_t = loadTemplateForDesign(path, &m_read);
+    try {
+        m_t = loadTemplateForDesign(path, &m_read);
+    } catch (const ReportError& e) {
+        // What could not be read whole cannot be shown whole: a design of part
+        // of it, or an empty one, saved over it would lose the rest.
+        m_refusal = e.message();
+        m_t = ReportTemplate();
+        m_t.title = QFileInfo(path).completeBaseName();
+        showError(ErrorBox::Warning, m_refusal + QStringLiteral("\n\n报表模板不能打开设计，文件没有改动。"), &e, e.detail());
+    }
     // A missing file: an empty design with the usual bands, so there is somewhere to put objects.
-    if (!m_read && m_t.bands.isEmpty()) {
+    if (!m_read && m_refusal.isEmpty() && m_t.bands.isEmpty()) {
         ReportBand title;
         title.type = BandType::Title;
         title.height = 12;
@@ -277,6 +286,18 @@ TF_ReportDesigner::TF_ReportDesigner(const QString& path, QWidget* parent) : QDi
     if (!m_t.bands.isEmpty())
         select(0, m_t.bands[0].objects.isEmpty() ? -1 : 0);
     showProperties();
+    if (isRefused()) {
+        setWindowTitle(windowTitle() + QStringLiteral("（只读）"));
+        btnSave->setEnabled(false);
+    }
+}
+
+int TF_ReportDesigner::exec()
+{
+    // The operator was told why; there is nothing to design.
+    if (isRefused())
+        return QDialog::Rejected;
+    return QDialog::exec();
 }
 
 void TF_ReportDesigner::buildUi()
@@ -696,6 +717,13 @@ void TF_ReportDesigner::applyObjectProperties()
 bool TF_ReportDesigner::save()
 {
     const QString name = QFileInfo(m_path).fileName();
+    if (isRefused()) {
+        showError(ErrorBox::Warning, m_refusal + QStringLiteral("\n\n报表模板不能保存，文件没有改动。"));
+        return false;
+    }
+    // Nothing to write: the file keeps its bytes and its time.
+    if (!m_modified)
+        return true;
     const QByteArray json = templateToJson(m_t);
     try {
         // What is written must read back as this design.
@@ -716,7 +744,7 @@ bool TF_ReportDesigner::save()
 
 bool TF_ReportDesigner::askSaveBeforeClose()
 {
-    if (!m_modified)
+    if (!m_modified || isRefused())
         return true;
     switch (prompt().questionYesNoCancel(kCaptionRemind, QStringLiteral("报表已经修改，是否保存？"))) {
     case Answer::Yes:

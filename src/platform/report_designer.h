@@ -56,15 +56,20 @@ private:
 class TF_ReportDesigner : public QDialog {
     Q_OBJECT
 public:
-    // Opens `path`; a missing or unreadable file opens as an empty design
-    // that saving writes to that path.
+    // Opens `path`; a missing file opens as an empty design that saving
+    // writes to that path. A file that is there but is refused (damaged, of
+    // another version, beyond the limits, unreadable) is said why, and the
+    // designer is refused: it does not open, and never writes the file.
     explicit TF_ReportDesigner(const QString& path, QWidget* parent = nullptr);
+
+    int exec() override;
 
     const QString& path() const { return m_path; }
     ReportTemplate& design() { return m_t; }
     const ReportTemplate& design() const { return m_t; }
     bool wasRead() const { return m_read; }
     bool isModified() const { return m_modified; }
+    bool isRefused() const { return !m_refusal.isEmpty(); }
 
     // Fields the dataset offers, for the insert list beside what the template names.
     void setFieldNames(const QString& dataset, const QStringList& fields);
@@ -89,7 +94,9 @@ public:
     void insertExpression(const QString& expr);
 
     // Writes the design to its file after checking that it reads back the
-    // same; a failure is shown naming the file. True when written.
+    // same; a failure is shown naming the file. True when written, or when
+    // nothing was changed (then nothing is written); a refused file is never
+    // written.
     bool save();
 
     // Properties.
@@ -143,6 +150,7 @@ private:
     QString m_path;
     ReportTemplate m_t;
     bool m_read = false;
+    QString m_refusal; // why the file was refused; empty when it was not
     bool m_modified = false;
     bool m_loading = false;
     int m_band = -1;

@@ -6,12 +6,16 @@
 #include "platform/formatfloat.h"
 #include "platform/modal.h"
 #include "platform/numtext.h"
+#include "platform/prompt.h"
 #include "platform/variantnum.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QImageReader>
+#include <QSet>
 #include <QPageLayout>
 #include <QPainter>
 #include <QGuiApplication>
@@ -20,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace velko::report {
@@ -47,6 +52,55 @@ constexpr qsizetype kMaxPageItems = 10'000;
 // Characters of the template's texts read and of the texts printed.
 constexpr qint64 kMaxChars = 8'000'000;
 constexpr qint64 kMaxPageChars = 1'000'000;
+// The largest picture read: a photograph of 32 megapixels, 128 MB decoded.
+// The image reader decodes a picture whole before it scales it, so a larger
+// one would cost its whole size however small it prints.
+constexpr qint64 kMaxPicturePixels = 32'000'000;
+
+QString picturePath(const QString& file)
+{
+    return QFileInfo(file).isRelative() ? programPath(file) : file;
+}
+
+// The size a bitmap's header gives. The image reader gives none beyond
+// 16384 pixels a side: such a bitmap is too large, not damaged.
+QSize bitmapHeaderSize(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(26);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return {};
+    auto le32 = [&](int at) {
+        return qint32(quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 |
+                      quint32(quint8(head[at + 2])) << 16 | quint32(quint8(head[at + 3])) << 24);
+    };
+    const qint64 w = le32(18), h = std::abs(qint64(le32(22)));
+    return w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX ? QSize(int(w), int(h)) : QSize();
+}
+
+// Why the picture `file` cannot be drawn, from its header alone; empty when
+// it can, or when there is no such file (a picture left to be supplied).
+QString pictureProblem(const QString& file)
+{
+    const QString path = picturePath(file);
+    if (!QFileInfo::exists(path))
+        return {};
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (!size.isValid())
+        size = bitmapHeaderSize(path);
+    if (!size.isValid() || (qint64(size.width()) * size.height() <= kMaxPicturePixels && !reader.canRead()))
+        return QStringLiteral("图片“%1”没有打印：文件不是能读取的图片").arg(file);
+    if (qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return QStringLiteral("图片“%1”没有打印：图片太大（%2×%3像素，最多%4万像素）")
+            .arg(file)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kMaxPicturePixels / 10000);
+    return {};
+}
 
 // Every field of the row is empty: a blank row that fills a page.
 bool isBlankRow(const ReportData& d, int row)
@@ -525,6 +579,15 @@ RenderedReport Report::render() const
         for (RenderedItem& it : page.items)
             it.text.replace(kTotalPagesMark, QString::number(total));
     }
+    QSet<QString> probed;
+    for (const RenderedPage& page : out.pages)
+        for (const RenderedItem& it : page.items)
+            if (it.object.kind == ObjectKind::Picture && !it.text.isEmpty() && !probed.contains(it.text)) {
+                probed.insert(it.text);
+                const QString problem = pictureProblem(it.text);
+                if (!problem.isEmpty())
+                    out.leftOut << QStringLiteral("报表 %1 的").arg(name) + problem;
+            }
     return out;
 }
 
@@ -628,14 +691,20 @@ void drawText(QPainter& p, const QRectF& r, const RenderedItem& it)
 
 void drawPicture(QPainter& p, const QRectF& r, const RenderedItem& it)
 {
-    QString path = it.text;
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).isRelative()) path = programPath(path);
-    QImage img(path);
-    if (img.isNull()) return;
-    const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+    if (it.text.isEmpty()) return;
+    QImageReader reader(picturePath(it.text));
+    const QSize full = reader.size();
+    if (!full.isValid() || qint64(full.width()) * full.height() > kMaxPicturePixels) return;
+    const QSizeF s = QSizeF(full).scaled(r.size(), Qt::KeepAspectRatio);
     const QRectF target(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2,
                         s.width(), s.height());
+    // Read at the size it is drawn on this device, never larger than it is:
+    // a printer's page then holds what it prints, not the whole photograph.
+    const QSize shown = p.transform().mapRect(target).size().toSize().expandedTo(QSize(1, 1));
+    if (shown.width() < full.width() && shown.height() < full.height())
+        reader.setScaledSize(shown);
+    const QImage img = reader.read();
+    if (img.isNull()) return;
     p.drawImage(target, img);
     drawBorders(p, r, it.object);
 }
@@ -714,6 +783,13 @@ void Report::exportPdf(const QString& path) const
         throw ReportError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path)));
     paintPages(p, writer, r);
     p.end();
+    sayLeftOut(r);
+}
+
+void Report::sayLeftOut(const RenderedReport& r)
+{
+    if (r.leftOut.isEmpty()) return;
+    showError(ErrorBox::Warning, r.leftOut.join(QLatin1Char('\n')));
 }
 
 bool Report::print(bool showDialog, QWidget* parent) const
@@ -733,6 +809,7 @@ bool Report::print(bool showDialog, QWidget* parent) const
     if (!p.begin(&printer)) return false;
     paintPages(p, printer, r);
     p.end();
+    sayLeftOut(r);
     return true;
 }
 

@@ -31,6 +31,8 @@ struct RenderedReport {
     QString fontFamily;
     double fontSize = 9;
     QVector<RenderedPage> pages;
+    // The pictures that are not drawn, each with why (for the operator).
+    QStringList leftOut;
 
     // The texts of every page in reading order: items at the same height on
     // one line separated by tabs, pages separated by a form feed.
@@ -76,6 +78,7 @@ public:
     QString text() const { return render().toText(); }
 
     // Writes the report as a PDF file; throws ReportError when it cannot.
+    // Pictures left out are said after it is written, as after a print.
     void exportPdf(const QString& path) const;
     // Prints to the default printer, or after the print dialog; false when
     // cancelled or no printer could be opened.
@@ -89,6 +92,8 @@ public:
     static void paintPages(QPainter& p, QPagedPaintDevice& device, const RenderedReport& r);
     // Draws one page; `pxPerMm` device pixels per millimetre.
     static void paintPage(QPainter& p, const RenderedReport& r, int page, double pxPerMm);
+    // Tells the operator which pictures of `r` are left out, if any.
+    static void sayLeftOut(const RenderedReport& r);
 
 private:
     const ReportData* dataSet(const QString& name) const;

@@ -171,6 +171,7 @@ ReportPreview::ReportPreview(const Report& report, RenderedReport pages, QWidget
     m_view->setObjectName(QStringLiteral("previewPages"));
     root->addWidget(m_view, 1);
     lblPages->setText(QStringLiteral("共%1页").arg(pageCount()));
+    Report::sayLeftOut(m_pages);
 
     connect(btnPrint, &QPushButton::clicked, this, &ReportPreview::printReport);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -179,6 +179,48 @@ QJsonObject objectJson(const ReportObject& r)
     return o;
 }
 
+// What the JSON reader found, as the operator reads it.
+QString jsonErrorText(QJsonParseError::ParseError e)
+{
+    switch (e) {
+    case QJsonParseError::UnterminatedObject: return QStringLiteral("对象没有结束（缺少“}”或名称不正确）");
+    case QJsonParseError::MissingNameSeparator: return QStringLiteral("名称后缺少冒号“:”");
+    case QJsonParseError::UnterminatedArray: return QStringLiteral("数组没有结束（缺少“]”）");
+    case QJsonParseError::MissingValueSeparator: return QStringLiteral("两个值之间缺少逗号“,”");
+    case QJsonParseError::IllegalValue: return QStringLiteral("不能识别的值");
+    case QJsonParseError::TerminationByNumber: return QStringLiteral("文件在数字处意外结束");
+    case QJsonParseError::IllegalNumber: return QStringLiteral("数字写法不正确");
+    case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("转义字符不正确");
+    case QJsonParseError::IllegalUTF8String: return QStringLiteral("文字不是有效的UTF-8编码");
+    case QJsonParseError::UnterminatedString: return QStringLiteral("字符串没有结束（缺少“\"”）");
+    case QJsonParseError::MissingObject: return QStringLiteral("逗号后缺少内容");
+    case QJsonParseError::DeepNesting: return QStringLiteral("嵌套层数太多");
+    case QJsonParseError::DocumentTooLarge: return QStringLiteral("内容太多");
+    case QJsonParseError::GarbageAtEnd: return QStringLiteral("结尾有多余的内容");
+    case QJsonParseError::NoError: break;
+    }
+    return QStringLiteral("内容不能识别");
+}
+
+// Line and column (from 1; the column in characters) of a byte offset, and
+// the offset itself, so that the place can be found in any editor.
+QString placeOf(const QByteArray& json, int offset)
+{
+    const int at = std::clamp(offset, 0, int(json.size()));
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < at; ++i) {
+        const char c = json.at(i);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++column; // a continuation byte belongs to the character before it
+        }
+    }
+    return QStringLiteral("第%1行第%2列（第%3字节）").arg(line).arg(column).arg(at);
+}
+
 } // namespace
 
 QString bandTypeName(BandType t)
@@ -192,8 +234,11 @@ ReportTemplate parseTemplate(const QByteArray& json, const QString& origin)
 {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        throw ReportError(QStringLiteral("报表格式错误：%1 %2").arg(origin, err.errorString()));
+    if (err.error != QJsonParseError::NoError)
+        throw ReportError(QStringLiteral("报表格式错误：%1 %2：%3").arg(origin, placeOf(json, err.offset), jsonErrorText(err.error)),
+                          QStringLiteral("JSON: %1 at offset %2").arg(err.errorString()).arg(err.offset));
+    if (!doc.isObject())
+        throw ReportError(QStringLiteral("报表格式错误：%1 不是报表模板").arg(origin));
     const QJsonObject root = doc.object();
     if (root.value("format").toString() != QLatin1String("velko-report"))
         throw ReportError(QStringLiteral("报表格式错误：%1 不是报表模板").arg(origin));
@@ -273,15 +318,15 @@ ReportTemplate loadTemplateFile(const QString& path)
 ReportTemplate loadTemplateForDesign(const QString& path, bool* read)
 {
     if (read) *read = false;
-    try {
-        ReportTemplate t = loadTemplateFile(path);
-        if (read) *read = true;
-        return t;
-    } catch (const ReportError&) {
+    // A dangling link is not a missing file: what it names is not ours to create.
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
         ReportTemplate t;
         t.title = QFileInfo(path).completeBaseName();
         return t;
     }
+    ReportTemplate t = loadTemplateFile(path);
+    if (read) *read = true;
+    return t;
 }
 
 QByteArray templateToJson(const ReportTemplate& t)

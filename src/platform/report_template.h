@@ -42,8 +42,16 @@ namespace velko::report {
 
 class ReportError : public std::runtime_error {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    // `detail`: what a library said of the cause, for the error log only.
+    explicit ReportError(const QString& message, const QString& detail = {})
+        : std::runtime_error(message.toStdString()), m_detail(detail)
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    const QString& detail() const { return m_detail; }
+
+private:
+    QString m_detail;
 };
 
 enum class ObjectKind { Text, Line, Rect, Picture, Barcode };
@@ -97,8 +105,10 @@ struct ReportTemplate {
 // Reads a template file; throws ReportError when it is missing or malformed.
 ReportTemplate loadTemplateFile(const QString& path);
 // For the designer: the template in `path`, or an empty page titled after
-// the file when it is missing or cannot be read, so that the designer opens
-// all the same and saves over it. `read` tells whether the file was read.
+// the file when there is no such file, so that the designer opens all the
+// same. A file that is there but is refused throws ReportError as
+// loadTemplateFile does: the designer must not save over what it did not
+// read. `read` tells whether the file was read.
 ReportTemplate loadTemplateForDesign(const QString& path, bool* read = nullptr);
 // Parses template text; throws ReportError with `origin` in the message.
 ReportTemplate parseTemplate(const QByteArray& json, const QString& origin = {});

@@ -312,8 +312,9 @@ TEST(ReportEngine, TemplateFilesRoundTripAndErrors)
     EXPECT_THROW(parseTemplate("{\"format\":\"velko-report\",\"bands\":[{\"type\":\"nope\"}]}"), ReportError);
     EXPECT_THROW(c.render(), ReportError);
 
-    // The designer opens a missing or broken file as an empty page and
-    // saves over it; a good file it opens as it is.
+    // The designer opens a missing file as an empty page; a broken one is
+    // refused as a print refuses it, so that nothing is saved over it; a
+    // good file it opens as it is.
     bool read = true;
     const ReportTemplate empty = loadTemplateForDesign(dir.filePath(QStringLiteral("missing.fr3")), &read);
     EXPECT_FALSE(read);
@@ -325,7 +326,13 @@ TEST(ReportEngine, TemplateFilesRoundTripAndErrors)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("{ not a template");
     }
-    loadTemplateForDesign(broken, &read);
+    read = true;
+    try {
+        loadTemplateForDesign(broken, &read);
+        ADD_FAILURE() << "a broken template opened for design";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("broken.fr3"))) << e.message().toStdString();
+    }
     EXPECT_FALSE(read);
     EXPECT_EQ(loadTemplateForDesign(file, &read).bands.size(), smallList().bands.size());
     EXPECT_TRUE(read);

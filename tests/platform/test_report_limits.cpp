@@ -7,10 +7,17 @@
 #include "childrun.h"
 #include "pdftext.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -125,6 +132,77 @@ TEST(ReportTemplateFile, DamagedSizesAndOtherVersionsAreRefusedNamingTheTemplate
     writeJson(file, old);
     Report r;
     EXPECT_NO_THROW(r.loadFromFile(file));
+}
+
+// A template that is not JSON is refused in the operator's language, naming
+// the template and the line and column where it breaks; the JSON reader's
+// own words are kept for the error log.
+TEST(ReportTemplateFile, BrokenJsonIsRefusedInChineseSayingWhereItBreaks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("nested.fr3"));
+    // The damage is on the third line, after a text in Chinese: the column counts characters.
+    const QByteArray head = "{\n\"format\":\"velko-report\",\n";
+    const struct {
+        QByteArray third;
+        QJsonParseError::ParseError code;
+        const char* said;
+        int column; // 0: no place is said
+    } cases[] = {
+        {R"("title":"测试" "page":{}})", QJsonParseError::UnterminatedObject, "对象没有结束", 15},
+        {R"("title" "测试"})", QJsonParseError::MissingNameSeparator, "缺少冒号", 10},
+        {R"("bands":[{}, {}})", QJsonParseError::UnterminatedArray, "数组没有结束", 17},
+        {R"("bands":[{} {}]})", QJsonParseError::MissingValueSeparator, "缺少逗号", 14},
+        {R"("title":tru})", QJsonParseError::IllegalValue, "不能识别的值", 10},
+        {R"("version":1)", QJsonParseError::TerminationByNumber, "文件在数字处意外结束", 12},
+        {R"("version":1e})", QJsonParseError::IllegalNumber, "数字写法不正确", 13},
+        {R"("title":"\uZZZZ"})", QJsonParseError::IllegalEscapeSequence, "转义字符不正确", 12},
+        {"\"title\":\"\xff\"}", QJsonParseError::IllegalUTF8String, "不是有效的UTF-8编码", 10},
+        {R"("title":"测试)", QJsonParseError::UnterminatedString, "字符串没有结束", 12},
+        {R"("title":"测试",})", QJsonParseError::MissingObject, "逗号后缺少内容", 15},
+        {"\"bands\":" + QByteArray(2000, '['), QJsonParseError::DeepNesting, "嵌套层数太多", 1033},
+        {R"("title":"测试"} 多余)", QJsonParseError::GarbageAtEnd, "结尾有多余的内容", 15},
+    };
+    for (const auto& c : cases) {
+        const QByteArray json = head + c.third;
+        QJsonParseError qt;
+        QJsonDocument::fromJson(json, &qt);
+        SCOPED_TRACE(qt.errorString().toStdString());
+        ASSERT_EQ(qt.error, c.code) << "the case breaks otherwise than meant";
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(json);
+        }
+        Report r;
+        try {
+            r.loadFromFile(file);
+            ADD_FAILURE() << "read";
+        } catch (const ReportError& e) {
+            const QString said = e.message();
+            EXPECT_TRUE(said.contains(QStringLiteral("nested.fr3"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("第3行第%1列").arg(c.column))) << said.toStdString();
+            // Nothing in English but the template's name (and the name of the encoding).
+            QString rest = said;
+            rest.remove(QStringLiteral("nested.fr3")).remove(QStringLiteral("UTF-8"));
+            EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << said.toStdString();
+            EXPECT_TRUE(e.detail().contains(qt.errorString())) << e.detail().toStdString();
+        }
+    }
+    // Good JSON that is not an object is no template, and said so in Chinese too.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[1, 2]");
+    }
+    Report r;
+    try {
+        r.loadFromFile(file);
+        ADD_FAILURE() << "read";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nested.fr3 不是报表模板"))) << e.message().toStdString();
+    }
 }
 
 namespace {
@@ -281,5 +359,103 @@ TEST_P(ReportLimits, EndsWithinSecondsAndBoundedMemory)
 INSTANTIATE_TEST_SUITE_P(Templates, ReportLimits, ::testing::ValuesIn(limitParams()), [](const auto& info) {
     return std::string(info.param.c.name) + (info.param.out == Output::Pdf ? "Pdf" : "Preview");
 });
+
+namespace {
+
+// Pixels of the page, rendered by poppler, close to `colour`.
+int pixelsOf(const QString& pdf, QColor colour, const QString& dir)
+{
+    QProcess p;
+    const QString prefix = dir + QStringLiteral("/page");
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, prefix});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    const QImage page(prefix + QStringLiteral(".png"));
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                 std::abs(c.blue() - colour.blue()) < 40;
+        }
+    return n;
+}
+
+} // namespace
+
+// A picture is drawn at the size it prints; one whose decoded image would
+// take more than the printing may (a bitmap of 20,000 by 20,000 pixels, 1.6 GB
+// decoded, a few kB on disk) is left out, and the operator told which and why,
+// within the time and memory of any other print.
+TEST(ReportPictures, ATooLargePictureIsNamedAsLeftOutAndOthersAreDrawn)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        int side;
+        QImage::Format format;
+        QColor colour;
+        bool drawn;
+    } cases[] = {
+        {"huge.png", 20000, QImage::Format_Mono, QColor(0, 0, 255), false},
+        // The reported case: a bitmap of 50 MB on disk.
+        {"huge.bmp", 20000, QImage::Format_Mono, QColor(0, 160, 0), false},
+        {"photo.png", 3000, QImage::Format_RGB32, QColor(255, 0, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString picture = dir.filePath(QString::fromLatin1(c.file));
+        {
+            QImage img(c.side, c.side, c.format);
+            if (c.format == QImage::Format_Mono)
+                img.setColorTable({c.colour.rgb(), c.colour.rgb()});
+            img.fill(c.format == QImage::Format_Mono ? 0u : c.colour.rgb());
+            QImageWriter w(picture);
+            ASSERT_TRUE(w.write(img)) << w.errorString().toStdString();
+        }
+        ASSERT_LT(QFileInfo(picture).size(), 60 << 20);
+        QJsonObject t = soundTemplate();
+        setAt(t, QStringLiteral("bands/0/objects/0"),
+              QJsonObject{{"type", "picture"}, {"x", 10}, {"y", 10}, {"w", 80}, {"h", 80},
+                          {"file", QDir::toNativeSeparators(picture)}});
+        setAt(t, QStringLiteral("bands/0/type"), QStringLiteral("title"));
+        setAt(t, QStringLiteral("bands/0/height"), 100);
+        const QString path = dir.filePath(QStringLiteral("picture.fr3"));
+        writeJson(path, t);
+        for (Output out : {Output::Pdf, Output::Preview}) {
+            SCOPED_TRACE(out == Output::Pdf ? "pdf" : "preview");
+            const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+            QFile::remove(pdf);
+            const test::ChildOutcome o = test::runProgram(
+                QStringLiteral(VELKO_REPORT_CHILD),
+                {path, QStringLiteral("0"), out == Output::Pdf ? QStringLiteral("pdf") : QStringLiteral("preview"), pdf},
+                30 * test::kSanitizerSlowdown, 1024 * 1024 * test::kSanitizerMemory);
+            ASSERT_TRUE(o.finished) << "stopped after " << o.seconds << " s at " << o.peakKb << " kB";
+            EXPECT_LT(o.seconds, 5.0 * test::kSanitizerSlowdown);
+            EXPECT_LT(o.peakKb, 300 * 1024 * test::kSanitizerMemory) << "peak " << o.peakKb << " kB";
+            ASSERT_TRUE(o.succeeded) << o.message.toStdString();
+            const QString leftOut = QStringLiteral("图片“%1”没有打印").arg(QDir::toNativeSeparators(picture));
+            if (c.drawn) {
+                EXPECT_FALSE(o.message.contains(leftOut)) << o.message.toStdString();
+            } else {
+                EXPECT_TRUE(o.message.contains(leftOut)) << o.message.toStdString();
+                EXPECT_TRUE(o.message.contains(QStringLiteral("picture.fr3"))) << o.message.toStdString();
+                EXPECT_TRUE(o.message.contains(QStringLiteral("图片太大（20000×20000像素"))) << o.message.toStdString();
+            }
+            if (out == Output::Pdf) {
+                const int seen = pixelsOf(pdf, c.colour, dir.path());
+                ASSERT_GE(seen, 0) << "pdftoppm";
+                // 80 mm square at 30 dpi: some 8,900 pixels.
+                if (c.drawn)
+                    EXPECT_GT(seen, 8000);
+                else
+                    EXPECT_EQ(seen, 0);
+                // The page holds the picture at the size it prints, not the whole of it.
+                EXPECT_LT(QFileInfo(pdf).size(), 4 << 20);
+            }
+        }
+    }
+}
 
 } // namespace reportlimits

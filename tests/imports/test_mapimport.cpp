@@ -88,6 +88,33 @@ TEST_P(GoodsFromBothFormats, ChecksWritesAndCountsEveryRow)
 
 INSTANTIATE_TEST_SUITE_P(Formats, GoodsFromBothFormats, ::testing::Values("goods.xlsx", "goods.xls"));
 
+// The LibreOffice goods sheet as .xls with a 预设进价 patched to NaN or
+// infinity: the file is refused naming the sheet, the row and the column,
+// and nothing is offered or imported.
+TEST_F(MapImportTest, AnXlsPriceOfNaNOrInfinityRefusesTheFileNamingItsCell)
+{
+    const struct {
+        const char* file;
+        const char* cell;
+    } cases[] = {
+        {"goods-nan.xls", "工作表“goods”第2行第H列（单元格H2）的数值“NaN”不是有效的数字"},
+        {"goods-inf.xls", "工作表“goods”第9行第H列（单元格H9）的数值“INF”不是有效的数字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        MapImport w(MapKind::Goods);
+        const QString path = fixture(QString::fromLatin1(c.file));
+        const QString msg = w.openFile(path);
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("不能读取Excel文件：") + QDir::toNativeSeparators(path)))
+            << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.cell))) << msg.toStdString();
+        EXPECT_EQ(w.offerRows(true, false, QStringLiteral("2")), 0);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_importdata")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goods where g_sn in ('00123','1002','1006')")),
+                  QStringLiteral("0"));
+    }
+}
+
 TEST_F(MapImportTest, FiguresBeyondTheBoundRefuseTheirRow)
 {
     const ImportCounts c = importGoods(QStringLiteral("bounds_goods.xlsx"));

@@ -4,8 +4,11 @@
 #include "core/dataset.h"
 #include "imports/importcommon.h"
 #include "importfixture.h"
+#include "platform/workbook.h"
+#include "qtprint.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace velko;
 using velko::test::fixture;
@@ -255,6 +258,28 @@ TEST_P(CustomersFromBothFormats, TypesZonesOpeningReceivablesAndRefusals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CustomersFromBothFormats, ::testing::Values("customers.xlsx", "customers.xls"));
+
+// A note of 5,000 characters in a customer sheet is kept to the 200 its
+// column holds, as the customer card keeps it.
+TEST_F(MapImportTest, ACustomersLongNoteIsKeptToItsColumn)
+{
+    QString note;
+    for (int i = 0; note.size() < 5000; ++i)
+        note += QStringLiteral("备注%1；").arg(i);
+    note.truncate(5000);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notes.xlsx"));
+    ASSERT_TRUE(writeWorkbook(file, {QStringLiteral("客户名称"), QStringLiteral("备注")},
+                              {QVariantList{QStringLiteral("长备注客户"), note}}));
+    MapImport w(MapKind::Customer);
+    ASSERT_EQ(w.openFile(file), QString());
+    EXPECT_EQ(w.offerRows(true), 1);
+    const auto c = w.run();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->imported, 1);
+    EXPECT_EQ(value(QStringLiteral("select kh_note from jxc_khxx where kh_name=?"), {QStringLiteral("长备注客户")}),
+              note.left(200));
+}
 
 TEST_F(MapImportTest, SuppliersAddTheirTypeOnceAndAnOpeningPayable)
 {

@@ -9,6 +9,7 @@
 #include "core/numrange.h"
 #include "core/params.h"
 #include "core/pickback.h"
+#include "docframe/notelimit.h"
 #include "masterdata/checktree.h"
 #include "masterdata/namelists.h"
 #include "platform/grid.h"
@@ -321,7 +322,8 @@ TF_PartyCard::TF_PartyCard(PartyKind kind, CardMode mode, const QString& code, Q
     tje->setPrefix(QStringLiteral("￥"));
     tje->setGroupSeparatorShown(true);
     taddress = line("taddress", 128);
-    tnote = new QPlainTextEdit(this);
+    // Typing stops where the save would cut the note.
+    tnote = new doc::NoteEdit(partyDesc(kind).noteMax, this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaximumHeight(60);
     comCk = new QComboBox(this);

@@ -117,8 +117,9 @@ Columns cardColumns(const PartyDesc& d, const PartyCard& card, const QString& ty
 {
     const QString name = card.name.trimmed();
     QString note = card.note.trimmed();
-    if (d.noteMax > 0)
-        note = note.left(d.noteMax);
+    if (d.noteMax > 0 && note.size() > d.noteMax)
+        // Not between the two halves of a character beyond the first plane.
+        note.truncate(note.at(d.noteMax - 1).isHighSurrogate() ? d.noteMax - 1 : d.noteMax);
     Columns c{{d.col("name"), getSafeStrKeepSign(name)},
               {d.col("jm"), getSafeStrKeepSign(getPyJm(name))},
               {d.col("lxr"), getSafeStrKeepSign(card.lxr.trimmed())},
@@ -176,7 +177,7 @@ const PartyDesc& partyDesc(PartyKind kind)
                                     QStringLiteral("该客户已发生过业务，不能删除！"),
                                     QStringLiteral("该客户为系统内置客户，不能删除！"),
                                     QStringLiteral("您确定要删除当前客户吗！"),
-                                    0};
+                                    200};
     static const PartyDesc supplier{PartyKind::Supplier,
                                     "jxc_ghsxx",
                                     "ghs_",

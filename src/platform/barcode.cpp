@@ -4,8 +4,10 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 #include <zint.h>
 
 namespace velko {
@@ -131,6 +133,53 @@ bool paintSquareOnDots(QPainter& p, const QRectF& area, const BarcodeBars& b)
     return true;
 }
 
+// Code 39 tells its bars apart by width alone, and zint makes the wide
+// ones only twice the narrow ones: stretched over the place, bars of 2.2
+// dots a module come out narrow ones of 2 and 3 dots and wide ones of 4
+// and 5, which a reader cannot tell apart. So the bars are laid out again
+// in whole dots (of a 300 dpi grid on a finer device), on that grid: the
+// widest narrow bars whose wide ones of twice as many dots fit with the
+// quiet zones, then wide bars up to three times the narrow ones as room
+// allows (what readers take best), centred. False when the painter is
+// turned or there is no room for a dot a narrow bar.
+bool paintCode39OnDots(QPainter& p, const QRectF& area, const BarcodeBars& b)
+{
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || !p.device() || b.bars.isEmpty()) return false;
+    const QRectF dev = t.mapRect(area);
+    const double dot = std::max(1.0, p.device()->logicalDpiX() / 300.0);
+    // The elements from the left bar on, bars and spaces by turns: wide or not.
+    std::vector<bool> wide;
+    for (int i = 0; i < b.bars.size(); ++i) {
+        const QRectF& r = b.bars.at(i);
+        if (i > 0) wide.push_back(r.x() - b.bars.at(i - 1).right() > 1.5);
+        wide.push_back(r.width() > 1.5);
+    }
+    // The quiet zones as zint has them, in narrow bars.
+    const int quietLeft = int(std::lround(b.bars.first().x()));
+    const int quiet = quietLeft + int(std::lround(b.size.width() - b.bars.last().right()));
+    const auto nWide = std::count(wide.begin(), wide.end(), true);
+    const auto nNarrow = qsizetype(wide.size()) - nWide + quiet;
+    const double room = dev.width() / dot + 1e-6; // in dots; the epsilon keeps a fit the print checks found exact
+    const int narrow = int(std::floor(room / double(nNarrow + 2 * nWide)));
+    if (narrow < 1) return false;
+    int wideDots = 2 * narrow;
+    while (wideDots < 3 * narrow && nNarrow * narrow + nWide * (wideDots + 1) <= room)
+        ++wideDots;
+    const double total = double(nNarrow * narrow + nWide * wideDots) * dot;
+    double x = std::round((dev.x() + (dev.width() - total) / 2) / dot) * dot + quietLeft * narrow * dot;
+    const double my = dev.height() / b.size.height();
+    const QRectF& first = b.bars.first();
+    p.resetTransform();
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const double w = (wide[i] ? wideDots : narrow) * dot;
+        if (i % 2 == 0) p.drawRect(QRectF(x, dev.y() + first.y() * my, w, first.height() * my));
+        x += w;
+    }
+    p.setTransform(t);
+    return true;
+}
+
 } // namespace
 
 BarcodeBars encodeBarcode(const QString& symbology, const QString& data)
@@ -249,7 +298,8 @@ void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, c
         p.restore();
         return;
     }
-    const bool square = symbologyCode(symbology) == BARCODE_QRCODE;
+    const int code = symbologyCode(symbology);
+    const bool square = code == BARCODE_QRCODE;
     QRectF area = target;
     double textH = 0;
     if (showText && !square) {
@@ -263,6 +313,7 @@ void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, c
         p.restore();
         return;
     }
+    const bool onDots = code == BARCODE_CODE39 && paintCode39OnDots(p, area, b);
     // The bars with their quiet zones fill the width (a QR symbol the
     // square): modules as wide as the place allows, which the print checks
     // make at least kBarcodeMinDots wide.
@@ -273,8 +324,9 @@ void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, c
         x0 += (area.width() - b.size.width() * mx) / 2;
         y0 += (area.height() - b.size.height() * my) / 2;
     }
-    for (const QRectF& r : b.bars)
-        p.drawRect(QRectF(x0 + r.x() * mx, y0 + r.y() * my, r.width() * mx, r.height() * my));
+    if (!onDots)
+        for (const QRectF& r : b.bars)
+            p.drawRect(QRectF(x0 + r.x() * mx, y0 + r.y() * my, r.width() * mx, r.height() * my));
     if (textH > 0) {
         p.setPen(Qt::black);
         p.drawText(QRectF(target.x(), area.bottom(), target.width(), textH), Qt::AlignCenter, b.text);

@@ -63,8 +63,9 @@ QString refusedCodesMessage(const QString& symbology, const QVector<RefusedCode>
 // Draws the symbol into `target` (with `showText`, what the bars carry in
 // `font` under them): the bars with their quiet zones fill its width; a QR
 // symbol takes the largest square in it whose modules are whole dots (of
-// 300 dpi on a finer device). Data that cannot be encoded draws as plain
-// text, so a print never loses the code.
+// 300 dpi on a finer device), and Code 39 the widest bars of whole dots.
+// Data that cannot be encoded draws as plain text, so a print never loses
+// the code.
 void paintBarcode(QPainter& p, const QRectF& target, const QString& symbology, const QString& data, bool showText,
                   const QFont& font);
 

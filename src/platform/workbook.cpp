@@ -171,6 +171,14 @@ QString cellPlace(const QString& sheet, int row, int col)
     return QStringLiteral("工作表“%1”第%2行第%3列（单元格%4）").arg(sheet).arg(row + 1).arg(letters, name);
 }
 
+// A number cell that holds no number (NaN, infinity, text), which would import as 0.
+QString notANumber(const QString& sheet, int row, int col, const QString& value, const QString& path)
+{
+    return QStringLiteral("Excel文件%1的数值“%2”不是有效的数字，文件可能已损坏，无法导入：")
+               .arg(cellPlace(sheet, row, col), value.left(20)) +
+           path;
+}
+
 // Unpacks a part once without keeping it, before it is parsed, and refuses
 // it when it unpacks out of proportion to its packed size or beyond what any
 // workbook needs, holds a run of bytes without markup longer than the longest
@@ -683,9 +691,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                 bool ok = false;
                 const double v = value.toDouble(&ok);
                 if (!ok || !std::isfinite(v))
-                    return fail(error, QStringLiteral("Excel文件%1的数值“%2”不是有效的数字，文件可能已损坏，无法导入：")
-                                           .arg(cellPlace(sheet, row, col), value.trimmed().left(20)) +
-                                           path);
+                    return fail(error, notANumber(sheet, row, col, value.trimmed(), path));
                 const NumKind kind = style >= 0 && style < styles.size() ? styles.at(style) : NumKind::Number;
                 text = serialText(v, kind);
             }
@@ -797,6 +803,21 @@ bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int s
     XlsFormulaSheet formulas;
     if (!readXlsFormulas(file, sheetIndex, QString::fromUtf8(sheetName), formulas))
         return fail(error, damaged(path));
+    // NaN or infinity, in a number cell or a formula's result, would import
+    // as 0 (or as no figure at all): the first in reading order refuses the file.
+    std::vector<XlsOddNumber> odd = formulas.oddNumbers;
+    for (const XlsFormulaCell& fc : formulas.cells)
+        if (fc.kind == XlsFormulaCell::Number && !std::isfinite(fc.number))
+            odd.push_back({fc.row, fc.col, fc.number});
+    if (!odd.empty()) {
+        const XlsOddNumber& n = *std::min_element(odd.begin(), odd.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.row, a.col) < std::pair(b.row, b.col);
+        });
+        const QString value = std::isnan(n.number) ? QStringLiteral("NaN")
+                              : n.number > 0        ? QStringLiteral("INF")
+                                                    : QStringLiteral("-INF");
+        return fail(error, notANumber(QString::fromUtf8(sheetName), n.row, n.col, value, path));
+    }
     QSet<quint32> formulaAt;
     std::vector<Cell> cells;
     for (const XlsFormulaCell& fc : formulas.cells) {

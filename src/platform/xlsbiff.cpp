@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <cstring>
 
 namespace velko {
@@ -193,6 +194,9 @@ enum : quint16 {
     kXf = 0x00E0,
     kDateMode = 0x0022,
     kFormula = 0x0006,
+    kNumber = 0x0203,
+    kRk = 0x027E,
+    kMulRk = 0x00BD,
     kDimensions = 0x0200,
     kString = 0x0207,
     kContinue = 0x003C,
@@ -253,6 +257,28 @@ QString errorText(int code)
     case 0x2A: return QStringLiteral("#N/A");
     default: return QStringLiteral("#N/A");
     }
+}
+
+double f64(const char* p)
+{
+    const quint64 bits = quint64(u32(p)) | (quint64(u32(p + 4)) << 32);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+// The number an RK value stands for: a 30-bit whole number or the upper
+// bits of a double, either perhaps a hundredth of it.
+double rkNumber(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return rk & 1 ? v / 100 : v;
 }
 
 struct Sheet {
@@ -376,7 +402,31 @@ bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& shee
             --depth;
             continue;
         }
-        if (depth != 1 || r.type != kFormula || r.size < 20)
+        if (depth != 1)
+            continue;
+        if (r.type == kNumber && r.size >= 14) {
+            const double v = f64(r.data + 6);
+            if (!std::isfinite(v))
+                out.oddNumbers.push_back({u16(r.data), u16(r.data + 2), v});
+            continue;
+        }
+        if (r.type == kRk && r.size >= 10) {
+            const double v = rkNumber(u32(r.data + 6));
+            if (!std::isfinite(v))
+                out.oddNumbers.push_back({u16(r.data), u16(r.data + 2), v});
+            continue;
+        }
+        if (r.type == kMulRk && r.size >= 6) {
+            // Row, first column, then a style and an RK value a column.
+            const int row = u16(r.data), first = u16(r.data + 2);
+            for (int i = 0; 4 + 6 * i + 6 <= r.size - 2; ++i) {
+                const double v = rkNumber(u32(r.data + 4 + 6 * i + 2));
+                if (!std::isfinite(v))
+                    out.oddNumbers.push_back({row, first + i, v});
+            }
+            continue;
+        }
+        if (r.type != kFormula || r.size < 20)
             continue;
         XlsFormulaCell c;
         c.row = u16(r.data);
@@ -386,8 +436,7 @@ bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& shee
         const char* v = r.data + 6;
         if (u16(v + 6) != 0xFFFF) {
             c.kind = XlsFormulaCell::Number;
-            const quint64 bits = quint64(u32(v)) | (quint64(u32(v + 4)) << 32);
-            std::memcpy(&c.number, &bits, 8);
+            c.number = f64(v);
         } else {
             switch (uchar(v[0])) {
             case 0: {

@@ -21,8 +21,17 @@ struct XlsFormulaCell {
     int format = 0;     // number format id of the cell's style
 };
 
+// A number cell (not a formula) whose number is NaN or infinite: the
+// library that reads the others takes it for 0.
+struct XlsOddNumber {
+    int row = 0;
+    int col = 0;
+    double number = 0;
+};
+
 struct XlsFormulaSheet {
     std::vector<XlsFormulaCell> cells;
+    std::vector<XlsOddNumber> oddNumbers; // in the order of the file
     QHash<int, QString> formats; // the workbook's own number formats by id
     bool date1904 = false;       // serial day 0 is 1904-01-01
 };
@@ -35,7 +44,8 @@ struct XlsExtent {
 bool readXlsExtents(const QByteArray& file, std::vector<XlsExtent>& out);
 
 // Reads the formula cells of the sheet named `sheetName` (`sheetIndex` when
-// two sheets share the name) from the bytes of the whole file.
+// two sheets share the name) from the bytes of the whole file, and its
+// number cells that hold NaN or infinity.
 bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& sheetName, XlsFormulaSheet& out);
 
 } // namespace velko

@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -253,6 +256,91 @@ TEST_F(TmdyTest, EveryBarcodeKindPrintsTheGoodsOwnCodeOrNamesTheGoods)
         EXPECT_EQ(test::namedGoodsMismatch(msg, named), QString());
         EXPECT_TRUE(msg.endsWith(QStringLiteral("其余商品的标签照常打印。"))) << msg.toStdString();
     }
+}
+
+// The built-in label's Code 39 bars read at 300 dpi whatever their length:
+// from the PDF, from the printer's page and on a 300 dpi printer's own
+// dots, each code reads as itself, or its goods are named as not fitting
+// and get no label. None prints bars a reader cannot read; the codes that
+// read at their length before still print.
+TEST_F(TmdyTest, Code39LabelsReadAtThreeHundredDpiOrAreNamed)
+{
+    struct Code { QString code; bool mustPrint; };
+    const Code codes[] = {
+        {QStringLiteral("7"), true},
+        {QStringLiteral("ABC-123"), true},
+        {QStringLiteral("12345678901234"), true},
+        {QStringLiteral("ABCDEFGHIJKLMN"), true},
+        {QStringLiteral("123456789012345"), false},
+        {QStringLiteral("ABCDEFGHIJKLMNO"), false},
+        {QStringLiteral("ABCDEFGHIJKLMNOP"), false},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQ"), false},
+    };
+    execSql(QStringLiteral("delete from jxc_tm"));
+    for (int i = 0; i < int(std::size(codes)); ++i) {
+        const QString sn = QStringLiteral("L%1").arg(i);
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_sj,g_jy,gc_sn,g_kc) "
+                               "values (?,?,'l',?,1,0,'100001',0)"),
+                {sn, QStringLiteral("标签") + sn, codes[i].code});
+        queueGoods(sn, 1);
+    }
+    QTemporaryDir dir;
+    pdfOut = dir.filePath(QStringLiteral("labels.pdf"));
+    m_prompt.clear();
+    const int labels = printLabels();
+    keepPdf(pdfOut, QStringLiteral("velko-labels-code39-lengths.pdf"));
+
+    // The message, if any, names goods whose bars do not fit, with the widths.
+    const QString msg = m_prompt.texts().isEmpty() ? QString() : m_prompt.lastText();
+    EXPECT_LE(m_prompt.texts().size(), 1);
+    QStringList expected;
+    std::map<QString, QString> named;
+    for (int i = 0; i < int(std::size(codes)); ++i) {
+        const QString line = QStringLiteral("L%1 标签L%1，条码 %2：").arg(i).arg(codes[i].code);
+        if (msg.contains(line)) {
+            EXPECT_FALSE(codes[i].mustPrint) << codes[i].code.toStdString();
+            named[line] = QStringLiteral("条码太长，需要");
+        } else {
+            expected << codes[i].code;
+        }
+    }
+    if (!named.empty()) {
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("下列商品的条码不能打印成Code 39条码，不打印它们的标签：")))
+            << msg.toStdString();
+        EXPECT_EQ(test::namedGoodsMismatch(msg, named), QString());
+        EXPECT_TRUE(msg.contains(QStringLiteral("可以在模板中把条码加宽。"))) << msg.toStdString();
+    }
+    expected.sort();
+    EXPECT_EQ(labels, expected.size());
+    EXPECT_EQ(test::decodedCodes(pdfOut, 300, dir.path()), expected) << "PDF";
+
+    // The printer's page, as a print from the preview draws it.
+    const QString printerPdf = dir.filePath(QStringLiteral("printer.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerPdf);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p;
+        ASSERT_TRUE(p.begin(&printer));
+        report::Report::paintPages(p, printer, printed);
+        p.end();
+    }
+    EXPECT_EQ(test::decodedCodes(printerPdf, 300, dir.path()), expected) << "printer";
+
+    // A 300 dpi printer's own dots.
+    QImage page(QSize(2480, 3508), QImage::Format_Grayscale8);
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        report::Report::paintPage(p, printed, 0, 300 / 25.4);
+    }
+    const QString png = dir.filePath(QStringLiteral("dots300.png"));
+    ASSERT_TRUE(page.save(png));
+    EXPECT_EQ(test::decodedImageCodes({png}), expected) << "300 dpi dots";
 }
 
 TEST_F(TmdyTest, WindowQueuesAsksBeforeAddingUpAndPrints)

@@ -4,8 +4,11 @@
 #include "core/dataset.h"
 #include "imports/importcommon.h"
 #include "importfixture.h"
+#include "platform/workbook.h"
+#include "qtprint.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace velko;
 using velko::test::fixture;
@@ -87,6 +90,33 @@ TEST_P(GoodsFromBothFormats, ChecksWritesAndCountsEveryRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GoodsFromBothFormats, ::testing::Values("goods.xlsx", "goods.xls"));
+
+// The LibreOffice goods sheet as .xls with a 预设进价 patched to NaN or
+// infinity: the file is refused naming the sheet, the row and the column,
+// and nothing is offered or imported.
+TEST_F(MapImportTest, AnXlsPriceOfNaNOrInfinityRefusesTheFileNamingItsCell)
+{
+    const struct {
+        const char* file;
+        const char* cell;
+    } cases[] = {
+        {"goods-nan.xls", "工作表“goods”第2行第H列（单元格H2）的数值“NaN”不是有效的数字"},
+        {"goods-inf.xls", "工作表“goods”第9行第H列（单元格H9）的数值“INF”不是有效的数字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        MapImport w(MapKind::Goods);
+        const QString path = fixture(QString::fromLatin1(c.file));
+        const QString msg = w.openFile(path);
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("不能读取Excel文件：") + QDir::toNativeSeparators(path)))
+            << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.cell))) << msg.toStdString();
+        EXPECT_EQ(w.offerRows(true, false, QStringLiteral("2")), 0);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_importdata")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goods where g_sn in ('00123','1002','1006')")),
+                  QStringLiteral("0"));
+    }
+}
 
 TEST_F(MapImportTest, FiguresBeyondTheBoundRefuseTheirRow)
 {
@@ -228,6 +258,28 @@ TEST_P(CustomersFromBothFormats, TypesZonesOpeningReceivablesAndRefusals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CustomersFromBothFormats, ::testing::Values("customers.xlsx", "customers.xls"));
+
+// A note of 5,000 characters in a customer sheet is kept to the 200 its
+// column holds, as the customer card keeps it.
+TEST_F(MapImportTest, ACustomersLongNoteIsKeptToItsColumn)
+{
+    QString note;
+    for (int i = 0; note.size() < 5000; ++i)
+        note += QStringLiteral("备注%1；").arg(i);
+    note.truncate(5000);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notes.xlsx"));
+    ASSERT_TRUE(writeWorkbook(file, {QStringLiteral("客户名称"), QStringLiteral("备注")},
+                              {QVariantList{QStringLiteral("长备注客户"), note}}));
+    MapImport w(MapKind::Customer);
+    ASSERT_EQ(w.openFile(file), QString());
+    EXPECT_EQ(w.offerRows(true), 1);
+    const auto c = w.run();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->imported, 1);
+    EXPECT_EQ(value(QStringLiteral("select kh_note from jxc_khxx where kh_name=?"), {QStringLiteral("长备注客户")}),
+              note.left(200));
+}
 
 TEST_F(MapImportTest, SuppliersAddTheirTypeOnceAndAnOpeningPayable)
 {

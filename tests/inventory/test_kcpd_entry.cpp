@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "posting/postdoc.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -450,6 +451,43 @@ TEST_F(KcpdTest, CountSheetOfFormulasImportsTheirResults)
     EXPECT_TRUE(error.contains("第4行")) << error.toStdString();
     EXPECT_TRUE(error.contains("count.xls")) << error.toStdString();
     EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
+}
+
+// A count of NaN or infinity in an .xls (a NUMBER or an RK record) is no
+// count of 0: the file is refused naming the sheet, the row and the column,
+// and nothing is staged.
+TEST_F(KcpdTest, ACountOfNaNOrInfinityInAnXlsRefusesTheFileNamingItsCell)
+{
+    using test::BiffBook;
+    auto e = newEntry();
+    const struct {
+        const char* what;
+        std::function<void(BiffBook&)> count;
+        const char* said;
+    } cases[] = {
+        {"NaN", [](BiffBook& b) { b.number(2, 0, std::numeric_limits<double>::quiet_NaN()); },
+         "工作表“盘点”第3行第A列（单元格A3）的数值“NaN”不是有效的数字"},
+        {"infinity", [](BiffBook& b) { b.rk(2, 0, 0x7FF00000u); },
+         "工作表“盘点”第3行第A列（单元格A3）的数值“INF”不是有效的数字"},
+    };
+    const QString file = path("count.xls");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BiffBook b;
+        b.text(0, 0, "盘点数量");
+        b.text(0, 1, "商品编号");
+        b.number(1, 0, 3);
+        b.text(1, 1, "G1");
+        c.count(b);
+        b.text(2, 1, "G2");
+        ASSERT_TRUE(b.save(file, QStringLiteral("盘点")));
+        doc::LineImport imp(kcpdKind());
+        QString error;
+        EXPECT_FALSE(imp.read(file, {e->djh(), e->header.date, kCk, {}}, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.said))) << error.toStdString();
+        EXPECT_TRUE(error.contains("count.xls")) << error.toStdString();
+        EXPECT_DOUBLE_EQ(getSqlNumber("select count(*) from jxc_tempspxf2 where a_name=?", {gOperatorName}), 0);
+    }
 }
 
 // A sheet longer than a statement's list: every row staged with the book of

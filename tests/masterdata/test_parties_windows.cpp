@@ -1,6 +1,7 @@
 // The warehouse, customer, supplier, employee and picker windows driven
 // through their widgets along the main path.
 #include "fixture.h"
+#include "qtprint.h"
 #include "masterdata/checktree.h"
 #include "masterdata/ckgl.h"
 #include "masterdata/djbz.h"
@@ -21,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -198,6 +200,52 @@ TEST_F(WindowTest, OpeningAmountOfBothCardsStopsAtTheBound)
                          -kMaxAmount);
     }
     EXPECT_EQ(numbersOutOfRange(), QStringList());
+}
+
+// Each card keeps its note to what the note may hold (the customer's to its
+// column of 200 characters, the supplier's to its first 64), on either
+// engine: typing stops there, and a longer note put into the edit is cut
+// there at the save, never inside a character of two code units.
+TEST_F(WindowTest, EachCardKeepsItsNoteToItsLength)
+{
+    QString typed;
+    for (int i = 0; typed.size() < 5000; ++i)
+        typed += QStringLiteral("备注%1；").arg(i);
+    typed.truncate(5000);
+    const struct {
+        PartyKind kind;
+        const char* table;
+        const char* p;
+        int max;
+    } cards[] = {{PartyKind::Customer, "jxc_khxx", "kh_", 200}, {PartyKind::Supplier, "jxc_ghsxx", "ghs_", 64}};
+    for (const auto& k : cards) {
+        SCOPED_TRACE(k.table);
+        const QString note = QStringLiteral("select %1note from %2 where %1name='长备注'").arg(k.p, k.table);
+        TF_PartyList list(k.kind);
+        list.show();
+        then([&](QDialog& d) {
+            auto& c = dynamic_cast<TF_PartyCard&>(d);
+            typeChars(c.tname, "长备注");
+            typeChars(c.tnote, typed);
+            EXPECT_EQ(c.tnote->toPlainText(), typed.left(k.max));
+            c.btnSave->click();
+        });
+        QTest::mouseClick(list.button("add"), Qt::LeftButton);
+        EXPECT_EQ(getSqlValue(note), typed.left(k.max));
+
+        // A note longer than that, put there whole, with a character of two
+        // code units across the limit.
+        const QString put = typed.left(k.max - 1) + QStringLiteral("😀") + typed;
+        ASSERT_TRUE(list.locateRow(QString::fromLatin1(k.p) + "name", "长备注"));
+        then([&](QDialog& d) {
+            auto& c = dynamic_cast<TF_PartyCard&>(d);
+            EXPECT_EQ(c.tnote->toPlainText(), typed.left(k.max));
+            c.tnote->setPlainText(put);
+            c.btnSave->click();
+        });
+        list.runAction("modi");
+        EXPECT_EQ(getSqlValue(note), typed.left(k.max - 1));
+    }
 }
 
 TEST_F(WindowTest, CustomerCardTakesTypeAndZoneFromTheirDialogs)

@@ -1,9 +1,11 @@
+#include "biffbook.h"
 #include "platform/workbook.h"
 #include "qtprint.h"
 #include "zipclaims.h"
 
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -392,6 +394,76 @@ TEST(WorkbookXlsx, CellsThatCannotBeReadRefuseTheFileNamingTheirPlace)
             EXPECT_FALSE(readWorkbookSheet(path, s, &error));
             EXPECT_TRUE(s.header.isEmpty() && s.rows.isEmpty());
             EXPECT_TRUE(error.contains(c.said)) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(path)) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(readWorkbookSheet(path, s, &error)) << error.toStdString();
+        ASSERT_EQ(s.rows.size(), 2);
+        EXPECT_EQ(s.rows[1].value(1), c.read);
+    }
+}
+
+// An .xls number cell holding NaN or infinity (in a NUMBER, RK or MULRK
+// record, a date-styled one, a formula's kept result) refuses the file in
+// the words of the .xlsx reader, naming the sheet, the row and the column;
+// the first such cell in reading order is named. Sound numbers in the same
+// records are read.
+TEST(WorkbookXls, NumbersThatAreNoNumbersRefuseTheFileNamingTheirPlace)
+{
+    using velko::test::BiffBook;
+    QTemporaryDir dir;
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    constexpr quint32 rkNaN = 0x7FF80000u, rkInf = 0x7FF00000u, rkMinusInf = 0xFFF00000u;
+    const QString place = QStringLiteral("Excel文件工作表“数据”第3行第B列（单元格B3）的数值“%1”不是有效的数字");
+    const struct {
+        const char* name;
+        std::function<void(BiffBook&)> cell; // writes B3 (and perhaps more)
+        QString said, read;
+    } cases[] = {
+        {"NumberNaN", [&](BiffBook& b) { b.number(2, 1, nan); }, place.arg("NaN"), {}},
+        {"NumberInfinity", [&](BiffBook& b) { b.number(2, 1, inf); }, place.arg("INF"), {}},
+        {"NumberMinusInfinity", [&](BiffBook& b) { b.number(2, 1, -inf); }, place.arg("-INF"), {}},
+        {"DateNaN", [&](BiffBook& b) { b.number(2, 1, nan, BiffBook::Date); }, place.arg("NaN"), {}},
+        {"RkNaN", [&](BiffBook& b) { b.rk(2, 1, rkNaN); }, place.arg("NaN"), {}},
+        {"RkInfinityHundredths", [&](BiffBook& b) { b.rk(2, 1, rkInf | 1); }, place.arg("INF"), {}},
+        {"MulRkMinusInfinity",
+         [&](BiffBook& b) {
+             b.text(0, 2, QStringLiteral("预设售价"));
+             b.mulRk(2, 1, {rkMinusInf, 0x1E3});
+         },
+         place.arg("-INF"),
+         {}},
+        {"MulRkLaterColumn", [&](BiffBook& b) { b.mulRk(2, 0, {0x0A, rkNaN}); }, place.arg("NaN"), {}},
+        {"FormulaNaN", [&](BiffBook& b) { b.numberFormula(2, 1, BiffBook::tokNum(nan), nan); }, place.arg("NaN"), {}},
+        {"FirstOfTwo",
+         [&](BiffBook& b) {
+             b.number(3, 0, inf);
+             b.numberFormula(2, 1, BiffBook::tokNum(nan), nan);
+         },
+         place.arg("NaN"),
+         {}},
+        {"Number", [&](BiffBook& b) { b.number(2, 1, 2.5); }, {}, QStringLiteral("2.5")},
+        {"Rk", [&](BiffBook& b) { b.rk(2, 1, 0x1E3); }, {}, QStringLiteral("1.2")},
+        {"MulRk", [&](BiffBook& b) { b.mulRk(2, 0, {0x0A, 0x1E3}); }, {}, QStringLiteral("1.2")},
+        {"Formula", [&](BiffBook& b) { b.numberFormula(2, 1, BiffBook::tokNum(0.5), 0.5); }, {}, QStringLiteral("0.5")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BiffBook b;
+        b.text(0, 0, QStringLiteral("商品名称"));
+        b.text(0, 1, QStringLiteral("预设进价"));
+        b.text(1, 0, QStringLiteral("梨"));
+        b.number(1, 1, 2);
+        b.text(2, 0, QStringLiteral("苹果"));
+        c.cell(b);
+        const QString path = dir.filePath(QStringLiteral("%1.xls").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(b.save(path, QStringLiteral("数据")));
+        SheetData s;
+        QString error;
+        if (!c.said.isEmpty()) {
+            EXPECT_FALSE(readWorkbookSheet(path, s, &error));
+            EXPECT_TRUE(s.header.isEmpty() && s.rows.isEmpty());
+            EXPECT_TRUE(error.startsWith(c.said)) << error.toStdString();
             EXPECT_TRUE(error.endsWith(path)) << error.toStdString();
             continue;
         }

@@ -13,6 +13,17 @@
 
 namespace velko::test {
 
+// Every code found in the images `pngs`, sorted.
+inline QStringList decodedImageCodes(const QStringList& pngs)
+{
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q"), QStringLiteral("--raw")} + pngs);
+    p.waitForFinished(60000);
+    QStringList codes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
 // Every code found on the pages of `pdf` drawn at `dpi`, sorted; `dir`
 // takes the page images.
 inline QStringList decodedCodes(const QString& pdf, int dpi, const QString& dir)
@@ -26,12 +37,7 @@ inline QStringList decodedCodes(const QString& pdf, int dpi, const QString& dir)
     QStringList pngs;
     for (const QString& f : QDir(dir).entryList(pattern, QDir::Files, QDir::Name))
         pngs << dir + QLatin1Char('/') + f;
-    QProcess p;
-    p.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q"), QStringLiteral("--raw")} + pngs);
-    p.waitForFinished(60000);
-    QStringList codes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    codes.sort();
-    return codes;
+    return decodedImageCodes(pngs);
 }
 
 // Sets every barcode of the template in `file` to `symbology`.

@@ -49,6 +49,20 @@ public:
     {
         put(row, col, 0x0203, cellHead(row, col, style) + f64(v));
     }
+    // A number in an RK value as it stands in the file (whole numbers and
+    // the upper bits of a double, see the format), alone or for a run of
+    // columns from `col` on in one MULRK record.
+    void rk(int row, int col, quint32 value, Style style = General)
+    {
+        put(row, col, 0x027E, cellHead(row, col, style) + le(value, 4));
+    }
+    void mulRk(int row, int col, const QList<quint32>& values)
+    {
+        QByteArray body = le(quint16(row), 2) + le(quint16(col), 2);
+        for (quint32 v : values)
+            body += le(General, 2) + le(v, 4);
+        put(row, col, 0x00BD, body + le(quint16(col + values.size() - 1), 2));
+    }
     void numberFormula(int row, int col, const QByteArray& tokens, double result, Style style = General)
     {
         put(row, col, 0x0006, formula(row, col, style, f64(result), tokens));

@@ -4,18 +4,15 @@
 #include "core/params.h"
 #include "platform/formatfloat.h"
 #include "platform/grid.h"
+#include "platform/numberedit.h"
 #include "platform/numtext.h"
 
 #include <QDoubleSpinBox>
-#include <QDoubleValidator>
 #include <QLineEdit>
-#include <QLocale>
 #include <cmath>
 
 namespace velko {
 namespace {
-
-const QString kValidatorName = QStringLiteral("velkoNumberValidator");
 
 bool inRange(int n) { return n >= 0 && n <= 8; }
 
@@ -48,16 +45,9 @@ void applyEdit(QWidget* edit, int decimals, int maxLength, const QString& mask, 
     const int d = std::max(0, decimals);
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
         line->setMaxLength(maxLength);
-        // Windows format their editors at every activation: reuse the validator.
-        auto* v = line->findChild<QDoubleValidator*>(kValidatorName, Qt::FindDirectChildrenOnly);
-        if (!v) {
-            v = new QDoubleValidator(line);
-            v->setObjectName(kValidatorName);
-            v->setLocale(QLocale::c());
-            v->setNotation(QDoubleValidator::StandardNotation);
-        }
-        v->setRange(-1e15, 1e15, d);
-        line->setValidator(v);
+        // Plain numbers only: what the box shows is what is read from it.
+        // Windows format their editors at every activation: the rule is changed in place.
+        setPlainNumberEdit(line, -1e15, 1e15, d);
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(edit)) {
         spin->setDecimals(d);
         // Room for maxLength characters: a sign, the point and the decimals aside.

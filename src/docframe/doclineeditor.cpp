@@ -14,6 +14,7 @@
 #include "docframe/pricerules.h"
 #include "docframe/stockpicker.h"
 #include "platform/grid.h"
+#include "platform/numberedit.h"
 #include "platform/prompt.h"
 
 #include <QComboBox>
@@ -185,7 +186,10 @@ DocLineEditor::DocLineEditor(const DocKind& kind, QWidget* parent) : QDialog(par
             setJeEdit(e);
     setSlEdit(tsl);
     // The minus key cannot be typed into the quantity.
-    tsl->setValidator(new QDoubleValidator(0, 1e12, 8, tsl));
+    setPlainNumberEdit(tsl, 0, 1e12, 8);
+    // Rate and discount take any plain number their length allows.
+    for (QLineEdit* e : {ttax, tdzl})
+        setPlainNumberEdit(e, -1e15, 1e15, 15);
 
     auto typed = [this](QLineEdit* e, auto rule) {
         connect(e, &QLineEdit::textEdited, this, [this, e, rule] {

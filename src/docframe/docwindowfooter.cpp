@@ -50,6 +50,8 @@ void DocWindow::buildMoneyFooter(QWidget* tab, QVBoxLayout* v)
     if (pc.due) {
         tyfje = moneyEdit(tab, "tyfje");
         tyfje->setReadOnly(true);
+        // Shown, not typed: the symbol and separators make the figure longer than a typed amount.
+        tyfje->setMaxLength(32767);
         add(0, 0, m_kind.text("due", QStringLiteral("应付金额：")), tyfje);
     }
     if (pc.paid) {

@@ -519,6 +519,8 @@ HeaderChangeDialog::HeaderChangeDialog(QList<const HeaderChangeKind*> kinds, QWi
     form->addRow(QStringLiteral("发票号码："), tfpno);
     tfpje = edit(this, "tfpje", 0);
     form->addRow(QStringLiteral("发票金额："), tfpje);
+    for (QLineEdit* e : {tyf, tbzf, tfpje})
+        setJeEdit(e);
     chkWePay = new QCheckBox(QStringLiteral("我方付费"), this);
     chkWePay->setObjectName(QStringLiteral("chkWePay"));
     form->addRow(QString(), chkWePay);

@@ -97,6 +97,18 @@ Sql openingRowId(const PartySide& p, const QString& partyExpr, const QString& d1
                  {p.type, d1, p.type, d1, d2, kNzjsText});
 }
 
+// What the closing carried to row `a`'s party within D1..D2 after `a` in the
+// chain's order: a row dated before the closing but entered after it holds
+// a balance without it, while the opening line holds it already.
+Sql carriedAfter(const PartySide& p, const QString& d1, const QString& d2)
+{
+    Sql s;
+    return s.add(QStringLiteral("coalesce((select sum(y.k_yfje) from jxc_ysyfk y where y.k_type=? and "
+                                "y.k_ghskh=a.k_ghskh and y.k_rq>=? and y.k_rq<=? and y.k_djtxt=? and "
+                                "(y.k_rq>a.k_rq or (y.k_rq=a.k_rq and y.id>a.id))),0)"),
+                 {p.type, d1, d2, kNzjsText});
+}
+
 // The opening balance of the line standing on row `a`: the balance after it
 // when it lies before D1, and what the closing carried within the period.
 Sql openingBalance(const PartySide& p, const QString& partyExpr, const QString& d1, const QString& d2)
@@ -166,7 +178,9 @@ QString accountDocumentSql(const PartySide& p, const AccountFilter& f, SqlParams
     }
     Sql b;
     b.add(QStringLiteral("select distinct a.id,a.k_ghskh,a.a_name,a.u_sn,b.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,"
-                         "a.k_ljje,a.k_yfje,a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
+                         "a.k_ljje+"));
+    b.add(carriedAfter(p, d1, d2));
+    b.add(QStringLiteral(" as k_ljje,a.k_yfje,a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
                          "from ")
               .arg(partyCols(p, QStringLiteral("c"))));
     b.add(visibleParties(p));

@@ -22,6 +22,29 @@ QString numText(double v)
     return s;
 }
 
+bool isPlainNumber(const QString& s)
+{
+    bool point = false, digit = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return false;
+    }
+    return digit;
+}
+
+double plainNumberValue(const QString& s)
+{
+    if (!isPlainNumber(s))
+        return 0;
+    const double d = s.toDouble();
+    return std::isfinite(d) ? d : 0.0;
+}
+
 QString variantText(const QVariant& v, bool isBit)
 {
     if (v.isNull() || !v.isValid())

@@ -12,6 +12,13 @@ namespace velko {
 // Zero, -0 and values that are no number (NaN, infinity) give "0".
 QString numText(double v);
 
+// A number box's text as the operator sees it: an optional minus, digits
+// and at most one point ("12.5", "-3", "0.", ".5"). Exponents, group
+// separators, spaces, a plus sign and other digits are no plain number.
+bool isPlainNumber(const QString& s);
+// Its value; 0 for a text that is no plain number or has no digit ("", "-").
+double plainNumberValue(const QString& s);
+
 // A field value as text: null gives the empty text, a floating number its
 // numText, a yes/no value "True" or "False" (as the old engine's bit fields
 // read; `isBit` makes a 0/1 or "true"/"false" value read so too), anything

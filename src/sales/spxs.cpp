@@ -10,13 +10,13 @@
 #include "docframe/pendingtab.h"
 #include "platform/prompt.h"
 #include "docframe/dockind.h"
+#include "platform/numberedit.h"
 #include "platform/numtext.h"
 #include "sales/spxskind.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,7 +72,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : doc::DocWindow(spxsKind(), spxsForms(), pare
     tdzl->setObjectName(QStringLiteral("tdzl"));
     tdzl->setMaxLength(6);
     tdzl->setFixedWidth(70);
-    tdzl->setValidator(new QDoubleValidator(0, 99, 4, tdzl));
+    setPlainNumberEdit(tdzl, 0, 99, 4);
     tdzl->setText(QStringLiteral("1"));
     auto* ldzl = new QLabel(QStringLiteral("整单折扣："), this);
     ldzl->setObjectName(QStringLiteral("ldzl"));
@@ -123,7 +123,7 @@ void followSalesmen(doc::DocWindow& w)
 
 void TF_Spxs::tdzlChange()
 {
-    const double v = textNum(tdzl->text());
+    const double v = plainNumberValue(tdzl->text());
     if (!(v > 0))
         return;
     readHeader();

@@ -238,6 +238,48 @@ TEST_F(ClosedAccountsTest, DocumentTableOpensWithTheCarriedBalanceAndListsNoCarr
     EXPECT_TRUE(supplier[2].endsWith("|0|0|40|180")) << supplier[2].toStdString();
 }
 
+// Vouchers dated before the closing but entered after it: each row of the
+// document table goes on from the row above it, from the opening row to the
+// party's balance after its last row.
+TEST_F(ClosedAccountsTest, DocumentTableChainsFromItsOpeningRowOverVouchersBackDatedBeforeTheClosing)
+{
+    saveAndCheck(VoucherType::YS, "300001", "2026-02-20", 25);
+    saveAndCheck(VoucherType::YS, "300001", "2026-03-03", 30);
+    saveAndCheck(VoucherType::SK, "300001", "2026-03-05", 7);
+    saveAndCheck(VoucherType::FK, "200001", "2026-03-02", 15);
+    const struct {
+        bool customer;
+        QString party, balance;
+        int from, to;
+        double opening;
+        int rows;
+    } cases[] = {
+        {true, "300001", "select kh_lwje from jxc_khxx where kh_sn=?", 1, 31, 169, 6},
+        {true, "300001", "select kh_lwje from jxc_khxx where kh_sn=?", 3, 31, 169, 6},
+        {false, "200001", "select ghs_lwje from jxc_ghsxx where ghs_sn=?", 1, 31, 130, 4},
+        {false, "200001", "select ghs_lwje from jxc_ghsxx where ghs_sn=?", 2, 31, 130, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.party.toStdString() + " from " + std::to_string(c.from));
+        fin::AccountFilter f = period(c.from, c.to);
+        f.byParty = true;
+        f.partySn = c.party;
+        SqlParams p;
+        DataSet ds;
+        ds.open(fin::accountDocumentSql(fin::partySide(c.customer), f, p), p);
+        ASSERT_EQ(ds.rowCount(), c.rows);
+        ASSERT_EQ(ds.textAt(0, "dsort"), "1");
+        EXPECT_NEAR(ds.numberAt(0, "k_ljje"), c.opening, 1e-9);
+        double running = c.opening;
+        for (int r = 1; r < ds.rowCount(); ++r) {
+            running += ds.numberAt(r, "k_qcje") + ds.numberAt(r, "k_yfje") - ds.numberAt(r, "k_sfje");
+            EXPECT_NEAR(ds.numberAt(r, "k_ljje"), running, 1e-9)
+                << "row " << r << " " << ds.textAt(r, "gl_djh").toStdString() << " " << ds.textAt(r, "k_rq").toStdString();
+        }
+        EXPECT_NEAR(running, num(c.balance, {c.party}), 1e-9);
+    }
+}
+
 TEST_F(ClosedAccountsTest, DetailOpensWithItsOpeningLineAndNoLineOfTheCarriedRow)
 {
     const QStringList march = {"300001|上期应收|2026-03-01|144", "300001|应收款|2026-03-10 23:58|120",

@@ -9,6 +9,7 @@
 #include "dockeys.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
+#include "sales/modidatexs.h"
 #include "sales/price.h"
 #include "sales/register.h"
 #include "sales/spxs.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -452,4 +455,138 @@ TEST_F(SaleWindowTest, ADateChangeKeepsThePaidAmountTyped)
     ASSERT_EQ(val("select count(*) from jxc_lsxsd where gl_djh=?", {xs}), "1") << m_prompt.lastText().toStdString();
     EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh=?", {xs}), 9);
     EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh=?", {xs}), 0);
+}
+
+namespace {
+
+// A box or figure of the window read as the operator reads it: no exponent.
+bool showsExponent(const QString& text) { return text.contains('e', Qt::CaseInsensitive); }
+
+// The amount a footer box shows ("￥1,234.50", "1234.5") as a number.
+double shownAmount(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit() || c == '.' || c == '-')
+            digits += c;
+    return digits.toDouble();
+}
+
+} // namespace
+
+// 整单折扣 typed key by key: the box keeps to plain numbers, and the lines
+// and the footer show the amounts at exactly the discount the box shows.
+TEST_F(SaleWindowTest, TheDocumentDiscountAppliesExactlyTheNumberTheBoxShows)
+{
+    TF_Spxs& w = window();
+    pickCustomer(w, "200001");
+    for (const char* code : {"6900000000011", "6900000000035"}) {
+        QTest::keyClicks(w.tSptm, code);
+        QTest::keyClick(w.tSptm, Qt::Key_Return);
+    }
+    ASSERT_EQ(w.cxGridView->rowCount(), 2);
+    const QString djh = w.entry().djh();
+    const QRegularExpression plain("^[0-9]+(\\.[0-9]{0,4})?$");
+    const struct {
+        const char* typed;
+        const char* shown; // the keys the box refuses left out
+    } cases[] = {
+        {"1e309", "13"}, {"1e3", "13"}, {"0.95", "0.95"}, {"12.34567", "12.345"}, {"abc", "1"}, {"-", "1"},
+        {"2E-1", "21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.tdzl->selectAll();
+        QTest::keyClicks(w.tdzl, "1");
+        w.tdzl->selectAll();
+        QTest::keyClicks(w.tdzl, c.typed);
+        const QString shown = w.tdzl->text();
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_TRUE(plain.match(shown).hasMatch()) << shown.toStdString();
+        const double d = shown.toDouble();
+        double due = 0;
+        QSqlQuery q = runSql(mainDb(), "select ls_dj,ls_sl,ls_tax,ls_dzl,ls_zje from jxc_lsxssp where gl_djh=?", {djh});
+        int lines = 0;
+        while (q.next()) {
+            ++lines;
+            const double line = q.value(0).toDouble() * d * (1 + q.value(2).toDouble() / 100) * q.value(1).toDouble();
+            EXPECT_DOUBLE_EQ(q.value(3).toDouble(), d);
+            EXPECT_NEAR(q.value(4).toDouble(), line, 0.005 + 1e-9);
+            due += line;
+        }
+        EXPECT_EQ(lines, 2);
+        EXPECT_NEAR(shownAmount(w.tyfje->text()), due, 0.01 + 1e-9) << w.tyfje->text().toStdString();
+        EXPECT_NEAR(shownAmount(w.tsfje->text()), due, 0.01 + 1e-9) << w.tsfje->text().toStdString();
+        for (QLineEdit* e : {w.tdzl, w.tyfje, w.tsfje})
+            EXPECT_FALSE(showsExponent(e->text())) << e->objectName().toStdString() << " " << e->text().toStdString();
+        for (int r = 0; r < w.cxGridView->rowCount(); ++r)
+            for (const QString& f : w.cxGridView->visibleFields())
+                EXPECT_FALSE(showsExponent(w.cxGridView->cellText(r, f))) << f.toStdString();
+    }
+    // A due amount longer than a typed one is shown whole.
+    execSql("update jxc_lsxssp set ls_dj=500000000.125,ls_tax=0,ls_sl=1 where gl_djh=?", {djh});
+    w.tdzl->selectAll();
+    QTest::keyClicks(w.tdzl, "2");
+    EXPECT_NEAR(shownAmount(w.tyfje->text()), 2000000000.5, 1e-6) << w.tyfje->text().toStdString();
+    w.entry().discardLines();
+}
+
+// Every number box of the sale, of its line editor and of its header change
+// refuses exponents and group separators: what it shows is what is read.
+TEST_F(SaleWindowTest, NumberBoxesTakePlainNumbersOnly)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } typings[] = {{"1e3", "13"}, {"2E5", "25"}, {"1,000", "1000"}, {"7e+1", "71"}};
+    auto check = [&](QLineEdit* e, const std::string& where) {
+        ASSERT_NE(e, nullptr) << where;
+        for (const auto& t : typings) {
+            e->clear();
+            QTest::keyClicks(e, t.typed);
+            EXPECT_EQ(e->text().toStdString(), t.shown) << where << " typed " << t.typed;
+        }
+    };
+    TF_Spxs& w = window();
+    pickCustomer(w, "200001");
+    QTest::keyClicks(w.tSptm, "6900000000011");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    for (const char* name : {"tssje", "tyf", "tbzf", "tfpje"})
+        check(w.findChild<QLineEdit*>(name), std::string("sale ") + name);
+    // 实收金额 is read as shown.
+    w.tsfje->clear();
+    QTest::keyClicks(w.tsfje, "5e1");
+    EXPECT_DOUBLE_EQ(w.entry().header.paid, w.tsfje->text().toDouble());
+
+    bool ran = false;
+    editorStep = [&](QDialog& d) {
+        ran = true;
+        for (const char* name : {"tsl", "tgsj", "ttax", "tdzl", "ttaxdj", "tzje"})
+            check(d.findChild<QLineEdit*>(name), std::string("editor ") + name);
+        // The quantity applied is the one shown.
+        auto* price = d.findChild<QLineEdit*>("tgsj");
+        auto* qty = d.findChild<QLineEdit*>("tsl");
+        auto* dzl = d.findChild<QLineEdit*>("tdzl");
+        price->selectAll();
+        QTest::keyClicks(price, "2");
+        dzl->selectAll();
+        QTest::keyClicks(dzl, "1");
+        auto* tax = d.findChild<QLineEdit*>("ttax");
+        tax->selectAll();
+        QTest::keyClicks(tax, "0");
+        qty->selectAll();
+        QTest::keyClicks(qty, "1e3");
+        EXPECT_DOUBLE_EQ(d.findChild<QLineEdit*>("tzje")->text().toDouble(), 2 * qty->text().toDouble());
+        QTest::mouseClick(d.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    };
+    w.cxGridView->setCurrentRow(0);
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    w.entry().discardLines();
+    m_window.reset();
+
+    TF_ModiDateXs change;
+    for (const char* name : {"tsfje", "tyf", "tbzf", "tfpje"})
+        check(change.findChild<QLineEdit*>(name), std::string("header change ") + name);
 }

@@ -17,6 +17,7 @@
 #include "core/rights.h"
 #include "masterdata/dictionaries.h"
 #include "masterdata/spxxgl_dlg.h"
+#include "platform/numberedit.h"
 #include "platform/grid.h"
 #include "platform/filedialog.h"
 #include "platform/modal.h"
@@ -283,7 +284,7 @@ QWidget* TF_Spxxgl_Add::buildBasicTab()
     comTclb->addItems({QStringLiteral("不提成"), QStringLiteral("按件数提成"), QStringLiteral("按金额比例提成"),
                        QStringLiteral("按毛利提成")});
     ttc = lineEdit(page, "ttc");
-    ttc->setValidator(new QDoubleValidator(-1e9, 1e9, 4, ttc));
+    setPlainNumberEdit(ttc, -1e9, 1e9, 4);
     lblTc = label(QStringLiteral("提成金额："));
     lblTcUnit = label(QStringLiteral("元"));
     auto* tcRow = new QHBoxLayout;

@@ -11,10 +11,10 @@
 #include "masterdata/dictionaries.h"
 #include "masterdata/goods.h"
 #include "masterdata/spxxgl_add.h"
+#include "platform/numberedit.h"
 #include "platform/prompt.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,7 +62,7 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw(TF_Spxxgl_Add* card, const QString& rowId, QWidget* p
     comDw->setObjectName(QStringLiteral("comDw"));
     tzhxs = new QLineEdit(this);
     tzhxs->setObjectName(QStringLiteral("tzhxs"));
-    tzhxs->setValidator(new QDoubleValidator(-1e12, 1e12, 4, tzhxs));
+    setPlainNumberEdit(tzhxs, -1e12, 1e12, 4);
     tsptm = new QLineEdit(this);
     tsptm->setObjectName(QStringLiteral("tsptm"));
     tsptm->setMaxLength(64);

@@ -8,6 +8,7 @@
 #include "core/pickback.h"
 #include "core/rights.h"
 #include "core/safestr.h"
+#include "platform/numberedit.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
@@ -217,7 +218,7 @@ TF_User_Card::TF_User_Card(CardMode mode, const QString& id, QWidget* parent) : 
     tname = line(this, "tname", 16);
     tduty = line(this, "tduty", 16);
     ttc = line(this, "ttc", 5);
-    ttc->setValidator(new QDoubleValidator(-999, 999, 2, ttc));
+    setPlainNumberEdit(ttc, -999, 999, 2);
     comTcfs = new QComboBox(this);
     comTcfs->setObjectName(QStringLiteral("comTcfs"));
     comTcfs->addItems({kTcfsSales, kTcfsProfit});

@@ -500,7 +500,11 @@ TEST_F(GoodsWindowTest, FiguresBeyondTheBoundAreRefusedOnTheCardAndItsUnitDialog
                     EXPECT_EQ(getSqlNumber("select count(*) from jxc_goodsdwtmp"), 0);
                     e->setText(before);
                 }
-            dw->findChild<QLineEdit*>("tzhxs")->setText("12");
+            // Typed key by key, the factor takes a plain number only: what it shows is what it holds.
+            auto* factor = dw->findChild<QLineEdit*>("tzhxs");
+            factor->clear();
+            QTest::keyClicks(factor, "1e2");
+            EXPECT_EQ(factor->text(), "12");
             dw->findChild<QLineEdit*>("g_jj")->setText("36");
             QTest::mouseClick(dw->btnSave, Qt::LeftButton);
             EXPECT_FALSE(dw->isVisible());
@@ -541,6 +545,10 @@ TEST_F(GoodsWindowTest, FiguresBeyondTheBoundAreRefusedOnTheCardAndItsUnitDialog
                 EXPECT_EQ(m_prompt.lastText(), refusal);
                 EXPECT_EQ(getSqlNumber("select count(*) from jxc_goods where g_sn<>'00000000'"), 0);
             }
+        // The commission box takes a plain number only.
+        card->ttc->clear();
+        QTest::keyClicks(card->ttc, "1e3");
+        EXPECT_EQ(card->ttc->text(), "13");
         // Typed key by key: the price box takes fifteen digits, still beyond the bound.
         valid();
         card->tjj->selectAll();

@@ -281,7 +281,10 @@ TEST_F(WindowTest, EmployeeAddedAndPickedIntoACallersCombo)
     then([](QDialog& d) {
         auto& c = dynamic_cast<TF_User_Card&>(d);
         typeChars(c.tname, "张三");
-        c.ttc->setText("5");
+        // The commission rate takes a plain number only: "5e1" would read as 50.
+        c.ttc->clear();
+        QTest::keyClicks(c.ttc, "5e");
+        EXPECT_EQ(c.ttc->text(), "5");
         c.chkKc->setChecked(false);
         c.btnSave->click();
     });

@@ -8,6 +8,7 @@
 #include "core/login.h"
 #include "core/mainform.h"
 #include "core/navigation.h"
+#include "core/runningcopy.h"
 #include "platform/modal.h"
 #include "platform/report_install.h"
 #include "platform/screenfit.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         }
         velko::clearFormRegistry();
     }
+    velko::endCopyAlive();
     velko::closeDatabase();
     velko::closeZtDatabase();
     return rc;

@@ -81,13 +81,19 @@ public:
     // Lines the operator left under number `n` in a copy of the program no
     // longer running (or before copies had keys) become this copy's while no
     // saved head stands on it: the entry finds them as with one copy a login.
-    void adoptLeftLines(const QString& n) const;
+    // The number taken; they count as not shown until the grid shows them.
+    int adoptLeftLines(const QString& n) const;
+    // Lines taken over that the operator has not been shown yet: no save
+    // takes them in before he has.
+    int takenUnshown() const { return m_taken; }
+    void setTakenUnshown(int n) const { m_taken = n; }
 
 private:
     void moveTo(const QString& n);
     const DocKind& m_kind;
     QString m_number;
     const DataSet* m_entryLines = nullptr;
+    mutable int m_taken = 0;
 };
 
 // Values of one line as the writers compute them.
@@ -238,6 +244,8 @@ public:
 
 private:
     void openLines(bool none);
+    // Says how many lines the grid shows that were taken over, once.
+    void showTakenLines();
     // After checkDj lost the session (`lost`): whether the books hold the approval, told to the operator.
     bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber, const DbConnectionLost& lost);
     const DocKind& m_kind;

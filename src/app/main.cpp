@@ -78,6 +78,7 @@ int main(int argc, char** argv)
             if (!mainForm.isVisible())
                 mainForm.showMaximized();
             app.setQuitOnLastWindowClosed(true);
+            velko::keepCopyAlive();
             rc = app.exec();
         }
         velko::clearFormRegistry();

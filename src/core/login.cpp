@@ -234,7 +234,7 @@ bool performLogin(const AccountSetItem& zt, const QString& operatorName, const Q
         clearXtcs();
         loadXtcs();
         upgradeDatabase();
-        keepCopyAlive();
+        beatCopy();
         if (afterLoginHook())
             afterLoginHook()();
     } catch (...) {

@@ -91,23 +91,6 @@ bool beatRecent(const QString& key)
                         {key, kCopyGoneSeconds}) > 0;
 }
 
-void beatNow()
-{
-    try {
-        if (currentDialect() != SqlDialect::PostgreSQL)
-            return;
-        // mainDb() makes a new session where the server ended the last one.
-        if (inTransaction(mainDb()) || !beatTableThere())
-            return;
-        const QString t = QLatin1String(kCopyBeatTable);
-        const QString now = QStringLiteral("extract(epoch from clock_timestamp())");
-        if (execSqlRows(QStringLiteral("update %1 set cb_beat=%2 where cb_key=?").arg(t, now), {copyKey()}) == 0)
-            execSql(QStringLiteral("insert into %1 (cb_key,cb_beat) values (?,%2)").arg(t, now), {copyKey()});
-    } catch (...) {
-        // the next beat tries again
-    }
-}
-
 QPointer<QTimer>& beatTimer()
 {
     static QPointer<QTimer> t;
@@ -211,14 +194,30 @@ bool copyRunning(const QString& key)
     return currentDialect() != SqlDialect::PostgreSQL || sessionOnServer(key) || beatRecent(key);
 }
 
+void beatCopy()
+{
+    try {
+        if (currentDialect() != SqlDialect::PostgreSQL)
+            return;
+        // mainDb() makes a new session where the server ended the last one.
+        if (inTransaction(mainDb()) || !beatTableThere())
+            return;
+        const QString t = QLatin1String(kCopyBeatTable);
+        const QString now = QStringLiteral("extract(epoch from clock_timestamp())");
+        if (execSqlRows(QStringLiteral("update %1 set cb_beat=%2 where cb_key=?").arg(t, now), {copyKey()}) == 0)
+            execSql(QStringLiteral("insert into %1 (cb_key,cb_beat) values (?,%2)").arg(t, now), {copyKey()});
+    } catch (...) {
+        // the next beat tries again
+    }
+}
+
 void keepCopyAlive()
 {
-    beatNow();
     if (beatTimer() || !QCoreApplication::instance())
         return;
     QTimer* t = new QTimer(QCoreApplication::instance());
     t->setInterval(kCopyBeatSeconds * 1000);
-    QObject::connect(t, &QTimer::timeout, t, [] { beatNow(); });
+    QObject::connect(t, &QTimer::timeout, t, [] { beatCopy(); });
     t->start();
     beatTimer() = t;
 }

@@ -50,10 +50,12 @@ inline constexpr int kCopyBeatSeconds = 60;
 inline constexpr int kCopyGoneSeconds = 600;
 inline constexpr const char* kCopyBeatTable = "jxc_copybeat";
 
-// Writes this copy's heartbeat now and from then on by a timer of the
-// application. Never throws and never waits for an operation: a beat that
-// cannot be written (no session, an operation under way) is left to the next,
-// which also connects again a session the server ended.
+// Writes this copy's heartbeat now (the login does). Never throws and never
+// waits for an operation: a beat that cannot be written (no session, an
+// operation under way) is left to the next, which also connects again a
+// session the server ended.
+void beatCopy();
+// The program's timer that beats every kCopyBeatSeconds from now on.
 void keepCopyAlive();
 // A clean exit: the heartbeat goes from the books and the timer stops.
 void endCopyAlive();

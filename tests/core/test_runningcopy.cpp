@@ -181,7 +181,7 @@ TEST_F(BooksTest, OnAServerACopyOfAnotherPcWithoutASessionRunsUntilItsHeartbeatI
 TEST_F(BooksTest, TheHeartbeatOutlivesAnEndedSessionAndGoesAtACleanExit)
 {
     const QString beat = QStringLiteral("select cb_beat from %1 where cb_key=?").arg(QLatin1String(kCopyBeatTable));
-    keepCopyAlive();
+    beatCopy();
     if (!test::testOnServer()) {
         // Books on a shared folder have no clock all PCs share: no heartbeat there.
         EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from ") + QLatin1String(kCopyBeatTable)), 0);
@@ -198,8 +198,8 @@ TEST_F(BooksTest, TheHeartbeatOutlivesAnEndedSessionAndGoesAtACleanExit)
                                         "application_name=? and datname=current_database() and pid<>pg_backend_pid()",
                             {copySessionName(copyKey())}),
               "True");
-    EXPECT_NO_THROW(keepCopyAlive());
-    EXPECT_NO_THROW(keepCopyAlive());
+    EXPECT_NO_THROW(beatCopy());
+    EXPECT_NO_THROW(beatCopy());
     EXPECT_NEAR(getSqlNumber(beat, {copyKey()}), getSqlNumber("select extract(epoch from clock_timestamp())"), 5);
     EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from ") + QLatin1String(kCopyBeatTable)), 1);
 
@@ -214,7 +214,7 @@ TEST_F(BooksTest, BooksWithoutTheHeartbeatsAreNoForeignOnesAndTheUpgradeMakesThe
     EXPECT_EQ(missingSchemaPart(mainDb()), QString());
     // Without the table a copy still tells, and keeps quiet about the beat.
     EXPECT_EQ(copyRunning(otherPc()), !test::testOnServer());
-    EXPECT_NO_THROW(keepCopyAlive());
+    EXPECT_NO_THROW(beatCopy());
     m_prompt.clear();
     EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
     EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());

@@ -44,7 +44,7 @@ QString gridGoods(doc::DocEntry& e)
 int receiptCopy(const QStringList&)
 {
     loadXtcs();
-    keepCopyAlive();
+    beatCopy();
     auto e = ReceiptEntries::newEntry();
     std::unique_ptr<doc::Staging> picker;
     std::string line;
@@ -55,7 +55,7 @@ int receiptCopy(const QStringList&)
             if (w.value(0) == QLatin1String("key")) {
                 reply = copyKey();
             } else if (w.value(0) == QLatin1String("beat")) {
-                keepCopyAlive();
+                beatCopy();
                 reply = QStringLiteral("ok");
             } else if (w.value(0) == QLatin1String("stage") && w.size() == 2) {
                 picker = std::make_unique<doc::Staging>(cgjhKind());

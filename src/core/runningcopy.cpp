@@ -233,7 +233,7 @@ void endCopyAlive()
     }
 }
 
-int adoptLeftRows(const QString& table, const QString& where, const QVariantList& params)
+int adoptLeftRows(const QString& table, const QString& where, const QVariantList& params, QList<qint64>* ids)
 {
     const LeftRows left = leftRows(table, where, params);
     if (!left.any())
@@ -241,6 +241,14 @@ int adoptLeftRows(const QString& table, const QString& where, const QVariantList
     QVariantList p{copyKey(), gOperatorName};
     for (const QString& k : left.keys)
         p << k;
+    if (ids) {
+        QSqlQuery q = runSql(mainDb(),
+                             QStringLiteral("select id from %1 where a_name=? and ").arg(table) + left.condition() +
+                                 andWhere(where),
+                             p.mid(1) + params);
+        while (q.next())
+            ids->append(q.value(0).toLongLong());
+    }
     // The update names the left keys: rows another copy took meanwhile no longer carry them.
     return execSqlRows(QStringLiteral("update %1 set a_key=? where a_name=? and ").arg(table) + left.condition() +
                            andWhere(where),

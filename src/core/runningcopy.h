@@ -64,8 +64,11 @@ void endCopyAlive();
 // `params`) that a copy no longer running left behind, or that were written
 // before copies had keys, become this copy's: the entry finds them as it did
 // when one login was one copy. The number of rows taken. Two copies that
-// take at once never split them: each row goes to one.
-int adoptLeftRows(const QString& table, const QString& where = {}, const QVariantList& params = {});
+// take at once never split them: each row goes to one. `ids`, when given,
+// gets the ids of the rows taken (and of any another copy took at the same
+// moment: the caller tells by the key).
+int adoptLeftRows(const QString& table, const QString& where = {}, const QVariantList& params = {},
+                  QList<qint64>* ids = nullptr);
 
 // Empties this copy's rows of the operator in a work table (those `where`
 // selects), and what copies no longer running left there.

@@ -102,9 +102,29 @@ int TentativeNumber::adoptLeftLines(const QString& n) const
 {
     if (n.isEmpty() || hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n))
         return 0;
-    const int taken = adoptLeftRows(m_kind.lineTable, QStringLiteral("gl_djh=?"), {n});
-    m_taken += taken;
+    QList<qint64> ids;
+    const int taken = adoptLeftRows(m_kind.lineTable, QStringLiteral("gl_djh=?"), {n}, &ids);
+    // A run of an operation taken again after a rollback takes the same lines: a set counts them once.
+    for (qint64 id : std::as_const(ids))
+        m_taken.insert(id);
     return taken;
+}
+
+int TentativeNumber::takenUnshownUnder(const QString& n) const
+{
+    if (m_taken.isEmpty())
+        return 0;
+    QStringList marks;
+    SqlParams p{n};
+    p << ownParams();
+    for (qint64 id : m_taken) {
+        marks << QStringLiteral("?");
+        p << id;
+    }
+    return int(getSqlNumber(QStringLiteral("select count(*) from %1 where gl_djh=? and ").arg(m_kind.lineTable) +
+                                ownRows() + QStringLiteral(" and id in (") + marks.join(QLatin1Char(',')) +
+                                QLatin1Char(')'),
+                            p));
 }
 
 QString TentativeNumber::nextFree(const QString& date) const
@@ -243,12 +263,16 @@ void DocEntry::openLines(bool none)
 
 void DocEntry::showTakenLines()
 {
-    const int n = m_number.takenUnshown();
     // Within an operation the taking may still be rolled back; no message waits there for the operator.
-    if (n == 0 || inTransaction())
+    if (m_number.takenUnshown().isEmpty() || inTransaction())
         return;
-    m_number.setTakenUnshown(0);
-    prompt().information(kCaptionSystem,
+    int n = 0;
+    const int idCol = m_lines.fieldIndex(QStringLiteral("id"));
+    for (int r = 0; r < m_lines.rowCount(); ++r)
+        n += m_number.takenUnshown().contains(m_lines.valueAt(r, idCol).toLongLong()) ? 1 : 0;
+    m_number.setTakenUnshown({});
+    if (n > 0)
+        prompt().information(kCaptionSystem,
                          QStringLiteral("本单已列入此前同一单号下未保存的录入留下的%1行商品，请核对后再保存。").arg(n));
 }
 
@@ -596,7 +620,7 @@ bool DocEntry::save()
     const QString startNumber = djh();
     const double startPaid = header.paid, startDue = header.due;
     const QString startFileSn = header.fileSn;
-    const int startTaken = m_number.takenUnshown();
+    const QSet<qint64> startTaken = m_number.takenUnshown();
     auto restore = [&] {
         m_number.set(startNumber);
         m_number.setTakenUnshown(startTaken);
@@ -616,7 +640,7 @@ bool DocEntry::save()
             // lines that stood under the old number, or another PC's that have
             // moved away from this one since. A payable that stands keeps the paid amount.
             const bool moved = m_number.ensureFree(d);
-            if (m_number.takenUnshown() > 0)
+            if (m_number.takenUnshownUnder(djh()) > 0)
                 throw TakenLines{};
             const double shownDue = header.due, paid = header.paid;
             updateBottomJe();

@@ -9,6 +9,7 @@
 #include "core/runningcopy.h"
 #include "docframe/dockind.h"
 
+#include <QSet>
 #include <QVariantHash>
 
 #include <QString>
@@ -83,17 +84,19 @@ public:
     // saved head stands on it: the entry finds them as with one copy a login.
     // The number taken; they count as not shown until the grid shows them.
     int adoptLeftLines(const QString& n) const;
-    // Lines taken over that the operator has not been shown yet: no save
-    // takes them in before he has.
-    int takenUnshown() const { return m_taken; }
-    void setTakenUnshown(int n) const { m_taken = n; }
+    // The ids of lines taken over that the operator has not been shown yet:
+    // no save takes them in before he has.
+    const QSet<qint64>& takenUnshown() const { return m_taken; }
+    void setTakenUnshown(const QSet<qint64>& ids) { m_taken = ids; }
+    // How many of those stand under `n` as this copy's lines.
+    int takenUnshownUnder(const QString& n) const;
 
 private:
     void moveTo(const QString& n);
     const DocKind& m_kind;
     QString m_number;
     const DataSet* m_entryLines = nullptr;
-    mutable int m_taken = 0;
+    mutable QSet<qint64> m_taken;
 };
 
 // Values of one line as the writers compute them.

@@ -391,5 +391,22 @@ TEST_F(OneLoginCopies, LinesTakenOverFromACopyGoneAreShownBeforeTheyAreSaved)
             EXPECT_EQ(e->savedNumber(), n);
             EXPECT_EQ(linesUnder(n), "G1:2,G3:1");
         }
+        // Found when the entry's date moves to the day they stand under.
+        {
+            const QDate day = velko::today().addDays(-1);
+            const QString n = QStringLiteral("CJ") + day.toString("yyMMdd") + QStringLiteral("10001");
+            execSql("delete from jxc_jhsp where gl_djh=?", {n});
+            execSql("delete from jxc_jhd where gl_djh=?", {n});
+            leftLine(n, QStringLiteral("G2"), c.key);
+            leftLine(n, QStringLiteral("G3"), c.key);
+            leftLine(n, QStringLiteral("G1"), c.key);
+            auto e = newEntry();
+            m_prompt.clear();
+            ASSERT_TRUE(e->changeDate(day.toString("yyyy-MM-dd")));
+            EXPECT_EQ(e->djh(), n);
+            EXPECT_EQ(m_prompt.records().size(), size_t(1));
+            expectTakenShown(3);
+            EXPECT_EQ(gridGoods(*e), "G1,G2,G3");
+        }
     }
 }

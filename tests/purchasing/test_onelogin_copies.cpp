@@ -2,8 +2,9 @@
 // PC in as the built-in administrator) enter receipts at once: a second
 // process of this test program is the other copy, under the same operator,
 // taking commands one at a time on its standard input. Neither copy sees,
-// moves or saves the other's unsaved lines; what a copy killed left behind
-// the next one finds.
+// moves or saves the other's unsaved lines, also while the server has ended
+// the session of one that runs; what a copy gone left behind the next one
+// finds, and shows.
 #include "receiptfixture.h"
 
 #include "core/runningcopy.h"
@@ -215,8 +216,9 @@ TEST_F(OneLoginCopies, LinesOfACopyKilledAreFoundByTheNextAndNotBefore)
 }
 
 // The grid still shows lines that another copy took over while it could not
-// see this one running (on a server from another PC, a session cut off for a
-// while): the save refuses, writing nothing, and the grid shows what is left.
+// see this one running (on a server from another PC, a copy cut off longer
+// than its heartbeat's limit): the save refuses, writing nothing, and the
+// grid shows what is left.
 TEST_F(OneLoginCopies, ASaveWhoseLinesAnotherCopyTookWritesNoHead)
 {
     auto mine = newEntry();

@@ -8,6 +8,7 @@
 #include "core/login.h"
 #include "core/mainform.h"
 #include "core/navigation.h"
+#include "core/runningcopy.h"
 #include "platform/modal.h"
 #include "platform/report_install.h"
 #include "platform/screenfit.h"
@@ -77,10 +78,12 @@ int main(int argc, char** argv)
             if (!mainForm.isVisible())
                 mainForm.showMaximized();
             app.setQuitOnLastWindowClosed(true);
+            velko::keepCopyAlive();
             rc = app.exec();
         }
         velko::clearFormRegistry();
     }
+    velko::endCopyAlive();
     velko::closeDatabase();
     velko::closeZtDatabase();
     return rc;

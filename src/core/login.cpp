@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/oplog.h"
 #include "core/params.h"
+#include "core/runningcopy.h"
 #include "core/safestr.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
@@ -233,6 +234,7 @@ bool performLogin(const AccountSetItem& zt, const QString& operatorName, const Q
         clearXtcs();
         loadXtcs();
         upgradeDatabase();
+        beatCopy();
         if (afterLoginHook())
             afterLoginHook()();
     } catch (...) {

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSysInfo>
+#include <QTimer>
 
 namespace velko {
 
@@ -21,7 +23,17 @@ QString shortHash(const QByteArray& data)
 }
 
 // Two PCs of one name (a copied disk image) still differ in their machine id.
-QString thisHost() { return shortHash(QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId()); }
+// VELKO_COPY_PC names the PC in place of both: a second copy a test starts
+// stands for one of another PC.
+QString thisHost()
+{
+    static const QString host = [] {
+        const QByteArray named = qgetenv("VELKO_COPY_PC");
+        return shortHash(named.isEmpty() ? QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId()
+                                         : named);
+    }();
+    return host;
+}
 
 QString thisBoot() { return shortHash(QSysInfo::bootUniqueId()); }
 
@@ -60,6 +72,29 @@ bool sessionOnServer(const QString& key)
     return getSqlNumber(QStringLiteral("select count(*) from pg_stat_activity where application_name=?"),
                         {copySessionName(key)})
         > 0;
+}
+
+bool beatTableThere()
+{
+    return getSqlNumber(QStringLiteral("select count(*) from pg_tables where schemaname=current_schema() and tablename=?"),
+                        {QLatin1String(kCopyBeatTable)})
+        > 0;
+}
+
+// The heartbeat of the copy of `key` is younger than kCopyGoneSeconds by the server's clock.
+bool beatRecent(const QString& key)
+{
+    return beatTableThere() &&
+           getSqlNumber(QStringLiteral("select count(*) from %1 where cb_key=? and "
+                                       "cb_beat>extract(epoch from clock_timestamp())-?")
+                            .arg(QLatin1String(kCopyBeatTable)),
+                        {key, kCopyGoneSeconds}) > 0;
+}
+
+QPointer<QTimer>& beatTimer()
+{
+    static QPointer<QTimer> t;
+    return t;
 }
 
 QString andWhere(const QString& where) { return where.isEmpty() ? QString() : QStringLiteral(" and (") + where + QLatin1Char(')'); }
@@ -154,11 +189,51 @@ bool copyRunning(const QString& key)
             deadKeys().insert(key);
         return running;
     }
-    // Another PC: a server sees its sessions; SQLite books cannot tell.
-    return currentDialect() != SqlDialect::PostgreSQL || sessionOnServer(key);
+    // Another PC: a server sees its sessions, and its heartbeat tells a copy
+    // whose session ended from one gone; SQLite books cannot tell.
+    return currentDialect() != SqlDialect::PostgreSQL || sessionOnServer(key) || beatRecent(key);
 }
 
-int adoptLeftRows(const QString& table, const QString& where, const QVariantList& params)
+void beatCopy()
+{
+    try {
+        if (currentDialect() != SqlDialect::PostgreSQL)
+            return;
+        // mainDb() makes a new session where the server ended the last one.
+        if (inTransaction(mainDb()) || !beatTableThere())
+            return;
+        const QString t = QLatin1String(kCopyBeatTable);
+        const QString now = QStringLiteral("extract(epoch from clock_timestamp())");
+        if (execSqlRows(QStringLiteral("update %1 set cb_beat=%2 where cb_key=?").arg(t, now), {copyKey()}) == 0)
+            execSql(QStringLiteral("insert into %1 (cb_key,cb_beat) values (?,%2)").arg(t, now), {copyKey()});
+    } catch (...) {
+        // the next beat tries again
+    }
+}
+
+void keepCopyAlive()
+{
+    if (beatTimer() || !QCoreApplication::instance())
+        return;
+    QTimer* t = new QTimer(QCoreApplication::instance());
+    t->setInterval(kCopyBeatSeconds * 1000);
+    QObject::connect(t, &QTimer::timeout, t, [] { beatCopy(); });
+    t->start();
+    beatTimer() = t;
+}
+
+void endCopyAlive()
+{
+    delete beatTimer().data();
+    try {
+        if (currentDialect() == SqlDialect::PostgreSQL && !inTransaction(mainDb()) && beatTableThere())
+            execSql(QStringLiteral("delete from %1 where cb_key=?").arg(QLatin1String(kCopyBeatTable)), {copyKey()});
+    } catch (...) {
+        // a heartbeat left behind grows old
+    }
+}
+
+int adoptLeftRows(const QString& table, const QString& where, const QVariantList& params, QList<qint64>* ids)
 {
     const LeftRows left = leftRows(table, where, params);
     if (!left.any())
@@ -166,6 +241,14 @@ int adoptLeftRows(const QString& table, const QString& where, const QVariantList
     QVariantList p{copyKey(), gOperatorName};
     for (const QString& k : left.keys)
         p << k;
+    if (ids) {
+        QSqlQuery q = runSql(mainDb(),
+                             QStringLiteral("select id from %1 where a_name=? and ").arg(table) + left.condition() +
+                                 andWhere(where),
+                             p.mid(1) + params);
+        while (q.next())
+            ids->append(q.value(0).toLongLong());
+    }
     // The update names the left keys: rows another copy took meanwhile no longer carry them.
     return execSqlRows(QStringLiteral("update %1 set a_key=? where a_name=? and ").arg(table) + left.condition() +
                            andWhere(where),

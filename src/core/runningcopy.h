@@ -36,17 +36,39 @@ QVariantList ownParams();
 
 // False only when the copy of `key` is certainly no longer running: on this
 // PC, no process of its id with its start time, or the PC started again
-// since; on a server, from another PC, no session of it. A copy on another PC
-// that the engine cannot ask (SQLite books on a shared folder) counts as
-// running, as does a key of another form. True for this copy's key.
+// since; on a server, from another PC, no session of it and no heartbeat of
+// it for kCopyGoneSeconds (a copy whose session the server ended, by a
+// restart or a dropped network, keeps running and connects again). A copy
+// on another PC that the engine cannot ask (SQLite books on a shared folder)
+// counts as running, as does a key of another form. True for this copy's key.
 bool copyRunning(const QString& key);
+
+// On a server every copy writes its heartbeat into the books (the server's
+// clock, so that the PCs' clocks do not matter) at login and then every
+// kCopyBeatSeconds; kCopyGoneSeconds without one is a copy gone.
+inline constexpr int kCopyBeatSeconds = 60;
+inline constexpr int kCopyGoneSeconds = 600;
+inline constexpr const char* kCopyBeatTable = "jxc_copybeat";
+
+// Writes this copy's heartbeat now (the login does). Never throws and never
+// waits for an operation: a beat that cannot be written (no session, an
+// operation under way) is left to the next, which also connects again a
+// session the server ended.
+void beatCopy();
+// The program's timer that beats every kCopyBeatSeconds from now on.
+void keepCopyAlive();
+// A clean exit: the heartbeat goes from the books and the timer stops.
+void endCopyAlive();
 
 // The operator's rows of `table` (those `where` selects too, bound with
 // `params`) that a copy no longer running left behind, or that were written
 // before copies had keys, become this copy's: the entry finds them as it did
 // when one login was one copy. The number of rows taken. Two copies that
-// take at once never split them: each row goes to one.
-int adoptLeftRows(const QString& table, const QString& where = {}, const QVariantList& params = {});
+// take at once never split them: each row goes to one. `ids`, when given,
+// gets the ids of the rows taken (and of any another copy took at the same
+// moment: the caller tells by the key).
+int adoptLeftRows(const QString& table, const QString& where = {}, const QVariantList& params = {},
+                  QList<qint64>* ids = nullptr);
 
 // Empties this copy's rows of the operator in a work table (those `where`
 // selects), and what copies no longer running left there.

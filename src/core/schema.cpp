@@ -457,6 +457,11 @@ QStringList upgradeDatabase()
          }},
         // The key of the running copy beside the operator's name.
         {kUpgradeLevels[9], addCopyKeyColumns},
+        // The running copies' heartbeats.
+        {kUpgradeLevels[10], [] {
+             if (!tableExists(QLatin1String(kCopyBeatTable)))
+                 buildTable(schemaTable(QLatin1String(kCopyBeatTable)));
+         }},
     };
     QStringList failed;
     for (const UpgradeStep& step : steps) {
@@ -488,7 +493,8 @@ bool addedByUpgrade(const QString& table, const QString& column)
 {
     // What the steps of upgradeDatabase make where it is missing.
     if (column.isEmpty())
-        return table.compare(QLatin1String("jxc_import"), Qt::CaseInsensitive) == 0;
+        return table.compare(QLatin1String("jxc_import"), Qt::CaseInsensitive) == 0 ||
+               table.compare(QLatin1String(kCopyBeatTable), Qt::CaseInsensitive) == 0;
     if (column.compare(QLatin1String(kCopyKeyColumn), Qt::CaseInsensitive) == 0)
         return isSchemaTable(table) && schemaTable(table).columnIndex(column) >= 0;
     const QString key = table.toLower() + QLatin1Char('.') + column.toLower();

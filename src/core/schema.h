@@ -81,7 +81,8 @@ inline const QStringList kUpgradeLevels = {QStringLiteral("2023-04-30"), QString
                                            QStringLiteral("2023-10-01"), QStringLiteral("2026-12-15"),
                                            QStringLiteral("2026-12-16"), QStringLiteral("2026-12-17"),
                                            QStringLiteral("2026-12-18"), QStringLiteral("2026-12-19"),
-                                           QStringLiteral("2026-12-20"), QStringLiteral("2026-12-21")};
+                                           QStringLiteral("2026-12-20"), QStringLiteral("2026-12-21"),
+                                           QStringLiteral("2026-12-22")};
 
 // The ledger's index by goods, warehouse, date and id, then the movement columns (and on SQLite the running stock).
 inline constexpr const char* kLedgerMovementIndex = "ix_jxc_goodslist_ledger";

@@ -175,4 +175,5 @@
     X(Planpl, "jxc_planpl") \
     X(Wxcs, "jxc_wxcs") \
     X(Wxsp, "jxc_wxsp") \
-    X(Wxd, "jxc_wxd")
+    X(Wxd, "jxc_wxd") \
+    X(Copybeat, "jxc_copybeat")

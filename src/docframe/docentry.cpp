@@ -98,11 +98,33 @@ QString TentativeNumber::draw(const QString& date)
     return m_number;
 }
 
-void TentativeNumber::adoptLeftLines(const QString& n) const
+int TentativeNumber::adoptLeftLines(const QString& n) const
 {
     if (n.isEmpty() || hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n))
-        return;
-    adoptLeftRows(m_kind.lineTable, QStringLiteral("gl_djh=?"), {n});
+        return 0;
+    QList<qint64> ids;
+    const int taken = adoptLeftRows(m_kind.lineTable, QStringLiteral("gl_djh=?"), {n}, &ids);
+    // A run of an operation taken again after a rollback takes the same lines: a set counts them once.
+    for (qint64 id : std::as_const(ids))
+        m_taken.insert(id);
+    return taken;
+}
+
+int TentativeNumber::takenUnshownUnder(const QString& n) const
+{
+    if (m_taken.isEmpty())
+        return 0;
+    QStringList marks;
+    SqlParams p{n};
+    p << ownParams();
+    for (qint64 id : m_taken) {
+        marks << QStringLiteral("?");
+        p << id;
+    }
+    return int(getSqlNumber(QStringLiteral("select count(*) from %1 where gl_djh=? and ").arg(m_kind.lineTable) +
+                                ownRows() + QStringLiteral(" and id in (") + marks.join(QLatin1Char(',')) +
+                                QLatin1Char(')'),
+                            p));
 }
 
 QString TentativeNumber::nextFree(const QString& date) const
@@ -235,6 +257,23 @@ void DocEntry::openLines(bool none)
     if (!none)
         m_number.adoptLeftLines(djh());
     m_lines.open(sql, SqlParams{djh()} + ownParams());
+    if (!none)
+        showTakenLines();
+}
+
+void DocEntry::showTakenLines()
+{
+    // Within an operation the taking may still be rolled back; no message waits there for the operator.
+    if (m_number.takenUnshown().isEmpty() || inTransaction())
+        return;
+    int n = 0;
+    const int idCol = m_lines.fieldIndex(QStringLiteral("id"));
+    for (int r = 0; r < m_lines.rowCount(); ++r)
+        n += m_number.takenUnshown().contains(m_lines.valueAt(r, idCol).toLongLong()) ? 1 : 0;
+    m_number.setTakenUnshown({});
+    if (n > 0)
+        prompt().information(kCaptionSystem,
+                         QStringLiteral("本单已列入此前同一单号下未保存的录入留下的%1行商品，请核对后再保存。").arg(n));
 }
 
 void DocEntry::updateBottomJe()
@@ -581,14 +620,18 @@ bool DocEntry::save()
     const QString startNumber = djh();
     const double startPaid = header.paid, startDue = header.due;
     const QString startFileSn = header.fileSn;
+    const QSet<qint64> startTaken = m_number.takenUnshown();
     auto restore = [&] {
         m_number.set(startNumber);
+        m_number.setTakenUnshown(startTaken);
         header.paid = startPaid;
         header.due = startDue;
         header.fileSn = startFileSn;
     };
     // Thrown when the books hold none of the entry's lines any more.
     struct NoLines {};
+    // Thrown when lines taken over from a copy gone would join the document unseen.
+    struct TakenLines {};
     try {
         // A conflict with another PC runs the whole save again.
         runTransaction([&] {
@@ -597,6 +640,8 @@ bool DocEntry::save()
             // lines that stood under the old number, or another PC's that have
             // moved away from this one since. A payable that stands keeps the paid amount.
             const bool moved = m_number.ensureFree(d);
+            if (m_number.takenUnshownUnder(djh()) > 0)
+                throw TakenLines{};
             const double shownDue = header.due, paid = header.paid;
             updateBottomJe();
             if (!paidFollowsDue() || (!moved && std::fabs(header.due - shownDue) < 0.000001))
@@ -636,6 +681,12 @@ bool DocEntry::save()
                 writeLog(m_kind.logPending + djh() + QStringLiteral("，共") + QString::number(m_lines.rowCount()) +
                          QStringLiteral("种商品"));
         });
+    } catch (const TakenLines&) {
+        // The grid takes them again and shows them; the operator saves once he has seen them.
+        restore();
+        openGridViewData();
+        updateBottomJe();
+        return false;
     } catch (const NoLines&) {
         restore();
         openGridViewData();

@@ -9,6 +9,7 @@
 #include "core/runningcopy.h"
 #include "docframe/dockind.h"
 
+#include <QSet>
 #include <QVariantHash>
 
 #include <QString>
@@ -81,13 +82,21 @@ public:
     // Lines the operator left under number `n` in a copy of the program no
     // longer running (or before copies had keys) become this copy's while no
     // saved head stands on it: the entry finds them as with one copy a login.
-    void adoptLeftLines(const QString& n) const;
+    // The number taken; they count as not shown until the grid shows them.
+    int adoptLeftLines(const QString& n) const;
+    // The ids of lines taken over that the operator has not been shown yet:
+    // no save takes them in before he has.
+    const QSet<qint64>& takenUnshown() const { return m_taken; }
+    void setTakenUnshown(const QSet<qint64>& ids) { m_taken = ids; }
+    // How many of those stand under `n` as this copy's lines.
+    int takenUnshownUnder(const QString& n) const;
 
 private:
     void moveTo(const QString& n);
     const DocKind& m_kind;
     QString m_number;
     const DataSet* m_entryLines = nullptr;
+    mutable QSet<qint64> m_taken;
 };
 
 // Values of one line as the writers compute them.
@@ -238,6 +247,8 @@ public:
 
 private:
     void openLines(bool none);
+    // Says how many lines the grid shows that were taken over, once.
+    void showTakenLines();
     // After checkDj lost the session (`lost`): whether the books hold the approval, told to the operator.
     bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber, const DbConnectionLost& lost);
     const DocKind& m_kind;

@@ -132,6 +132,96 @@ TEST_F(BooksTest, OnAServerACopyOnAnotherPcRunsWhileItHasASession)
     EXPECT_FALSE(copyRunning(other));
 }
 
+// A copy of another PC whose session the server ended (a restart, a
+// dropped network) still runs while its heartbeat is recent: its rows stay
+// where they are until it has been silent longer than the limit.
+TEST_F(BooksTest, OnAServerACopyOfAnotherPcWithoutASessionRunsUntilItsHeartbeatIsOld)
+{
+    if (!test::testOnServer())
+        GTEST_SKIP() << "sessions and heartbeats are the server's";
+    const struct {
+        const char* what;
+        int beatAge; // seconds; below 0: no heartbeat
+        bool session;
+        bool running;
+    } cases[] = {
+        {"no heartbeat, no session", -1, false, false},
+        {"a heartbeat just now, no session", 0, false, true},
+        {"a heartbeat a while before the limit, no session", kCopyGoneSeconds - 60, false, true},
+        {"a heartbeat older than the limit, no session", kCopyGoneSeconds + 60, false, false},
+        {"a heartbeat older than the limit, a session", kCopyGoneSeconds + 60, true, true},
+    };
+    const QStringList p = mine();
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = makeCopyKey(p[0] == QLatin1String("0badc0de") ? QStringLiteral("0badc0df")
+                                                                          : QStringLiteral("0badc0de"),
+                                        p[1], 4242, 4242, QStringLiteral("abcd%1").arg(10 + i++));
+        if (c.beatAge >= 0)
+            execSql(QStringLiteral("insert into %1 (cb_key,cb_beat) values (?,extract(epoch from clock_timestamp())-?)")
+                        .arg(QLatin1String(kCopyBeatTable)),
+                    {key, c.beatAge});
+        std::unique_ptr<ServerSession> session;
+        if (c.session)
+            session = std::make_unique<ServerSession>(key);
+        EXPECT_EQ(copyRunning(key), c.running);
+        execSql("delete from jxc_tempspxf");
+        addRow("admin", key, "A1");
+        addRow("admin", key, "A2");
+        EXPECT_EQ(adoptLeftRows("jxc_tempspxf", "g_sn=?", {"A1"}), c.running ? 0 : 1);
+        clearOwnRows("jxc_tempspxf");
+        EXPECT_EQ(getSqlNumber("select count(*) from jxc_tempspxf"), c.running ? 2 : 0);
+    }
+}
+
+// The heartbeat is the server's time, written at once and again by the
+// next beat; a beat that meets a session the server ended fails without a
+// word and the next one connects again; a clean exit takes it out.
+TEST_F(BooksTest, TheHeartbeatOutlivesAnEndedSessionAndGoesAtACleanExit)
+{
+    const QString beat = QStringLiteral("select cb_beat from %1 where cb_key=?").arg(QLatin1String(kCopyBeatTable));
+    beatCopy();
+    if (!test::testOnServer()) {
+        // Books on a shared folder have no clock all PCs share: no heartbeat there.
+        EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from ") + QLatin1String(kCopyBeatTable)), 0);
+        endCopyAlive();
+        return;
+    }
+    const double now = getSqlNumber("select extract(epoch from clock_timestamp())");
+    EXPECT_NEAR(getSqlNumber(beat, {copyKey()}), now, 5);
+
+    // Another PC's connection (it carries this copy's application name too).
+    test::OtherPc other;
+    execSqlOn(other.db(), QStringLiteral("update %1 set cb_beat=cb_beat-1000").arg(QLatin1String(kCopyBeatTable)));
+    ASSERT_EQ(getSqlValueOn(other.db(), "select pg_terminate_backend(pid,5000) from pg_stat_activity where "
+                                        "application_name=? and datname=current_database() and pid<>pg_backend_pid()",
+                            {copySessionName(copyKey())}),
+              "True");
+    EXPECT_NO_THROW(beatCopy());
+    EXPECT_NO_THROW(beatCopy());
+    EXPECT_NEAR(getSqlNumber(beat, {copyKey()}), getSqlNumber("select extract(epoch from clock_timestamp())"), 5);
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from ") + QLatin1String(kCopyBeatTable)), 1);
+
+    endCopyAlive();
+    EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from ") + QLatin1String(kCopyBeatTable)), 0);
+}
+
+TEST_F(BooksTest, BooksWithoutTheHeartbeatsAreNoForeignOnesAndTheUpgradeMakesThem)
+{
+    execSql(QStringLiteral("drop table ") + QLatin1String(kCopyBeatTable));
+    execSql("update jxc_xtcs set cs_employdate=?", {kUpgradeLevels[9]});
+    EXPECT_EQ(missingSchemaPart(mainDb()), QString());
+    // Without the table a copy still tells, and keeps quiet about the beat.
+    EXPECT_EQ(copyRunning(otherPc()), !test::testOnServer());
+    EXPECT_NO_THROW(beatCopy());
+    m_prompt.clear();
+    EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+    EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+    EXPECT_TRUE(tableExists(QLatin1String(kCopyBeatTable)));
+    endCopyAlive();
+}
+
 TEST_F(BooksTest, RowsLeftByCopiesGoneAreTakenOverAndOthersStayWhereTheyAre)
 {
     const QString live = runningCopyKeyOnThisPc(), gone = goneCopyKey(), old = beforeRestart();

@@ -40,8 +40,8 @@ QString rowCount(const QString& table) { return getSqlValue(QStringLiteral("sele
 TEST_F(BooksTest, EveryTableHasIdFirstAndExactlyItsSeeds)
 {
     const QStringList& order = schemaTableOrder();
-    ASSERT_EQ(order.size(), 174);
-    ASSERT_EQ(schemaKeptByClear().size(), 26);
+    ASSERT_EQ(order.size(), 175);
+    ASSERT_EQ(schemaKeptByClear().size(), 27);
     int seededTables = 0;
     for (const QString& name : order) {
         SCOPED_TRACE(name.toStdString());
@@ -117,7 +117,7 @@ TEST_F(BooksTest, ClearAllDjKeepsMasterDataAndResetsBusiness)
     for (const QString& t : schemaKeptByClear())
         if (t != "jxc_goods" && t != "jxc_kcsp")
             keptButGoods << t;
-    ASSERT_EQ(keptButGoods.size(), 24);
+    ASSERT_EQ(keptButGoods.size(), 25);
     const QStringList before = dumpTables(keptButGoods);
 
     clearAllDj();

@@ -2,11 +2,13 @@
 // PC in as the built-in administrator) enter receipts at once: a second
 // process of this test program is the other copy, under the same operator,
 // taking commands one at a time on its standard input. Neither copy sees,
-// moves or saves the other's unsaved lines; what a copy killed left behind
-// the next one finds.
+// moves or saves the other's unsaved lines, also while the server has ended
+// the session of one that runs; what a copy gone left behind the next one
+// finds, and shows.
 #include "receiptfixture.h"
 
 #include "core/runningcopy.h"
+#include "docframe/staging.h"
 
 #include <QProcess>
 #include <iostream>
@@ -35,32 +37,57 @@ QString gridGoods(doc::DocEntry& e)
 //   lines       the number and the goods its grid shows
 //   save        saves; "saved <number>" or "refused <message>"
 //   new         a new entry, as when the window opens again; the number
+//   key         the copy's key
+//   beat        the heartbeat its timer writes; "ok"
+//   stage G     opens the goods picker and stages goods G; the rows staged
+//   staged      the rows its picker shows
+// A failure is answered "error <message>".
 int receiptCopy(const QStringList&)
 {
     loadXtcs();
+    beatCopy();
     auto e = ReceiptEntries::newEntry();
+    std::unique_ptr<doc::Staging> picker;
     std::string line;
     while (std::getline(std::cin, line)) {
         const QStringList w = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QString reply;
-        if (w.value(0) == QLatin1String("add") && w.size() == 4) {
-            e->number().ensureFree(e->header.date);
-            e->insertLine(lineOf(w[1], w[2].toDouble(), w[3].toDouble()));
-            reply = e->djh();
-        } else if (w.value(0) == QLatin1String("lines")) {
-            reply = gridGoods(*e);
-            reply = e->djh() + QLatin1Char(' ') + reply;
-        } else if (w.value(0) == QLatin1String("save")) {
-            ScriptedPrompt yes;
-            yes.answerYes();
-            e->openGridViewData();
-            e->updateBottomJe();
-            reply = e->save() ? QStringLiteral("saved ") + e->savedNumber() : QStringLiteral("refused ") + yes.lastText();
-        } else if (w.value(0) == QLatin1String("new")) {
-            e = ReceiptEntries::newEntry();
-            reply = e->djh();
-        } else {
-            reply = QStringLiteral("unknown ") + QString::fromStdString(line);
+        try {
+            if (w.value(0) == QLatin1String("key")) {
+                reply = copyKey();
+            } else if (w.value(0) == QLatin1String("beat")) {
+                beatCopy();
+                reply = QStringLiteral("ok");
+            } else if (w.value(0) == QLatin1String("stage") && w.size() == 2) {
+                picker = std::make_unique<doc::Staging>(cgjhKind());
+                picker->open();
+                picker->addGoods(w[1], 1);
+                picker->reload();
+                reply = QString::number(picker->rows().rowCount());
+            } else if (w.value(0) == QLatin1String("staged") && picker) {
+                picker->reload();
+                reply = QString::number(picker->rows().rowCount());
+            } else if (w.value(0) == QLatin1String("add") && w.size() == 4) {
+                e->number().ensureFree(e->header.date);
+                e->insertLine(lineOf(w[1], w[2].toDouble(), w[3].toDouble()));
+                reply = e->djh();
+            } else if (w.value(0) == QLatin1String("lines")) {
+                reply = gridGoods(*e);
+                reply = e->djh() + QLatin1Char(' ') + reply;
+            } else if (w.value(0) == QLatin1String("save")) {
+                ScriptedPrompt yes;
+                yes.answerYes();
+                e->openGridViewData();
+                e->updateBottomJe();
+                reply = e->save() ? QStringLiteral("saved ") + e->savedNumber() : QStringLiteral("refused ") + yes.lastText();
+            } else if (w.value(0) == QLatin1String("new")) {
+                e = ReceiptEntries::newEntry();
+                reply = e->djh();
+            } else {
+                reply = QStringLiteral("unknown ") + QString::fromStdString(line);
+            }
+        } catch (const std::exception& ex) {
+            reply = QStringLiteral("error ") + QString::fromUtf8(ex.what());
         }
         std::cout << reply.simplified().toStdString() << std::endl;
     }
@@ -69,9 +96,19 @@ int receiptCopy(const QStringList&)
 
 const bool registered = registerChildTask("receipt-copy", receiptCopy);
 
+// A copy with the name of a PC, `pc`, runs as one of another PC.
+std::unique_ptr<QProcess> startCopy(const QByteArray& pc)
+{
+    if (!pc.isEmpty())
+        qputenv("VELKO_COPY_PC", pc);
+    auto p = startChildTask("receipt-copy", {}, QProcess::ForwardedErrorChannel);
+    qunsetenv("VELKO_COPY_PC");
+    return p;
+}
+
 class OtherCopy {
 public:
-    OtherCopy() : m_p(startChildTask("receipt-copy", {}, QProcess::ForwardedErrorChannel)) {}
+    explicit OtherCopy(const QByteArray& pc = {}) : m_p(startCopy(pc)) {}
     ~OtherCopy()
     {
         if (m_p->state() != QProcess::NotRunning) {
@@ -179,8 +216,9 @@ TEST_F(OneLoginCopies, LinesOfACopyKilledAreFoundByTheNextAndNotBefore)
 }
 
 // The grid still shows lines that another copy took over while it could not
-// see this one running (on a server from another PC, a session cut off for a
-// while): the save refuses, writing nothing, and the grid shows what is left.
+// see this one running (on a server from another PC, a copy cut off longer
+// than its heartbeat's limit): the save refuses, writing nothing, and the
+// grid shows what is left.
 TEST_F(OneLoginCopies, ASaveWhoseLinesAnotherCopyTookWritesNoHead)
 {
     auto mine = newEntry();
@@ -210,4 +248,167 @@ TEST_F(OneLoginCopies, AScanOfGoodsAnotherCopyHasUnderTheNumberIsAdded)
     EXPECT_NE(mine->djh(), n);
     EXPECT_EQ(gridGoods(*mine), "G2");
     EXPECT_EQ(val("select count(*) from jxc_jhsp where gl_djh=? and a_key=?", {n, runningCopyKeyOnThisPc()}), "1");
+}
+
+namespace {
+
+// The lines under number `n` as "goods:quantity", by goods.
+QString linesUnder(const QString& n)
+{
+    QStringList out;
+    DataSet ds = openQuerySelect(QStringLiteral("select g_sn,jh_sl from jxc_jhsp where gl_djh=? order by g_sn"), {n});
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.text(QStringLiteral("g_sn")) + QLatin1Char(':') + QString::number(ds.number(QStringLiteral("jh_sl")));
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// The other copy runs on another PC, and the server ends its session while
+// it runs (a restart of the server, a dropped network). Until it comes back
+// it still runs: this copy neither takes its lines nor empties its staged
+// goods, and once connected again it saves its own document.
+TEST_F(OneLoginCopies, ACopyWhoseSessionTheServerEndedKeepsItsLinesAndStagedGoods)
+{
+    if (!testOnServer())
+        GTEST_SKIP() << "sessions are the server's";
+    OtherCopy other("another PC");
+    const QString key = other.ask("key");
+    ASSERT_EQ(copyKeyParts(key).size(), 5) << key.toStdString();
+    ASSERT_NE(copyKeyParts(key)[0], copyKeyParts(copyKey())[0]) << "not a copy of another PC";
+    const QString n = other.ask("add G1 1 10");
+    ASSERT_FALSE(n.isEmpty());
+    ASSERT_EQ(other.ask("add G2 2 5"), n);
+    ASSERT_EQ(other.ask("add G3 3 2.5"), n);
+    ASSERT_EQ(other.ask("stage G2"), "1");
+
+    ASSERT_EQ(val("select count(*) from pg_stat_activity where application_name=?", {copySessionName(key)}), "1");
+    ASSERT_EQ(val("select pg_terminate_backend(pid,5000) from pg_stat_activity where application_name=?",
+                  {copySessionName(key)}),
+              "True");
+    ASSERT_EQ(val("select count(*) from pg_stat_activity where application_name=?", {copySessionName(key)}), "0");
+
+    // This copy's entry comes to the number and its goods picker opens.
+    auto mine = newEntry();
+    EXPECT_EQ(mine->djh(), n);
+    EXPECT_EQ(gridGoods(*mine), "");
+    doc::Staging picker(cgjhKind());
+    picker.open();
+    EXPECT_EQ(val(QStringLiteral("select count(*) from %1 where a_key=?").arg(cgjhKind().staging.table), {key}), "1");
+    for (const auto& [g, q] : {std::pair{"G1", 4}, std::pair{"G2", 5}, std::pair{"G3", 6}}) {
+        mine->number().ensureFree(mine->header.date);
+        mine->insertLine(lineOf(QString::fromLatin1(g), q, 1));
+    }
+    EXPECT_EQ(gridGoods(*mine), "G1,G2,G3");
+    mine->updateBottomJe();
+    m_prompt.answerYes();
+    ASSERT_TRUE(mine->save()) << m_prompt.lastText().toStdString();
+    const QString own = mine->savedNumber();
+    EXPECT_NE(own, n);
+
+    // The other copy's timer: the first beat meets the ended session, the next connects again.
+    EXPECT_EQ(other.ask("beat"), "ok");
+    EXPECT_EQ(other.ask("beat"), "ok");
+    EXPECT_EQ(other.ask("lines"), n + " G1,G2,G3");
+    EXPECT_EQ(other.ask("staged"), "1");
+    EXPECT_EQ(other.ask("save"), "saved " + n);
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("%1 admin [G1,G2,G3]").arg(n),
+                                    QStringLiteral("%1 admin [G1,G2,G3]").arg(own)}));
+    EXPECT_EQ(linesUnder(n), "G1:1,G2:2,G3:3");
+    EXPECT_EQ(linesUnder(own), "G1:4,G2:5,G3:6");
+}
+
+// Lines that a copy gone left under the entry's number join its document
+// only as the operator is shown them: the grid shows them and a message
+// says how many; a save that would take them in unseen is refused once.
+TEST_F(OneLoginCopies, LinesTakenOverFromACopyGoneAreShownBeforeTheyAreSaved)
+{
+    const auto expectTakenShown = [&](int lines) {
+        EXPECT_EQ(m_prompt.lastText(),
+                  QStringLiteral("本单已列入此前同一单号下未保存的录入留下的%1行商品，请核对后再保存。").arg(lines));
+    };
+    const auto leftLine = [](const QString& n, const QString& g, const QString& key) {
+        execSql("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_zsl,jh_dj,jh_je,jh_zje,a_name,a_key) "
+                "values (?,?,2,2,3,6,6,'admin',?)",
+                {n, g, key});
+    };
+    struct Case {
+        const char* what;
+        QString key; // of the copy gone
+        bool serverOnly;
+    };
+    const QString otherPcKey = makeCopyKey(QStringLiteral("0badc0de"), QStringLiteral("00000000"), 4242, 4242,
+                                           QStringLiteral("abcdef"));
+    const Case cases[] = {
+        {"a copy killed on this PC", goneCopyKey(), false},
+        // A copy of another PC without a session and silent longer than the limit.
+        {"a copy of another PC long silent", otherPcKey, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.serverOnly && !testOnServer())
+            continue;
+        execSql("delete from jxc_jhsp");
+        execSql("delete from jxc_jhd");
+        if (c.serverOnly)
+            execSql(QStringLiteral("insert into %1 (cb_key,cb_beat) values (?,extract(epoch from clock_timestamp())-?)")
+                        .arg(QLatin1String(kCopyBeatTable)),
+                    {c.key, kCopyGoneSeconds + 60});
+
+        // Found when the entry opens at the number.
+        {
+            auto probe = newEntry();
+            const QString n = probe->djh();
+            probe.reset();
+            leftLine(n, QStringLiteral("G1"), c.key);
+            leftLine(n, QStringLiteral("G2"), c.key);
+            m_prompt.clear();
+            auto e = newEntry();
+            EXPECT_EQ(e->djh(), n);
+            expectTakenShown(2);
+            EXPECT_EQ(gridGoods(*e), "G1,G2");
+            e->updateBottomJe();
+            m_prompt.answerYes();
+            ASSERT_TRUE(e->save()) << m_prompt.lastText().toStdString();
+            EXPECT_EQ(linesUnder(n), "G1:2,G2:2");
+        }
+        // Left beside the entry's own line by a copy that checked the number at the same time and is gone since.
+        {
+            auto e = newEntry();
+            const QString n = e->djh();
+            ASSERT_FALSE(e->number().ensureFree(e->header.date));
+            e->insertLine(lineOf(QStringLiteral("G3"), 1, 2.5));
+            EXPECT_EQ(gridGoods(*e), "G3");
+            e->updateBottomJe();
+            leftLine(n, QStringLiteral("G1"), c.key);
+            m_prompt.clear();
+            m_prompt.answerYes();
+            EXPECT_FALSE(e->save());
+            expectTakenShown(1);
+            EXPECT_EQ(val("select count(*) from jxc_jhd where gl_djh=?", {n}), "0");
+            EXPECT_EQ(gridGoods(*e), "G1,G3");
+            EXPECT_DOUBLE_EQ(e->header.due, 8.5);
+            m_prompt.answerYes();
+            ASSERT_TRUE(e->save()) << m_prompt.lastText().toStdString();
+            EXPECT_EQ(e->savedNumber(), n);
+            EXPECT_EQ(linesUnder(n), "G1:2,G3:1");
+        }
+        // Found when the entry's date moves to the day they stand under.
+        {
+            const QDate day = velko::today().addDays(-1);
+            const QString n = QStringLiteral("CJ") + day.toString("yyMMdd") + QStringLiteral("10001");
+            execSql("delete from jxc_jhsp where gl_djh=?", {n});
+            execSql("delete from jxc_jhd where gl_djh=?", {n});
+            leftLine(n, QStringLiteral("G2"), c.key);
+            leftLine(n, QStringLiteral("G3"), c.key);
+            leftLine(n, QStringLiteral("G1"), c.key);
+            auto e = newEntry();
+            m_prompt.clear();
+            ASSERT_TRUE(e->changeDate(day.toString("yyyy-MM-dd")));
+            EXPECT_EQ(e->djh(), n);
+            EXPECT_EQ(m_prompt.records().size(), size_t(1));
+            expectTakenShown(3);
+            EXPECT_EQ(gridGoods(*e), "G1,G2,G3");
+        }
+    }
 }

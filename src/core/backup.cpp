@@ -9,7 +9,9 @@
 #include "platform/appdir.h"
 #include "platform/prompt.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,10 +20,14 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <string>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <vector>
@@ -108,24 +114,211 @@ bool ownedByLiveProcess(const QString& path)
     return owned;
 }
 
-// Removes the parts of backups (*.DAT.part and SQLite's journal of one)
-// in `folder` that no live process is writing.
+// The names SQLite may leave beside a part file (its journal, its log and
+// the log's index), after the part itself.
+const char* const kPartCompanions[] = {"", "-journal", "-wal", "-shm"};
+
+// Removes a part file with the journal or log SQLite may have left beside it.
+void removePart(const QString& part)
+{
+    for (const char* ext : kPartCompanions)
+        QFile::remove(part + QLatin1String(ext));
+}
+
+// The claims of the backups under way from this program folder, one file
+// for each part being written, wherever it is written: the next start finds
+// the parts of backups that were killed in any folder. A claim holds the
+// part's path; the copy writing the part holds a lock on it, and the pg_dump
+// it starts holds the claim open, so that a pg_dump still writing after its
+// program was killed is known by it.
+QString claimFolder() { return programPath(QStringLiteral(".backup-parts")); }
+
+QString claimFor(const QString& part)
+{
+    const QByteArray key = QDir::cleanPath(QFileInfo(part).absoluteFilePath()).toUtf8();
+    return claimFolder() + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".claim");
+}
+
+// True when `fd` is the file that `path` names now: a claim another copy
+// removed after this one opened it is no claim.
+bool sameFile(int fd, const QString& path)
+{
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev
+        && a.st_ino == b.st_ino;
+}
+
+// The pg_dump processes, left by a copy that is gone, that hold the claim
+// `claim` open.
+std::vector<pid_t> dumpsHolding(const QString& claim)
+{
+    std::vector<pid_t> out;
+    struct stat want {};
+    if (::stat(QFile::encodeName(claim).constData(), &want) != 0)
+        return out;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return out;
+    while (const dirent* e = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end || pid == ::getpid())
+            continue;
+        const std::string base = std::string("/proc/") + e->d_name;
+        char comm[32] = {};
+        const int c = ::open((base + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+        if (c < 0)
+            continue;
+        const ssize_t n = ::read(c, comm, sizeof comm - 1);
+        ::close(c);
+        if (n <= 0 || std::strncmp(comm, "pg_dump\n", 8) != 0)
+            continue;
+        DIR* fds = ::opendir((base + "/fd").c_str());
+        if (!fds)
+            continue;
+        while (const dirent* f = ::readdir(fds)) {
+            struct stat st {};
+            if (f->d_name[0] != '.' && ::stat((base + "/fd/" + f->d_name).c_str(), &st) == 0
+                && st.st_dev == want.st_dev && st.st_ino == want.st_ino) {
+                out.push_back(pid_t(pid));
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return out;
+}
+
+// Stops the pg_dump that a killed copy left writing under `claim`, and
+// waits a few seconds at most until it is gone.
+void stopLeftDumps(const QString& claim)
+{
+    QElapsedTimer t;
+    t.start();
+    for (std::vector<pid_t> left = dumpsHolding(claim); !left.empty(); left = dumpsHolding(claim)) {
+        if (t.elapsed() > 5000)
+            return;
+        for (const pid_t pid : left)
+            ::kill(pid, SIGKILL);
+        QThread::msleep(20);
+    }
+}
+
+// With the lock of claim `fd` (at `claim`) taken: the part it names is no
+// live copy's. Stops what still writes it, removes it with its companions
+// (unless a copy of an earlier version, which claims nothing, owns it) and
+// then the claim.
+void clearClaimed(int fd, const QString& claim, const QString& part)
+{
+    stopLeftDumps(claim);
+    // Only the program's own part names are ever removed.
+    if (part.endsWith(QLatin1String(".part")) && !ownedByLiveProcess(part))
+        removePart(part);
+    if (sameFile(fd, claim))
+        QFile::remove(claim);
+}
+
+// Removes the part `part` of a backup with its companions unless a live
+// copy of the program, or the pg_dump it started, is writing it. False when
+// it is left.
+bool clearPartIfStale(const QString& part)
+{
+    const QString claim = claimFor(part);
+    const int fd = ::open(QFile::encodeName(claim).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (ownedByLiveProcess(part))
+            return false;
+        removePart(part);
+        return true;
+    }
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        clearClaimed(fd, claim, part);
+    ::close(fd);
+    return free;
+}
+
+// Removes the parts of backups (*.DAT.part and what SQLite leaves beside
+// one) in `folder` that no live process is writing.
 void clearStaleBackupParts(const QString& folder)
 {
     const QDir dir(folder);
+    QStringList parts;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString lower = name.toLower();
-        QString part;
-        if (lower.endsWith(QLatin1String(".dat.part")))
-            part = name;
-        else if (lower.endsWith(QLatin1String(".dat.part-journal")))
-            part = name.left(name.size() - 8);
-        else
-            continue;
-        if (!ownedByLiveProcess(dir.filePath(part)))
-            QFile::remove(dir.filePath(name));
+        for (const char* ext : kPartCompanions) {
+            const QString end = QStringLiteral(".dat.part") + QLatin1String(ext);
+            if (lower.endsWith(end)) {
+                const QString part = name.left(name.size() - int(qstrlen(ext)));
+                if (!parts.contains(part))
+                    parts << part;
+                break;
+            }
+        }
     }
+    for (const QString& part : parts)
+        clearPartIfStale(dir.filePath(part));
 }
+
+// This copy's claim on a part for as long as it writes it; the claim goes
+// when it ends, after the part has taken its name or has been removed.
+class PartClaim {
+public:
+    PartClaim() = default;
+    ~PartClaim()
+    {
+        if (m_fd >= 0 && sameFile(m_fd, m_path))
+            QFile::remove(m_path);
+        for (const int fd : {m_inherited, m_fd})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    PartClaim(const PartClaim&) = delete;
+    PartClaim& operator=(const PartClaim&) = delete;
+    // False while another live copy claims the part. A program folder that
+    // takes no claim (read-only) leaves the backup to the part's own lock.
+    bool take(const QString& part)
+    {
+        m_path = claimFor(part);
+        if (!QFileInfo(claimFolder()).isDir() && QDir().mkpath(claimFolder()))
+            restrictToOwner(claimFolder());
+        for (int tries = 0; tries < 5; ++tries) {
+            const int fd =
+                ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0)
+                return true;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return false;
+            }
+            if (!sameFile(fd, m_path)) { // cleared by another start meanwhile
+                ::close(fd);
+                continue;
+            }
+            const QByteArray path = QFileInfo(part).absoluteFilePath().toUtf8();
+            if (::ftruncate(fd, 0) != 0 || ::write(fd, path.constData(), size_t(path.size())) != path.size()) {
+                QFile::remove(m_path);
+                ::close(fd);
+                return true;
+            }
+            m_fd = fd;
+            // Without the lock: open in a pg_dump, it tells that one apart from a copy's own claim.
+            m_inherited = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+            return true;
+        }
+        return true;
+    }
+    // The descriptor a pg_dump writing the part is given.
+    int inherited() const { return m_inherited; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_inherited = -1;
+};
 
 QString withSlash(QString folder)
 {
@@ -170,13 +363,6 @@ bool diskFailure(sqlite3* db)
 {
     const int code = sqlite3_errcode(db) & 0xff;
     return code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_NOMEM || code == SQLITE_CANTOPEN;
-}
-
-// Removes a part file with the journal or log SQLite may have left beside it.
-void removePart(const QString& part)
-{
-    for (const char* ext : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(part + QLatin1String(ext));
 }
 
 // Makes the backup folder; one the program makes is its owner's alone.
@@ -236,9 +422,10 @@ ToolFailure sessionFailure(const QString& said)
     return ToolFailure::Failed;
 }
 
-// Runs a client program of the server, or `timeoutMs` at most.
+// Runs a client program of the server, or `timeoutMs` at most. The
+// descriptor `inherit` stays open in it.
 ToolRun runServerTool(const QString& program, const QStringList& args, QByteArray* out, int timeoutMs,
-                      const char* startedStep = nullptr)
+                      const char* startedStep = nullptr, int inherit = -1)
 {
     ToolRun run;
     QProcess p;
@@ -250,7 +437,17 @@ ToolRun runServerTool(const QString& program, const QStringList& args, QByteArra
 #ifdef Q_OS_LINUX
     // The tool ends with the program: a dump or restore nobody waits for any
     // more would go on writing its file or database behind the next start.
-    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent, inherit] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program died before the tool was told to follow it.
+        if (::getppid() != parent)
+            ::_exit(127);
+        if (inherit >= 0)
+            ::fcntl(inherit, F_SETFD, 0);
+    });
+#else
+    Q_UNUSED(inherit);
 #endif
     p.start(program, args);
     if (!p.waitForStarted(10000)) {
@@ -302,23 +499,28 @@ QString toolFailureText(const QString& program, ToolFailure f, const QString& un
 }
 
 // Makes the empty owner-only part file that a backup is written into
-// beside its target, owned by `owner`, after clearing the stale parts of
-// killed backups in that folder; refused while another live backup writes
-// this very part.
-bool startPartFile(const QString& part, OwnerLock& owner, QString* error)
+// beside its target, claimed by `claim` and owned by `owner`, after
+// clearing the stale parts of killed backups in that folder; refused while
+// another live backup writes this very part.
+bool startPartFile(const QString& part, PartClaim& claim, OwnerLock& owner, QString* error)
 {
-    clearStaleBackupParts(QFileInfo(part).absolutePath());
-    if (ownedByLiveProcess(part)) {
-        *error = QStringLiteral("另一个备份正在写入 %1，请稍后再试。").arg(QDir::toNativeSeparators(part));
+    const QString busy = QStringLiteral("另一个备份正在写入 %1，请稍后再试。").arg(QDir::toNativeSeparators(part));
+    if (!claim.take(part)) {
+        *error = busy;
         return false;
     }
-    QFile::remove(part);
-    QFile::remove(part + QStringLiteral("-journal"));
+    clearStaleBackupParts(QFileInfo(part).absolutePath());
+    if (ownedByLiveProcess(part)) {
+        *error = busy;
+        return false;
+    }
+    removePart(part);
     // pg_dump and SQLite write into the owner-only file and keep its rights.
     if (!owner.take(part, true)) {
         *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part));
         return false;
     }
+    crashPoint("backup-started");
     return true;
 }
 
@@ -335,8 +537,9 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
         return false;
     }
     const QString part = target + QStringLiteral(".part");
+    PartClaim claim;
     OwnerLock owner;
-    if (!startPartFile(part, owner, error))
+    if (!startPartFile(part, claim, owner, error))
         return false;
     const int hour = 3600 * 1000;
     const QString noBackup = QStringLiteral("没有做成备份，也没有留下备份文件");
@@ -344,7 +547,7 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
                                        QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
                                                    QStringLiteral("--no-password"), QStringLiteral("--file"), part}
                                            + conn,
-                                       nullptr, hour, "backup-dumping");
+                                       nullptr, hour, "backup-dumping", claim.inherited());
     if (!dump.ok()) {
         QFile::remove(part);
         *error = toolFailureText(QStringLiteral("pg_dump"), dump.failure, noBackup);
@@ -387,8 +590,9 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
         return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
     const QString part = target + QStringLiteral(".part");
     QString why;
+    PartClaim claim;
     OwnerLock owner;
-    if (!startPartFile(part, owner, &why))
+    if (!startPartFile(part, claim, owner, &why))
         return fail(why);
 
     {
@@ -416,6 +620,7 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
                 QThread::msleep(100);
         } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
         sqlite3_backup_finish(b);
+        crashPoint("backup-copied");
         if (rc != SQLITE_DONE) {
             const QString why = sqliteError(nullptr, rc);
             sqlite3_close_v2(dest.db);
@@ -568,6 +773,31 @@ QString resolveBackupFolder(const QString& stored)
     if (QDir::isRelativePath(s) && !drive.match(s).hasMatch())
         s = programDir() + QLatin1Char('/') + s;
     return withSlash(s);
+}
+
+int clearKilledBackupParts()
+{
+    int cleared = 0;
+    const QDir dir(claimFolder());
+    for (const QString& name : dir.entryList({QStringLiteral("*.claim")}, QDir::Files | QDir::Hidden)) {
+        const QString claim = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(claim).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QByteArray path(4096, '\0');
+            const ssize_t n = ::pread(fd, path.data(), size_t(path.size()), 0);
+            path.truncate(n > 0 ? int(n) : 0);
+            const QString part = QString::fromUtf8(path);
+            // A claim is made before its part and named after it.
+            if (part.isEmpty() || QFileInfo(claimFor(part)).fileName() == name) {
+                clearClaimed(fd, claim, part);
+                ++cleared;
+            }
+        }
+        ::close(fd);
+    }
+    return cleared;
 }
 
 bool copyDatabaseTo(const QString& target, QString* error, QString* detail)

@@ -63,6 +63,13 @@ QString resolveBackupFolder(const QString& stored);
 // what the server's programs said (for the error log).
 bool copyDatabaseTo(const QString& target, QString* error = nullptr, QString* detail = nullptr);
 
+// The start-up's clean-up after backups that were killed: the part files
+// (with SQLite's journal and log of one) that backups of this program folder
+// left in any folder are removed, and a pg_dump still writing one for a
+// copy that is gone is stopped; what a live copy or its pg_dump writes is
+// left alone. Returns the number of killed backups cleared.
+int clearKilledBackupParts();
+
 // Same for account set `fileName` (its catalogue file name): the set in use
 // through copyDatabaseTo, another set read through a connection of its own.
 bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error = nullptr,

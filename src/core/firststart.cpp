@@ -278,6 +278,7 @@ void createCatalogue(const QString& path)
 
 bool ensureProgramData()
 {
+    clearKilledBackupParts();
     recoverInterruptedRestores();
     if (onServer())
         return ensureServerData();

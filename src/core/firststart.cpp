@@ -2,6 +2,7 @@
 
 #include "core/backup.h"
 #include "core/dbserver.h"
+#include "core/restorerecovery.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
 #include "platform/prompt.h"

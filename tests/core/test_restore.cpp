@@ -5,6 +5,8 @@
 #include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
+#include "core/restore.h"
+#include "core/restorerecovery.h"
 #include "core/schema.h"
 #include "fixture.h"
 #include "iofaults.h"
@@ -699,8 +701,8 @@ TEST_F(InterruptedRestoreTest, ThePgDumpOfAKilledProgramIsStoppedAtTheNextStart)
     execSqlOn(holder, QStringLiteral("begin"));
     execSqlOn(holder, QStringLiteral("lock table jxc_goods in access exclusive mode"));
     const auto waitingDumps = [] {
-        return getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where "
-                                          "application_name='pg_dump' and wait_event_type='Lock' and datname=current_database()"))
+        return getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where application_name='pg_dump' "
+                                          "and wait_event_type='Lock' and datname=current_database()"))
             .toInt();
     };
     qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);

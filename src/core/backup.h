@@ -7,6 +7,9 @@
 // checked, so a backup file of the program is always a good one. The
 // restore is in restore.h, the start-up's recovery of cut restores in
 // restorerecovery.h.
+// The checks whether another PC or program works in the books come with
+// this header: who backs books up before clearing them asks those first.
+#include "core/booksinuse.h"
 #include "platform/clock.h"
 #include <QString>
 #include <QStringList>

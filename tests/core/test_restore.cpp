@@ -52,7 +52,7 @@ const bool backupRegistered = test::registerChildTask("backup-books", backupTask
 // A backup that stops at the first operation (the third argument: open,
 // write or map, the mapping of a log's index) on the file that the second
 // argument names.
-int backupStoppingAtWriteTask(const QStringList& args)
+int backupStoppingAtFileTask(const QStringList& args)
 {
     const QString op = args.value(2);
     const test::SqliteIoFault stop({args.value(1)},
@@ -62,7 +62,7 @@ int backupStoppingAtWriteTask(const QStringList& args)
                                    1, test::SqliteIoFault::kStopThere);
     return backupTask(args);
 }
-const bool backupStoppingRegistered = test::registerChildTask("backup-books-at-write", backupStoppingAtWriteTask);
+const bool backupStoppingRegistered = test::registerChildTask("backup-books-stopping", backupStoppingAtFileTask);
 
 // The exit code of a process the program ended at a step.
 constexpr int kStoppedAtStep = 86;
@@ -607,7 +607,7 @@ TEST_F(InterruptedRestoreTest, ABackupKilledAtAnyMomentLeavesNoPartAfterTheNextS
             const QString folder = folders[n % 2];
             const QString killed = folder + QStringLiteral("/killed%1.DAT").arg(++n);
             QProcess* p = m.step ? startStopping("backup-books", m.step, true, {killed})
-                                 : startStopping("backup-books-at-write", "", true,
+                                 : startStopping("backup-books-stopping", "", true,
                                                  {killed, QString::fromLatin1(m.file), QString::fromLatin1(m.op)});
             ASSERT_TRUE(waitFor([&] { return stoppedAtStep(p) || p->state() == QProcess::NotRunning; }));
             ASSERT_EQ(p->state(), QProcess::Running);

@@ -2,6 +2,7 @@
 
 #include "core/apperror.h"
 #include "core/backup.h"
+#include "core/restore.h"
 #include "platform/prompt.h"
 #include "platform/filedialog.h"
 #include "platform/modal.h"

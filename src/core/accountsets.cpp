@@ -1,6 +1,7 @@
 #include "core/accountsets.h"
 
 #include "core/backup.h"
+#include "core/booksinuse.h"
 #include "core/db.h"
 #include "core/dbserver.h"
 #include "core/firststart.h"

@@ -1,33 +1,34 @@
 #include "core/backup.h"
 
+#include "core/backupio.h"
 #include "core/db.h"
 #include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
 #include "core/params.h"
-#include "core/schema.h"
+#include "core/servertool.h"
 #include "platform/appdir.h"
-#include "platform/prompt.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDriver>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
-#include <cerrno>
-#include <cstdio>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <csignal>
 #include <vector>
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
 
 namespace velko {
 
@@ -40,92 +41,211 @@ QString sqliteError(sqlite3* db, int rc)
     return sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-// A private connection closed on every path out.
-struct OwnedDb {
-    sqlite3* db = nullptr;
-    ~OwnedDb()
-    {
-        if (db)
-            sqlite3_close_v2(db);
-    }
-};
+// The names SQLite may leave beside a part file (its journal, its log and
+// the log's index), after the part itself.
+const char* const kPartCompanions[] = {"", "-journal", "-wal", "-shm"};
 
-// Tests end the process at a named step (VELKO_ABORT_AT), or stop it there
-// until it is killed (VELKO_PAUSE_AT), to see what the next start finds.
-void crashPoint(const char* step)
+// Removes a part file with the journal or log SQLite may have left beside it.
+void removePart(const QString& part)
 {
-    if (qgetenv("VELKO_ABORT_AT") == step)
-        ::_exit(86);
-    if (qgetenv("VELKO_PAUSE_AT") == step)
-        for (;;)
-            ::raise(SIGSTOP);
+    for (const char* ext : kPartCompanions)
+        QFile::remove(part + QLatin1String(ext));
 }
 
-// Held while a file is written or a restore is under way: the clean-up of
-// another copy of the program leaves what a live process owns alone. The
-// lock goes with the process, however it ends.
-class OwnerLock {
-public:
-    OwnerLock() = default;
-    explicit OwnerLock(const QString& path) { take(path, false); }
-    // With `create`, makes `path` as a new empty file readable by its owner
-    // only (a backup holds the password hashes of the books), owned from the
-    // moment it exists. False when it cannot be made or locked.
-    bool take(const QString& path, bool create)
-    {
-        release();
-        m_fd = create ? ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
-                      : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-            release();
-        return held();
-    }
-    ~OwnerLock() { release(); }
-    OwnerLock(const OwnerLock&) = delete;
-    OwnerLock& operator=(const OwnerLock&) = delete;
-    bool held() const { return m_fd >= 0; }
-    // Before anything of this process opens the file as a database: closing
-    // a descriptor drops the process's record locks on the file.
-    void release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
+// The claims of the backups under way from this program folder, one file
+// for each part being written, wherever it is written: the next start finds
+// the parts of backups that were killed in any folder. A claim holds the
+// part's path; the copy writing the part holds a lock on it, and the pg_dump
+// it starts holds the claim open, so that a pg_dump still writing after its
+// program was killed is known by it.
+QString claimFolder() { return programPath(QStringLiteral(".backup-parts")); }
 
-private:
-    int m_fd = -1;
-};
-
-// True when a live process holds the OwnerLock of `path`.
-bool ownedByLiveProcess(const QString& path)
+QString claimFor(const QString& part)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool owned = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const QByteArray key = QDir::cleanPath(QFileInfo(part).absoluteFilePath()).toUtf8();
+    return claimFolder() + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".claim");
+}
+
+// True when `fd` is the file that `path` names now: a claim another copy
+// removed after this one opened it is no claim.
+bool sameFile(int fd, const QString& path)
+{
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev
+        && a.st_ino == b.st_ino;
+}
+
+// The pg_dump processes, left by a copy that is gone, that hold the claim
+// `claim` open.
+std::vector<pid_t> dumpsHolding(const QString& claim)
+{
+    std::vector<pid_t> out;
+    struct stat want {};
+    if (::stat(QFile::encodeName(claim).constData(), &want) != 0)
+        return out;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return out;
+    while (const dirent* e = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end || pid == ::getpid())
+            continue;
+        const std::string base = std::string("/proc/") + e->d_name;
+        char comm[32] = {};
+        const int c = ::open((base + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+        if (c < 0)
+            continue;
+        const ssize_t n = ::read(c, comm, sizeof comm - 1);
+        ::close(c);
+        if (n <= 0 || std::strncmp(comm, "pg_dump\n", 8) != 0)
+            continue;
+        DIR* fds = ::opendir((base + "/fd").c_str());
+        if (!fds)
+            continue;
+        while (const dirent* f = ::readdir(fds)) {
+            struct stat st {};
+            if (f->d_name[0] != '.' && ::stat((base + "/fd/" + f->d_name).c_str(), &st) == 0
+                && st.st_dev == want.st_dev && st.st_ino == want.st_ino) {
+                out.push_back(pid_t(pid));
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return out;
+}
+
+// Stops the pg_dump that a killed copy left writing under `claim`, and
+// waits a few seconds at most until it is gone.
+void stopLeftDumps(const QString& claim)
+{
+    QElapsedTimer t;
+    t.start();
+    for (std::vector<pid_t> left = dumpsHolding(claim); !left.empty(); left = dumpsHolding(claim)) {
+        if (t.elapsed() > 5000)
+            return;
+        for (const pid_t pid : left)
+            ::kill(pid, SIGKILL);
+        QThread::msleep(20);
+    }
+}
+
+// With the lock of claim `fd` (at `claim`) taken: the part it names is no
+// live copy's. Stops what still writes it, removes it with its companions
+// (unless a copy of an earlier version, which claims nothing, owns it) and
+// then the claim.
+void clearClaimed(int fd, const QString& claim, const QString& part)
+{
+    stopLeftDumps(claim);
+    // Only the program's own part names are ever removed.
+    if (part.endsWith(QLatin1String(".part")) && !ownedByLiveProcess(part))
+        removePart(part);
+    if (sameFile(fd, claim))
+        QFile::remove(claim);
+}
+
+// Removes the part `part` of a backup with its companions unless a live
+// copy of the program, or the pg_dump it started, is writing it. False when
+// it is left.
+bool clearPartIfStale(const QString& part)
+{
+    const QString claim = claimFor(part);
+    const int fd = ::open(QFile::encodeName(claim).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (ownedByLiveProcess(part))
+            return false;
+        removePart(part);
+        return true;
+    }
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        clearClaimed(fd, claim, part);
     ::close(fd);
-    return owned;
+    return free;
 }
 
-// Removes the parts of backups (*.DAT.part and SQLite's journal of one)
-// in `folder` that no live process is writing.
+// Removes the parts of backups (*.DAT.part and what SQLite leaves beside
+// one) in `folder` that no live process is writing.
 void clearStaleBackupParts(const QString& folder)
 {
     const QDir dir(folder);
+    QStringList parts;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString lower = name.toLower();
-        QString part;
-        if (lower.endsWith(QLatin1String(".dat.part")))
-            part = name;
-        else if (lower.endsWith(QLatin1String(".dat.part-journal")))
-            part = name.left(name.size() - 8);
-        else
-            continue;
-        if (!ownedByLiveProcess(dir.filePath(part)))
-            QFile::remove(dir.filePath(name));
+        for (const char* ext : kPartCompanions) {
+            const QString end = QStringLiteral(".dat.part") + QLatin1String(ext);
+            if (lower.endsWith(end)) {
+                const QString part = name.left(name.size() - int(qstrlen(ext)));
+                if (!parts.contains(part))
+                    parts << part;
+                break;
+            }
+        }
     }
+    for (const QString& part : parts)
+        clearPartIfStale(dir.filePath(part));
 }
+
+// This copy's claim on a part for as long as it writes it; the claim goes
+// when it ends, after the part has taken its name or has been removed.
+class PartClaim {
+public:
+    PartClaim() = default;
+    ~PartClaim()
+    {
+        if (m_fd >= 0 && sameFile(m_fd, m_path))
+            QFile::remove(m_path);
+        for (const int fd : {m_inherited, m_fd})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    PartClaim(const PartClaim&) = delete;
+    PartClaim& operator=(const PartClaim&) = delete;
+    // False while another live copy claims the part. A program folder that
+    // takes no claim (read-only) leaves the backup to the part's own lock.
+    bool take(const QString& part)
+    {
+        m_path = claimFor(part);
+        if (!QFileInfo(claimFolder()).isDir() && QDir().mkpath(claimFolder()))
+            restrictToOwner(claimFolder());
+        for (int tries = 0; tries < 5; ++tries) {
+            const int fd =
+                ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0)
+                return true;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return false;
+            }
+            if (!sameFile(fd, m_path)) { // cleared by another start meanwhile
+                ::close(fd);
+                continue;
+            }
+            const QByteArray path = QFileInfo(part).absoluteFilePath().toUtf8();
+            if (::ftruncate(fd, 0) != 0 || ::write(fd, path.constData(), size_t(path.size())) != path.size()) {
+                QFile::remove(m_path);
+                ::close(fd);
+                return true;
+            }
+            m_fd = fd;
+            // Without the lock: open in a pg_dump, it tells that one apart from a copy's own claim.
+            m_inherited = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+            return true;
+        }
+        return true;
+    }
+    // The descriptor a pg_dump writing the part is given.
+    int inherited() const { return m_inherited; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_inherited = -1;
+};
 
 QString withSlash(QString folder)
 {
@@ -172,13 +292,6 @@ bool diskFailure(sqlite3* db)
     return code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_NOMEM || code == SQLITE_CANTOPEN;
 }
 
-// Removes a part file with the journal or log SQLite may have left beside it.
-void removePart(const QString& part)
-{
-    for (const char* ext : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(part + QLatin1String(ext));
-}
-
 // Makes the backup folder; one the program makes is its owner's alone.
 bool makeBackupFolder(const QString& folder)
 {
@@ -188,13 +301,6 @@ bool makeBackupFolder(const QString& folder)
         return false;
     restrictToOwner(folder);
     return true;
-}
-
-// Puts `from` in the place of `to` in one step: the name holds the old
-// file or the complete new one, never a part.
-bool replaceFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // Tables without which a database is no account set of this program.
@@ -209,116 +315,30 @@ bool dumpHoldsBooks(const QByteArray& toc)
     return true;
 }
 
-// How a client program of the server failed.
-enum class ToolFailure { None, NotStarted, TimedOut, CannotConnect, ConnectionLost, Failed };
-
-struct ToolRun {
-    ToolFailure failure = ToolFailure::None;
-    QString said; // the program's own words, for the error log
-    bool ok() const { return failure == ToolFailure::None; }
-};
-
-// What libpq's words on a failed run say happened to the session. The
-// program's messages are in English (LC_MESSAGES=C); the server's may be
-// in another language, so its SQLSTATE-like phrases are matched as well.
-ToolFailure sessionFailure(const QString& said)
-{
-    static const QRegularExpression cannotConnect(
-        QStringLiteral("connection to server (at|on) .* failed|could not connect to server"));
-    static const QRegularExpression lost(
-        QStringLiteral("terminating connection|server closed the connection|connection to server was lost|"
-                       "no connection to the server|could not receive data from server|"
-                       "could not send data to server|connection has been closed unexpectedly"));
-    if (cannotConnect.match(said).hasMatch())
-        return ToolFailure::CannotConnect;
-    if (lost.match(said).hasMatch())
-        return ToolFailure::ConnectionLost;
-    return ToolFailure::Failed;
-}
-
-// Runs a client program of the server, or `timeoutMs` at most.
-ToolRun runServerTool(const QString& program, const QStringList& args, QByteArray* out, int timeoutMs,
-                      const char* startedStep = nullptr)
-{
-    ToolRun run;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
-    env.remove(QStringLiteral("LANGUAGE"));
-    p.setProcessEnvironment(env);
-#ifdef Q_OS_LINUX
-    // The tool ends with the program: a dump or restore nobody waits for any
-    // more would go on writing its file or database behind the next start.
-    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#endif
-    p.start(program, args);
-    if (!p.waitForStarted(10000)) {
-        run.failure = ToolFailure::NotStarted;
-        run.said = program + QStringLiteral(": ") + p.errorString();
-        return run;
-    }
-    if (startedStep)
-        crashPoint(startedStep);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
-        run.failure = ToolFailure::TimedOut;
-        run.said = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        return run;
-    }
-    if (out)
-        *out = p.readAllStandardOutput();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        run.said = why.isEmpty() ? QStringLiteral("%1: exit %2").arg(program).arg(p.exitCode()) : why;
-        run.failure = sessionFailure(run.said);
-    }
-    return run;
-}
-
-// The words for a failed run of pg_dump or pg_restore: `undone` says what
-// did not happen ("没有做成备份").
-QString toolFailureText(const QString& program, ToolFailure f, const QString& undone)
-{
-    switch (f) {
-    case ToolFailure::None:
-        return {};
-    case ToolFailure::NotStarted:
-        return QStringLiteral("无法运行数据库服务器的程序 %1，%2。\r\n\r\n请检查本机是否装有 PostgreSQL 的客户端程序。")
-            .arg(program, undone);
-    case ToolFailure::TimedOut:
-        return QStringLiteral("%1 超时未完成，%2。").arg(program, undone);
-    case ToolFailure::CannotConnect:
-        return QStringLiteral("无法连接数据库服务器，%1。\r\n\r\n请检查网络连接和服务器是否已启动，然后再试。").arg(undone);
-    case ToolFailure::ConnectionLost:
-        return QStringLiteral("与数据库服务器的连接在 %1 运行时中断，%2。\r\n\r\n请检查网络连接和服务器后再试。")
-            .arg(program, undone);
-    case ToolFailure::Failed:
-        break;
-    }
-    return QStringLiteral("数据库服务器的程序 %1 出错，%2。").arg(program, undone);
-}
 
 // Makes the empty owner-only part file that a backup is written into
-// beside its target, owned by `owner`, after clearing the stale parts of
-// killed backups in that folder; refused while another live backup writes
-// this very part.
-bool startPartFile(const QString& part, OwnerLock& owner, QString* error)
+// beside its target, claimed by `claim` and owned by `owner`, after
+// clearing the stale parts of killed backups in that folder; refused while
+// another live backup writes this very part.
+bool startPartFile(const QString& part, PartClaim& claim, OwnerLock& owner, QString* error)
 {
-    clearStaleBackupParts(QFileInfo(part).absolutePath());
-    if (ownedByLiveProcess(part)) {
-        *error = QStringLiteral("另一个备份正在写入 %1，请稍后再试。").arg(QDir::toNativeSeparators(part));
+    const QString busy = QStringLiteral("另一个备份正在写入 %1，请稍后再试。").arg(QDir::toNativeSeparators(part));
+    if (!claim.take(part)) {
+        *error = busy;
         return false;
     }
-    QFile::remove(part);
-    QFile::remove(part + QStringLiteral("-journal"));
+    clearStaleBackupParts(QFileInfo(part).absolutePath());
+    if (ownedByLiveProcess(part)) {
+        *error = busy;
+        return false;
+    }
+    removePart(part);
     // pg_dump and SQLite write into the owner-only file and keep its rights.
     if (!owner.take(part, true)) {
         *error = QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(part));
         return false;
     }
+    crashPoint("backup-started");
     return true;
 }
 
@@ -335,8 +355,9 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
         return false;
     }
     const QString part = target + QStringLiteral(".part");
+    PartClaim claim;
     OwnerLock owner;
-    if (!startPartFile(part, owner, error))
+    if (!startPartFile(part, claim, owner, error))
         return false;
     const int hour = 3600 * 1000;
     const QString noBackup = QStringLiteral("没有做成备份，也没有留下备份文件");
@@ -344,7 +365,7 @@ bool dumpServerDatabaseTo(const QStringList& conn, const QString& target, QStrin
                                        QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
                                                    QStringLiteral("--no-password"), QStringLiteral("--file"), part}
                                            + conn,
-                                       nullptr, hour, "backup-dumping");
+                                       nullptr, hour, "backup-dumping", claim.inherited());
     if (!dump.ok()) {
         QFile::remove(part);
         *error = toolFailureText(QStringLiteral("pg_dump"), dump.failure, noBackup);
@@ -387,8 +408,9 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
         return fail(QStringLiteral("无法创建备份文件夹 %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
     const QString part = target + QStringLiteral(".part");
     QString why;
+    PartClaim claim;
     OwnerLock owner;
-    if (!startPartFile(part, owner, &why))
+    if (!startPartFile(part, claim, owner, &why))
         return fail(why);
 
     {
@@ -416,6 +438,7 @@ bool copySqliteTo(sqlite3* source, const QString& target, QString* error)
                 QThread::msleep(100);
         } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
         sqlite3_backup_finish(b);
+        crashPoint("backup-copied");
         if (rc != SQLITE_DONE) {
             const QString why = sqliteError(nullptr, rc);
             sqlite3_close_v2(dest.db);
@@ -570,6 +593,31 @@ QString resolveBackupFolder(const QString& stored)
     return withSlash(s);
 }
 
+int clearKilledBackupParts()
+{
+    int cleared = 0;
+    const QDir dir(claimFolder());
+    for (const QString& name : dir.entryList({QStringLiteral("*.claim")}, QDir::Files | QDir::Hidden)) {
+        const QString claim = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(claim).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QByteArray path(4096, '\0');
+            const ssize_t n = ::pread(fd, path.data(), size_t(path.size()), 0);
+            path.truncate(n > 0 ? int(n) : 0);
+            const QString part = QString::fromUtf8(path);
+            // A claim is made before its part and named after it.
+            if (part.isEmpty() || QFileInfo(claimFor(part)).fileName() == name) {
+                clearClaimed(fd, claim, part);
+                ++cleared;
+            }
+        }
+        ::close(fd);
+    }
+    return cleared;
+}
+
 bool copyDatabaseTo(const QString& target, QString* error, QString* detail)
 {
     auto fail = [error](const QString& why) {
@@ -640,493 +688,6 @@ bool copyAccountSetTo(const QString& fileName, const QString& target, QString* e
     return ok;
 }
 
-namespace {
-
-// The restore under way of a server account set, held on the catalogue
-// database from the first step to the last: the start-up of another copy
-// leaves its scratch databases alone while it lives.
-class ServerRestoreOwner {
-public:
-    explicit ServerRestoreOwner(const QString& target)
-        : m_conn(QStringLiteral("velko_restore_owner_") + QString::number(++s_count))
-    {
-        openServerConnection(m_conn, serverSettings().catalogue, QStringLiteral("codeinfo.dll"));
-        m_owned = getSqlValueOn(db(),
-                                QStringLiteral("select case when pg_try_advisory_lock(hashtext(?)) then 1 else 0 end"),
-                                {QStringLiteral("velko restore ") + target})
-            == QLatin1String("1");
-    }
-    ~ServerRestoreOwner()
-    {
-        QSqlDatabase::database(m_conn, false).close();
-        QSqlDatabase::removeDatabase(m_conn);
-    }
-    ServerRestoreOwner(const ServerRestoreOwner&) = delete;
-    ServerRestoreOwner& operator=(const ServerRestoreOwner&) = delete;
-    // False when another live restore of the same set holds it.
-    bool owned() const { return m_owned; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_conn, false); }
-    // True when a client other than the connection `ownPid` works in
-    // database `dbName`. A session whose client has just gone (a backup's
-    // pg_dump) leaves within a moment; one that stays is another PC's.
-    bool othersOn(const QString& dbName, const QString& ownPid = QStringLiteral("0")) const
-    {
-        for (int tries = 0;; ++tries) {
-            const int n = getSqlValueOn(db(),
-                                        QStringLiteral("select count(*) from pg_stat_activity where datname=? and "
-                                                       "pid<>? and backend_type='client backend'"),
-                                        {dbName, ownPid.toInt()})
-                              .toInt();
-            if (n == 0)
-                return false;
-            if (tries >= 30)
-                return true;
-            QThread::msleep(100);
-        }
-    }
-
-private:
-    static inline int s_count = 0;
-    QString m_conn;
-    bool m_owned = false;
-};
-
-QString nativeName(const QString& file) { return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()); }
-
-QString incompleteText(const QString& shownFile, const QString& gap)
-{
-    return QStringLiteral("所选文件不是本系统完整的帐套备份（缺少 %1），不能用于恢复：\r\n%2")
-        .arg(gap, nativeName(shownFile));
-}
-
-// Opens the account-set connection on the restored books of `fileName`;
-// DbError when they do not open with the whole schema.
-void openRestoredBooks(const QString& fileName, const QString& file)
-{
-    openDatabase(fileName);
-    const QString gap = missingSchemaPart(mainDb());
-    if (!gap.isEmpty())
-        throw DbError(incompleteText(file, gap));
-}
-
-// The part of the schema a server database lacks, through a connection of its own.
-QString serverSchemaGap(const QString& dbName, const QString& fileName)
-{
-    const QString probe = QStringLiteral("velko_restore_probe");
-    openServerConnection(probe, dbName, fileName);
-    QString gap;
-    try {
-        gap = missingSchemaPart(QSqlDatabase::database(probe, false));
-    } catch (...) {
-        QSqlDatabase::database(probe, false).close();
-        QSqlDatabase::removeDatabase(probe);
-        throw;
-    }
-    QSqlDatabase::database(probe, false).close();
-    QSqlDatabase::removeDatabase(probe);
-    return gap;
-}
-
-// The server databases of a restore: the dump goes into `scratch`, which
-// takes the place of `target` in one step when it is complete; the old
-// books stay aside until the new ones have opened.
-bool restoreServerSet(const QString& fileName, const QString& file, QString* error, QString* detail)
-{
-    const QString target = serverDatabaseName(fileName);
-    const QString scratch = target + QStringLiteral("_restore");
-    const QString old = target + QStringLiteral("_replaced");
-    QStringList conn = serverClientArgs(QString::fromLatin1(kMainConnection));
-    if (conn.size() >= 2)
-        conn = conn.mid(0, conn.size() - 2); // the server, without the database
-    const bool wasOpen = QFileInfo(currentDatabasePath()).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
-    bool closed = false;
-    try {
-        const ServerRestoreOwner owner(target);
-        if (!owner.owned()) {
-            *error = QStringLiteral("该帐套正在由其他电脑恢复数据，请稍后再试！");
-            return false;
-        }
-        // Another PC on the books would lose its session, and its unsaved work, with them.
-        const QString ownPid = wasOpen ? getSqlValue(QStringLiteral("select pg_backend_pid()")) : QStringLiteral("0");
-        if (owner.othersOn(target, ownPid)) {
-            *error = bookHeldElsewhereText();
-            return false;
-        }
-        dropServerDatabase(scratch);
-        createServerDatabase(scratch);
-        const ToolRun run = runServerTool(QStringLiteral("pg_restore"),
-                                          QStringList{QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-                                                      QStringLiteral("--single-transaction"),
-                                                      QStringLiteral("--no-password")}
-                                              + conn + QStringList{QStringLiteral("-d"), scratch, file},
-                                          nullptr, 3600 * 1000);
-        if (!run.ok()) {
-            const QString undone = QStringLiteral("帐套数据没有恢复");
-            *error = run.failure == ToolFailure::Failed
-                ? QStringLiteral("备份文件无法恢复：\r\n%1\r\n\r\n").arg(nativeName(file))
-                    + toolFailureText(QStringLiteral("pg_restore"), run.failure, undone)
-                : toolFailureText(QStringLiteral("pg_restore"), run.failure, undone);
-            *detail = run.said;
-            // A server out of reach keeps the scratch database for the next start's clean-up.
-            try {
-                dropServerDatabase(scratch);
-            } catch (const DbError&) {
-            }
-            return false;
-        }
-        const QString gap = serverSchemaGap(scratch, fileName);
-        if (!gap.isEmpty()) {
-            dropServerDatabase(scratch);
-            *error = incompleteText(file, gap);
-            return false;
-        }
-        crashPoint("restore-copied");
-        if (wasOpen) {
-            closeDatabase();
-            closed = true;
-        }
-        if (owner.othersOn(target)) {
-            dropServerDatabase(scratch);
-            if (closed)
-                openDatabase(fileName);
-            *error = bookHeldElsewhereText();
-            return false;
-        }
-        dropServerDatabase(old);
-        swapServerDatabases(scratch, target, old);
-        crashPoint("restore-swapped");
-        if (closed) {
-            try {
-                openRestoredBooks(fileName, file);
-            } catch (const DbError&) {
-                // The old books go back rather than leave the program on nothing.
-                closeDatabase();
-                swapServerDatabases(old, target, scratch);
-                dropServerDatabase(scratch);
-                openDatabase(fileName);
-                throw;
-            }
-        }
-        dropServerDatabase(old);
-        return true;
-    } catch (const DbError& e) {
-        *error = e.message();
-        try {
-            if (serverDatabaseExists(target))
-                dropServerDatabase(scratch);
-            if (closed)
-                openDatabase(fileName);
-        } catch (const DbError&) {
-        }
-        return false;
-    }
-}
-
-// Moves a database file with its WAL companions.
-bool moveDatabaseFile(const QString& from, const QString& to)
-{
-    for (const QLatin1String ext : {QLatin1String("-wal"), QLatin1String("-shm")}) {
-        QFile::remove(to + ext);
-        if (QFile::exists(from + ext) && !replaceFile(from + ext, to + ext))
-            return false;
-    }
-    return replaceFile(from, to);
-}
-
-} // namespace
-
-bool serverBookHeldElsewhere(const QString& dbName, const QString& ownPid)
-{
-    const ServerRestoreOwner owner(dbName);
-    return !owner.owned() || owner.othersOn(dbName, ownPid);
-}
-
-bool sqliteBookHeldElsewhere(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    OwnedDb db;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return false; // not a book that opens: nobody works in it
-    sqlite3_busy_timeout(db.db, 500);
-    // Every connection of a book in WAL mode holds a shared lock on it while
-    // open, so leaving WAL mode succeeds only for the one connection left.
-    // The books are on their way out: the mode they are left in does not matter.
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.db, "PRAGMA journal_mode=DELETE", -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    const int rc = sqlite3_step(st);
-    bool held = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-    if (rc == SQLITE_ROW) {
-        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        held = mode && QString::fromUtf8(mode).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    }
-    sqlite3_finalize(st);
-    return held;
-}
-
-QString bookHeldElsewhereText()
-{
-    return QStringLiteral("该帐套正被其他电脑或程序使用，请先在其他电脑或程序上退出本软件，然后再进行操作！");
-}
-
-namespace {
-
-// The part of the schema an SQLite file lacks, read through a connection of its own.
-QString sqliteSchemaGap(const QString& path)
-{
-    const QString probe = QStringLiteral("velko_restore_probe");
-    QString gap;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probe);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        gap = db.open() ? missingSchemaPart(db) : QStringLiteral("jxc_admin");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(probe);
-    return gap;
-}
-
-// Words for an errno of a file copy, as the operator can act on them.
-QString fileErrorText(int err)
-{
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘空间不足，请腾出磁盘空间后再试");
-    case EIO:
-        return QStringLiteral("磁盘读写错误，请检查磁盘和文件系统后再试");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("当前用户没有读写该文件夹的权限");
-    default:
-        return QString::fromLocal8Bit(std::strerror(err));
-    }
-}
-
-// A second name `to` for the file `from`. File systems without hard links
-// (vfat, some network mounts) refuse it; VELKO_NO_HARDLINKS makes the
-// tests' file system one of them.
-bool linkFile(const QString& from, const QString& to)
-{
-    if (qEnvironmentVariableIsSet("VELKO_NO_HARDLINKS")) {
-        errno = EPERM;
-        return false;
-    }
-    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// A whole copy of `from` as the new owner-only file `to`, on the disk when
-// it returns: a write error the disk reports late (a full network share)
-// comes at fsync or close, and must not pass for a copy. False with `why`
-// set and nothing left at `to` on any failure.
-bool copyFileSynced(const QString& from, const QString& to, QString* why)
-{
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        *why = fileErrorText(errno);
-        return false;
-    }
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        *why = fileErrorText(errno);
-        ::close(in);
-        return false;
-    }
-    int err = 0;
-    std::vector<char> buf(1 << 16);
-    while (!err) {
-        const ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno != EINTR)
-                err = errno;
-            continue;
-        }
-        for (ssize_t done = 0; done < n && !err;) {
-            const ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
-            if (w >= 0)
-                done += w;
-            else if (errno != EINTR)
-                err = errno;
-        }
-    }
-    if (!err && ::fsync(out) != 0)
-        err = errno;
-    if (::close(out) != 0 && !err)
-        err = errno;
-    ::close(in);
-    if (err) {
-        ::unlink(QFile::encodeName(to).constData());
-        *why = fileErrorText(err);
-        return false;
-    }
-    return true;
-}
-
-// The restore of an SQLite set: the backup is copied beside the books and
-// checked there, then put in their place by one rename, so the name holds
-// the old books or the complete new ones whatever happens. A second name
-// of the old books (a hard link, or on a file system without them a copy)
-// keeps them until the new ones have opened.
-bool restoreSqliteSet(const QString& fileName, const QString& file, QString* error)
-{
-    const QString target = programPath(QStringLiteral("data/") + fileName);
-    const QString part = target + QStringLiteral(".restore");
-    const QString old = target + QStringLiteral(".replaced");
-    if (ownedByLiveProcess(part) || ownedByLiveProcess(part + QStringLiteral(".part"))) {
-        *error = QStringLiteral("该帐套正在由其他程序恢复数据，请稍后再试！");
-        return false;
-    }
-    // A copy of its own: the chosen file itself is never opened for writing.
-    // The copy fails for the file (not a backup, damaged) or for the disk
-    // it is written to; a good backup is never called damaged for want of room.
-    if (!copyAccountSetFileTo(file, part, error)) {
-        const QString bad = checkBackupFile(file);
-        *error = !bad.isEmpty() ? bad
-                                : QStringLiteral("无法把所选备份复制到数据文件夹 %1：\r\n\r\n%2")
-                                      .arg(nativeName(QFileInfo(target).absolutePath()), *error);
-        return false;
-    }
-    OwnerLock owner(part);
-    QString why = checkBackupFile(part, file);
-    if (why.isEmpty()) {
-        const QString gap = sqliteSchemaGap(part);
-        if (!gap.isEmpty())
-            why = incompleteText(file, gap);
-    }
-    if (!why.isEmpty()) {
-        QFile::remove(part);
-        *error = why;
-        return false;
-    }
-    crashPoint("restore-copied");
-    const bool wasOpen = QFileInfo(currentDatabasePath()).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
-    if (wasOpen)
-        closeDatabase();
-    auto refuse = [&](const QString& text) {
-        QFile::remove(old);
-        QFile::remove(part);
-        *error = text;
-        if (wasOpen)
-            openDatabase(fileName);
-        return false;
-    };
-    // Held by nobody else, the books have just folded their log in and left
-    // WAL mode: no log of theirs can be read into the new file.
-    if (sqliteBookHeldElsewhere(target))
-        return refuse(bookHeldElsewhereText());
-    for (const char* ext : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(old + QLatin1String(ext));
-    const bool hadBooks = QFileInfo(target).isFile();
-    bool kept = hadBooks && linkFile(target, old);
-    if (!kept && hadBooks && wasOpen) {
-        // Without a second name the rename would drop the old books before
-        // the new ones have opened: a copy of them stands in. Books not in
-        // use are not opened here, and the checked copy takes them as it is.
-        QString why;
-        if (!copyFileSynced(target, old, &why))
-            return refuse(QStringLiteral("帐套数据没有恢复，原帐套数据保持不变：\r\n%1\r\n\r\n"
-                                         "数据文件夹所在的文件系统不支持硬链接，恢复之前要先把原帐套数据复制一份保留，"
-                                         "复制时出错：%2。")
-                              .arg(nativeName(target), why));
-        kept = true;
-    }
-    crashPoint("restore-linked");
-    QFile::remove(target + QStringLiteral("-wal"));
-    QFile::remove(target + QStringLiteral("-shm"));
-    if (!replaceFile(part, target))
-        return refuse(QStringLiteral("无法替换数据库文件 %1").arg(nativeName(target)));
-    owner.release();
-    restrictToOwner(target);
-    crashPoint("restore-swapped");
-    if (wasOpen) {
-        try {
-            openRestoredBooks(fileName, file);
-        } catch (const DbError& e) {
-            closeDatabase();
-            if (kept) {
-                for (const char* ext : {"-wal", "-shm"})
-                    QFile::remove(target + QLatin1String(ext));
-                replaceFile(old, target);
-            }
-            openDatabase(fileName);
-            *error = e.message();
-            return false;
-        }
-    }
-    QFile::remove(old);
-    return true;
-}
-
-// The names a restore of data/<set> leaves beside it, the set's file name first.
-const char* const kRestoreLeftovers[] = {".restore.part-journal", ".restore.part", ".restore-journal", ".restore",
-                                         ".replaced-wal", ".replaced-shm", ".replaced-journal", ".replaced"};
-
-QStringList recoverSqliteRestores()
-{
-    QStringList told;
-    const QDir data(programPath(QStringLiteral("data")));
-    QStringList sets;
-    for (const QString& name : data.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        for (const char* ext : kRestoreLeftovers)
-            if (name.endsWith(QLatin1String(ext))) {
-                const QString set = name.left(name.size() - int(qstrlen(ext)));
-                if (!sets.contains(set))
-                    sets << set;
-                break;
-            }
-    for (const QString& set : sets) {
-        const QString books = data.filePath(set);
-        if (ownedByLiveProcess(books + QStringLiteral(".restore"))
-            || ownedByLiveProcess(books + QStringLiteral(".restore.part")))
-            continue; // a restore of another copy of the program is under way
-        // An earlier version moved the books aside before it moved the
-        // restored file in: a stop between the two left only the old books.
-        if (!QFileInfo::exists(books) && QFileInfo(books + QStringLiteral(".replaced")).isFile()) {
-            if (!moveDatabaseFile(books + QStringLiteral(".replaced"), books))
-                continue;
-            told << QStringLiteral("上次恢复帐套数据时程序意外中断，帐套数据库已还原为恢复之前的数据：\r\n%1")
-                        .arg(nativeName(books));
-        }
-        for (const char* ext : kRestoreLeftovers)
-            QFile::remove(books + QLatin1String(ext));
-    }
-    return told;
-}
-
-QStringList recoverServerRestores()
-{
-    QStringList told;
-    const ServerSettings s = serverSettings();
-    if (!serverDatabaseExists(s.catalogue))
-        return told;
-    const QStringList names = serverDatabases(s.prefix.toLower());
-    for (const QString& name : names) {
-        QString target;
-        for (const QLatin1String suffix : {QLatin1String("_restore"), QLatin1String("_replaced")})
-            if (name.endsWith(suffix))
-                target = name.left(name.size() - suffix.size());
-        if (target.isEmpty())
-            continue;
-        const ServerRestoreOwner owner(target);
-        if (!owner.owned() || !serverDatabaseExists(name))
-            continue;
-        if (name.endsWith(QLatin1String("_replaced")) && !names.contains(target)) {
-            renameServerDatabase(name, target);
-            told << QStringLiteral("上次恢复帐套数据时程序意外中断，帐套数据库已还原为恢复之前的数据：%1").arg(target);
-            continue;
-        }
-        dropServerDatabase(name);
-    }
-    return told;
-}
-
-} // namespace
-
 QString checkBackupFile(const QString& file, const QString& shownAs)
 {
     const QString shown = nativeName(shownAs.isEmpty() ? file : shownAs);
@@ -1168,41 +729,6 @@ QString checkBackupFile(const QString& file, const QString& shownAs)
             return notOurs;
     }
     return {};
-}
-
-bool restoreAccountSet(const QString& fileName, const QString& file, QString* error, QString* detail)
-{
-    QString why, said;
-    bool ok = false;
-    try {
-        if (onServer()) {
-            why = checkBackupFile(file);
-            ok = why.isEmpty() && restoreServerSet(fileName, file, &why, &said);
-        } else {
-            ok = restoreSqliteSet(fileName, file, &why);
-        }
-    } catch (const std::exception& e) {
-        why = QString::fromUtf8(e.what());
-        ok = false;
-    }
-    if (!ok && error)
-        *error = why;
-    if (!ok && detail)
-        *detail = said;
-    return ok;
-}
-
-int recoverInterruptedRestores()
-{
-    QStringList told;
-    try {
-        told = onServer() ? recoverServerRestores() : recoverSqliteRestores();
-    } catch (const DbError&) {
-        // The start-up's own checks meet an unreachable server or folder and say so.
-    }
-    for (const QString& t : told)
-        prompt().information(kCaptionSystem, t);
-    return int(told.size());
 }
 
 BackupResult backupDatabase(const QString& backExit, const QString& backAuto, const QDateTime& now)

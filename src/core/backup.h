@@ -1,6 +1,15 @@
 #pragma once
-// Backups of the account-set database: the automatic and exit backups of the
-// main window and the clean-up of old backup files.
+// Backups of the account-set database: their names and folders, the copy
+// itself (SQLite's online backup, pg_dump on a server) and its check, the
+// automatic and exit backups of the main window, the clean-up of old backup
+// files and of the part files that killed backups left. A copy is written
+// beside its target and takes the backup's name only when it is whole and
+// checked, so a backup file of the program is always a good one. The
+// restore is in restore.h, the start-up's recovery of cut restores in
+// restorerecovery.h.
+// The checks whether another PC or program works in the books come with
+// this header: who backs books up before clearing them asks those first.
+#include "core/booksinuse.h"
 #include "platform/clock.h"
 #include <QString>
 #include <QStringList>
@@ -63,6 +72,13 @@ QString resolveBackupFolder(const QString& stored);
 // what the server's programs said (for the error log).
 bool copyDatabaseTo(const QString& target, QString* error = nullptr, QString* detail = nullptr);
 
+// The start-up's clean-up after backups that were killed: the part files
+// (with SQLite's journal and log of one) that backups of this program folder
+// left in any folder are removed, and a pg_dump still writing one for a
+// copy that is gone is stopped; what a live copy or its pg_dump writes is
+// left alone. Returns the number of killed backups cleared.
+int clearKilledBackupParts();
+
 // Same for account set `fileName` (its catalogue file name): the set in use
 // through copyDatabaseTo, another set read through a connection of its own.
 bool copyAccountSetTo(const QString& fileName, const QString& target, QString* error = nullptr,
@@ -76,39 +92,6 @@ bool copyAccountSetFileTo(const QString& sourcePath, const QString& target, QStr
 // it passes, otherwise the reason, in words for the operator, naming
 // `shownAs` (the file the operator chose) when given, else `file`.
 QString checkBackupFile(const QString& file, const QString& shownAs = {});
-
-// True when a connection other than this program's own holds the SQLite
-// database `path` open (another copy of the program on the same books): a
-// copy that went on in a file replaced or removed under it would write into
-// a file no longer there. Call with the program's own connections to it
-// closed. A missing file is held by nobody.
-bool sqliteBookHeldElsewhere(const QString& path);
-// The refusal shown when sqliteBookHeldElsewhere holds.
-QString bookHeldElsewhereText();
-// True, and refused with bookHeldElsewhereText, when a client other than the
-// session of server process `ownPid` ("0": none of this program's) works in
-// server database `dbName`, or another PC restores it. A session whose
-// client has just gone (a backup's pg_dump) is waited for a moment.
-bool serverBookHeldElsewhere(const QString& dbName, const QString& ownPid);
-
-// Replaces the books of account set `fileName` by the backup `file`. The
-// backup is written beside the books as a complete database, checked to
-// hold the account set's schema and only then put in their place in one
-// step; on any failure the books stay as they were. Refused while another
-// PC or program works in the books. When the account-set connection was on
-// that set it is reopened on the restored books, and the old books come
-// back when they do not open. False with `error` set on failure (and
-// `detail` as copyDatabaseTo sets it). Throws nothing.
-bool restoreAccountSet(const QString& fileName, const QString& file, QString* error = nullptr,
-                       QString* detail = nullptr);
-
-// The start-up's clean-up after restores that were stopped half-way (the
-// program killed, the PC switched off): books that an earlier version left
-// under a restore's name alone are put back under their own and the
-// operator is told; the restore's copies and set-aside books (data/<set>.restore*,
-// .replaced; <set>_restore, _replaced on a server) that no live restore
-// owns are removed. Returns the number of books put back.
-int recoverInterruptedRestores();
 
 // The main window's backup: default settings first when neither backup on
 // exit nor automatic backup is on, then a copy of the account set in use

@@ -1,17 +1,72 @@
 #include "core/booksinuse.h"
 
-#include "core/backup.h"
+#include "core/backupio.h"
 #include "core/db.h"
+#include "core/restoreowner.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QThread>
+#include <sqlite3.h>
 
 namespace velko {
+
+bool sqliteBookHeldElsewhere(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    OwnedDb db;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false; // not a book that opens: nobody works in it
+    sqlite3_busy_timeout(db.db, 500);
+    // Every connection of a book in WAL mode holds a shared lock on it while
+    // open, so leaving WAL mode succeeds only for the one connection left.
+    // The books are on their way out: the mode they are left in does not matter.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.db, "PRAGMA journal_mode=DELETE", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const int rc = sqlite3_step(st);
+    bool held = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    if (rc == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        held = mode && QString::fromUtf8(mode).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+    sqlite3_finalize(st);
+    return held;
+}
+
+bool serverBookHeldElsewhere(const QSqlDatabase& on, const QString& dbName, int ownPid)
+{
+    for (int tries = 0;; ++tries) {
+        const int n = getSqlValueOn(on,
+                                    QStringLiteral("select count(*) from pg_stat_activity where datname=? and "
+                                                   "pid<>? and backend_type='client backend'"),
+                                    {dbName, ownPid})
+                          .toInt();
+        if (n == 0)
+            return false;
+        if (tries >= 30)
+            return true;
+        QThread::msleep(100);
+    }
+}
+
+QString bookHeldElsewhereText()
+{
+    return QStringLiteral("该帐套正被其他电脑或程序使用，请先在其他电脑或程序上退出本软件，然后再进行操作！");
+}
 
 bool booksInUseElsewhere()
 {
     if (inTransaction())
         throw DbError(QStringLiteral("booksInUseElsewhere: an operation is open"));
-    if (currentDialect() == SqlDialect::PostgreSQL)
-        return serverBookHeldElsewhere(getSqlValue(QStringLiteral("select current_database()")),
-                                       getSqlValue(QStringLiteral("select pg_backend_pid()")));
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        const QString dbName = getSqlValue(QStringLiteral("select current_database()"));
+        const int ownPid = getSqlValue(QStringLiteral("select pg_backend_pid()")).toInt();
+        // A restore of the set under way holds it too.
+        const ServerRestoreOwner owner(dbName);
+        return !owner.owned() || serverBookHeldElsewhere(owner.db(), dbName, ownPid);
+    }
     // The program's own connection holds the file as any other would.
     const QString path = currentDatabasePath();
     closeDatabase();

@@ -2,6 +2,7 @@
 
 #include "core/backup.h"
 #include "core/dbserver.h"
+#include "core/restorerecovery.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
 #include "platform/prompt.h"
@@ -278,6 +279,7 @@ void createCatalogue(const QString& path)
 
 bool ensureProgramData()
 {
+    clearKilledBackupParts();
     recoverInterruptedRestores();
     if (onServer())
         return ensureServerData();

@@ -5,22 +5,27 @@
 #include "core/dbserver.h"
 #include "core/firststart.h"
 #include "core/globals.h"
+#include "core/restore.h"
+#include "core/restorerecovery.h"
 #include "core/schema.h"
 #include "fixture.h"
 #include "iofaults.h"
 #include "platform/appdir.h"
 #include "smalldisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QThread>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velko;
@@ -44,6 +49,21 @@ int backupTask(const QStringList& args)
 }
 const bool backupRegistered = test::registerChildTask("backup-books", backupTask);
 
+// A backup that stops at the first operation (the third argument: open,
+// write or map, the mapping of a log's index) on the file that the second
+// argument names.
+int backupStoppingAtFileTask(const QStringList& args)
+{
+    const QString op = args.value(2);
+    const test::SqliteIoFault stop({args.value(1)},
+                                   op == QLatin1String("write") ? test::SqliteIoFault::Op::Write
+                                       : op == QLatin1String("map") ? test::SqliteIoFault::Op::ShmMap
+                                                                    : test::SqliteIoFault::Op::Open,
+                                   1, test::SqliteIoFault::kStopThere);
+    return backupTask(args);
+}
+const bool backupStoppingRegistered = test::registerChildTask("backup-books-stopping", backupStoppingAtFileTask);
+
 // The exit code of a process the program ended at a step.
 constexpr int kStoppedAtStep = 86;
 
@@ -56,6 +76,41 @@ bool lockedByAnother(const QString& file)
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
     return locked;
+}
+
+// The processes other than this one that hold `file` open.
+std::vector<qint64> processesWith(const QString& file)
+{
+    std::vector<qint64> out;
+    const QFileInfo want(file);
+    struct stat w {};
+    if (::stat(QFile::encodeName(want.absoluteFilePath()).constData(), &w) != 0)
+        return out;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.toLongLong() <= 0 || pid.toLongLong() == QCoreApplication::applicationPid())
+            continue;
+        const QString fds = QStringLiteral("/proc/") + pid + QStringLiteral("/fd");
+        for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), &st) == 0
+                && st.st_dev == w.st_dev && st.st_ino == w.st_ino) {
+                out.push_back(pid.toLongLong());
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// True while process `pid` runs (it is there and no zombie).
+bool runs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readLine();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) != "Z";
 }
 
 // True once the process has stopped itself at the step it was told.
@@ -145,6 +200,8 @@ protected:
     {
         return QDir(folder).entryList({QStringLiteral("*.part*")}, QDir::Files);
     }
+    // The same as one line, for a message that names them.
+    std::string partsText(const QString& folder) { return partsIn(folder).join(QLatin1Char(' ')).toStdString(); }
     // A backup holding goods INBAK but not LATER, which the books hold.
     QString backupThenMore()
     {
@@ -500,6 +557,183 @@ TEST_F(InterruptedRestoreTest, ServerDumpEndsWithTheProgram)
     ASSERT_TRUE(copyDatabaseTo(folder + QStringLiteral("/B.DAT"), &why)) << why.toStdString();
     EXPECT_EQ(partsIn(folder), QStringList());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/A.DAT")));
+}
+
+// The moments of a backup on the engine in use: a step of the program, or
+// the opening of a file beside the part, or the first write into it.
+struct BackupMoment {
+    const char* step;
+    const char* file;
+    const char* op;
+    const char* what;
+};
+std::vector<BackupMoment> backupMoments()
+{
+    if (test::testOnServer())
+        return {{"backup-started", nullptr, nullptr, "the part is made"},
+                {"backup-dumping", nullptr, nullptr, "pg_dump writes the part"},
+                {"backup-written", nullptr, nullptr, "the part is checked"}};
+    return {{"backup-started", nullptr, nullptr, "the part is made"},
+            {nullptr, ".DAT.part-journal", "write", "the pages are copied under a journal"},
+            {"backup-copied", nullptr, nullptr, "the pages are copied"},
+            {nullptr, ".DAT.part-wal", "open", "the copy opens the log its pages name"},
+            {nullptr, ".DAT.part", "map", "the copy maps the log's index"},
+            {"backup-written", nullptr, nullptr, "the part is checked"}};
+}
+
+// Killed at any moment of a backup, into the default folder or another,
+// the backup leaves no part file (nor SQLite's journal or log of one) once
+// the next start has cleaned up, nor after the next backup into the folder;
+// the backups made before and after are whole.
+TEST_F(InterruptedRestoreTest, ABackupKilledAtAnyMomentLeavesNoPartAfterTheNextStartOrBackup)
+{
+    addGoods(QStringLiteral("INBAK"));
+    const QString folders[] = {path(QStringLiteral("数据备份")), path(QStringLiteral("别处/备份"))};
+    for (const QString& folder : folders)
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString made = folders[0] + QStringLiteral("/before.DAT");
+    QString why;
+    ASSERT_TRUE(copyDatabaseTo(made, &why)) << why.toStdString();
+    const auto expectWhole = [](const QString& file) {
+        EXPECT_EQ(checkBackupFile(file), QString()) << file.toStdString();
+        EXPECT_EQ(test::valueInBackup(file, QStringLiteral("select count(*) from jxc_goods where g_sn='INBAK'")),
+                  QStringLiteral("1"));
+    };
+    int n = 0;
+    for (const BackupMoment& m : backupMoments())
+        for (const bool startFirst : {true, false}) {
+            SCOPED_TRACE(m.what);
+            SCOPED_TRACE(startFirst ? "the next start" : "the next backup");
+            const QString folder = folders[n % 2];
+            const QString killed = folder + QStringLiteral("/killed%1.DAT").arg(++n);
+            QProcess* p = m.step ? startStopping("backup-books", m.step, true, {killed})
+                                 : startStopping("backup-books-stopping", "", true,
+                                                 {killed, QString::fromLatin1(m.file), QString::fromLatin1(m.op)});
+            ASSERT_TRUE(waitFor([&] { return stoppedAtStep(p) || p->state() == QProcess::NotRunning; }));
+            ASSERT_EQ(p->state(), QProcess::Running);
+            ASSERT_FALSE(partsIn(folder).isEmpty());
+            p->kill();
+            ASSERT_TRUE(p->waitForFinished(10000));
+            if (startFirst) {
+                nextStart();
+                EXPECT_EQ(partsText(folder), "");
+            }
+            const QString next = folder + QStringLiteral("/next%1.DAT").arg(n);
+            ASSERT_TRUE(copyDatabaseTo(next, &why)) << why.toStdString();
+            EXPECT_EQ(partsText(folder), "");
+            EXPECT_FALSE(QFileInfo::exists(killed));
+            expectWhole(next);
+        }
+    nextStart();
+    for (const QString& folder : folders)
+        EXPECT_EQ(partsText(folder), "");
+    expectWhole(made);
+}
+
+// The part a live copy of the program is writing, and on a server the
+// pg_dump writing it, are that copy's: another copy's start leaves them,
+// and clears the part once that copy is killed.
+TEST_F(InterruptedRestoreTest, TheStartLeavesThePartALiveCopyWritesAndClearsItOnceThatCopyIsKilled)
+{
+    const QString folder = path(QStringLiteral("数据备份"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString conn = QStringLiteral("holds_goods");
+    // On a server the dump waits for the goods table as long as this test holds it.
+    if (onServer()) {
+        openServerConnection(conn, serverDatabaseName(kBuiltinDbFile), kBuiltinDbFile);
+        execSqlOn(QSqlDatabase::database(conn, false), QStringLiteral("begin"));
+        execSqlOn(QSqlDatabase::database(conn, false),
+                  QStringLiteral("lock table jxc_goods in access exclusive mode"));
+    }
+    const auto dumps = [] {
+        return getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where application_name='pg_dump' "
+                                          "and datname=current_database()"))
+            .toInt();
+    };
+    QProcess* p = startStopping("backup-books", onServer() ? "backup-dumping" : "backup-copied", true,
+                                {folder + QStringLiteral("/live.DAT")});
+    ASSERT_TRUE(waitFor([&] { return stoppedAtStep(p) || p->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(p->state(), QProcess::Running);
+    if (onServer())
+        ASSERT_TRUE(waitFor([&] { return dumps() == 1; }));
+    const QStringList underWay = partsIn(folder);
+    ASSERT_FALSE(underWay.isEmpty());
+    nextStart();
+    EXPECT_EQ(partsText(folder), underWay.join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(lockedByAnother(folder + QStringLiteral("/live.DAT.part")));
+    if (onServer()) {
+        EXPECT_EQ(dumps(), 1);
+        execSqlOn(QSqlDatabase::database(conn, false), QStringLiteral("rollback"));
+        QSqlDatabase::database(conn, false).close();
+        QSqlDatabase::removeDatabase(conn);
+    }
+    p->kill();
+    ASSERT_TRUE(p->waitForFinished(10000));
+    nextStart();
+    EXPECT_EQ(partsText(folder), "");
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/live.DAT")));
+}
+
+// A pg_dump that lives on after its program was killed (here a pg_dump of
+// the PATH that runs the real one as a child of its own, out of reach of
+// the signal the program's death sends) is stopped by the next start,
+// which then clears its part: it writes nothing behind the start.
+TEST_F(InterruptedRestoreTest, ThePgDumpOfAKilledProgramIsStoppedAtTheNextStart)
+{
+    if (!test::testOnServer())
+        GTEST_SKIP() << "the dump of a server account set";
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    ASSERT_FALSE(real.isEmpty());
+    const QString bin = path(QStringLiteral("forkbin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile f(bin + QStringLiteral("/pg_dump"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n\"" + QFile::encodeName(real) + "\" \"$@\" &\nwait $!\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString folder = path(QStringLiteral("数据备份"));
+    const QString conn = QStringLiteral("holds_goods");
+    openServerConnection(conn, serverDatabaseName(kBuiltinDbFile), kBuiltinDbFile);
+    QSqlDatabase holder = QSqlDatabase::database(conn, false);
+    execSqlOn(holder, QStringLiteral("begin"));
+    execSqlOn(holder, QStringLiteral("lock table jxc_goods in access exclusive mode"));
+    const auto waitingDumps = [] {
+        return getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where application_name='pg_dump' "
+                                          "and wait_event_type='Lock' and datname=current_database()"))
+            .toInt();
+    };
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+    m_children.push_back(test::startChildTask("backup-books", {folder + QStringLiteral("/A.DAT")}));
+    qputenv("PATH", savedPath);
+    QProcess* p = m_children.back().get();
+    ASSERT_TRUE(waitFor([&] { return waitingDumps() == 1; }));
+    p->kill();
+    ASSERT_TRUE(p->waitForFinished(10000));
+    // The program is gone, its pg_dump waits on, the part open.
+    const std::vector<qint64> left = processesWith(folder + QStringLiteral("/A.DAT.part"));
+    ASSERT_EQ(left.size(), 1u);
+    nextStart();
+    // Its session waits for the lock until the server finds the client gone.
+    EXPECT_TRUE(waitFor([&] { return !runs(left[0]); }, 10000));
+    EXPECT_EQ(partsText(folder), "");
+    execSqlOn(holder, QStringLiteral("rollback"));
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(conn);
+    EXPECT_TRUE(waitFor([&] {
+        return getSqlValue(QStringLiteral("select count(*) from pg_stat_activity where application_name='pg_dump' "
+                                          "and datname=current_database()"))
+            == QLatin1String("0");
+    }));
+    EXPECT_EQ(partsText(folder), "");
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/A.DAT")));
+    QString why;
+    ASSERT_TRUE(copyDatabaseTo(folder + QStringLiteral("/B.DAT"), &why)) << why.toStdString();
+    EXPECT_EQ(checkBackupFile(folder + QStringLiteral("/B.DAT")), QString());
+    EXPECT_EQ(partsText(folder), "");
 }
 
 // A restore takes only books that hold the account set's schema (what the

@@ -1,6 +1,7 @@
 #include "iofaults.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -49,6 +50,9 @@ bool faultAt(sqlite3_file* f, SqliteIoFault::Op op)
         s.files << *ff->name;
     if (s.nth > 0 && s.seen >= s.nth) {
         s.fired = true;
+        if (s.code == SqliteIoFault::kStopThere)
+            for (;;)
+                ::raise(SIGSTOP);
         return true;
     }
     return false;
@@ -85,7 +89,10 @@ int xSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realO
 int xDeviceCharacteristics(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
 int xShmMap(sqlite3_file* f, int i, int sz, int ext, void volatile** p)
 {
-    return realOf(f)->pMethods->xShmMap(realOf(f), i, sz, ext, p);
+    const int rc = realOf(f)->pMethods->xShmMap(realOf(f), i, sz, ext, p);
+    if (rc == SQLITE_OK && faultAt(f, SqliteIoFault::Op::ShmMap))
+        return state().code;
+    return rc;
 }
 int xShmLock(sqlite3_file* f, int o, int n, int fl) { return realOf(f)->pMethods->xShmLock(realOf(f), o, n, fl); }
 void xShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
@@ -111,6 +118,11 @@ int xOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* f, int flags, int*
             ff->name = new QString(name);
             break;
         }
+    if (faultAt(f, SqliteIoFault::Op::Open)) {
+        xClose(f);
+        ff->base.pMethods = nullptr;
+        return s.code;
+    }
     return rc;
 }
 

@@ -10,7 +10,12 @@ namespace velko::test {
 
 class SqliteIoFault {
 public:
-    enum class Op { Write, Sync };
+    // Open and ShmMap count the openings of a file and the mappings of its
+    // log's index (which makes the -shm file), once they are done.
+    enum class Op { Write, Sync, Open, ShmMap };
+    // As `code`: the process stops at that operation, before it is done,
+    // until it is killed (a program killed amid its writes).
+    static constexpr int kStopThere = -1;
     // The `nth` and every later `op` (counted from 1) on a file whose name
     // contains one of `names` fails with `code` (SQLITE_FULL,
     // SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC ...); `nth` 0 counts only.

@@ -10,6 +10,7 @@
 #include "core/params.h"
 #include "core/runningcopy.h"
 #include "docframe/docapproval.h"
+#include "docframe/doclists.h"
 #include "docframe/pricerules.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -686,8 +687,12 @@ bool DocEntry::checkDj(const QString& number)
         // A conflict with another PC runs the whole approval again, from the number's clash on.
         runTransaction([&] {
             n = number;
+            // The document's lock before anything of it is read: an edit of its
+            // lines, its header change or deletion on another PC has ended or waits.
+            lockDocuments({n});
             if (m_kind.fixClash)
                 n = fixDjhClash(n, m_kind.prefix);
+            lockDocuments({n});
             // Kinds without settlement have no discount to write.
             const bool settles = !m_kind.hJsfs.isEmpty();
             const DataSet h = openQuerySelect(
@@ -696,9 +701,11 @@ bool DocEntry::checkDj(const QString& number)
                         : QStringLiteral("select id,%1 from %2 where gl_djh=? order by id")
                               .arg(m_kind.hStatus, m_kind.headTable),
                 {n});
-            if (h.isEmpty())
-                throw NotApproved{};
             refusal.clear();
+            if (h.isEmpty()) {
+                refusal = goneRefusal(n, QStringLiteral("审核"));
+                throw NotApproved{};
+            }
             if (h.text(m_kind.hStatus) != QLatin1String("1"))
                 refusal = approvalRefusal(m_kind, n);
             if (!refusal.isEmpty())

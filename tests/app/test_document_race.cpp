@@ -508,6 +508,20 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
 
     QElapsedTimer clock;
     clock.start();
+    // The rounds each PC's operation was done in.
+    int hereDone = 0, thereDone = 0, rounds = 0;
+
+    // How long this PC's operation takes when alone, in microseconds.
+    qint64 span = 0;
+    {
+        const QString alone = makePending();
+        if (pair.startApproved)
+            ASSERT_TRUE(approve(k(), alone));
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(runOp(rk(), pair.here, alone).ok);
+        span = took.nsecsElapsed() / 1000;
+    }
     for (int round = 0; round < kRounds && clock.elapsed() < 20000; ++round) {
         const QString n0 = makePending();
         ASSERT_FALSE(n0.isEmpty());
@@ -515,14 +529,19 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
             ASSERT_TRUE(approve(k(), n0));
         const int before = int(heads().size());
         SCOPED_TRACE("round " + std::to_string(round) + " " + n0.toStdString());
-        // One PC starts a little later than the other, by turns and more
-        // every round, so that the two meet at every point of their runs.
-        const qint64 lag = qint64(round / 2 % 8) * 600;
+        // One PC starts a little later than the other, by turns and by a
+        // growing part of the time this PC's operation took last, so that
+        // the two meet at every point of their runs.
+        const qint64 lag = span * (round / 2 % 8) / 8;
         other->write(QStringLiteral("%1 %2\n").arg(n0).arg(round % 2 ? lag : 0).toUtf8());
         other->waitForBytesWritten(10000);
         lagFor(round % 2 ? 0 : lag);
         const Told here = runOp(rk(), pair.here, n0);
         const Told there = readTold(*other);
+        ++rounds;
+
+        hereDone += here.ok ? 1 : 0;
+        thereDone += there.ok ? 1 : 0;
         SCOPED_TRACE("here: " + here.text.toStdString() + " / there: " + there.text.toStdString());
         const QMap<QString, QStringList> h = heads();
         switch (pair.here) {
@@ -573,6 +592,11 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
         expectBooksWhole(approvedRows);
         if (HasFailure())
             break;
+    }
+    // Each PC came first in some rounds: the two met from both sides.
+    if (!HasFailure()) {
+        EXPECT_GT(thereDone, 0) << rounds << " rounds, the other PC's operation done in none";
+        EXPECT_LT(thereDone, rounds) << "the other PC's operation done in every round: the two never met";
     }
     other->write("quit\n");
     other->waitForBytesWritten(10000);

@@ -668,10 +668,13 @@ bool DocEntry::checkDj(const QString& number)
 {
     m_lost = false;
     QString n = number;
-    // Nothing to approve; a head left without lines is refused below, in the transaction.
+    // Nothing to approve (deleted or moved since it was listed); a head left
+    // without lines is refused below, in the transaction.
     if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty() &&
-        !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n))
+        !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n)) {
+        prompt().information(kCaptionSystem, goneRefusal(n, QStringLiteral("审核")));
         return false;
+    }
     // Goods leaving the warehouse are checked against its stock; a
     // document already approved is only cleaned of its pending copies.
     if (m_kind.stockCheck &&

@@ -229,6 +229,8 @@ QString LineEditor::ok(DocEntry* entry)
         pending = pendingDjh.isEmpty()
                       ? getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(m_kind.lineTable), {m_id})
                       : pendingDjh;
+        if (pending.isEmpty())
+            return QStringLiteral("该商品已被删除！");
         if (const QString r = lockPending(m_kind, pending, m_id); !r.isEmpty())
             return r;
     }

@@ -380,7 +380,10 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
         btnSearch2Click();
         return false;
     }
-    linesChanged(id);
+    // The totals are written already: only the lists are shown again.
+    btnSearch2Click();
+    if (m_shsp.locate(QStringLiteral("id"), id))
+        cxGrid3View->setCurrentRow(m_shsp.recNo());
     return true;
 }
 

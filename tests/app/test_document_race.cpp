@@ -532,7 +532,7 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
         // One PC starts a little later than the other, by turns and by a
         // growing part of the time this PC's operation took last, so that
         // the two meet at every point of their runs.
-        const qint64 lag = span * (round / 2 % 8) / 8;
+        const qint64 lag = span * (round / 2 % 8) / 7;
         other->write(QStringLiteral("%1 %2\n").arg(n0).arg(round % 2 ? lag : 0).toUtf8());
         other->waitForBytesWritten(10000);
         lagFor(round % 2 ? 0 : lag);
@@ -541,7 +541,8 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
         ++rounds;
 
         hereDone += here.ok ? 1 : 0;
-        thereDone += there.ok ? 1 : 0;
+        // An edit counts once its first step was done.
+        thereDone += there.ok || (pair.there == Op::EditLine && there.number != QLatin1String("0")) ? 1 : 0;
         SCOPED_TRACE("here: " + here.text.toStdString() + " / there: " + there.text.toStdString());
         const QMap<QString, QStringList> h = heads();
         switch (pair.here) {

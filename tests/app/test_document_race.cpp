@@ -35,6 +35,7 @@
 #include "sales/xsthkind.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QProcess>
 #include <iostream>
 #include <memory>
@@ -119,6 +120,7 @@ struct Told {
     bool ok = false;
     QString number;
     QString text;
+    qint64 micros = 0;
 };
 
 // One operation on `djh` as the window runs it, with the operator answering Yes.
@@ -199,8 +201,8 @@ Told runOp(const RaceKind& rk, Op op, const QString& djh)
 
 // The other PC: kind args[0], operation args[1]; for every number read on
 // its standard input it runs the operation and answers on one line "ok" or
-// "no", the number (an edit: how many of its two steps were done) and the
-// message shown.
+// "no", the number (an edit: how many of its two steps were done), the
+// microseconds it took and the message shown.
 int otherPc(const QStringList& args)
 {
     loadXtcs();
@@ -216,13 +218,16 @@ int otherPc(const QStringList& args)
             break;
         lagFor(read.section(QLatin1Char(' '), 1, 1).toLongLong());
         Told t;
+        QElapsedTimer took;
+        took.start();
         try {
             t = runOp(rk, op, djh);
         } catch (const std::exception& e) {
             t.text = QString::fromUtf8(e.what());
         }
         QString reply = (t.ok ? QStringLiteral("ok ") : QStringLiteral("no ")) +
-                        (t.number.isEmpty() ? QStringLiteral("-") : t.number) + QLatin1Char(' ') + t.text;
+                        (t.number.isEmpty() ? QStringLiteral("-") : t.number) + QLatin1Char(' ') +
+                        QString::number(took.nsecsElapsed() / 1000) + QLatin1Char(' ') + t.text;
         reply.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         std::cout << reply.toStdString() << std::endl;
     }
@@ -473,6 +478,7 @@ protected:
         Told t;
         t.ok = line.startsWith(QLatin1String("ok "));
         t.number = line.section(QLatin1Char(' '), 1, 1);
+        t.micros = line.section(QLatin1Char(' '), 2, 2).toLongLong();
         t.text = line;
         return t;
     }
@@ -511,8 +517,9 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
     // The rounds each PC's operation was done in.
     int hereDone = 0, thereDone = 0, rounds = 0;
 
-    // How long this PC's operation takes when alone, in microseconds.
-    qint64 span = 0;
+    // How long this PC's operation takes when alone, and the longest the
+    // other's took, in microseconds.
+    qint64 span = 0, otherSpan = 0;
     {
         const QString alone = makePending();
         if (pair.startApproved)
@@ -530,14 +537,15 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
         const int before = int(heads().size());
         SCOPED_TRACE("round " + std::to_string(round) + " " + n0.toStdString());
         // One PC starts a little later than the other, by turns and by a
-        // growing part of the time this PC's operation took last, so that
-        // the two meet at every point of their runs.
-        const qint64 lag = span * (round / 2 % 8) / 7;
+        // growing part of the time the longer of the two operations takes,
+        // so that the two meet at every point of their runs.
+        const qint64 lag = std::max(span, otherSpan) * (round / 2 % 8) / 7;
         other->write(QStringLiteral("%1 %2\n").arg(n0).arg(round % 2 ? lag : 0).toUtf8());
         other->waitForBytesWritten(10000);
         lagFor(round % 2 ? 0 : lag);
         const Told here = runOp(rk(), pair.here, n0);
         const Told there = readTold(*other);
+        otherSpan = std::max(otherSpan, there.micros);
         ++rounds;
 
         hereDone += here.ok ? 1 : 0;

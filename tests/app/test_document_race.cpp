@@ -175,8 +175,11 @@ Told runOp(const RaceKind& rk, Op op, const QString& djh)
         if (rk.headerKinds) {
             doc::HeaderChange hc(rk.headerKinds());
             if (!hc.load(djh, approved ? QStringLiteral("jthcx")
-                                       : (k.headerChangeMode.isEmpty() ? k.tag : k.headerChangeMode)))
+                                       : (k.headerChangeMode.isEmpty() ? k.tag : k.headerChangeMode))) {
+                // The dialog then shows the number with 保存 disabled.
+                t.text = djh + QStringLiteral("：不能保存");
                 break;
+            }
             hc.changeDate(yesterdayText());
             t.ok = hc.save();
             t.number = t.ok ? hc.savedNumber() : QString();
@@ -552,6 +555,11 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
         // An edit counts once its first step was done.
         thereDone += there.ok || (pair.there == Op::EditLine && there.number != QLatin1String("0")) ? 1 : 0;
         SCOPED_TRACE("here: " + here.text.toStdString() + " / there: " + there.text.toStdString());
+        // A refusal names the document (a deletion's is the tab's own message).
+        if (!here.ok)
+            EXPECT_TRUE(here.text.contains(n0)) << here.text.toStdString();
+        if (!there.ok && pair.there != Op::Delete && there.number != QLatin1String("1"))
+            EXPECT_TRUE(there.text.contains(n0)) << there.text.toStdString();
         const QMap<QString, QStringList> h = heads();
         switch (pair.here) {
         case Op::Approve:

@@ -10,6 +10,7 @@
 #include "core/params.h"
 #include "core/runningcopy.h"
 #include "docframe/docapproval.h"
+#include "docframe/doclists.h"
 #include "docframe/pricerules.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -718,10 +719,13 @@ bool DocEntry::checkDj(const QString& number)
 {
     m_lost = false;
     QString n = number;
-    // Nothing to approve; a head left without lines is refused below, in the transaction.
+    // Nothing to approve (deleted or moved since it was listed); a head left
+    // without lines is refused below, in the transaction.
     if (getFirstId(m_kind.lineTable, QStringLiteral("gl_djh"), n).isEmpty() &&
-        !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n))
+        !hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n)) {
+        prompt().information(kCaptionSystem, goneRefusal(n, QStringLiteral("审核")));
         return false;
+    }
     // Goods leaving the warehouse are checked against its stock; a
     // document already approved is only cleaned of its pending copies.
     if (m_kind.stockCheck &&
@@ -737,8 +741,12 @@ bool DocEntry::checkDj(const QString& number)
         // A conflict with another PC runs the whole approval again, from the number's clash on.
         runTransaction([&] {
             n = number;
+            // The document's lock before anything of it is read: an edit of its
+            // lines, its header change or deletion on another PC has ended or waits.
+            lockDocuments({n});
             if (m_kind.fixClash)
                 n = fixDjhClash(n, m_kind.prefix);
+            lockDocuments({n});
             // Kinds without settlement have no discount to write.
             const bool settles = !m_kind.hJsfs.isEmpty();
             const DataSet h = openQuerySelect(
@@ -747,9 +755,11 @@ bool DocEntry::checkDj(const QString& number)
                         : QStringLiteral("select id,%1 from %2 where gl_djh=? order by id")
                               .arg(m_kind.hStatus, m_kind.headTable),
                 {n});
-            if (h.isEmpty())
-                throw NotApproved{};
             refusal.clear();
+            if (h.isEmpty()) {
+                refusal = goneRefusal(n, QStringLiteral("审核"));
+                throw NotApproved{};
+            }
             if (h.text(m_kind.hStatus) != QLatin1String("1"))
                 refusal = approvalRefusal(m_kind, n);
             if (!refusal.isEmpty())

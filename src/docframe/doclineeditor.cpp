@@ -251,8 +251,10 @@ void DocLineEditor::FormActivate()
             ghsSn = m_pendingHeader.partySn;
             m_ed.header = &m_pendingHeader;
         }
-        if (mode == EditorMode::ModiPending)
+        if (mode == EditorMode::ModiPending) {
             id = w->pendingLineId();
+            m_ed.pendingDjh = w->pendingDjh();
+        }
     }
     if (mode == EditorMode::Modi) {
         // The staged row the picker that opened the editor stands on.

@@ -1,5 +1,6 @@
 #include "docframe/doclists.h"
 
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
 #include "core/navigation.h"
@@ -128,6 +129,7 @@ void updateCheckShdjYfje(const DocKind& k, const QString& djh)
     if (k.hDue.isEmpty())
         return;
     Transaction tx;
+    lockDocuments({djh});
     const double due = roundedTotal(getSqlNumber(
         QStringLiteral("select sum(%1) from %2 where g_sn<>'00000000' and gl_djh=?").arg(k.col("zje"), k.lineTable),
         {djh}));
@@ -181,9 +183,31 @@ DocHeader savedHeader(const DocKind& k, const QString& djh)
     return h;
 }
 
-QString notPendingRefusal(const QString& djh)
+QString notPendingRefusal(const QString& djh, const QString& what)
 {
-    return QStringLiteral("单据") + djh + QStringLiteral("已不是“待审核”单据，不能修改！");
+    return QStringLiteral("单据") + djh + QStringLiteral("已不是“待审核”单据，不能") + what + QStringLiteral("！");
+}
+
+QString goneRefusal(const QString& djh, const QString& what)
+{
+    return QStringLiteral("单据") + djh + QStringLiteral("已不存在（可能已被他人删除或更改了单据号），不能") + what +
+           QStringLiteral("！");
+}
+
+QString lockPending(const DocKind& k, const QString& djh, qint64 lineId)
+{
+    lockDocuments({djh});
+    QString sql = QStringLiteral("select count(*) from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus);
+    SqlParams p{djh};
+    if (lineId) {
+        sql += QStringLiteral(" and exists (select 1 from %1 where id=? and gl_djh=?)").arg(k.lineTable);
+        p << lineId << djh;
+    }
+    if (getSqlNumber(sql, p) > 0)
+        return {};
+    if (lineId && !pendingMakers(k, djh).isEmpty())
+        return QStringLiteral("单据") + djh + QStringLiteral("中的这个商品已不存在（可能已被他人删除），不能修改！");
+    return notPendingRefusal(djh);
 }
 
 QStringList pendingMakers(const DocKind& k, const QString& djh)
@@ -198,24 +222,27 @@ QStringList pendingMakers(const DocKind& k, const QString& djh)
 
 bool refusedNotPending(const DocKind& kind, const QString& djh)
 {
-    if (!pendingMakers(kind, djh).isEmpty())
+    const QString refusal = lockPending(kind, djh);
+    if (refusal.isEmpty())
         return false;
-    prompt().information(kCaptionSystem, notPendingRefusal(djh));
+    prompt().information(kCaptionSystem, refusal);
     return true;
 }
 
 bool deletePendingDoc(const DocKind& k, const QString& djh)
 {
     Transaction tx;
+    // Under the document's lock an approval or header change of it has ended:
+    // what is deleted is what is pending now.
+    lockDocuments({djh});
     const QString ht = k.hContract.isEmpty()
                            ? QString()
                            : getSqlValue(QStringLiteral("select %1 from %2 where %3=0 and gl_djh=? order by id")
                                              .arg(k.hContract, k.headTable, k.hStatus),
                                          {djh});
-    const QStringList makers = pendingMakers(k, djh);
-    if (makers.isEmpty())
+    // No pending head left to delete: approved, moved or deleted meanwhile.
+    if (execSqlRows(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh}) == 0)
         return false;
-    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
     // An approved head under the number owns the lines: they stay.
     const bool approvedTwin =
         !getSqlValue(QStringLiteral("select gl_djh from %1 where %2=1 and gl_djh=?").arg(k.headTable, k.hStatus), {djh})
@@ -235,24 +262,32 @@ bool deletePendingDoc(const DocKind& k, const QString& djh)
 
 bool deletePendingLine(const DocKind& k, const QString& djh, qint64 lineId)
 {
-    Transaction tx;
-    // Another operator may have approved it since the list was loaded.
-    if (refusedNotPending(k, djh))
-        return false;
-    execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(k.lineTable), {lineId, djh});
-    const bool left =
-        !getSqlValue(QStringLiteral("select id from %1 where gl_djh=? limit 1").arg(k.lineTable), {djh}).isEmpty();
-    if (left) {
-        updateCheckShdjYfje(k, djh);
-        tx.commit();
-        return false;
+    QString refusal;
+    {
+        Transaction tx;
+        // Another operator may have approved, moved or deleted it since the list was loaded.
+        refusal = lockPending(k, djh, lineId);
+        if (refusal.isEmpty()) {
+            execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(k.lineTable), {lineId, djh});
+            const bool left =
+                !getSqlValue(QStringLiteral("select id from %1 where gl_djh=? limit 1").arg(k.lineTable), {djh})
+                     .isEmpty();
+            if (left) {
+                updateCheckShdjYfje(k, djh);
+                tx.commit();
+                return false;
+            }
+            execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
+            writeLog(k.logDeleteEmpty + djh);
+            if (k.afterDelete)
+                k.afterDelete(djh);
+            tx.commit();
+            return true;
+        }
     }
-    execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
-    writeLog(k.logDeleteEmpty + djh);
-    if (k.afterDelete)
-        k.afterDelete(djh);
-    tx.commit();
-    return true;
+    // Told once the operation is rolled back: no box waits while the document is locked.
+    prompt().information(kCaptionSystem, refusal);
+    return false;
 }
 
 // ---- Many documents ------------------------------------------------------------------

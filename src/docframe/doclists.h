@@ -65,10 +65,20 @@ DocHeader savedHeader(const DocKind& kind, const QString& djh);
 
 // The operators whose saved pending heads carry `djh` (their lines are the document's).
 QStringList pendingMakers(const DocKind& kind, const QString& djh);
-// The refusal of a change to `djh` that is no longer pending (approved or
-// deleted by another operator since the list was loaded).
-QString notPendingRefusal(const QString& djh);
-// True, the operator told so, when `djh` is no longer pending: a change to it must stop.
+// The refusal of a change (`what`: 修改, 删除) to `djh` that is no longer
+// pending (approved or deleted by another operator since the list was loaded).
+QString notPendingRefusal(const QString& djh, const QString& what = QStringLiteral("修改"));
+// The refusal of `what` (审核, 删除, 修改) of `djh`, which the books no longer
+// hold under that number: deleted, or moved to another by a header change.
+QString goneRefusal(const QString& djh, const QString& what);
+// Inside the open operation: takes the lock of `djh` (core/dbtx.h
+// lockDocuments) and finds it again under it. The refusal, naming the
+// document, when it is no longer pending or (with `lineId`) line `lineId` is
+// no longer one of its lines; empty when the change may go on. One statement
+// besides the lock.
+QString lockPending(const DocKind& kind, const QString& djh, qint64 lineId = 0);
+// Inside the open operation, through lockPending: true, the operator told
+// so, when `djh` is no longer pending: a change to it must stop.
 bool refusedNotPending(const DocKind& kind, const QString& djh);
 
 // ---- Many documents ------------------------------------------------------------------

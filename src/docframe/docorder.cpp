@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/params.h"
 #include "core/rights.h"
@@ -54,6 +55,7 @@ void approveOrder(const OrderLink& l, const QString& djh)
 {
     const DocKind& o = l.order();
     Transaction tx;
+    lockDocuments({djh});
     const QString st = o.hStatus;
     if (countWhere(o, st + QStringLiteral("=1 and gl_djh=?"), {djh}) > 0)
         throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
@@ -108,7 +110,9 @@ void unCheckOrder(const OrderLink& l, const QString& djh)
     QString refusal;
     {
         Transaction tx;
-        // Asked again under the write lock: a taking document may have been approved meanwhile.
+        // Asked again under the order's lock: a taking document may have been
+        // approved, the order changed or un-approved meanwhile.
+        lockDocuments({djh});
         refusal = takenRefusal(l, djh);
         if (refusal.isEmpty() &&
             execSqlRows(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=? and %2=1")

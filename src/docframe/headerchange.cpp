@@ -288,6 +288,10 @@ bool HeaderChange::rewrite(const QString& accepted)
     try {
         AnsweredPrompt answered(accepted);
         Transaction tx;
+        // Both numbers' locks before the status is read again: an approval,
+        // un-approval, deletion or edit of the document on another PC has
+        // ended or waits for this change.
+        lockDocuments({m_n0, n});
         if (const QString r = statusRefusal(); !r.isEmpty()) {
             prompt().information(kCaptionSystem, r);
             return false;
@@ -329,8 +333,10 @@ bool HeaderChange::rewrite(const QString& accepted)
         if (head.date != m_d0 && n != m_n0 &&
             (isDjhUsed(k.lineTable, QStringLiteral("gl_djh"), n) ||
              hasFieldValue(k.lineTable, QStringLiteral("gl_djh"), n) ||
-             hasFieldValue(k.headTable, QStringLiteral("gl_djh"), n)))
+             hasFieldValue(k.headTable, QStringLiteral("gl_djh"), n))) {
             n = TentativeNumber(k).nextFree(head.date);
+            lockDocuments({n});
+        }
         const QString dateText = head.date == m_d0
                                      ? m_d0Text
                                      : head.date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"));
@@ -822,6 +828,9 @@ QString rewritePendingDate(const DocKind& kind, const QString& oldDjh, const QSt
                            const QString& note)
 {
     Transaction tx;
+    // Both numbers' locks first: an approval, deletion or edit of the
+    // document on another PC has ended or waits for this change.
+    lockDocuments({oldDjh, newDjh});
     lockDocumentNumbers(kind.prefix);
     // The status is read again here: another operator may have approved it since the list was loaded.
     const bool pending =
@@ -837,8 +846,10 @@ QString rewritePendingDate(const DocKind& kind, const QString& oldDjh, const QSt
     // Any line under the new number is somebody's, the operator's own unsaved entry's too.
     if (n != oldDjh && (hasFieldValue(kind.headTable, QStringLiteral("gl_djh"), n) ||
                         hasFieldValue(kind.lineTable, QStringLiteral("gl_djh"), n) ||
-                        isDjhUsed(kind.lineTable, QStringLiteral("gl_djh"), n)))
+                        isDjhUsed(kind.lineTable, QStringLiteral("gl_djh"), n))) {
         n = TentativeNumber(kind).nextFree(date);
+        lockDocuments({n});
+    }
     const QString when = date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"));
     execSql(QStringLiteral("update %1 set gl_djh=?,%2=?,%3=? where gl_djh=?").arg(kind.headTable, kind.hDate, kind.hNote),
             {n, when, getSafeStrKeepSign(note.trimmed()).left(200), oldDjh});

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/runningcopy.h"
 #include "docframe/docentry.h"
+#include "docframe/doclists.h"
 #include "core/helpers.h"
 #include "core/numrange.h"
 #include "core/params.h"
@@ -221,6 +222,18 @@ QString LineEditor::ok(DocEntry* entry)
     };
 
     Transaction tx;
+    QString pending;
+    if (m_mode == EditorMode::ModiPending) {
+        // Approved, moved or deleted by another operator since it was shown,
+        // or the line no longer one of its own: nothing is written.
+        pending = pendingDjh.isEmpty()
+                      ? getSqlValue(QStringLiteral("select gl_djh from %1 where id=?").arg(m_kind.lineTable), {m_id})
+                      : pendingDjh;
+        if (pending.isEmpty())
+            return QStringLiteral("该商品已被删除！");
+        if (const QString r = lockPending(m_kind, pending, m_id); !r.isEmpty())
+            return r;
+    }
     switch (m_mode) {
     case EditorMode::New: {
         entry->number().ensureFree(entry->header.date);
@@ -262,6 +275,9 @@ QString LineEditor::ok(DocEntry* entry)
         }
         pr << m_id;
         execSql(QStringLiteral("update %1 set %2 where id=?").arg(m_kind.lineTable, set), pr);
+        // The head's totals in the same operation: no approval sees the line without them.
+        if (m_mode == EditorMode::ModiPending)
+            updateCheckShdjYfje(m_kind, pending);
         break;
     }
     case EditorMode::Add: {

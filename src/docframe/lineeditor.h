@@ -49,6 +49,9 @@ public:
     // place of the entry's: the kind's columns are computed for its
     // warehouse, date and party.
     const DocHeader* header = nullptr;
+    // ModiPending: the pending document the line was shown under (empty:
+    // the one the line stands under when it is written).
+    QString pendingDjh;
     // The header of the document the line belongs to: that pending one's,
     // else the entry's; null when there is neither.
     const DocHeader* documentHeader(const DocEntry* entry) const;

@@ -358,17 +358,34 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
     double v = 0;
     if (!typedCellNumber(text, v))
         return false;
-    // Another operator may have approved or deleted it since the list was loaded.
-    if (refusedNotPending(m_kind, currentDjh()))
+    const QString djh = currentDjh();
+    QString refusal;
+    {
+        Transaction tx;
+        // Another operator may have approved, moved or deleted it since the
+        // list was loaded: found again under its lock, the line one of its own.
+        refusal = lockPending(m_kind, djh, id);
+        if (refusal.isEmpty()) {
+            if (!editKindCell(m_kind, m_kind.lineTable, id, f, text))
+                return false;
+            // The edited line takes the operator who changed it, as the line
+            // editor's edit of a pending line does; the head's totals follow
+            // in the same operation, so that no approval sees the one without the other.
+            execSql(QStringLiteral("update %1 set a_name=?,a_key=? where id=?").arg(m_kind.lineTable),
+                    ownParams() << id);
+            updateCheckShdjYfje(m_kind, djh);
+            tx.commit();
+        }
+    }
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        btnSearch2Click();
         return false;
-    // The edited line takes the operator who changed it, as the line editor's
-    // edit of a pending line does.
-    Transaction tx;
-    if (!editKindCell(m_kind, m_kind.lineTable, id, f, text))
-        return false;
-    execSql(QStringLiteral("update %1 set a_name=?,a_key=? where id=?").arg(m_kind.lineTable), ownParams() << id);
-    tx.commit();
-    linesChanged(id);
+    }
+    // The totals are written already: only the lists are shown again.
+    btnSearch2Click();
+    if (m_shsp.locate(QStringLiteral("id"), id))
+        cxGrid3View->setCurrentRow(m_shsp.recNo());
     return true;
 }
 
@@ -428,8 +445,9 @@ void PendingTab::btn_DeleClick()
         return;
     if (!deleteRightStillHeld(m_kind, QStringLiteral("删除单据"), btn_Dele, btnDele))
         return;
-    if (prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
-        deletePendingDoc(m_kind, djh);
+    if (prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")) &&
+        !deletePendingDoc(m_kind, djh))
+        prompt().information(kCaptionSystem, notPendingRefusal(djh, QStringLiteral("删除")));
     btnSearch2Click();
 }
 

@@ -204,7 +204,7 @@ void StockPendingTab::deleteDoc()
     if (!prompt().question(kCaptionRemind, QStringLiteral("您确定要删除“待审核”单据吗！")))
         return;
     if (!deletePendingDoc(m_spec.kindOf(n), n))
-        prompt().information(kCaptionSystem, notPendingRefusal(n));
+        prompt().information(kCaptionSystem, notPendingRefusal(n, QStringLiteral("删除")));
     search();
 }
 

@@ -180,8 +180,10 @@ QString bsbyWriteLine(const doc::DocKind& k, qint64 id, double q, const QString&
     if (line.isEmpty())
         return QStringLiteral("该商品已被删除！");
     const QString djh = line.text(QStringLiteral("gl_djh"));
-    if (pending && doc::pendingMakers(k, djh).isEmpty())
-        return doc::notPendingRefusal(djh);
+    // Under the document's lock: still pending, the line still one of its own.
+    if (pending)
+        if (const QString r = doc::lockPending(k, djh, id); !r.isEmpty())
+            return r;
     const double dj = line.number(k.col("dj"));
     const double zje = roundRule(dj * q, gCsJews.toInt());
     if (!amountInRange(zje))

@@ -164,8 +164,10 @@ QString kcdbWriteLine(qint64 id, double q, double p, double s, const QString& un
     if (line.isEmpty())
         return QStringLiteral("该商品已被删除！");
     const QString djh = line.text(QStringLiteral("gl_djh")), g = line.text(QStringLiteral("g_sn"));
-    if (pending && doc::pendingMakers(kcdbKind(), djh).isEmpty())
-        return doc::notPendingRefusal(djh);
+    // Under the document's lock: still pending, the line still one of its own.
+    if (pending)
+        if (const QString r = doc::lockPending(kcdbKind(), djh, id); !r.isEmpty())
+            return r;
     const double dj = roundRule(p, gCsXsws), sj = roundRule(s, gCsXsws);
     const double f = isParaOn(gCsFzdw) ? getZhxs(g, unit) : 1.0;
     QString sql = QStringLiteral("update jxc_dbsp set db_sl=?,db_dj=?,db_sj=?,db_zje=?,db_zsl=?,dw_name=?,g_sptm=?");

@@ -279,8 +279,10 @@ QString kcpdWriteCount(qint64 id, double counted, const QString& ckSn, bool pend
     if (line.isEmpty())
         return QStringLiteral("该商品已被删除！");
     const QString djh = line.text(QStringLiteral("gl_djh"));
-    if (pending && doc::pendingMakers(kcpdKind(), djh).isEmpty())
-        return doc::notPendingRefusal(djh);
+    // Under the document's lock: still pending, the line still one of its own.
+    if (pending)
+        if (const QString r = doc::lockPending(kcpdKind(), djh, id); !r.isEmpty())
+            return r;
     const double cost = getSqlNumber(
         QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
         {line.text(QStringLiteral("g_sn")), ckSn});

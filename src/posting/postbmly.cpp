@@ -16,6 +16,7 @@ namespace {
 
 void postBmlyOnce(const QString& djh)
 {
+    lockDocuments({djh});
     const DataSet pending = openQuerySelect(
         QStringLiteral("select ck_sn,ly_flag from jxc_bmlyd where gl_djh=? order by ly_status desc,id"), {djh});
     if (!pending.isEmpty()) {

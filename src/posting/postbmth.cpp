@@ -23,6 +23,7 @@ void refuseUnlessPrefix(const QString& djh, const char* prefix, const QString& k
 void postBmthOnce(const QString& djh)
 {
     refuseUnlessPrefix(djh, "LT", QStringLiteral("部门退回单"));
+    lockDocuments({djh});
     {
         // Every lock of the document before its first write.
         const DataSet h = openQuerySelect(
@@ -90,6 +91,7 @@ void approveBmbf(const QString& djh)
 {
     refuseUnlessPrefix(djh, "LF", QStringLiteral("部门报废单"));
     Transaction tx;
+    lockDocuments({djh});
     const int n = execSqlRows(QStringLiteral("update jxc_bmlyd set ly_status=1,ly_checker=?,ly_chkrq=? where "
                                              "gl_djh=? and ly_status=0"),
                               {gOperatorName, todayText(), djh});

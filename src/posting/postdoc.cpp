@@ -51,6 +51,7 @@ void refuseMissingReferences(const QString& djh, const QString& lineTable, const
 void approvePendingHead(const QString& table, const QString& status, const QString& checker, const QString& chkrq,
                         const QString& djh, bool keepApprover)
 {
+    lockDocuments({djh});
     if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(table, status), {djh}) > 0)
         throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
     const QString first = getSqlValue(
@@ -770,6 +771,9 @@ void lockDocument(const DocDef& d, const QString& djh)
 {
     if (currentDialect() != SqlDialect::PostgreSQL)
         return;
+    // The document's own lock first: its edits, header change and deletion
+    // wait for the posting, and it reads the document as they left it.
+    lockDocuments({djh});
     PostingLocks locks;
     QSqlQuery q = runSql(mainDb(),
                          QStringLiteral("select ck_sn,u_sn,%1,%2 from %3 where %4=0 and gl_djh=? order by id limit 1")

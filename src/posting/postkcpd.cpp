@@ -54,6 +54,7 @@ struct PdRow {
 void postKcpd(const QString& djh)
 {
     Transaction tx;
+    lockDocuments({djh});
     {
         const QString ck = getSqlValue(QStringLiteral("select ck_sn from jxc_kcpd where gl_djh=? order by id"), {djh});
         if (!ck.isEmpty()) {

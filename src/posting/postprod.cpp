@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
@@ -28,6 +29,7 @@ void postProduction(const QString& djh, int sign)
 {
     const QString flag = sign > 0 ? QStringLiteral("sc") : QStringLiteral("st");
     Transaction tx;
+    lockDocuments({djh});
     const DataSet pending = openQuerySelect(
         QStringLiteral("select ck_sn,sc_flag from jxc_scrkd where gl_djh=? order by sc_status desc,id"), {djh});
     if (!pending.isEmpty()) {

@@ -42,6 +42,7 @@ struct KcdbRow {
 void postKcdb(const QString& djh)
 {
     Transaction tx;
+    lockDocuments({djh});
     {
         // Every lock of the transfer before its first write: both warehouses of every line.
         const DataSet h = openQuerySelect(QStringLiteral("select ck_out,ck_in from jxc_kcdbd where gl_djh=?"), {djh});
@@ -148,6 +149,7 @@ void postBsbyOnce(const BsbyDef& d, const QString& djh)
 {
     const QString head = QLatin1String(d.head), lines = QLatin1String(d.lines), lp = QLatin1String(d.lp);
     const QString status = lp + QStringLiteral("status");
+    lockDocuments({djh});
     {
         // Every lock of the document before its first write.
         const DataSet h = openQuerySelect(

@@ -415,6 +415,9 @@ public:
                 runTransaction([&] {
                     refusal.clear();
                     question.clear();
+                    // The document's lock before its head is read: a header change,
+                    // an approval or another un-approval of it has ended or waits.
+                    lockDocuments({m_djh});
                     if (!readHead())
                         refusal = noLongerApproved();
                     else

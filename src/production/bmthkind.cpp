@@ -191,8 +191,10 @@ QString bmthWriteLine(qint64 id, double sl, double dj, const QString& note, bool
     if (l.isEmpty())
         return QStringLiteral("该商品已被删除！");
     const QString djh = l.text(QStringLiteral("gl_djh"));
-    if (pending && doc::pendingMakers(bmthKind(), djh).isEmpty())
-        return doc::notPendingRefusal(djh);
+    // Under the document's lock: still pending, the line still one of its own.
+    if (pending)
+        if (const QString r = doc::lockPending(bmthKind(), djh, id); !r.isEmpty())
+            return r;
     // A scrap report's lines need not come from a requisition line that is still open.
     if (!djh.startsWith(QLatin1String("LF"), Qt::CaseInsensitive))
         if (const QString r = bmthQtyRefusal(l.value(QStringLiteral("id2")).toLongLong(), sl); !r.isEmpty())

@@ -263,8 +263,10 @@ QString scrkWriteLine(const doc::DocKind& kind, qint64 id, double dj, double sl,
     const QString djh = getSqlValue(QStringLiteral("select gl_djh from jxc_scrksp where id=?"), {id});
     if (djh.isEmpty())
         return QStringLiteral("该商品已被删除！");
-    if (pending && doc::pendingMakers(kind, djh).isEmpty())
-        return doc::notPendingRefusal(djh);
+    // Under the document's lock: still pending, the line still one of its own.
+    if (pending)
+        if (const QString r = doc::lockPending(kind, djh, id); !r.isEmpty())
+            return r;
     const double p = roundRule(dj, gCsXsws);
     QString sql = QStringLiteral("update jxc_scrksp set sc_dj=?,sc_sl=?,sc_zje=?,sc_bz=?");
     SqlParams params{p, sl, doc::storedAmount(p * sl), getSafeStr(note.trimmed()).left(60)};

@@ -5,9 +5,11 @@
 
 #include "core/datamodule.h"
 #include "core/navigation.h"
+#include "core/numbering.h"
 #include "platform/modal.h"
 #include "docframe/docprint.h"
 #include "docframe/doclists.h"
+#include "docframe/headerchange.h"
 #include "docframe/lineeditor.h"
 #include "docframe/staging.h"
 #include "platform/report_engine.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace velko;
 using namespace velko::doc;
@@ -184,6 +187,52 @@ TEST_F(ReceiptListsTest, DeletingAPendingReceiptTakesEveryLineOfItsNumberButAnAp
     EXPECT_EQ(headValue(cgjhKind(), b, "j_status"), "1");
     EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh=?", {b}), 1);
     EXPECT_EQ(count("select count(*) from jxc_goodslist where gl_djh=?", {b}), 1);
+}
+
+TEST_F(ReceiptListsTest, AnEditorLeftOpenOnAPendingLineWritesNothingOnceTheDocumentChanged)
+{
+    // The editor of the pending tab stands on line G2 while another PC acts
+    // on the document; its OK then refuses, naming the document, and writes nothing.
+    struct Meanwhile {
+        const char* what;
+        std::function<void(const QString& djh, qint64 line)> act;
+        bool shownNumber; // the editor knows the number it was opened under
+    };
+    const Meanwhile cases[] = {
+        {"approved", [this](const QString& djh, qint64) { ASSERT_TRUE(newEntry()->checkDj(djh)); }, false},
+        {"line deleted", [](const QString& djh, qint64 line) { EXPECT_FALSE(deletePendingLine(cgjhKind(), djh, line)); },
+         true},
+        {"moved to another number",
+         [](const QString& djh, qint64) {
+             EXPECT_FALSE(rewritePendingDate(cgjhKind(), djh, getNewDjhByDate("jxc_jhsp", "gl_djh", "CJ",
+                                                                              day(-1).toString("yyyy-MM-dd")),
+                                             day(-1).toString("yyyy-MM-dd"), "改日期")
+                              .isEmpty());
+         },
+         true},
+    };
+    for (const Meanwhile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString a = savedReceipt(day(0), "200001", "甲供货商", {{"G1", 1, 10}, {"G2", 2, 5}}, false);
+        const qint64 g2 = qint64(num("select id from jxc_jhsp where gl_djh=? and g_sn='G2'", {a}));
+        const DocHeader h = savedHeader(cgjhKind(), a);
+        LineEditor ed(cgjhKind());
+        ed.header = &h;
+        ed.load(EditorMode::ModiPending, "G2", g2);
+        if (c.shownNumber)
+            ed.pendingDjh = a;
+        ed.setQuantity(7);
+        c.act(a, g2);
+        const QString where = val("select gl_djh from jxc_jhsp where id=?", {g2});
+        const QString before = val("select jh_sl||'/'||coalesce(a_name,'') from jxc_jhsp where id=?", {g2});
+        const QString refusal = ed.ok(nullptr);
+        EXPECT_TRUE(refusal.startsWith("单据" + a)) << refusal.toStdString();
+        EXPECT_EQ(val("select jh_sl||'/'||coalesce(a_name,'') from jxc_jhsp where id=?", {g2}), before);
+        EXPECT_EQ(val("select gl_djh from jxc_jhsp where id=?", {g2}), where);
+        // An approved document's ledger still holds the lines it was approved with.
+        if (headValue(cgjhKind(), a, "j_status") == "1")
+            EXPECT_DOUBLE_EQ(num("select sum(gl_sl) from jxc_goodslist where gl_djh=?", {a}), 3);
+    }
 }
 
 TEST_F(ReceiptListsTest, AnEntryOnASavedHeadsNumberMovesOffBeforeItsFirstLine)

@@ -266,3 +266,43 @@ TEST_F(SalePendingTest, CellsTypedOnThePendingTabFollowTheSalesCellRules)
     EXPECT_DOUBLE_EQ(num("select gl_lr from jxc_goodslist where gl_djh=? and g_sn='G1'", {djh}), 15);
     EXPECT_DOUBLE_EQ(stock("G1"), 15);
 }
+
+// The tab still lists a sale another PC has approved or deleted since: its
+// 删除单据 deletes nothing, logs nothing and says so, and a typed cell writes
+// nothing and says so.
+TEST_F(SalePendingTest, ATabLeftOpenOnASaleAnotherPcChangedSaysSoAndWritesNothing)
+{
+    for (const bool approvedMeanwhile : {true, false})
+        for (const bool deleting : {true, false}) {
+            SCOPED_TRACE(std::string(approvedMeanwhile ? "approved" : "deleted") + (deleting ? ", 删除单据" : ", cell"));
+            const QString djh = pendingSales("G1", 2, 1).value(0);
+            TF_Spxs& w = window();
+            w.cxPage->setCurrentIndex(1);
+            doc::PendingTab& p = *w.pendingTab;
+            ASSERT_EQ(p.currentDjh(), djh);
+            if (approvedMeanwhile)
+                ASSERT_TRUE(newEntry()->checkDj(djh));
+            else
+                ASSERT_TRUE(doc::deletePendingDoc(spxsKind(), djh));
+            const double logged = num("select count(*) from jxc_log");
+            const auto books = [] {
+                return queryRows("select gl_djh,ls_sl,ls_zje from jxc_lsxssp order by id") +
+                       queryRows("select gl_djh,ls_status,ls_yfje from jxc_lsxsd order by id");
+            };
+            const QString before = books();
+            m_prompt.clear();
+            if (deleting) {
+                m_prompt.answerYes();
+                QTest::mouseClick(p.btn_Dele, Qt::LeftButton);
+                EXPECT_TRUE(m_prompt.saw(doc::notPendingRefusal(djh, "删除"))) << m_prompt.lastText().toStdString();
+            } else {
+                Grid* g = p.cxGrid3View;
+                ASSERT_EQ(g->rowCount(), 1);
+                QAbstractItemModel* m = g->model();
+                m->setData(m->index(0, g->sourceColumn("ls_sl")), "5");
+                EXPECT_TRUE(m_prompt.lastText().startsWith("单据" + djh)) << m_prompt.lastText().toStdString();
+            }
+            EXPECT_EQ(num("select count(*) from jxc_log"), logged);
+            EXPECT_EQ(books(), before);
+        }
+}

@@ -36,6 +36,8 @@
 #include "stagedpick.h"
 
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -527,8 +529,7 @@ const FaultCase kFaults[] = {
 };
 
 // Another PC, under operator args[0], sets line args[2] of pending
-// requisition args[1] to 50 of its unit through the pending list's line
-// editor; its pending list has not yet put the lines' sum in the head.
+// requisition args[1] to 50 of its unit through the pending list's line editor.
 int changeRequisitionLine(const QStringList& args)
 {
     loadXtcs();
@@ -740,21 +741,46 @@ TEST_F(ApprovalTest, HeaderChangeRefusesToPostChangedLinesAgain)
 }
 
 // A requisition's head holds the total typed at its save until a line of it
-// changes in the pending list, which puts the lines' sum there. A line
-// another PC changed, before that PC's list rewrote the head, is refused by
-// name and nothing is booked; once the head follows, the lines' sum is booked.
-TEST_F(ApprovalTest, RequisitionLineChangedElsewhereIsRefusedUntilItsHeadFollows)
+// changes in the pending list, which puts the lines' sum there in the same
+// operation: what another PC's line editor changed is what the approval
+// books. A line changed while its head stayed (by a copy that does not
+// rewrite the head) is refused by name and nothing is booked; once the head
+// follows, the lines' sum is booked.
+TEST_F(ApprovalTest, RequisitionLineChangedElsewhereIsBookedOnlyWithItsHead)
 {
     ASSERT_TRUE(requisitionTasks);
     // Another operator, and this login on another PC.
     for (const char* op : {"李四", "admin"}) {
         const QString other = QString::fromUtf8(op);
         SCOPED_TRACE(op);
+        {
+            SCOPED_TRACE("through the line editor");
+            const QString n = requisition();
+            const double saved = num("select ly_zje from jxc_bmlyd where gl_djh=?", {n});
+            const QString g2 = val("select min(id) from jxc_bmlysp where gl_djh=? and g_sn='G2'", {n});
+            runOtherPc("change-requisition-line", {other, n, g2});
+            ASSERT_DOUBLE_EQ(num("select ly_sl from jxc_bmlysp where id=?", {g2}), 50);
+            const double lines = num("select sum(ly_zje) from jxc_bmlysp where gl_djh=?", {n});
+            ASSERT_GT(std::fabs(lines - saved), 1.0);
+            EXPECT_NEAR(num("select ly_zje from jxc_bmlyd where gl_djh=?", {n}), lines, 0.005);
+            m_prompt.clear();
+            EXPECT_TRUE(approve(bmlyKind(), n)) << m_prompt.lastText().toStdString();
+            EXPECT_NEAR(num("select sum(gl_zje) from jxc_goodslist where gl_djh=?", {n}), lines, 0.005);
+            EXPECT_NEAR(num("select fy_je from jxc_yyfy where gl_djh=?", {n}), -lines, 0.005);
+        }
+        SCOPED_TRACE("its head left as it was");
         const QString n = requisition();
         const double saved = num("select ly_zje from jxc_bmlyd where gl_djh=?", {n});
         const QString g2 = val("select min(id) from jxc_bmlysp where gl_djh=? and g_sn='G2'", {n});
-        runOtherPc("change-requisition-line", {other, n, g2});
-        ASSERT_DOUBLE_EQ(num("select ly_sl from jxc_bmlysp where id=?", {g2}), 50);
+        {
+            OtherPc pc;
+            QSqlQuery q(pc.db());
+            q.prepare("update jxc_bmlysp set ly_sl=50,ly_zje=ly_dj*50,a_name=?,a_key=? where id=?");
+            q.addBindValue(other);
+            q.addBindValue(runningCopyKeyOnThisPc());
+            q.addBindValue(g2.toLongLong());
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
         const double lines = num("select sum(ly_zje) from jxc_bmlysp where gl_djh=?", {n});
         ASSERT_GT(std::fabs(lines - saved), 1.0);
 

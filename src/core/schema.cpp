@@ -14,9 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace velko {
 namespace {
@@ -356,30 +358,114 @@ void clearAllDj()
 
 namespace {
 
+// The tables and views of the books with their columns and indexes (names in
+// lower case), read in one statement: what the steps that make only what is
+// missing go by, so that running them at every login costs one read.
+struct Catalogue {
+    struct Relation {
+        bool view = false;
+        QSet<QString> columns;
+        QSet<QString> indexes;
+    };
+    QHash<QString, Relation> relations;
+
+    const Relation* find(const QString& name) const
+    {
+        const auto it = relations.constFind(name.toLower());
+        return it == relations.constEnd() ? nullptr : &*it;
+    }
+};
+
+Catalogue readCatalogue()
+{
+    // Kind, relation, name: 't' or 'v' with each column, 'i' with each index.
+    const QString sql = currentDialect() == SqlDialect::PostgreSQL
+        ? QStringLiteral(
+              "select case when c.relkind='v' then 'v' else 't' end, c.relname, a.attname from pg_class c "
+              "join pg_attribute a on a.attrelid=c.oid and a.attnum>0 and not a.attisdropped "
+              "where c.relnamespace=current_schema()::regnamespace and c.relkind in ('r','p','v') "
+              "union all select 'i', t.relname, i.relname from pg_index x join pg_class t on t.oid=x.indrelid "
+              "join pg_class i on i.oid=x.indexrelid where t.relnamespace=current_schema()::regnamespace")
+        : QStringLiteral("select case when m.type='view' then 'v' else 't' end, m.name, p.name from sqlite_master m "
+                         "join pragma_table_info(m.name) p where m.type in ('table','view') "
+                         "union all select 'i', tbl_name, name from sqlite_master where type='index'");
+    Catalogue cat;
+    QSqlQuery q = runSql(mainDb(), sql);
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        Catalogue::Relation& r = cat.relations[q.value(1).toString().toLower()];
+        const QString name = q.value(2).toString().toLower();
+        if (kind == QLatin1String("i")) {
+            r.indexes.insert(name);
+            continue;
+        }
+        r.view = kind == QLatin1String("v");
+        r.columns.insert(name);
+    }
+    return cat;
+}
+
 // "alter table T add C <type>" with the column's type as the schema gives it.
+// On a server "if not exists": another PC's login may add it first.
 QString addColumnSql(const QString& table, const QString& column)
 {
     const TableDef& t = schemaTable(table);
     const int i = t.columnIndex(column);
     if (i < 0)
         throw DbError(QStringLiteral("表结构定义中没有字段 %1.%2").arg(table, column));
-    return QStringLiteral("alter table ") + table + QStringLiteral(" add ") + column + QLatin1Char(' ')
+    const bool server = currentDialect() == SqlDialect::PostgreSQL;
+    return QStringLiteral("alter table ") + table + (server ? QStringLiteral(" add column if not exists ")
+                                                            : QStringLiteral(" add ")) + column + QLatin1Char(' ')
            + columnType(t.columns.at(i), currentDialect());
 }
 
-void addMissingIndexes()
+// What a step that makes only what the books lack still has to make: its
+// statements, from the catalogue; none when the books hold all of it.
+using MissingParts = std::function<QStringList(const Catalogue&)>;
+
+// Every schema index the books lack; a table of an older layout without an
+// indexed column goes without that index. `superseded`: indexes a wider one
+// replaces, dropped where they are.
+MissingParts missingIndexes(QStringList superseded = {})
 {
-    for (const QString& name : schemaTableOrder()) {
-        const TableDef& t = schemaTable(name);
-        if (!tableExists(t.name))
-            continue;
-        const QSqlRecord have = mainDb().record(t.name);
-        for (const IndexSpec& ix : schemaIndexes(t)) {
-            if (!std::all_of(ix.columns.begin(), ix.columns.end(), [&](const QString& c) { return have.contains(c); }))
+    return [superseded = std::move(superseded)](const Catalogue& cat) {
+        QStringList out;
+        for (const QString& name : schemaTableOrder()) {
+            const Catalogue::Relation* r = cat.find(name);
+            if (!r || r->view)
                 continue;
-            execSql(createIndexSql(t.name, ix));
+            const TableDef& t = schemaTable(name);
+            for (const IndexSpec& ix : schemaIndexes(t)) {
+                if (r->indexes.contains(ix.name.toLower())
+                    || !std::all_of(ix.columns.begin(), ix.columns.end(),
+                                    [&](const QString& c) { return r->columns.contains(c.toLower()); }))
+                    continue;
+                out << createIndexSql(t.name, ix);
+            }
         }
+        for (const QString& ix : superseded)
+            for (const Catalogue::Relation& r : cat.relations)
+                if (r.indexes.contains(ix)) {
+                    out << QStringLiteral("drop index if exists ") + ix;
+                    break;
+                }
+        return out;
+    };
+}
+
+// Every table whose rows may be an operator's unsaved work gets the column
+// of the running copy's key; rows already there keep it empty. A view in the
+// place of such a table cannot take it: the step then fails at each login.
+QStringList addCopyKeyColumns(const Catalogue& cat)
+{
+    QStringList out;
+    const QString key = QLatin1String(kCopyKeyColumn);
+    for (const QString& name : schemaTableOrder()) {
+        const Catalogue::Relation* r = cat.find(name);
+        if (r && !r->columns.contains(key) && schemaTable(name).columnIndex(key) >= 0)
+            out << addColumnSql(name, key);
     }
+    return out;
 }
 
 // A server book made before its rewritten tables left room in their pages
@@ -393,23 +479,29 @@ void leaveRoomInRewrittenTables()
             execSql(QStringLiteral("alter table %1 set (fillfactor=%2)").arg(QLatin1String(name)).arg(kRewrittenFillFactor));
 }
 
-// Every table whose rows may be an operator's unsaved work gets the column
-// of the running copy's key; rows already there keep it empty.
-void addCopyKeyColumns()
-{
-    for (const QString& name : schemaTableOrder()) {
-        if (schemaTable(name).columnIndex(QLatin1String(kCopyKeyColumn)) < 0 || !tableExists(name) ||
-            columnExists(name, QLatin1String(kCopyKeyColumn)))
-            continue;
-        execSql(addColumnSql(name, QLatin1String(kCopyKeyColumn)));
-    }
-}
-
+// One step of the upgrade. Its change and its level are one transaction: a
+// step cut off or failed leaves the level below it and runs again at the
+// next login. A step with `missing` makes only what the books lack, and runs
+// at every login: books that lost what it made (a table rebuilt by an older
+// release under the level stored) get it back.
 struct UpgradeStep {
     QString level;
     std::function<void()> change;
     bool quietAlter = false; // a refused ALTER of this step is no fault
+    MissingParts missing;
 };
+
+// The step's change with the catalogue as it is now, inside the step's transaction.
+void makeStep(const UpgradeStep& step)
+{
+    if (step.change)
+        step.change();
+    if (step.missing)
+        for (const QString& sql : step.missing(readCatalogue()))
+            execSql(sql);
+}
+
+void storeLevel(const QString& level) { execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {level}); }
 
 } // namespace
 
@@ -435,51 +527,62 @@ QStringList upgradeDatabase()
          true},
         {kUpgradeLevels[2], [] { buildTable(schemaTable(QStringLiteral("jxc_import"))); }},
         // Books built before the look-up indexes of the postings get every
-        // index they lack; a table of an older layout without an indexed
-        // column goes without that index.
-        {kUpgradeLevels[3], addMissingIndexes},
+        // index they lack.
+        {kUpgradeLevels[3], {}, false, missingIndexes()},
         // The same for the ledger's goods-by-warehouse index.
-        {kUpgradeLevels[4], addMissingIndexes},
+        {kUpgradeLevels[4], {}, false, missingIndexes()},
         {kUpgradeLevels[5], leaveRoomInRewrittenTables},
         // The party ledger's index by party and kind.
-        {kUpgradeLevels[6], addMissingIndexes},
+        {kUpgradeLevels[6], {}, false, missingIndexes()},
         // The ledger's look-up index gets the movement columns: the wider one replaces it.
-        {kUpgradeLevels[7],
-         [] {
-             addMissingIndexes();
-             execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"));
-         }},
+        {kUpgradeLevels[7], {}, false, missingIndexes({QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id")})},
         // The movement index gets the running stock on SQLite; a server rebuilds it under the new name.
-        {kUpgradeLevels[8],
-         [] {
-             addMissingIndexes();
-             execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_movement"));
-         }},
+        {kUpgradeLevels[8], {}, false, missingIndexes({QStringLiteral("ix_jxc_goodslist_movement")})},
         // The key of the running copy beside the operator's name.
-        {kUpgradeLevels[9], addCopyKeyColumns},
+        {kUpgradeLevels[9], {}, false, addCopyKeyColumns},
     };
     QStringList failed;
+    // Once a step has failed, the later ones still make their changes but
+    // store no level: the stored level says that every step up to it is done.
+    bool gap = false;
+    std::optional<Catalogue> cat; // read once for the steps already done
+    QSet<QString> refused; // statements that failed at this login: one message each
     for (const UpgradeStep& step : steps) {
-        if (!(level < step.level))
-            continue;
-        // The level is stored, and committed, before the change: a change
-        // that cannot be made is reported at this login and not tried again.
-        {
-            Transaction tx;
-            execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {step.level});
-            tx.commit();
+        const bool due = level < step.level;
+        if (!due) {
+            if (!step.missing)
+                continue;
+            if (!cat)
+                cat = readCatalogue();
+            const QStringList todo = step.missing(*cat);
+            if (std::all_of(todo.begin(), todo.end(), [&](const QString& sql) { return refused.contains(sql); }))
+                continue;
         }
         try {
             Transaction tx;
-            step.change();
+            makeStep(step);
+            if (due && !gap)
+                storeLevel(step.level);
             tx.commit();
         } catch (const std::exception& e) {
             const auto* db = dynamic_cast<const DbError*>(&e);
-            if (step.quietAlter && db && db->sql().startsWith(QLatin1String("alter table ")))
+            if (step.quietAlter && db && db->sql().startsWith(QLatin1String("alter table "))) {
+                // Counts as done: not tried again.
+                if (!gap) {
+                    Transaction tx;
+                    storeLevel(step.level);
+                    tx.commit();
+                }
                 continue;
+            }
+            if (db)
+                refused.insert(db->sql());
+            if (due)
+                gap = true;
             failed << step.level;
             ApplicationEvents1Exception(e, QStringLiteral("数据库升级（") + step.level + QStringLiteral("）未完成：\r\n\r\n"));
         }
+        cat.reset();
     }
     return failed;
 }

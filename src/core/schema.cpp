@@ -7,6 +7,8 @@
 #include "core/runningcopy.h"
 #include "platform/clock.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QFile>
 #include <QHash>
@@ -18,7 +20,6 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 namespace velko {
 namespace {
@@ -359,8 +360,8 @@ void clearAllDj()
 namespace {
 
 // The tables and views of the books with their columns and indexes (names in
-// lower case), read in one statement: what the steps that make only what is
-// missing go by, so that running them at every login costs one read.
+// lower case), read in one statement: what a step that makes only what the
+// books lack goes by once it runs.
 struct Catalogue {
     struct Relation {
         bool view = false;
@@ -419,51 +420,122 @@ QString addColumnSql(const QString& table, const QString& column)
            + columnType(t.columns.at(i), currentDialect());
 }
 
-// What a step that makes only what the books lack still has to make: its
-// statements, from the catalogue; none when the books hold all of it.
-using MissingParts = std::function<QStringList(const Catalogue&)>;
+// A part of the schema that a step makes where the books lack it: a column
+// of a table or an index of a table; or an index a wider one replaced, which
+// is to be gone.
+struct SchemaPart {
+    enum Kind { Column, Index, Replaced };
+    Kind kind;
+    QString table;
+    QString name;
+};
+using SchemaParts = std::function<QVector<SchemaPart>()>;
 
-// Every schema index the books lack; a table of an older layout without an
-// indexed column goes without that index. `superseded`: indexes a wider one
-// replaces, dropped where they are.
-MissingParts missingIndexes(QStringList superseded = {})
+// Every schema index; `replaced`: indexes a wider one replaces.
+SchemaParts indexParts(QStringList replaced = {})
 {
-    return [superseded = std::move(superseded)](const Catalogue& cat) {
-        QStringList out;
-        for (const QString& name : schemaTableOrder()) {
-            const Catalogue::Relation* r = cat.find(name);
-            if (!r || r->view)
-                continue;
-            const TableDef& t = schemaTable(name);
-            for (const IndexSpec& ix : schemaIndexes(t)) {
-                if (r->indexes.contains(ix.name.toLower())
-                    || !std::all_of(ix.columns.begin(), ix.columns.end(),
-                                    [&](const QString& c) { return r->columns.contains(c.toLower()); }))
-                    continue;
-                out << createIndexSql(t.name, ix);
-            }
-        }
-        for (const QString& ix : superseded)
-            for (const Catalogue::Relation& r : cat.relations)
-                if (r.indexes.contains(ix)) {
-                    out << QStringLiteral("drop index if exists ") + ix;
-                    break;
-                }
+    return [replaced = std::move(replaced)] {
+        QVector<SchemaPart> out;
+        for (const QString& name : schemaTableOrder())
+            for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
+                out.push_back({SchemaPart::Index, name, ix.name.toLower()});
+        for (const QString& ix : replaced)
+            out.push_back({SchemaPart::Replaced, QStringLiteral("jxc_goodslist"), ix});
         return out;
     };
 }
 
-// Every table whose rows may be an operator's unsaved work gets the column
-// of the running copy's key; rows already there keep it empty. A view in the
-// place of such a table cannot take it: the step then fails at each login.
-QStringList addCopyKeyColumns(const Catalogue& cat)
+// The column of the running copy's key in every table whose rows may be an
+// operator's unsaved work; rows already there keep it empty.
+QVector<SchemaPart> addCopyKeyColumns()
+{
+    QVector<SchemaPart> out;
+    const QString key = QLatin1String(kCopyKeyColumn);
+    for (const QString& name : schemaTableOrder())
+        if (schemaTable(name).columnIndex(key) >= 0)
+            out.push_back({SchemaPart::Column, name, key});
+    return out;
+}
+
+// The statements that make the parts the books lack. A table of an older
+// layout without an indexed column goes without that index; a view in the
+// place of a table cannot take a column, and the step then fails.
+QStringList statementsFor(const QVector<SchemaPart>& parts, const Catalogue& cat)
 {
     QStringList out;
-    const QString key = QLatin1String(kCopyKeyColumn);
-    for (const QString& name : schemaTableOrder()) {
-        const Catalogue::Relation* r = cat.find(name);
-        if (r && !r->columns.contains(key) && schemaTable(name).columnIndex(key) >= 0)
-            out << addColumnSql(name, key);
+    for (const SchemaPart& p : parts) {
+        const Catalogue::Relation* r = cat.find(p.table);
+        switch (p.kind) {
+        case SchemaPart::Column:
+            if (r && !r->columns.contains(p.name))
+                out << addColumnSql(p.table, p.name);
+            break;
+        case SchemaPart::Index: {
+            if (!r || r->view || r->indexes.contains(p.name))
+                break;
+            for (const IndexSpec& ix : schemaIndexes(schemaTable(p.table)))
+                if (ix.name.toLower() == p.name
+                    && std::all_of(ix.columns.begin(), ix.columns.end(),
+                                   [&](const QString& c) { return r->columns.contains(c.toLower()); }))
+                    out << createIndexSql(p.table, ix);
+            break;
+        }
+        case SchemaPart::Replaced:
+            if (r && r->indexes.contains(p.name))
+                out << QStringLiteral("drop index if exists ") + p.name;
+            break;
+        }
+    }
+    return out;
+}
+
+// Which of `parts` are not as the schema wants them, by their place in the
+// list: asked of the engine in one statement, without a read per table.
+// Whole books give none.
+QSet<int> partsAwry(const QVector<SchemaPart>& parts)
+{
+    QSet<int> out;
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        QJsonArray list;
+        for (int i = 0; i < parts.size(); ++i)
+            list.append(QJsonObject{{QStringLiteral("i"), i},
+                                    {QStringLiteral("k"), int(parts[i].kind)},
+                                    {QStringLiteral("t"), parts[i].table},
+                                    {QStringLiteral("n"), parts[i].name}});
+        QSqlQuery q = runSql(
+            mainDb(),
+            QStringLiteral(
+                "select p.i from json_to_recordset(?::json) as p(i int,k int,t text,n text) where "
+                "(p.k=%1 and not exists (select 1 from pg_attribute a where a.attrelid=to_regclass(p.t)::oid "
+                "and a.attname=p.n::name and not a.attisdropped)) "
+                "or (p.k=%2 and to_regclass(p.n) is not null) or (p.k=%3 and to_regclass(p.n) is null)")
+                .arg(int(SchemaPart::Column))
+                .arg(int(SchemaPart::Replaced))
+                .arg(int(SchemaPart::Index)),
+            {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+        while (q.next())
+            out.insert(q.value(0).toInt());
+        return out;
+    }
+    // SQLite answers a column from the schema it holds, without a statement.
+    sqlite3* handle = sqliteHandle(mainDb());
+    QSet<QString> indexes;
+    QSqlQuery q = runSql(mainDb(), QStringLiteral("select lower(name) from sqlite_master where type='index'"));
+    while (q.next())
+        indexes.insert(q.value(0).toString());
+    for (int i = 0; i < parts.size(); ++i) {
+        const SchemaPart& p = parts[i];
+        bool awry = false;
+        if (p.kind == SchemaPart::Column) {
+            const QByteArray table = p.table.toUtf8(), column = p.name.toUtf8();
+            awry = !handle || sqlite3_table_column_metadata(handle, "main", table.constData(), column.constData(),
+                                                            nullptr, nullptr, nullptr, nullptr, nullptr)
+                                  != SQLITE_OK;
+        } else {
+            awry = indexes.contains(p.name) != (p.kind == SchemaPart::Index);
+        }
+        if (awry)
+            out.insert(i);
     }
     return out;
 }
@@ -481,14 +553,14 @@ void leaveRoomInRewrittenTables()
 
 // One step of the upgrade. Its change and its level are one transaction: a
 // step cut off or failed leaves the level below it and runs again at the
-// next login. A step with `missing` makes only what the books lack, and runs
-// at every login: books that lost what it made (a table rebuilt by an older
-// release under the level stored) get it back.
+// next login. A step with `parts` makes those of them the books lack, and
+// looks at them at every login: books that lost what it made (a table
+// rebuilt by an older release under the level stored) get it back.
 struct UpgradeStep {
     QString level;
     std::function<void()> change;
     bool quietAlter = false; // a refused ALTER of this step is no fault
-    MissingParts missing;
+    SchemaParts parts;
 };
 
 // The step's change with the catalogue as it is now, inside the step's transaction.
@@ -496,8 +568,8 @@ void makeStep(const UpgradeStep& step)
 {
     if (step.change)
         step.change();
-    if (step.missing)
-        for (const QString& sql : step.missing(readCatalogue()))
+    if (step.parts)
+        for (const QString& sql : statementsFor(step.parts(), readCatalogue()))
             execSql(sql);
 }
 
@@ -528,33 +600,51 @@ QStringList upgradeDatabase()
         {kUpgradeLevels[2], [] { buildTable(schemaTable(QStringLiteral("jxc_import"))); }},
         // Books built before the look-up indexes of the postings get every
         // index they lack.
-        {kUpgradeLevels[3], {}, false, missingIndexes()},
+        {kUpgradeLevels[3], {}, false, indexParts()},
         // The same for the ledger's goods-by-warehouse index.
-        {kUpgradeLevels[4], {}, false, missingIndexes()},
+        {kUpgradeLevels[4], {}, false, indexParts()},
         {kUpgradeLevels[5], leaveRoomInRewrittenTables},
         // The party ledger's index by party and kind.
-        {kUpgradeLevels[6], {}, false, missingIndexes()},
+        {kUpgradeLevels[6], {}, false, indexParts()},
         // The ledger's look-up index gets the movement columns: the wider one replaces it.
-        {kUpgradeLevels[7], {}, false, missingIndexes({QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id")})},
+        {kUpgradeLevels[7], {}, false, indexParts({QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id")})},
         // The movement index gets the running stock on SQLite; a server rebuilds it under the new name.
-        {kUpgradeLevels[8], {}, false, missingIndexes({QStringLiteral("ix_jxc_goodslist_movement")})},
+        {kUpgradeLevels[8], {}, false, indexParts({QStringLiteral("ix_jxc_goodslist_movement")})},
         // The key of the running copy beside the operator's name.
         {kUpgradeLevels[9], {}, false, addCopyKeyColumns},
     };
+    // The parts of the steps already done, each once, asked of the engine
+    // at once: which of them the books lack.
+    QVector<SchemaPart> parts;
+    QHash<QString, int> partAt;
+    QVector<QVector<int>> partsOfStep(int(std::size(steps)));
+    for (int k = 0; k < int(std::size(steps)); ++k) {
+        if (!steps[k].parts || level < steps[k].level)
+            continue;
+        for (const SchemaPart& p : steps[k].parts()) {
+            const QString key = QString::number(int(p.kind)) + QLatin1Char(' ') + p.table + QLatin1Char(' ') + p.name;
+            auto it = partAt.constFind(key);
+            if (it == partAt.constEnd()) {
+                it = partAt.insert(key, int(parts.size()));
+                parts << p;
+            }
+            partsOfStep[k] << *it;
+        }
+    }
+    const QSet<int> awry = parts.isEmpty() ? QSet<int>() : partsAwry(parts);
+
     QStringList failed;
     // Once a step has failed, the later ones still make their changes but
     // store no level: the stored level says that every step up to it is done.
     bool gap = false;
-    std::optional<Catalogue> cat; // read once for the steps already done
     QSet<QString> refused; // statements that failed at this login: one message each
-    for (const UpgradeStep& step : steps) {
+    for (int k = 0; k < int(std::size(steps)); ++k) {
+        const UpgradeStep& step = steps[k];
         const bool due = level < step.level;
         if (!due) {
-            if (!step.missing)
+            if (!std::any_of(partsOfStep[k].begin(), partsOfStep[k].end(), [&](int i) { return awry.contains(i); }))
                 continue;
-            if (!cat)
-                cat = readCatalogue();
-            const QStringList todo = step.missing(*cat);
+            const QStringList todo = statementsFor(step.parts(), readCatalogue());
             if (std::all_of(todo.begin(), todo.end(), [&](const QString& sql) { return refused.contains(sql); }))
                 continue;
         }
@@ -582,7 +672,6 @@ QStringList upgradeDatabase()
             failed << step.level;
             ApplicationEvents1Exception(e, QStringLiteral("数据库升级（") + step.level + QStringLiteral("）未完成：\r\n\r\n"));
         }
-        cat.reset();
     }
     return failed;
 }

@@ -327,9 +327,9 @@ TEST_F(UpgradeTest, BooksThatLostWhatADoneStepMadeGetItBackAtTheNextLogin)
     }
 }
 
-// Whole books cost a login one read of their catalogue for the steps that
-// run at every login, not a read per table.
-TEST_F(UpgradeTest, UpgradeOfWholeBooksReadsTheirCatalogueOnce)
+// Whole books cost a login one question to the engine for the steps that
+// look at their parts at every login, not a read per table.
+TEST_F(UpgradeTest, UpgradeOfWholeBooksAsksTheEngineOnceForWhatTheyLack)
 {
     ASSERT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
     // Statements the engine runs at the program's asking; on SQLite those a
@@ -361,7 +361,7 @@ TEST_F(UpgradeTest, UpgradeOfWholeBooksReadsTheirCatalogueOnce)
     const qint64 statements = sqlStatementCount() - before;
     if (handle)
         sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    // The level, the catalogue, and on a server whether its functions are current.
+    // The level, what the books lack, and on a server whether its functions are current.
     EXPECT_LE(statements, test::testOnServer() ? 3 : 2);
     if (handle)
         EXPECT_LE(traced.sent.size(), 2) << traced.sent.join(QLatin1Char('\n')).toStdString();

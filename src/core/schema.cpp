@@ -435,10 +435,15 @@ using SchemaParts = std::function<QVector<SchemaPart>()>;
 SchemaParts indexParts(QStringList replaced = {})
 {
     return [replaced = std::move(replaced)] {
-        QVector<SchemaPart> out;
-        for (const QString& name : schemaTableOrder())
-            for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
-                out.push_back({SchemaPart::Index, name, ix.name.toLower()});
+        // The names are the same on either engine.
+        static const QVector<SchemaPart> all = [] {
+            QVector<SchemaPart> out;
+            for (const QString& name : schemaTableOrder())
+                for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
+                    out.push_back({SchemaPart::Index, name, ix.name.toLower()});
+            return out;
+        }();
+        QVector<SchemaPart> out = all;
         for (const QString& ix : replaced)
             out.push_back({SchemaPart::Replaced, QStringLiteral("jxc_goodslist"), ix});
         return out;

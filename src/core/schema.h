@@ -66,9 +66,9 @@ void clearAllDj();
 // off half-way, or one that fails (rolled back and reported to the operator),
 // leaves the level below it and runs again at the next login; the steps after
 // a failed one make their changes but store no level. Steps that make only
-// what the books lack (columns, indexes) also run, from one read of the
-// books' catalogue, when their level is stored, so that books which lost
-// what they made get it back. Gives the levels whose change failed. An error
+// what the books lack (columns, indexes) also run when their level is
+// stored, after one question to the engine about what is missing, so that
+// books which lost what they made get it back. Gives the levels whose change failed. An error
 // reading the level propagates.
 QStringList upgradeDatabase();
 

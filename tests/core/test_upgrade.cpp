@@ -249,7 +249,12 @@ TEST_F(UpgradeTest, FirstLoginKilledAtRandomMomentsOnAServerLeavesBooksTheNextSt
         QElapsedTimer t;
         t.start();
         if (atTheAlters) {
-            while (!alteringTables() && t.elapsed() < 20000 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            // Until the copy alters a table, or has ended (left to be reaped below).
+            const auto ended = [pid] {
+                siginfo_t info{};
+                return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+            };
+            while (!alteringTables() && t.elapsed() < 20000 && !ended()) {
             }
             QThread::usleep(random.bounded(8000));
         } else {

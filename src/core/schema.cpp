@@ -7,6 +7,8 @@
 #include "core/runningcopy.h"
 #include "platform/clock.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QFile>
 #include <QHash>
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
@@ -356,30 +359,190 @@ void clearAllDj()
 
 namespace {
 
+// The tables and views of the books with their columns and indexes (names in
+// lower case), read in one statement: what a step that makes only what the
+// books lack goes by once it runs.
+struct Catalogue {
+    struct Relation {
+        bool view = false;
+        QSet<QString> columns;
+        QSet<QString> indexes;
+    };
+    QHash<QString, Relation> relations;
+
+    const Relation* find(const QString& name) const
+    {
+        const auto it = relations.constFind(name.toLower());
+        return it == relations.constEnd() ? nullptr : &*it;
+    }
+};
+
+Catalogue readCatalogue()
+{
+    // Kind, relation, name: 't' or 'v' with each column, 'i' with each index.
+    const QString sql = currentDialect() == SqlDialect::PostgreSQL
+        ? QStringLiteral(
+              "select case when c.relkind='v' then 'v' else 't' end, c.relname, a.attname from pg_class c "
+              "join pg_attribute a on a.attrelid=c.oid and a.attnum>0 and not a.attisdropped "
+              "where c.relnamespace=current_schema()::regnamespace and c.relkind in ('r','p','v') "
+              "union all select 'i', t.relname, i.relname from pg_index x join pg_class t on t.oid=x.indrelid "
+              "join pg_class i on i.oid=x.indexrelid where t.relnamespace=current_schema()::regnamespace")
+        : QStringLiteral("select case when m.type='view' then 'v' else 't' end, m.name, p.name from sqlite_master m "
+                         "join pragma_table_info(m.name) p where m.type in ('table','view') "
+                         "union all select 'i', tbl_name, name from sqlite_master where type='index'");
+    Catalogue cat;
+    QSqlQuery q = runSql(mainDb(), sql);
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        Catalogue::Relation& r = cat.relations[q.value(1).toString().toLower()];
+        const QString name = q.value(2).toString().toLower();
+        if (kind == QLatin1String("i")) {
+            r.indexes.insert(name);
+            continue;
+        }
+        r.view = kind == QLatin1String("v");
+        r.columns.insert(name);
+    }
+    return cat;
+}
+
 // "alter table T add C <type>" with the column's type as the schema gives it.
+// On a server "if not exists": another PC's login may add it first.
 QString addColumnSql(const QString& table, const QString& column)
 {
     const TableDef& t = schemaTable(table);
     const int i = t.columnIndex(column);
     if (i < 0)
         throw DbError(QStringLiteral("表结构定义中没有字段 %1.%2").arg(table, column));
-    return QStringLiteral("alter table ") + table + QStringLiteral(" add ") + column + QLatin1Char(' ')
+    const bool server = currentDialect() == SqlDialect::PostgreSQL;
+    return QStringLiteral("alter table ") + table + (server ? QStringLiteral(" add column if not exists ")
+                                                            : QStringLiteral(" add ")) + column + QLatin1Char(' ')
            + columnType(t.columns.at(i), currentDialect());
 }
 
-void addMissingIndexes()
+// A part of the schema that a step makes where the books lack it: a column
+// of a table or an index of a table; or an index a wider one replaced, which
+// is to be gone.
+struct SchemaPart {
+    enum Kind { Column, Index, Replaced };
+    Kind kind;
+    QString table;
+    QString name;
+};
+using SchemaParts = std::function<QVector<SchemaPart>()>;
+
+// Every schema index; `replaced`: indexes a wider one replaces.
+SchemaParts indexParts(QStringList replaced = {})
 {
-    for (const QString& name : schemaTableOrder()) {
-        const TableDef& t = schemaTable(name);
-        if (!tableExists(t.name))
-            continue;
-        const QSqlRecord have = mainDb().record(t.name);
-        for (const IndexSpec& ix : schemaIndexes(t)) {
-            if (!std::all_of(ix.columns.begin(), ix.columns.end(), [&](const QString& c) { return have.contains(c); }))
-                continue;
-            execSql(createIndexSql(t.name, ix));
+    return [replaced = std::move(replaced)] {
+        // The names are the same on either engine.
+        static const QVector<SchemaPart> all = [] {
+            QVector<SchemaPart> out;
+            for (const QString& name : schemaTableOrder())
+                for (const IndexSpec& ix : schemaIndexes(schemaTable(name)))
+                    out.push_back({SchemaPart::Index, name, ix.name.toLower()});
+            return out;
+        }();
+        QVector<SchemaPart> out = all;
+        for (const QString& ix : replaced)
+            out.push_back({SchemaPart::Replaced, QStringLiteral("jxc_goodslist"), ix});
+        return out;
+    };
+}
+
+// The column of the running copy's key in every table whose rows may be an
+// operator's unsaved work; rows already there keep it empty.
+QVector<SchemaPart> addCopyKeyColumns()
+{
+    QVector<SchemaPart> out;
+    const QString key = QLatin1String(kCopyKeyColumn);
+    for (const QString& name : schemaTableOrder())
+        if (schemaTable(name).columnIndex(key) >= 0)
+            out.push_back({SchemaPart::Column, name, key});
+    return out;
+}
+
+// The statements that make the parts the books lack. A table of an older
+// layout without an indexed column goes without that index; a view in the
+// place of a table cannot take a column, and the step then fails.
+QStringList statementsFor(const QVector<SchemaPart>& parts, const Catalogue& cat)
+{
+    QStringList out;
+    for (const SchemaPart& p : parts) {
+        const Catalogue::Relation* r = cat.find(p.table);
+        switch (p.kind) {
+        case SchemaPart::Column:
+            if (r && !r->columns.contains(p.name))
+                out << addColumnSql(p.table, p.name);
+            break;
+        case SchemaPart::Index: {
+            if (!r || r->view || r->indexes.contains(p.name))
+                break;
+            for (const IndexSpec& ix : schemaIndexes(schemaTable(p.table)))
+                if (ix.name.toLower() == p.name
+                    && std::all_of(ix.columns.begin(), ix.columns.end(),
+                                   [&](const QString& c) { return r->columns.contains(c.toLower()); }))
+                    out << createIndexSql(p.table, ix);
+            break;
+        }
+        case SchemaPart::Replaced:
+            if (r && r->indexes.contains(p.name))
+                out << QStringLiteral("drop index if exists ") + p.name;
+            break;
         }
     }
+    return out;
+}
+
+// Which of `parts` are not as the schema wants them, by their place in the
+// list: asked of the engine in one statement, without a read per table.
+// Whole books give none.
+QSet<int> partsAwry(const QVector<SchemaPart>& parts)
+{
+    QSet<int> out;
+    if (currentDialect() == SqlDialect::PostgreSQL) {
+        QJsonArray list;
+        for (int i = 0; i < parts.size(); ++i)
+            list.append(QJsonObject{{QStringLiteral("i"), i},
+                                    {QStringLiteral("k"), int(parts[i].kind)},
+                                    {QStringLiteral("t"), parts[i].table},
+                                    {QStringLiteral("n"), parts[i].name}});
+        QSqlQuery q = runSql(
+            mainDb(),
+            QStringLiteral(
+                "select p.i from json_to_recordset(?::json) as p(i int,k int,t text,n text) where "
+                "(p.k=%1 and not exists (select 1 from pg_attribute a where a.attrelid=to_regclass(p.t)::oid "
+                "and a.attname=p.n::name and not a.attisdropped)) "
+                "or (p.k=%2 and to_regclass(p.n) is not null) or (p.k=%3 and to_regclass(p.n) is null)")
+                .arg(int(SchemaPart::Column))
+                .arg(int(SchemaPart::Replaced))
+                .arg(int(SchemaPart::Index)),
+            {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+        while (q.next())
+            out.insert(q.value(0).toInt());
+        return out;
+    }
+    // SQLite answers a column from the schema it holds, without a statement.
+    sqlite3* handle = sqliteHandle(mainDb());
+    QSet<QString> indexes;
+    QSqlQuery q = runSql(mainDb(), QStringLiteral("select lower(name) from sqlite_master where type='index'"));
+    while (q.next())
+        indexes.insert(q.value(0).toString());
+    for (int i = 0; i < parts.size(); ++i) {
+        const SchemaPart& p = parts[i];
+        bool awry = false;
+        if (p.kind == SchemaPart::Column) {
+            const QByteArray table = p.table.toUtf8(), column = p.name.toUtf8();
+            awry = !handle || sqlite3_table_column_metadata(handle, "main", table.constData(), column.constData(),
+                                                            nullptr, nullptr, nullptr, nullptr, nullptr)
+                                  != SQLITE_OK;
+        } else {
+            awry = indexes.contains(p.name) != (p.kind == SchemaPart::Index);
+        }
+        if (awry)
+            out.insert(i);
+    }
+    return out;
 }
 
 // A server book made before its rewritten tables left room in their pages
@@ -393,23 +556,29 @@ void leaveRoomInRewrittenTables()
             execSql(QStringLiteral("alter table %1 set (fillfactor=%2)").arg(QLatin1String(name)).arg(kRewrittenFillFactor));
 }
 
-// Every table whose rows may be an operator's unsaved work gets the column
-// of the running copy's key; rows already there keep it empty.
-void addCopyKeyColumns()
-{
-    for (const QString& name : schemaTableOrder()) {
-        if (schemaTable(name).columnIndex(QLatin1String(kCopyKeyColumn)) < 0 || !tableExists(name) ||
-            columnExists(name, QLatin1String(kCopyKeyColumn)))
-            continue;
-        execSql(addColumnSql(name, QLatin1String(kCopyKeyColumn)));
-    }
-}
-
+// One step of the upgrade. Its change and its level are one transaction: a
+// step cut off or failed leaves the level below it and runs again at the
+// next login. A step with `parts` makes those of them the books lack, and
+// looks at them at every login: books that lost what it made (a table
+// rebuilt by an older release under the level stored) get it back.
 struct UpgradeStep {
     QString level;
     std::function<void()> change;
     bool quietAlter = false; // a refused ALTER of this step is no fault
+    SchemaParts parts;
 };
+
+// The step's change with the catalogue as it is now, inside the step's transaction.
+void makeStep(const UpgradeStep& step)
+{
+    if (step.change)
+        step.change();
+    if (step.parts)
+        for (const QString& sql : statementsFor(step.parts(), readCatalogue()))
+            execSql(sql);
+}
+
+void storeLevel(const QString& level) { execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {level}); }
 
 } // namespace
 
@@ -435,53 +604,82 @@ QStringList upgradeDatabase()
          true},
         {kUpgradeLevels[2], [] { buildTable(schemaTable(QStringLiteral("jxc_import"))); }},
         // Books built before the look-up indexes of the postings get every
-        // index they lack; a table of an older layout without an indexed
-        // column goes without that index.
-        {kUpgradeLevels[3], addMissingIndexes},
+        // index they lack.
+        {kUpgradeLevels[3], {}, false, indexParts()},
         // The same for the ledger's goods-by-warehouse index.
-        {kUpgradeLevels[4], addMissingIndexes},
+        {kUpgradeLevels[4], {}, false, indexParts()},
         {kUpgradeLevels[5], leaveRoomInRewrittenTables},
         // The party ledger's index by party and kind.
-        {kUpgradeLevels[6], addMissingIndexes},
+        {kUpgradeLevels[6], {}, false, indexParts()},
         // The ledger's look-up index gets the movement columns: the wider one replaces it.
-        {kUpgradeLevels[7],
-         [] {
-             addMissingIndexes();
-             execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"));
-         }},
+        {kUpgradeLevels[7], {}, false, indexParts({QStringLiteral("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id")})},
         // The movement index gets the running stock on SQLite; a server rebuilds it under the new name.
-        {kUpgradeLevels[8],
-         [] {
-             addMissingIndexes();
-             execSql(QStringLiteral("drop index if exists ix_jxc_goodslist_movement"));
-         }},
+        {kUpgradeLevels[8], {}, false, indexParts({QStringLiteral("ix_jxc_goodslist_movement")})},
         // The key of the running copy beside the operator's name.
-        {kUpgradeLevels[9], addCopyKeyColumns},
+        {kUpgradeLevels[9], {}, false, addCopyKeyColumns},
         // The running copies' heartbeats.
-        {kUpgradeLevels[10], [] {
+        {kUpgradeLevels[10],
+         [] {
              if (!tableExists(QLatin1String(kCopyBeatTable)))
                  buildTable(schemaTable(QLatin1String(kCopyBeatTable)));
          }},
     };
-    QStringList failed;
-    for (const UpgradeStep& step : steps) {
-        if (!(level < step.level))
+    // The parts of the steps already done, each once, asked of the engine
+    // at once: which of them the books lack.
+    QVector<SchemaPart> parts;
+    QHash<QString, int> partAt;
+    QVector<QVector<int>> partsOfStep(int(std::size(steps)));
+    for (int k = 0; k < int(std::size(steps)); ++k) {
+        if (!steps[k].parts || level < steps[k].level)
             continue;
-        // The level is stored, and committed, before the change: a change
-        // that cannot be made is reported at this login and not tried again.
-        {
-            Transaction tx;
-            execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {step.level});
-            tx.commit();
+        for (const SchemaPart& p : steps[k].parts()) {
+            const QString key = QString::number(int(p.kind)) + QLatin1Char(' ') + p.table + QLatin1Char(' ') + p.name;
+            auto it = partAt.constFind(key);
+            if (it == partAt.constEnd()) {
+                it = partAt.insert(key, int(parts.size()));
+                parts << p;
+            }
+            partsOfStep[k] << *it;
+        }
+    }
+    const QSet<int> awry = parts.isEmpty() ? QSet<int>() : partsAwry(parts);
+
+    QStringList failed;
+    // Once a step has failed, the later ones still make their changes but
+    // store no level: the stored level says that every step up to it is done.
+    bool gap = false;
+    QSet<QString> refused; // statements that failed at this login: one message each
+    for (int k = 0; k < int(std::size(steps)); ++k) {
+        const UpgradeStep& step = steps[k];
+        const bool due = level < step.level;
+        if (!due) {
+            if (!std::any_of(partsOfStep[k].begin(), partsOfStep[k].end(), [&](int i) { return awry.contains(i); }))
+                continue;
+            const QStringList todo = statementsFor(step.parts(), readCatalogue());
+            if (std::all_of(todo.begin(), todo.end(), [&](const QString& sql) { return refused.contains(sql); }))
+                continue;
         }
         try {
             Transaction tx;
-            step.change();
+            makeStep(step);
+            if (due && !gap)
+                storeLevel(step.level);
             tx.commit();
         } catch (const std::exception& e) {
             const auto* db = dynamic_cast<const DbError*>(&e);
-            if (step.quietAlter && db && db->sql().startsWith(QLatin1String("alter table ")))
+            if (step.quietAlter && db && db->sql().startsWith(QLatin1String("alter table "))) {
+                // Counts as done: not tried again.
+                if (!gap) {
+                    Transaction tx;
+                    storeLevel(step.level);
+                    tx.commit();
+                }
                 continue;
+            }
+            if (db)
+                refused.insert(db->sql());
+            if (due)
+                gap = true;
             failed << step.level;
             ApplicationEvents1Exception(e, QStringLiteral("数据库升级（") + step.level + QStringLiteral("）未完成：\r\n\r\n"));
         }

@@ -62,10 +62,14 @@ void clearDjTables();
 // clearDjTables, then an empty stock table; one transaction.
 void clearAllDj();
 // Brings a database built by an older release to the current layout. Each
-// step stores its level (committed on its own), then makes its change in a
-// transaction of its own; a change that fails is rolled back, reported to the
-// operator once and not tried again. Gives the levels whose change failed.
-// An error reading the level propagates.
+// step makes its change and stores its level in one transaction: a step cut
+// off half-way, or one that fails (rolled back and reported to the operator),
+// leaves the level below it and runs again at the next login; the steps after
+// a failed one make their changes but store no level. Steps that make only
+// what the books lack (columns, indexes) also run when their level is
+// stored, after one question to the engine about what is missing, so that
+// books which lost what they made get it back. Gives the levels whose change failed. An error
+// reading the level propagates.
 QStringList upgradeDatabase();
 
 // True for a table (column empty) or a column that upgradeDatabase adds to

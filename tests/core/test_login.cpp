@@ -275,25 +275,34 @@ TEST_F(LoginTest, LoginToAnotherSetKeepsNoneOfThePreviousSetsParameters)
     EXPECT_EQ(gCsXsws, 2);
 }
 
-TEST_F(LoginTest, UpgradeStepThatFailsIsReportedOnceAndTheLoginGoesOn)
+TEST_F(LoginTest, UpgradeStepThatFailsIsNamedAtEachLoginUntilItGoesThrough)
 {
     addOperator(QStringLiteral("王五"), QString());
     execSql(QStringLiteral("update jxc_xtcs set cs_employdate='2023-07-25'"));
     // The import catalogue cannot be rebuilt: a view stands in its place.
     execSql(QStringLiteral("drop table jxc_import"));
     execSql(QStringLiteral("create view jxc_import as select 1 as id"));
-    m_prompt.clear();
-    ASSERT_TRUE(performLogin(builtin(), QStringLiteral("王五"), QString()));
-    ASSERT_EQ(m_prompt.records().size(), 1u);
-    EXPECT_EQ(m_prompt.records()[0].caption, QStringLiteral("系统提示"));
-    EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("2023-10-01")));
-    EXPECT_FALSE(m_prompt.lastText().contains(QStringLiteral("create table")));
-    EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), kUpgradeLevels.last());
+    for (int login = 1; login <= 2; ++login) {
+        SCOPED_TRACE(login);
+        m_prompt.clear();
+        ASSERT_TRUE(performLogin(builtin(), QStringLiteral("王五"), QString()));
+        ASSERT_EQ(m_prompt.records().size(), 1u);
+        EXPECT_EQ(m_prompt.records()[0].caption, QStringLiteral("系统提示"));
+        EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("数据库升级（2023-10-01）未完成")))
+            << m_prompt.lastText().toStdString();
+        EXPECT_FALSE(m_prompt.lastText().contains(QStringLiteral("create table")));
+        EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), QStringLiteral("2023-07-25"));
+    }
 
-    m_prompt.clear();
-    ASSERT_TRUE(performLogin(builtin(), QStringLiteral("王五"), QString()));
-    EXPECT_TRUE(m_prompt.records().empty());
-    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_import")), QStringLiteral("1"));
+    // Once the view is gone the step goes through, and the next login is quiet.
+    execSql(QStringLiteral("drop view jxc_import"));
+    for (int login = 1; login <= 2; ++login) {
+        m_prompt.clear();
+        ASSERT_TRUE(performLogin(builtin(), QStringLiteral("王五"), QString()));
+        EXPECT_TRUE(m_prompt.records().empty()) << m_prompt.lastText().toStdString();
+        EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), kUpgradeLevels.last());
+        EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_import")), QStringLiteral("58"));
+    }
 }
 
 TEST_F(LoginTest, CatalogueCannotPointOutsideTheDataFolder)

@@ -195,14 +195,19 @@ INSTANTIATE_TEST_SUITE_P(Schema, Upgrade,
                                            UpgradeCase{"2023-10-01", false, false, false},
                                            UpgradeCase{"2026-12-15", false, false, false}));
 
-TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
+// A step whose change fails is rolled back whole with its level: the login
+// names it, the later steps still make their changes, and the next login
+// tries it again until it goes through. The optional list column alone is
+// refused quietly and counts as done.
+TEST_F(BooksTest, AFailedUpgradeStepRollsBackWithItsLevelAndRunsAgainAtTheNextLogin)
 {
     struct Case {
         const char* name;
         const char* level;
         std::function<void()> breakIt;
         QStringList failed; // reported, one box each
-        std::function<void()> check;
+        std::function<void()> mend;
+        std::function<void(bool mended)> check;
     };
     const Case cases[] = {
         {"company note cannot be added", "2023-01-01",
@@ -210,7 +215,12 @@ TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
              execSql("alter table jxc_company rename to jxc_company_t");
              execSql("create view jxc_company as select id, c_name from jxc_company_t");
          },
-         {"2023-04-30"}, [] { EXPECT_FALSE(columnExists("jxc_company", "c_note")); }},
+         {"2023-04-30"},
+         [] {
+             execSql("drop view jxc_company");
+             execSql("alter table jxc_company_t rename to jxc_company");
+         },
+         [](bool mended) { EXPECT_EQ(columnExists("jxc_company", "c_note"), mended); }},
         // The list tables' column is optional: refused quietly, and the
         // first ALTER is undone with the second.
         {"list column cannot be added", "2023-05-01",
@@ -219,7 +229,7 @@ TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
              execSql("drop table jxc_cklist");
              execSql("create view jxc_cklist as select 1 as id");
          },
-         {}, [] { EXPECT_FALSE(columnExists("jxc_rklist", "ghs_name")); }},
+         {}, {}, [](bool) { EXPECT_FALSE(columnExists("jxc_rklist", "ghs_name")); }},
         {"import catalogue cannot be rebuilt", "2023-07-25",
          [] {
              execSql("insert into jxc_import (i_fieldname) values ('marker')");
@@ -227,25 +237,38 @@ TEST_F(BooksTest, UpgradeStepStoresItsLevelFirstAndAFailedChangeRollsBackWhole)
              execSql("drop table jxc_import");
              execSql("create view jxc_import as select * from jxc_import_t");
          },
-         {"2023-10-01"}, [] { EXPECT_EQ(rowCount("jxc_import").toInt(), 59); }},
+         {"2023-10-01"}, [] { execSql("drop view jxc_import"); },
+         [](bool mended) { EXPECT_EQ(rowCount("jxc_import").toInt(), mended ? 58 : 59); }},
     };
+    const QString keyed = QStringLiteral("jxc_tempspxf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         createAllTables();
         execSql("update jxc_xtcs set cs_employdate=?", {QString::fromLatin1(c.level)});
+        execSql(QStringLiteral("alter table %1 drop column a_key").arg(keyed));
         c.breakIt();
-        m_prompt.clear();
-        EXPECT_EQ(upgradeDatabase(), c.failed) << m_prompt.lastText().toStdString();
-        EXPECT_EQ(m_prompt.records().size(), size_t(c.failed.size()));
-        for (const QString& level : c.failed)
-            EXPECT_TRUE(m_prompt.lastText().contains(level));
-        EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
-        EXPECT_FALSE(inTransaction());
-        c.check();
-        // Not tried again.
-        m_prompt.clear();
-        EXPECT_TRUE(upgradeDatabase().isEmpty());
-        EXPECT_TRUE(m_prompt.records().empty());
+        for (int login = 1; login <= 2; ++login) {
+            SCOPED_TRACE(login);
+            m_prompt.clear();
+            EXPECT_EQ(upgradeDatabase(), c.failed) << m_prompt.lastText().toStdString();
+            EXPECT_EQ(m_prompt.records().size(), size_t(c.failed.size()));
+            for (const QString& level : c.failed)
+                EXPECT_TRUE(m_prompt.lastText().contains(level));
+            EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"),
+                      c.failed.isEmpty() ? kUpgradeLevels.last() : QString::fromLatin1(c.level));
+            EXPECT_FALSE(inTransaction());
+            c.check(false);
+            // The steps after the failed one made their changes all the same.
+            EXPECT_TRUE(columnExists(keyed, "a_key"));
+        }
+        if (c.mend) {
+            c.mend();
+            m_prompt.clear();
+            EXPECT_TRUE(upgradeDatabase().isEmpty()) << m_prompt.lastText().toStdString();
+            EXPECT_TRUE(m_prompt.records().empty());
+            EXPECT_EQ(getSqlValue("select cs_employdate from jxc_xtcs"), kUpgradeLevels.last());
+            c.check(true);
+        }
         for (const QString& v : mainDb().tables(QSql::Views))
             execSql(QStringLiteral("drop view ") + v);
         for (const char* t : {"jxc_company_t", "jxc_import_t"})

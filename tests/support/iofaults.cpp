@@ -1,9 +1,11 @@
 #include "iofaults.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <mutex>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace velko::test {
 
@@ -58,6 +60,14 @@ bool faultAt(sqlite3_file* f, SqliteIoFault::Op op)
     return false;
 }
 
+// The result of an operation that is to fail.
+int failure()
+{
+    if (state().code == SqliteIoFault::kKill)
+        ::kill(::getpid(), SIGKILL);
+    return state().code;
+}
+
 int xClose(sqlite3_file* f)
 {
     auto* ff = reinterpret_cast<FaultFile*>(f);
@@ -70,14 +80,14 @@ int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return realOf(f)->
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
 {
     if (faultAt(f, SqliteIoFault::Op::Write))
-        return state().code;
+        return failure();
     return realOf(f)->pMethods->xWrite(realOf(f), p, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 n) { return realOf(f)->pMethods->xTruncate(realOf(f), n); }
 int xSync(sqlite3_file* f, int flags)
 {
     if (faultAt(f, SqliteIoFault::Op::Sync))
-        return state().code;
+        return failure();
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* n) { return realOf(f)->pMethods->xFileSize(realOf(f), n); }

@@ -16,6 +16,10 @@ public:
     // As `code`: the process stops at that operation, before it is done,
     // until it is killed (a program killed amid its writes).
     static constexpr int kStopThere = -1;
+    // As `code`: the process is killed (SIGKILL) at that operation, as a power
+    // cut or the task manager ends the program, so that nothing after it is
+    // written.
+    static constexpr int kKill = -2;
     // The `nth` and every later `op` (counted from 1) on a file whose name
     // contains one of `names` fails with `code` (SQLITE_FULL,
     // SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC ...); `nth` 0 counts only.

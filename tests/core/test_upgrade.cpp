@@ -297,7 +297,7 @@ TEST_F(UpgradeTest, BooksThatLostWhatADoneStepMadeGetItBackAtTheNextLogin)
              execSql(QStringLiteral("drop table jxc_goodstmp"));
              execSql(QStringLiteral("create view jxc_goodstmp as select 1 as id, 'admin' as a_name"));
          },
-         {kUpgradeLevels.last()}},
+         {kUpgradeLevels[9]}}, // the step of the copy key column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -579,6 +579,18 @@ const QString kKeysOfLists = QStringLiteral(
     "select distinct hashtext(lower(a)) as k1,hashtext(lower(b)) as k2 from "
     "unnest(string_to_array(?,chr(31)),string_to_array(?,chr(31))) as t(a,b)");
 
+// Runs a statement of locks over lists of keys joined by chr(31): the keys
+// are bound as they are, since the separator is a control character.
+void execLockStatement(QSqlDatabase db, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery& q = cachedQuery(db, sql);
+    countSqlStatement();
+    bindAll(q, params, true);
+    if (!q.exec())
+        throwQuery(q, sql, params);
+    q.finish();
+}
+
 } // namespace
 
 void lockGoodsWarehouse(const QString& gSn, const QString& ckSn, QSqlDatabase db)
@@ -646,13 +658,7 @@ void lockKeys(const QVector<QPair<QString, QString>>& keys, QSqlDatabase db)
                                  "else pg_advisory_xact_lock(k1,k2) end) from (select distinct 0 as lvl,%2 as b,"
                                  "0 as k1,0 as k2 from k union all select 1,0,k1,k2 from k order by 1,2,3,4) s")
                       .arg(kKeysOfLists, kBucketOfKey);
-    const SqlParams params{as.join(sep), bs.join(sep)};
-    QSqlQuery& q = cachedQuery(db, sql);
-    countSqlStatement();
-    bindAll(q, params, true);
-    if (!q.exec())
-        throwQuery(q, sql, params);
-    q.finish();
+    execLockStatement(db, sql, {as.join(sep), bs.join(sep)});
     st.held.unite(taken);
 }
 
@@ -698,13 +704,7 @@ void lockDocuments(const QStringList& djhs, QSqlDatabase db)
     const QString sql = QStringLiteral(
         "select count(pg_advisory_xact_lock(b)) from (select distinct 2199023255552+hashtext(lower(d))::bigint as b "
         "from unnest(string_to_array(?,chr(31))) as t(d) order by 1) s");
-    const SqlParams params{todo.join(sep)};
-    QSqlQuery& q = cachedQuery(db, sql);
-    countSqlStatement();
-    bindAll(q, params, true);
-    if (!q.exec())
-        throwQuery(q, sql, params);
-    q.finish();
+    execLockStatement(db, sql, {todo.join(sep)});
 }
 
 void runTransaction(const std::function<void()>& work, const QString& failedText, QSqlDatabase db)

@@ -10,6 +10,7 @@
 // is what the books hold: the one told it was done did it, the other was
 // refused.
 #include "../posting/postfixture.h"
+#include "docbuilders.h"
 #include "fixture.h"
 
 #include "core/globals.h"
@@ -46,7 +47,6 @@ using namespace velko::test;
 
 namespace document_race {
 
-const QString kCk2 = QStringLiteral("300001");
 constexpr int kRounds = 40;
 
 // Spins for `micros` microseconds: the start of one PC's operation moved
@@ -307,60 +307,9 @@ protected:
     const RaceKind& rk() const { return raceKind(QString::fromLatin1(GetParam().kind)); }
     const doc::DocKind& k() const { return rk().kind(); }
 
-    std::unique_ptr<doc::DocEntry> entry(const doc::DocKind& kind) const
-    {
-        auto e = std::make_unique<doc::DocEntry>(kind);
-        e->header.date = velko::today().toString("yyyy-MM-dd");
-        e->initTab();
-        e->header.ckSn = kCk2;
-        e->header.ckName = "二号仓";
-        e->header.uSn = "400001";
-        e->header.uName = "张三";
-        e->header.kmmc = "现金";
-        if (!kind.hWarehouse2.isEmpty()) {
-            e->header.ckSn2 = kMain;
-            e->header.ckName2 = mainName;
-        }
-        if (kind.hasParty()) {
-            const bool dept = kind.partyTable == QLatin1String("jxc_dept");
-            e->header.partySn = dept ? QStringLiteral("D01") : QStringLiteral("200001");
-            e->header.partyName = dept                                          ? QStringLiteral("一车间")
-                                  : kind.partyTable == QLatin1String("jxc_khxx") ? QStringLiteral("甲客户")
-                                                                                 : QStringLiteral("甲供货商");
-            if (kind.partyGlobal)
-                *kind.partyGlobal = e->header.partySn;
-        }
-        gKhSn = QStringLiteral("200001");
-        return e;
-    }
-
-    static void edit(doc::DocEntry& e, const QString& g, double qty, double price = -1)
-    {
-        doc::LineEditor ed(e.kind());
-        ed.ckSn = e.header.ckSn;
-        ed.load(doc::EditorMode::New, g, 0, &e);
-        if (price >= 0)
-            ed.setPrice(price);
-        ed.setQuantity(qty);
-        EXPECT_EQ(ed.ok(&e), QString()) << g.toStdString();
-        e.openGridViewData();
-        e.updateBottomJe();
-    }
-
-    static void add(doc::DocEntry& e, const QString& g, double qty, double dj)
-    {
-        doc::LineValues v;
-        v.gSn = g;
-        v.sl = qty;
-        v.zsl = qty;
-        v.dj = dj;
-        v.sj = dj * 1.5;
-        v.zje = e.kind().prefix == QLatin1String("DB") ? kcdbAmount(v.dj, v.sj, qty) : roundRule(qty * dj, 2);
-        v.dwName = QStringLiteral("个");
-        e.insertLine(v);
-        e.openGridViewData();
-        e.updateBottomJe();
-    }
+    std::unique_ptr<doc::DocEntry> entry(const doc::DocKind& kind) const { return completeEntry(kind, mainName); }
+    static void edit(doc::DocEntry& e, const QString& g, double qty, double price = -1) { editLine(e, g, qty, price); }
+    static void add(doc::DocEntry& e, const QString& g, double qty, double dj) { addStockLine(e, g, qty, dj); }
 
     QString save(doc::DocEntry& e)
     {

@@ -489,13 +489,18 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
         const int before = int(heads().size());
         SCOPED_TRACE("round " + std::to_string(round) + " " + n0.toStdString());
         // One PC starts a little later than the other, by turns and by a
-        // growing part of the time the longer of the two operations takes,
-        // so that the two meet at every point of their runs.
-        const qint64 lag = std::max(span, otherSpan) * (round / 2 % 8) / 7;
+        // growing part of the time the longer of the two operations takes
+        // (the longest seen: a loaded machine slows both), up to twice that,
+        // so that the two meet at every point of their runs and each comes
+        // first in some rounds.
+        const qint64 lag = std::max(span, otherSpan) * (round / 2 % 8) / 4;
         other->write(QStringLiteral("%1 %2\n").arg(n0).arg(round % 2 ? lag : 0).toUtf8());
         other->waitForBytesWritten(10000);
         lagFor(round % 2 ? 0 : lag);
+        QElapsedTimer took;
+        took.start();
         const Told here = runOp(rk(), pair.here, n0);
+        span = std::max(span, took.nsecsElapsed() / 1000);
         const Told there = readTold(*other);
         otherSpan = std::max(otherSpan, there.micros);
         ++rounds;

@@ -220,15 +220,6 @@ QStringList pendingMakers(const DocKind& k, const QString& djh)
     return out;
 }
 
-bool refusedNotPending(const DocKind& kind, const QString& djh)
-{
-    const QString refusal = lockPending(kind, djh);
-    if (refusal.isEmpty())
-        return false;
-    prompt().information(kCaptionSystem, refusal);
-    return true;
-}
-
 bool deletePendingDoc(const DocKind& k, const QString& djh)
 {
     Transaction tx;

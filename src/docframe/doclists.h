@@ -77,9 +77,6 @@ QString goneRefusal(const QString& djh, const QString& what);
 // no longer one of its lines; empty when the change may go on. One statement
 // besides the lock.
 QString lockPending(const DocKind& kind, const QString& djh, qint64 lineId = 0);
-// Inside the open operation, through lockPending: true, the operator told
-// so, when `djh` is no longer pending: a change to it must stop.
-bool refusedNotPending(const DocKind& kind, const QString& djh);
 
 // ---- Many documents ------------------------------------------------------------------
 

@@ -340,11 +340,24 @@ int Staging::commit(DocEntry& entry)
 
 int Staging::commitTo(const QString& djh)
 {
-    Transaction tx;
-    if (refusedNotPending(m_kind, djh))
+    QString refusal;
+    int n = 0;
+    {
+        Transaction tx;
+        // Found again under its lock; the head's totals follow the lines in
+        // the same operation, so that no approval sees the one without the other.
+        refusal = lockPending(m_kind, djh);
+        if (refusal.isEmpty()) {
+            n = insertLines(djh);
+            updateCheckShdjYfje(m_kind, djh);
+            tx.commit();
+        }
+    }
+    if (!refusal.isEmpty()) {
+        // Told once the operation is rolled back: no box waits while the document is locked.
+        prompt().information(kCaptionSystem, refusal);
         return -1;
-    const int n = insertLines(djh);
-    tx.commit();
+    }
     reload();
     return n;
 }

@@ -552,22 +552,30 @@ void TF_Bmth_Add::btnZdrkClick()
     const QString req = ds.text(QStringLiteral("gl_djh"));
     TF_Bmth* w = TF_Bmth::instance();
     QString djh = m_target.djh;
+    QString refusal;
     {
         Transaction tx;
         // A pending document takes the lines itself; the entry's number is made free first.
         // Another PC may have approved or deleted it since the picker opened:
         // lines added then would never be posted.
-        if (m_target.pending && doc::refusedNotPending(bmthKind(), djh))
-            return;
-        if (!m_target.pending && w) {
-            w->entry().number().ensureFree(m_target.date);
-            djh = w->entry().djh();
+        if (m_target.pending)
+            refusal = doc::lockPending(bmthKind(), djh);
+        if (refusal.isEmpty()) {
+            if (!m_target.pending && w) {
+                w->entry().number().ensureFree(m_target.date);
+                djh = w->entry().djh();
+            }
+            bmthWholeReturn(req, djh, false);
+            // The head's totals with its lines, in the same operation.
+            if (w && m_target.pending)
+                doc::updateCheckShdjYfje(bmthKind(), djh);
+            tx.commit();
         }
-        bmthWholeReturn(req, djh, false);
-        tx.commit();
     }
-    if (w && m_target.pending)
-        doc::updateCheckShdjYfje(bmthKind(), djh);
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return;
+    }
     reject();
 }
 
@@ -603,21 +611,29 @@ void TF_Bmth_Add::btnOKClick()
 {
     TF_Bmth* w = TF_Bmth::instance();
     QString djh = m_target.djh;
+    QString refusal;
     {
         Transaction tx;
         // Another PC may have approved or deleted it since the picker opened:
         // lines added then would never be posted.
-        if (m_target.pending && doc::refusedNotPending(bmthKind(), djh))
-            return;
-        if (!m_target.pending && w) {
-            w->entry().number().ensureFree(m_target.date);
-            djh = w->entry().djh();
+        if (m_target.pending)
+            refusal = doc::lockPending(bmthKind(), djh);
+        if (refusal.isEmpty()) {
+            if (!m_target.pending && w) {
+                w->entry().number().ensureFree(m_target.date);
+                djh = w->entry().djh();
+            }
+            bmthCommitStaged(djh);
+            // The head's totals with its lines, in the same operation.
+            if (m_target.pending)
+                doc::updateCheckShdjYfje(bmthKind(), djh);
+            tx.commit();
         }
-        bmthCommitStaged(djh);
-        tx.commit();
     }
-    if (m_target.pending)
-        doc::updateCheckShdjYfje(bmthKind(), djh);
+    if (!refusal.isEmpty()) {
+        prompt().information(kCaptionSystem, refusal);
+        return;
+    }
     openStaged();
     accept();
 }

@@ -146,6 +146,8 @@ TEST_F(ReceiptListsTest, DeletingAPendingReceiptTakesEveryLineOfItsNumberButAnAp
     st.beginAdd();
     ASSERT_TRUE(st.addGoods("G3", 2));
     EXPECT_EQ(st.commitTo(a), 1);
+    // The head follows the lines the picker added in the same operation.
+    EXPECT_DOUBLE_EQ(headValue(cgjhKind(), a, "j_yfje").toDouble(), 10 + 5 + 2 * 2.5);
     loginAs("王五");
     const DocHeader h = savedHeader(cgjhKind(), a);
     LineEditor ed(cgjhKind());

@@ -550,32 +550,8 @@ void TF_Bmth_Add::btnZdrkClick()
     if (ds.isEmpty() || ds.eof())
         return;
     const QString req = ds.text(QStringLiteral("gl_djh"));
-    TF_Bmth* w = TF_Bmth::instance();
-    QString djh = m_target.djh;
-    QString refusal;
-    {
-        Transaction tx;
-        // A pending document takes the lines itself; the entry's number is made free first.
-        // Another PC may have approved or deleted it since the picker opened:
-        // lines added then would never be posted.
-        if (m_target.pending)
-            refusal = doc::lockPending(bmthKind(), djh);
-        if (refusal.isEmpty()) {
-            if (!m_target.pending && w) {
-                w->entry().number().ensureFree(m_target.date);
-                djh = w->entry().djh();
-            }
-            bmthWholeReturn(req, djh, false);
-            // The head's totals with its lines, in the same operation.
-            if (w && m_target.pending)
-                doc::updateCheckShdjYfje(bmthKind(), djh);
-            tx.commit();
-        }
-    }
-    if (!refusal.isEmpty()) {
-        prompt().information(kCaptionSystem, refusal);
+    if (!writeToTarget([&req](const QString& djh) { bmthWholeReturn(req, djh, false); }))
         return;
-    }
     reject();
 }
 
@@ -607,13 +583,14 @@ void TF_Bmth_Add::btnDelAllClick()
     openStaged();
 }
 
-void TF_Bmth_Add::btnOKClick()
+bool TF_Bmth_Add::writeToTarget(const std::function<void(const QString& djh)>& write)
 {
     TF_Bmth* w = TF_Bmth::instance();
     QString djh = m_target.djh;
     QString refusal;
     {
         Transaction tx;
+        // A pending document takes the lines itself; the entry's number is made free first.
         // Another PC may have approved or deleted it since the picker opened:
         // lines added then would never be posted.
         if (m_target.pending)
@@ -623,17 +600,24 @@ void TF_Bmth_Add::btnOKClick()
                 w->entry().number().ensureFree(m_target.date);
                 djh = w->entry().djh();
             }
-            bmthCommitStaged(djh);
+            write(djh);
             // The head's totals with its lines, in the same operation.
             if (m_target.pending)
                 doc::updateCheckShdjYfje(bmthKind(), djh);
             tx.commit();
         }
     }
-    if (!refusal.isEmpty()) {
-        prompt().information(kCaptionSystem, refusal);
+    if (refusal.isEmpty())
+        return true;
+    // Told once the operation is rolled back: no box waits while the document is locked.
+    prompt().information(kCaptionSystem, refusal);
+    return false;
+}
+
+void TF_Bmth_Add::btnOKClick()
+{
+    if (!writeToTarget([](const QString& djh) { bmthCommitStaged(djh); }))
         return;
-    }
     openStaged();
     accept();
 }

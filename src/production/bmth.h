@@ -7,6 +7,7 @@
 #include "production/scrk.h"
 
 #include <QDialog>
+#include <functional>
 
 class QDateEdit;
 class QFormLayout;
@@ -98,6 +99,10 @@ protected:
 private:
     // The line editor in `mode` for requisition line `reqId`; the staged rows shown again.
     void openEditor(const QString& mode, const QString& reqId);
+    // Runs `write` with the number the lines go to, in one operation with
+    // the head's totals of a pending target; false, the operator told why,
+    // when another PC approved, moved or deleted that target meanwhile.
+    bool writeToTarget(const std::function<void(const QString& djh)>& write);
     BmthTarget m_target;
     DataSetModel *m_linesModel = nullptr, *m_lines2Model = nullptr, *m_stagedModel = nullptr;
 };

@@ -199,7 +199,7 @@ public:
 
 protected:
     // The statement of the list for `key` (always empty in filter-as-you-type
-    // mode); "?" placeholders take `params`. The spec's sql unless overridden.
+    // mode); "?" placeholders take `params`. The ListSpec's sql unless overridden.
     virtual SortableSql listSql(const QString& key, SqlParams& params);
     // The ORDER BY text of a sorted column; empty refuses that column.
     virtual QString sortExpression(const QString& field) const;

@@ -210,6 +210,24 @@ QString lockPending(const DocKind& k, const QString& djh, qint64 lineId)
     return notPendingRefusal(djh);
 }
 
+QString writePendingLines(const DocKind& k, const QString& djh, qint64 lineId, const std::function<bool()>& write)
+{
+    QString refusal;
+    {
+        Transaction tx;
+        refusal = lockPending(k, djh, lineId);
+        if (refusal.isEmpty()) {
+            if (!write())
+                return {};
+            updateCheckShdjYfje(k, djh);
+            tx.commit();
+        }
+    }
+    if (!refusal.isEmpty())
+        prompt().information(kCaptionSystem, refusal);
+    return refusal;
+}
+
 QStringList pendingMakers(const DocKind& k, const QString& djh)
 {
     const DataSet d = openQuerySelect(
@@ -253,32 +271,21 @@ bool deletePendingDoc(const DocKind& k, const QString& djh)
 
 bool deletePendingLine(const DocKind& k, const QString& djh, qint64 lineId)
 {
-    QString refusal;
-    {
-        Transaction tx;
-        // Another operator may have approved, moved or deleted it since the list was loaded.
-        refusal = lockPending(k, djh, lineId);
-        if (refusal.isEmpty()) {
-            execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(k.lineTable), {lineId, djh});
-            const bool left =
-                !getSqlValue(QStringLiteral("select id from %1 where gl_djh=? limit 1").arg(k.lineTable), {djh})
-                     .isEmpty();
-            if (left) {
-                updateCheckShdjYfje(k, djh);
-                tx.commit();
-                return false;
-            }
-            execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
-            writeLog(k.logDeleteEmpty + djh);
-            if (k.afterDelete)
-                k.afterDelete(djh);
-            tx.commit();
+    // Another operator may have approved, moved or deleted it since the list was loaded.
+    bool emptied = false;
+    writePendingLines(k, djh, lineId, [&] {
+        execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(k.lineTable), {lineId, djh});
+        if (!getSqlValue(QStringLiteral("select id from %1 where gl_djh=? limit 1").arg(k.lineTable), {djh}).isEmpty())
             return true;
-        }
-    }
-    // Told once the operation is rolled back: no box waits while the document is locked.
-    prompt().information(kCaptionSystem, refusal);
-    return false;
+        // The last line gone: the head goes with it (the totals then find no pending head to write).
+        execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(k.headTable, k.hStatus), {djh});
+        writeLog(k.logDeleteEmpty + djh);
+        if (k.afterDelete)
+            k.afterDelete(djh);
+        emptied = true;
+        return true;
+    });
+    return emptied;
 }
 
 // ---- Many documents ------------------------------------------------------------------

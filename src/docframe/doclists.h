@@ -77,6 +77,12 @@ QString goneRefusal(const QString& djh, const QString& what);
 // no longer one of its lines; empty when the change may go on. One statement
 // besides the lock.
 QString lockPending(const DocKind& kind, const QString& djh, qint64 lineId = 0);
+// One operation on the lines of pending `djh`: lockPending, then `write`
+// (false: it declined, and all of it is rolled back), then the head's totals
+// (updateCheckShdjYfje), so that no approval sees the lines without them.
+// The refusal of lockPending, told to the operator once the operation is
+// rolled back (no box waits while the document is locked); empty otherwise.
+QString writePendingLines(const DocKind& kind, const QString& djh, qint64 lineId, const std::function<bool()>& write);
 
 // ---- Many documents ------------------------------------------------------------------
 

@@ -359,29 +359,24 @@ bool PendingTab::writeCell(qint64 id, const QString& field, const QString& text)
     if (!typedCellNumber(text, v))
         return false;
     const QString djh = currentDjh();
-    QString refusal;
-    {
-        Transaction tx;
-        // Another operator may have approved, moved or deleted it since the
-        // list was loaded: found again under its lock, the line one of its own.
-        refusal = lockPending(m_kind, djh, id);
-        if (refusal.isEmpty()) {
-            if (!editKindCell(m_kind, m_kind.lineTable, id, f, text))
-                return false;
-            // The edited line takes the operator who changed it, as the line
-            // editor's edit of a pending line does; the head's totals follow
-            // in the same operation, so that no approval sees the one without the other.
-            execSql(QStringLiteral("update %1 set a_name=?,a_key=? where id=?").arg(m_kind.lineTable),
-                    ownParams() << id);
-            updateCheckShdjYfje(m_kind, djh);
-            tx.commit();
-        }
-    }
+    // Another operator may have approved, moved or deleted it since the list
+    // was loaded: found again under its lock, the line one of its own.
+    bool written = false;
+    const QString refusal = writePendingLines(m_kind, djh, id, [&] {
+        if (!editKindCell(m_kind, m_kind.lineTable, id, f, text))
+            return false;
+        // The edited line takes the operator who changed it, as the line
+        // editor's edit of a pending line does.
+        execSql(QStringLiteral("update %1 set a_name=?,a_key=? where id=?").arg(m_kind.lineTable), ownParams() << id);
+        written = true;
+        return true;
+    });
     if (!refusal.isEmpty()) {
-        prompt().information(kCaptionSystem, refusal);
         btnSearch2Click();
         return false;
     }
+    if (!written)
+        return false;
     // The totals are written already: only the lists are shown again.
     btnSearch2Click();
     if (m_shsp.locate(QStringLiteral("id"), id))

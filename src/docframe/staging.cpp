@@ -340,24 +340,12 @@ int Staging::commit(DocEntry& entry)
 
 int Staging::commitTo(const QString& djh)
 {
-    QString refusal;
     int n = 0;
-    {
-        Transaction tx;
-        // Found again under its lock; the head's totals follow the lines in
-        // the same operation, so that no approval sees the one without the other.
-        refusal = lockPending(m_kind, djh);
-        if (refusal.isEmpty()) {
+    if (!writePendingLines(m_kind, djh, 0, [&] {
             n = insertLines(djh);
-            updateCheckShdjYfje(m_kind, djh);
-            tx.commit();
-        }
-    }
-    if (!refusal.isEmpty()) {
-        // Told once the operation is rolled back: no box waits while the document is locked.
-        prompt().information(kCaptionSystem, refusal);
+            return true;
+        }).isEmpty())
         return -1;
-    }
     reload();
     return n;
 }

@@ -585,33 +585,24 @@ void TF_Bmth_Add::btnDelAllClick()
 
 bool TF_Bmth_Add::writeToTarget(const std::function<void(const QString& djh)>& write)
 {
-    TF_Bmth* w = TF_Bmth::instance();
+    // A pending document takes the lines itself. Another PC may have
+    // approved or deleted it since the picker opened: lines added then would
+    // never be posted.
+    if (m_target.pending)
+        return doc::writePendingLines(bmthKind(), m_target.djh, 0, [&] {
+                   write(m_target.djh);
+                   return true;
+               }).isEmpty();
+    // The entry's number is made free first.
     QString djh = m_target.djh;
-    QString refusal;
-    {
-        Transaction tx;
-        // A pending document takes the lines itself; the entry's number is made free first.
-        // Another PC may have approved or deleted it since the picker opened:
-        // lines added then would never be posted.
-        if (m_target.pending)
-            refusal = doc::lockPending(bmthKind(), djh);
-        if (refusal.isEmpty()) {
-            if (!m_target.pending && w) {
-                w->entry().number().ensureFree(m_target.date);
-                djh = w->entry().djh();
-            }
-            write(djh);
-            // The head's totals with its lines, in the same operation.
-            if (m_target.pending)
-                doc::updateCheckShdjYfje(bmthKind(), djh);
-            tx.commit();
-        }
+    Transaction tx;
+    if (TF_Bmth* w = TF_Bmth::instance()) {
+        w->entry().number().ensureFree(m_target.date);
+        djh = w->entry().djh();
     }
-    if (refusal.isEmpty())
-        return true;
-    // Told once the operation is rolled back: no box waits while the document is locked.
-    prompt().information(kCaptionSystem, refusal);
-    return false;
+    write(djh);
+    tx.commit();
+    return true;
 }
 
 void TF_Bmth_Add::btnOKClick()

@@ -231,7 +231,10 @@ void StagedImport::stageRow(const QStringList& cells)
             flag = QStringLiteral("2");
         }
         // Each later finding replaces an earlier one: "0" ends as zero or below.
-        if (!factor.isEmpty() && !isNumber) {
+        if (!factor.isEmpty() && cellBeyondRange(factor)) {
+            msg = QStringLiteral("转换系数超出范围");
+            flag = QStringLiteral("2");
+        } else if (!factor.isEmpty() && !isNumber) {
             // A factor that is no number refuses its row; the pass goes on.
             msg = QStringLiteral("转换系数必须为数字");
             flag = QStringLiteral("2");

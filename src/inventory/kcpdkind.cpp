@@ -21,6 +21,7 @@
 #include "posting/postkcpd.h"
 #include "posting/stockquery.h"
 #include "posting/uncheck.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -195,7 +196,7 @@ doc::DocKind makeStocktakeKind()
             QStringLiteral("select sum(pd_sl) as pdsl,sum(kc_sl) as kcsl from jxc_kcpdsp where gl_djh=?"), {djh});
         for (auto& [c, v] : row)
             if (c == QLatin1String("pd_note"))
-                v = getSafeStr(h.note.trimmed()).left(100);
+                v = cutText(getSafeStr(h.note.trimmed()), 100);
         row << qMakePair(QStringLiteral("pd_sl"), QVariant(t.number(QStringLiteral("pdsl"))))
             << qMakePair(QStringLiteral("kc_sl"), QVariant(t.number(QStringLiteral("kcsl"))));
     };

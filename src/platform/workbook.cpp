@@ -4,6 +4,7 @@
 #include "platform/xlsread.h"
 #include "platform/variantnum.h"
 #include "platform/workbookcells.h"
+#include "platform/textcut.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,7 +176,7 @@ QString cellPlace(const QString& sheet, int row, int col)
 QString notANumber(const QString& sheet, int row, int col, const QString& value, const QString& path)
 {
     return QStringLiteral("Excel文件%1的数值“%2”不是有效的数字，文件可能已损坏，无法导入：")
-               .arg(cellPlace(sheet, row, col), value.left(20)) +
+               .arg(cellPlace(sheet, row, col), cutText(value, 20)) +
            path;
 }
 
@@ -622,7 +623,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                 bool ok = false;
                 const int r = rv.toInt(&ok);
                 if (!ok || r < 1 || r > kMaxRows)
-                    return fail(error, damaged(path) + QStringLiteral("（行号“%1”无效）").arg(rv.left(20)));
+                    return fail(error, damaged(path) + QStringLiteral("（行号“%1”无效）").arg(cutText(rv.toString(), 20)));
                 row = r - 1;
             }
             if (row >= kMaxRows)
@@ -633,7 +634,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
             int r = std::max(row, 0), c = col + 1;
             const QStringView ref = attrs.value(QLatin1String("r"));
             if (!ref.isEmpty() && !parseRef(ref, r, c))
-                return fail(error, damaged(path) + QStringLiteral("（单元格“%1”无效）").arg(ref.left(20)));
+                return fail(error, damaged(path) + QStringLiteral("（单元格“%1”无效）").arg(cutText(ref.toString(), 20)));
             if (c >= kMaxCols)
                 return fail(error, damaged(path));
             row = r;
@@ -669,7 +670,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                     const qlonglong i = value.trimmed().toLongLong(&ok);
                     if (!ok || i < 0 || i >= shared.size())
                         return fail(error, QStringLiteral("Excel文件%1引用的共享文本（第%2项）不存在，文件可能已损坏，无法导入：")
-                                               .arg(cellPlace(sheet, row, col), value.trimmed().left(20)) +
+                                               .arg(cellPlace(sheet, row, col), cutText(value.trimmed(), 20)) +
                                                path);
                     text = shared.at(i);
                 }
@@ -975,8 +976,7 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
             return;
         }
         QString s = v.toString();
-        if (s.size() > 32767)
-            s.truncate(32767);
+        s = cutText(s, 32767);
         if (!s.isEmpty())
             worksheet_write_string(ws, r, c, s.toUtf8().constData(), fmt);
     };

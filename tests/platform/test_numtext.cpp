@@ -1,4 +1,5 @@
 #include "platform/numtext.h"
+#include "platform/textcut.h"
 
 #include <QVariant>
 #include <cmath>
@@ -36,6 +37,27 @@ TEST(NumText, OneFormForEveryNumber)
     };
     for (const auto& c : cases)
         EXPECT_EQ(numText(c.v), QString::fromLatin1(c.text)) << c.v;
+}
+
+TEST(CutText, NeverBetweenTheTwoHalvesOfACharacter)
+{
+    const QString face = QStringLiteral("\U0001F600"); // two code units
+    const struct {
+        QString text;
+        int n;
+        QString cut;
+    } cases[] = {
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+        {QStringLiteral("abc"), 2, QStringLiteral("ab")},
+        {QStringLiteral("ab") + face, 3, QStringLiteral("ab")},
+        {QStringLiteral("ab") + face, 4, QStringLiteral("ab") + face},
+        {face + QStringLiteral("x"), 1, QString()},
+        {face + face, 3, face},
+        {QStringLiteral("汉字"), 1, QStringLiteral("汉")},
+        {QStringLiteral("abc"), 0, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cutText(c.text, c.n), c.cut) << c.text.toStdString() << " " << c.n;
 }
 
 TEST(VariantText, FieldValuesAsText)

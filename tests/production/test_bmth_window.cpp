@@ -490,6 +490,19 @@ TEST_F(BmthWindowTest, ReturnLineChangedFromTheEntryAndThePendingTab)
     QTest::mouseClick(p->btn_Check, Qt::LeftButton);
     EXPECT_EQ(num("select ly_status from jxc_bmlyd where gl_djh=?", {lt}), 1);
     EXPECT_DOUBLE_EQ(num("select ly_hhsl from jxc_bmlysp where id=?", {r[0]}), 4);
+
+    // The query tab: an end day typed and run by F2 in its box is the one searched.
+    w.cxPage->setCurrentIndex(2);
+    auto* q = w.queryTab;
+    q->tdate2->setDate(velko::today().addDays(-1));
+    QTest::mouseClick(q->btnSearch3, Qt::LeftButton);
+    ASSERT_EQ(q->cxGrid1View->rowCount(), 0);
+    q->tdate2->setFocus();
+    q->tdate2->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(q->tdate2, velko::today().toString("dd"));
+    QTest::keyClick(q->tdate2, Qt::Key_F2);
+    EXPECT_EQ(q->tdate2->date(), velko::today());
+    EXPECT_EQ(q->cxGrid1View->rowCount(), 1);
 }
 
 } // namespace

@@ -417,9 +417,14 @@ void TF_Bmlycx::applyColumns()
     m.countField = QStringLiteral("gl_djh");
     apply(cxGrid5, m);
     // Unit costs and costs only for operators who may see costs.
-    for (Grid* g : {cxGrid5, cxGrid52, cxGrid54})
-        for (const char* f : {"gl_dj", "ly_dj", "lydj", "gl_zje", "ly_zje", "lycb"})
-            showColumn(g, QLatin1String(f), gCanSeeCbj);
+    const struct {
+        Grid* grid;
+        const char *price, *cost;
+    } costs[] = {{cxGrid5, "gl_dj", "gl_zje"}, {cxGrid52, "ly_dj", "ly_zje"}, {cxGrid54, "lydj", "lycb"}};
+    for (const auto& c : costs) {
+        showColumn(c.grid, QLatin1String(c.price), gCanSeeCbj);
+        showColumn(c.grid, QLatin1String(c.cost), gCanSeeCbj);
+    }
     showColumn(cxGrid53, QStringLiteral("zje"), gCanSeeCbj);
     showColumn(cxGrid51, QStringLiteral("ly_zje"), gCanSeeCbj);
 }

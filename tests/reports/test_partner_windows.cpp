@@ -532,6 +532,9 @@ TEST_F(RequisitionWindowTest, LinesBehindATotalAddUpToIt)
                 return f;
         return QString();
     };
+    // Every column shown under a caption of its own.
+    for (const QString& f : w.cxGrid54->visibleFields())
+        EXPECT_NE(w.cxGrid54->caption(f), f);
     const QString qty = shown("数量"), cost = shown("总成本"), price = shown("单价");
     ASSERT_FALSE(qty.isEmpty());
     ASSERT_FALSE(cost.isEmpty());

@@ -257,10 +257,11 @@ int adoptLeftRows(const QString& table, const QString& where, const QVariantList
                        p + params);
 }
 
-QList<qint64> rowsTakenFromThisCopy(const QString& table, const QSet<qint64>& ids)
+QVariantList rowsTakenFromThisCopy(const QString& table, const QSet<qint64>& ids, const QString& column)
 {
     requireSqlName(table);
-    QList<qint64> out;
+    requireSqlName(column);
+    QVariantList out;
     const QList<qint64> all(ids.cbegin(), ids.cend());
     // In slices: a grid of many lines deleted at once must not exceed what a statement binds.
     constexpr qsizetype kSlice = 500;
@@ -272,11 +273,11 @@ QList<qint64> rowsTakenFromThisCopy(const QString& table, const QSet<qint64>& id
             p << all[i];
         }
         QSqlQuery q = runSql(mainDb(),
-                             QStringLiteral("select id from %1 where a_name=? and a_key<>? and id in (").arg(table) +
+                             QStringLiteral("select %1 from %2 where a_name=? and a_key<>? and id in (").arg(column, table) +
                                  marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                              p);
         while (q.next())
-            out << q.value(0).toLongLong();
+            out << q.value(0);
     }
     return out;
 }

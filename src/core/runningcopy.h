@@ -73,8 +73,10 @@ int adoptLeftRows(const QString& table, const QString& where = {}, const QVarian
 
 // Of the rows `ids` of `table`, which this copy had as its own, those that
 // another copy has taken over since (on a server, this copy was silent for
-// longer than kCopyGoneSeconds): their ids. Rows deleted since are not among them.
-QList<qint64> rowsTakenFromThisCopy(const QString& table, const QSet<qint64>& ids);
+// longer than kCopyGoneSeconds): their `column`, one value a row. Rows
+// deleted since are not among them.
+QVariantList rowsTakenFromThisCopy(const QString& table, const QSet<qint64>& ids,
+                                   const QString& column = QStringLiteral("id"));
 
 // Empties this copy's rows of the operator in a work table (those `where`
 // selects), and what copies no longer running left there.

@@ -284,24 +284,17 @@ bool DocEntry::tellLinesTakenAway(const QSet<qint64>& gone)
         m_goneUntold = gone;
         return false;
     }
-    const QList<qint64> taken = rowsTakenFromThisCopy(m_kind.lineTable, gone);
+    const QVariantList taken = rowsTakenFromThisCopy(m_kind.lineTable, gone, QStringLiteral("gl_djh"));
     if (taken.isEmpty())
         return false;
-    QStringList marks;
-    SqlParams p;
-    for (qint64 id : taken) {
-        marks << QStringLiteral("?");
-        p << id;
-    }
+    QStringList numbers;
+    for (const QVariant& n : taken)
+        numbers << n.toString();
+    numbers.sort();
+    numbers.removeDuplicates();
     QStringList saved, entered;
-    QSqlQuery q = runSql(mainDb(),
-                         QStringLiteral("select distinct b.gl_djh,(select count(*) from %1 h where h.gl_djh=b.gl_djh) "
-                                        "from %2 b where b.id in (")
-                                 .arg(m_kind.headTable, m_kind.lineTable) +
-                             marks.join(QLatin1Char(',')) + QStringLiteral(") order by b.gl_djh"),
-                         p);
-    while (q.next())
-        (q.value(1).toLongLong() > 0 ? saved : entered) << q.value(0).toString();
+    for (const QString& n : std::as_const(numbers))
+        (hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n) ? saved : entered) << n;
     QString where;
     if (!saved.isEmpty())
         where = QStringLiteral("已保存为单据：") + saved.join(QStringLiteral("、"));

@@ -14,6 +14,8 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velko {
 
 namespace {
@@ -276,6 +278,31 @@ int adoptLeftRows(const QString& table, const QString& where, const QVariantList
     return execSqlRows(QStringLiteral("update %1 set a_key=? where a_name=? and ").arg(table) + left.condition() +
                            andWhere(where),
                        p + params);
+}
+
+QVariantList rowsTakenFromThisCopy(const QString& table, const QSet<qint64>& ids, const QString& column)
+{
+    requireSqlName(table);
+    requireSqlName(column);
+    QVariantList out;
+    const QList<qint64> all(ids.cbegin(), ids.cend());
+    // In slices: a grid of many lines deleted at once must not exceed what a statement binds.
+    constexpr qsizetype kSlice = 500;
+    for (qsizetype at = 0; at < all.size(); at += kSlice) {
+        QStringList marks;
+        QVariantList p{gOperatorName, copyKey()};
+        for (qsizetype i = at; i < std::min(all.size(), at + kSlice); ++i) {
+            marks << QStringLiteral("?");
+            p << all[i];
+        }
+        QSqlQuery q = runSql(mainDb(),
+                             QStringLiteral("select %1 from %2 where a_name=? and a_key<>? and id in (").arg(column, table) +
+                                 marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                             p);
+        while (q.next())
+            out << q.value(0);
+    }
+    return out;
 }
 
 void clearOwnRows(const QString& table, const QString& where, const QVariantList& params)

@@ -8,6 +8,7 @@
 // moves or deletes another copy's unsaved rows. The key is the data layer's
 // own: a DataSet never carries the column, so no grid, print, report or
 // export shows it.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -75,6 +76,13 @@ void endCopyAlive();
 // moment: the caller tells by the key).
 int adoptLeftRows(const QString& table, const QString& where = {}, const QVariantList& params = {},
                   QList<qint64>* ids = nullptr);
+
+// Of the rows `ids` of `table`, which this copy had as its own, those that
+// another copy has taken over since (on a server, this copy was silent for
+// longer than kCopyGoneSeconds): their `column`, one value a row. Rows
+// deleted since are not among them.
+QVariantList rowsTakenFromThisCopy(const QString& table, const QSet<qint64>& ids,
+                                   const QString& column = QStringLiteral("id"));
 
 // Empties this copy's rows of the operator in a work table (those `where`
 // selects), and what copies no longer running left there.

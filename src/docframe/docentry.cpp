@@ -255,11 +255,57 @@ void DocEntry::openLines(bool none)
                        "and not exists (select 1 from %4 h where h.gl_djh=b.gl_djh)%5 order by b.id")
             .arg(dj, m_kind.lineTable, m_kind.lineUnit ? QString() : QStringLiteral(",a.dw_name"), m_kind.headTable,
                  none ? QStringLiteral(" and 1>2") : QString(), ownRows(QStringLiteral("b")));
+    const QSet<qint64> before = listedIds(m_lines) + m_goneUntold;
     if (!none)
         m_number.adoptLeftLines(djh());
     m_lines.open(sql, SqlParams{djh()} + ownParams());
+    m_goneTold = tellLinesTakenAway(before - listedIds(m_lines));
     if (!none)
         showTakenLines();
+}
+
+QSet<qint64> listedIds(const DataSet& ds)
+{
+    QSet<qint64> ids;
+    const int idCol = ds.fieldIndex(QStringLiteral("id"));
+    if (idCol >= 0)
+        for (int r = 0; r < ds.rowCount(); ++r)
+            ids.insert(ds.valueAt(r, idCol).toLongLong());
+    return ids;
+}
+
+bool DocEntry::tellLinesTakenAway(const QSet<qint64>& gone)
+{
+    m_goneUntold.clear();
+    if (gone.isEmpty())
+        return false;
+    // Within an operation the taking may still be rolled back; no message waits there for the operator.
+    if (inTransaction()) {
+        m_goneUntold = gone;
+        return false;
+    }
+    const QVariantList taken = rowsTakenFromThisCopy(m_kind.lineTable, gone, QStringLiteral("gl_djh"));
+    if (taken.isEmpty())
+        return false;
+    QStringList numbers;
+    for (const QVariant& n : taken)
+        numbers << n.toString();
+    numbers.sort();
+    numbers.removeDuplicates();
+    QStringList saved, entered;
+    for (const QString& n : std::as_const(numbers))
+        (hasFieldValue(m_kind.headTable, QStringLiteral("gl_djh"), n) ? saved : entered) << n;
+    QString where;
+    if (!saved.isEmpty())
+        where = QStringLiteral("已保存为单据：") + saved.join(QStringLiteral("、"));
+    if (!entered.isEmpty())
+        where += (where.isEmpty() ? QString() : QStringLiteral("；其余")) +
+                 QStringLiteral("列入该电脑正在录入、尚未保存的单据：") + entered.join(QStringLiteral("、"));
+    prompt().information(kCaptionSystem,
+                         QStringLiteral("本机与服务器失去联系的时间较长，本单此前录入的%1行商品已由另一台电脑接手，")
+                                 .arg(taken.size()) +
+                             where + QStringLiteral("。"));
+    return true;
 }
 
 void DocEntry::showTakenLines()
@@ -692,7 +738,9 @@ bool DocEntry::save()
         restore();
         openGridViewData();
         updateBottomJe();
-        prompt().information(kCaptionSystem, QStringLiteral("单据中没有业务发生，不能保存！"));
+        // Lines another PC took over are said where they went, in place of the plain refusal.
+        if (!m_goneTold)
+            prompt().information(kCaptionSystem, QStringLiteral("单据中没有业务发生，不能保存！"));
         return false;
     } catch (...) {
         restore();

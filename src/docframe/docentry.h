@@ -99,6 +99,9 @@ private:
     mutable QSet<qint64> m_taken;
 };
 
+// The ids of the rows `ds` lists (its column id).
+QSet<qint64> listedIds(const DataSet& ds);
+
 // Values of one line as the writers compute them.
 struct LineValues {
     QString gSn;
@@ -249,6 +252,10 @@ private:
     void openLines(bool none);
     // Says how many lines the grid shows that were taken over, once.
     void showTakenLines();
+    // Of the lines `before` the grid showed, says where those went that
+    // another copy took over (saved under its number, or in its entry).
+    // True when it said so.
+    bool tellLinesTakenAway(const QSet<qint64>& before);
     // After checkDj lost the session (`lost`): whether the books hold the approval, told to the operator.
     bool approvalKeptAfterLostSession(const QString& number, const QString& runNumber, const DbConnectionLost& lost);
     const DocKind& m_kind;
@@ -257,6 +264,9 @@ private:
     QString m_saved;
     DataSet m_lines;
     bool m_lost = false;
+    // Lines gone from the grid within an operation, told after it.
+    QSet<qint64> m_goneUntold;
+    bool m_goneTold = false; // by the last reading of the grid
 };
 
 // The head and lines of one pending or approved document, for tests and lists.

@@ -194,6 +194,12 @@ QString goneRefusal(const QString& djh, const QString& what)
            QStringLiteral("！");
 }
 
+QString notApprovedRefusal(const QString& djh, const QString& what)
+{
+    return QStringLiteral("单据") + djh + QStringLiteral("已不是已审核的单据（可能已被他人取消审核），不能") + what +
+           QStringLiteral("！");
+}
+
 QString lockPending(const DocKind& k, const QString& djh, qint64 lineId)
 {
     lockDocuments({djh});

@@ -71,6 +71,9 @@ QString notPendingRefusal(const QString& djh, const QString& what = QStringLiter
 // The refusal of `what` (审核, 删除, 修改) of `djh`, which the books no longer
 // hold under that number: deleted, or moved to another by a header change.
 QString goneRefusal(const QString& djh, const QString& what);
+// The refusal of `what` (整单退货) of `djh`, which another operator
+// un-approved since the list was loaded.
+QString notApprovedRefusal(const QString& djh, const QString& what);
 // Inside the open operation: takes the lock of `djh` (core/dbtx.h
 // lockDocuments) and finds it again under it. The refusal, naming the
 // document, when it is no longer pending or (with `lineId`) line `lineId` is

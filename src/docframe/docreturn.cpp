@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/runningcopy.h"
 #include "docframe/docentry.h"
+#include "docframe/doclists.h"
 #include "platform/prompt.h"
 
 namespace velko::doc {
@@ -96,8 +97,17 @@ bool takeOverWhole(DocEntry& e, const DocKind& source, const ReturnSource& mark,
                        "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%5=1 and a.gl_djh=? order by a.id")
             .arg(source.partyNameCol, source.headTable, source.partyTable, source.partyCol, source.hStatus),
         {djh});
-    if (h.isEmpty())
+    if (h.isEmpty()) {
+        // The list that offered it may be older than another PC's un-approval or deletion.
+        const DataSet at = openQuerySelect(
+            QStringLiteral("select %1 from %2 where gl_djh=?").arg(source.hStatus, source.headTable), {djh});
+        const QString what = QStringLiteral("整单退货");
+        if (at.isEmpty())
+            prompt().information(kCaptionSystem, goneRefusal(djh, what));
+        else if (at.number(source.hStatus) != 1)
+            prompt().information(kCaptionSystem, notApprovedRefusal(djh, what));
         return false;
+    }
     DocHeader& hd = e.header;
     hd.due = h.number(source.hDue);
     hd.paid = h.number(source.hPaid);

@@ -42,12 +42,12 @@ void markReturnedWhole(const ReturnSource& s, const QString& djh, const QString&
 void clearReturnMark(const ReturnSource& s, const QString& returnDjh);
 
 // The whole return of approved `djh` of kind `source` into entry `e`. Refused
-// (false, the operator told) when `mark` says it was returned whole already;
-// false without an approved head. The header takes the source's party (and
-// the kind's party global), warehouse, employee, note, payable and paid, and
-// `more` may take further fields of the head row; `copyLines` inserts the
-// lines (binds: the entry's number, the operator, this running copy's key,
-// `djh`) under a free number. gZdthDjh := djh, which the save then marks on the source.
+// (false, the operator told) when `mark` says it was returned whole already,
+// and, naming it, when another PC un-approved or deleted it meanwhile. The
+// header takes the source's party (and the kind's party global), warehouse,
+// employee, note, payable and paid, and `more` may take further fields of the
+// head row; `copyLines` inserts the lines (binds: the entry's number, the
+// operator, this running copy's key, `djh`) under a free number. gZdthDjh := djh, which the save then marks on the source.
 bool takeOverWhole(DocEntry& e, const DocKind& source, const ReturnSource& mark, const QString& djh,
                    const QString& copyLines, const std::function<void(const DataSet& head)>& more = {});
 

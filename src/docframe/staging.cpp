@@ -107,14 +107,41 @@ DataSet::RowFilter goodsSearchFilter(const QString& key)
 
 void Staging::open()
 {
-    clearTempSpxf();
+    const StagingSpec& st = m_kind.staging;
+    requireSqlName(st.table);
+    QString listed = QStringLiteral("id in (select a.id from %1 a,jxc_goods b where a.g_sn=b.g_sn").arg(st.table);
+    if (!st.listWhere.isEmpty())
+        listed += QStringLiteral(" and ") + st.listWhere;
+    listed += QLatin1Char(')');
+    QList<qint64> taken;
+    {
+        Transaction tx;
+        const QStringList tables{QStringLiteral("jxc_tempspxf"), QStringLiteral("jxc_tempspxf2")};
+        for (const QString& t : tables)
+            execSql(QStringLiteral("delete from %1 where ").arg(t) + ownRows(), ownParams());
+        adoptLeftRows(st.table, listed, {}, &taken);
+        // What was left that the list would not show goes, as it always did.
+        for (const QString& t : tables)
+            clearOwnRows(t, QStringLiteral("coalesce(a_key,'')<>?"), {copyKey()});
+        tx.commit();
+    }
     reload();
+    if (inTransaction())
+        return;
+    const QSet<qint64> own = listedIds(m_rows);
+    int n = 0;
+    for (qint64 id : std::as_const(taken))
+        n += own.contains(id) ? 1 : 0;
+    if (n > 0)
+        prompt().information(kCaptionSystem,
+                             QStringLiteral("已选商品中列入了此前未保存的录入留下的%1行商品，请核对后再确定。").arg(n));
 }
 
 void Staging::reload()
 {
     const StagingSpec& st = m_kind.staging;
     requireSqlName(st.table);
+    const QSet<qint64> before = listedIds(m_rows) + m_goneUntold;
     QString sql = QStringLiteral("select b.g_name,b.gg_name,b.color_name,a.*");
     if (!st.listExtra.isEmpty())
         sql += QLatin1Char(',') + st.listExtra;
@@ -125,6 +152,24 @@ void Staging::reload()
     if (st.newestFirst)
         sql += QStringLiteral(" desc");
     m_rows.open(sql, ownParams());
+    tellTakenAway(before - listedIds(m_rows));
+}
+
+void Staging::tellTakenAway(const QSet<qint64>& gone)
+{
+    m_goneUntold.clear();
+    if (gone.isEmpty())
+        return;
+    // Within an operation the taking may still be rolled back; no message waits there for the operator.
+    if (inTransaction()) {
+        m_goneUntold = gone;
+        return;
+    }
+    const qsizetype n = rowsTakenFromThisCopy(m_kind.staging.table, gone).size();
+    if (n > 0)
+        prompt().information(kCaptionSystem,
+                             QStringLiteral("本机与服务器失去联系的时间较长，此前选好、尚未加入单据的%1行商品已由另一台电脑接手。")
+                                 .arg(n));
 }
 
 bool Staging::isDuplicate(const QString& gSn) const

@@ -49,7 +49,9 @@ class Staging {
 public:
     explicit Staging(const DocKind& kind) : m_kind(kind) {}
 
-    // Opening: the operator's earlier rows go; the staged list opens empty.
+    // Opening: the operator's earlier rows go; what a copy no longer running
+    // left staged is taken, listed and its count said, as the entry does with
+    // left lines; otherwise the staged list opens empty.
     void open();
     DataSet& rows() { return m_rows; }
     void reload();
@@ -107,9 +109,13 @@ public:
 
 private:
     int insertLines(const QString& djh);
+    // Says how many of the rows `gone` from the list another copy took over.
+    void tellTakenAway(const QSet<qint64>& gone);
     HeadRow tradeRow(const QString& gSn, double qty, const DataSet& goods) const;
     const DocKind& m_kind;
     DataSet m_rows;
+    // Rows gone from the list within an operation, told after it.
+    QSet<qint64> m_goneUntold;
     QString m_docNumber;
     QString m_cfFlag; // "" not asked, "1" skip duplicates, "2" add them
     QString m_ckSn;

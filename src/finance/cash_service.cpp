@@ -364,7 +364,8 @@ bool modifyCashEntry(qint64 id, const CashEntry& e)
          e.kind == CashKind::Payment ? kPaymentKind : kReceiptKind});
     if (n == 0) {
         const QString number = getSqlValue(QStringLiteral("select gl_djh from jxc_xjyh where id=?"), {id});
-        return refuseNotPending(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_chk"), number, QStringLiteral("修改"));
+        return refuseNotPending(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_chk"),
+                                number.isEmpty() ? e.number : number, QStringLiteral("修改"));
     }
     tx.commit();
     return true;
@@ -650,6 +651,8 @@ QString saveFyEntry(const FyEntry& e, qint64 id)
                  note, gOperatorName, e.income ? QStringLiteral("收入") : QStringLiteral("费用")});
     } else {
         number = getSqlValue(QStringLiteral("select gl_djh from jxc_yyfy where id=?"), {id});
+        if (number.isEmpty())
+            number = e.number;
         const int n = execSqlRows(QStringLiteral("update jxc_yyfy set fy_rq=?,fy_lx=?,u_sn=?,de_sn=?,fy_kmmc=?,"
                                                  "fy_je=?,fy_note=? where id=? and fy_chk='0'"),
                                   {rq, e.type, e.uSn, e.deSn, e.account, je, note, id});

@@ -64,6 +64,7 @@ struct CashEntry {
     QString account, uName, note;
     double amount = 0; // as typed: a payment's amount is stored negated
     QDate date;
+    QString number; // of the entry modified: named when another PC deleted it meanwhile
 };
 
 // "yyyy-MM-dd HH:mm" of the chosen date and the program clock's time.
@@ -127,6 +128,7 @@ struct FyEntry {
     QString type, uSn, deSn, account, note; // deSn "-1" or empty: none chosen
     double amount = 0;                     // as typed: an expense is stored negated
     QDate date;
+    QString number; // of the entry rewritten: named when another PC deleted it meanwhile
 };
 // Saves a new pending entry (`id` 0) or rewrites pending entry `id`; the
 // number, empty after a refusal.

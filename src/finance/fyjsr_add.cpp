@@ -121,6 +121,7 @@ void TF_Fyjsr_Add::FormActivate()
         return;
     }
     DataSet ds = openQuerySelect(QStringLiteral("select * from jxc_yyfy where id=?"), {m_id});
+    m_number = ds.text(QStringLiteral("gl_djh"));
     chooseByCode(comUser, ds.text(QStringLiteral("u_sn")));
     chooseByCode(comDept, ds.text(QStringLiteral("de_sn")));
     chooseByText(comYhzh, ds.text(QStringLiteral("fy_kmmc")));
@@ -142,6 +143,7 @@ FyEntry TF_Fyjsr_Add::entry() const
     e.note = tnote->text();
     e.amount = tfyje->value();
     e.date = dateCg->date();
+    e.number = m_number;
     return e;
 }
 

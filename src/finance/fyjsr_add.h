@@ -40,6 +40,7 @@ private:
     void comDeptPropertiesChange();
     bool m_income;
     qint64 m_id;
+    QString m_number;
     bool m_printing = false;
     std::unique_ptr<PickBackEntry> m_typeBack, m_deptBack;
 };

@@ -83,6 +83,7 @@ void TF_Xjyh_Cash::FormActivate()
         dateCg->setDate(today());
     } else {
         DataSet ds = openQuerySelect(QStringLiteral("select * from jxc_xjyh where id=?"), {m_id});
+        m_number = ds.text(QStringLiteral("gl_djh"));
         chooseByText(comYhzh, ds.text(QStringLiteral("xj_kmmc")));
         chooseByText(comUser, ds.text(QStringLiteral("u_name")));
         tnote->setText(ds.text(QStringLiteral("xj_note")));
@@ -94,7 +95,8 @@ void TF_Xjyh_Cash::FormActivate()
 
 CashEntry TF_Xjyh_Cash::entry() const
 {
-    return {m_kind, comYhzh->currentText(), comUser->currentText(), tnote->text(), tfyje->value(), dateCg->date()};
+    return {m_kind, comYhzh->currentText(), comUser->currentText(), tnote->text(), tfyje->value(), dateCg->date(),
+            m_number};
 }
 
 void TF_Xjyh_Cash::btnSaveClick()

@@ -28,6 +28,7 @@ protected:
 private:
     CashKind m_kind;
     qint64 m_id;
+    QString m_number;
 };
 
 class TF_Xjyh_Zz : public CardDialog {

@@ -200,8 +200,9 @@ void TF_Yskdj::btn_DeleClick()
     }
     if (!prompt().question(kCaptionRemind, m_kind.askDelete))
         return;
-    if (!deleteVoucher(m_kind, currentText(QStringLiteral("gl_djh"))))
-        showMsg(QStringLiteral("该单据已审核，不能删除！"));
+    const QString djh = currentText(QStringLiteral("gl_djh"));
+    if (!deleteVoucher(m_kind, djh))
+        showMsg(voucherNotPendingRefusal(djh, QStringLiteral("删除")));
     btnSearch1Click();
 }
 

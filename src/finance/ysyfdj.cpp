@@ -11,6 +11,7 @@
 #include "core/oplog.h"
 #include "core/params.h"
 #include "core/safestr.h"
+#include "docframe/doclists.h"
 #include "platform/clock.h"
 #include "platform/formatfloat.h"
 #include "platform/prompt.h"
@@ -203,7 +204,7 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
                                            "(k_check=0 or k_check is null)"),
                             {gOperatorName, in.uSn, fkfs, yf, sf, ml, note, stamp, djh})
                 == 0) {
-                showMsg(QStringLiteral("该单据已审核，不能修改！"));
+                showMsg(voucherNotPendingRefusal(djh, QStringLiteral("修改")));
                 return {};
             }
             writeLog(k.logModi + in.partyName + QStringLiteral("，金额：") + numText(in.amount));
@@ -290,6 +291,12 @@ bool deleteVoucher(const VoucherKind& k, const QString& djh)
         reducePaidBack(v.djh2, v.sf);
     tx.commit();
     return true;
+}
+
+QString voucherNotPendingRefusal(const QString& djh, const QString& what)
+{
+    const bool there = !getSqlValue(QStringLiteral("select gl_djh from jxc_ysyfk_dj where gl_djh=?"), {djh}).isEmpty();
+    return there ? doc::notPendingRefusal(djh, what) : doc::goneRefusal(djh, what);
 }
 
 CheckAllResult checkAllVouchers(const VoucherKind& k, const QStringList& numbers)

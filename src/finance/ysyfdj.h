@@ -71,6 +71,9 @@ bool unCheckVoucher(const VoucherKind& k, const QString& djh);
 // Deletes a pending voucher; a pay-this-document voucher takes its amount
 // back off the document it names. False when the voucher is approved (or gone).
 bool deleteVoucher(const VoucherKind& k, const QString& djh);
+// The refusal of `what` (修改, 删除) of `djh`, which is no longer pending:
+// approved or deleted by another PC since the list was loaded.
+QString voucherNotPendingRefusal(const QString& djh, const QString& what);
 
 struct CheckAllResult {
     int listed = 0;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QProcess>
 #include <QTest>
 #include <deque>
 
@@ -117,6 +118,15 @@ protected:
     QStringList m_printed;
     report::OutputHook m_oldHook;
 };
+
+// Another PC: deletes the pending cash-book (XJ, XC) or income and expense (FY, SR) entry of a number.
+int deleteCashOrFyTask(const QStringList& args)
+{
+    loadXtcs();
+    const QString n = args.value(0);
+    return (n.startsWith("FY") || n.startsWith("SR") ? deleteFyEntry(n) : deleteCashEntry(n)) ? 0 : 3;
+}
+const bool registeredDeleteEntry = registerChildTask("delete-entry", deleteCashOrFyTask);
 
 QString chain(const QString& account)
 {
@@ -472,4 +482,41 @@ TEST_F(CashWindowTest, FiltersFollowWhatTheDialogsOpenedFromTheWindowChanged)
         EXPECT_EQ(box->findText("差旅费"), -1) << box->objectName().toStdString();
     for (QComboBox* box : {w.comDept, w.comDept2})
         EXPECT_GE(box->findText("销售部"), 0) << box->objectName().toStdString();
+}
+
+// Another PC deletes a pending entry while this one has it open to change
+// it: the save says so, naming the entry, and writes nothing.
+TEST_F(CashWindowTest, AnEntryChangedAfterAnotherPcDeletedItIsNamed)
+{
+    ASSERT_TRUE(registeredDeleteEntry);
+    const QString xc = addCashEntry({CashKind::Payment, "现金", "默认员工", {}, 10, today()});
+    FyEntry fy;
+    fy.type = "费用";
+    fy.uSn = "100001";
+    fy.deSn = "100001";
+    fy.account = "现金";
+    fy.amount = 20;
+    fy.date = today();
+    const QString fyNumber = saveFyEntry(fy);
+    ASSERT_FALSE(xc.isEmpty());
+    ASSERT_FALSE(fyNumber.isEmpty());
+    const auto idOf = [](const char* table, const QString& n) {
+        return getSqlValue(QStringLiteral("select id from %1 where gl_djh=?").arg(table), {n}).toLongLong();
+    };
+    TF_Xjyh_Cash cash(CashKind::Payment, idOf("jxc_xjyh", xc));
+    TF_Fyjsr_Add expense(false, idOf("jxc_yyfy", fyNumber));
+    const std::pair<QString, QDialog*> cases[] = {{xc, &cash}, {fyNumber, &expense}};
+    for (const auto& [n, dialog] : cases) {
+        SCOPED_TRACE(n.toStdString());
+        dialog->show();
+        auto other = startChildTask("delete-entry", {n});
+        ASSERT_TRUE(other->waitForFinished(60000));
+        ASSERT_EQ(other->exitCode(), 0);
+        const QString books = queryRows("select * from jxc_xjyh order by id") + queryRows("select * from jxc_yyfy order by id");
+        m_prompt.clear();
+        QTest::keyClick(dialog, Qt::Key_F5);
+        EXPECT_EQ(m_prompt.lastText(), "单据：" + n + "已不存在，请刷新列表！");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(queryRows("select * from jxc_xjyh order by id") + queryRows("select * from jxc_yyfy order by id"), books);
+    }
 }

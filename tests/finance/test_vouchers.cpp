@@ -24,6 +24,14 @@ int approveVoucherTask(const QStringList& args)
 }
 const bool registered = registerChildTask("approve-voucher", approveVoucherTask);
 
+int deleteVoucherTask(const QStringList& args)
+{
+    loadXtcs();
+    const fin::VoucherKind* k = fin::voucherKindOf(args.value(0));
+    return k && fin::deleteVoucher(*k, args.value(1)) ? 0 : 3;
+}
+const bool registeredDelete = registerChildTask("delete-voucher", deleteVoucherTask);
+
 class VouchersTest : public FinanceTest {
 protected:
     // The customer's story of the hand-worked case; returns the SK number.
@@ -174,7 +182,7 @@ TEST_F(VouchersTest, SavedRowsCarryTheirKindAndModifyKeepsTheNumber)
     in.amount = 1;
     m_prompt.clear();
     EXPECT_TRUE(fin::saveVoucher(kind(VoucherType::YS), in, ys).isEmpty());
-    EXPECT_EQ(m_prompt.lastText(), "该单据已审核，不能修改！");
+    EXPECT_EQ(m_prompt.lastText(), "单据" + ys + "已不是“待审核”单据，不能修改！");
     EXPECT_NEAR(num("select k_yfje from jxc_ysyfk_dj where gl_djh=?", {ys}), 130, 1e-9);
 }
 
@@ -203,6 +211,45 @@ TEST_F(VouchersTest, ApprovalIsGuardedByTheFlag)
     const QString yf = save(VoucherType::YF, "200001", "2026-03-01", 10);
     EXPECT_FALSE(fin::checkVoucher(kind(VoucherType::YS), yf));
     EXPECT_EQ(one("select k_check from jxc_ysyfk_dj where gl_djh=?", {yf}), "False");
+}
+
+// Another PC approves or deletes a voucher while this one has it open: its
+// change and its deletion say which of the two happened, naming the voucher.
+TEST_F(VouchersTest, AChangeAfterAnotherPcApprovedOrDeletedTheVoucherSaysWhichNamingIt)
+{
+    ASSERT_TRUE(registered && registeredDelete);
+    struct Case {
+        const char* task;
+        QString modify, remove; // the refusals, "%1" for the number
+    } cases[] = {
+        {"approve-voucher", "单据%1已不是“待审核”单据，不能修改！", "单据%1已不是“待审核”单据，不能删除！"},
+        {"delete-voucher", "单据%1已不存在（可能已被他人删除或更改了单据号），不能修改！",
+         "单据%1已不存在（可能已被他人删除或更改了单据号），不能删除！"},
+    };
+    for (const Case& c : cases)
+        for (VoucherType t : {VoucherType::YS, VoucherType::SK}) {
+            SCOPED_TRACE(std::string(c.task) + " " + kind(t).djlx.toStdString());
+            const QString djh = save(t, "300001", "2026-03-01", 10);
+            const QString before = queryRows("select * from jxc_ysyfk_dj order by id");
+            auto other = startChildTask(c.task, {kind(t).djlx, djh});
+            ASSERT_TRUE(other->waitForFinished(60000));
+            ASSERT_EQ(other->exitCode(), 0);
+            const QString after = queryRows("select * from jxc_ysyfk_dj order by id");
+            ASSERT_NE(after, before);
+
+            fin::VoucherInput in;
+            in.date = QDate(2026, 3, 2);
+            in.amount = 99;
+            in.uSn = "400001";
+            in.account = "现金";
+            in.partyName = "300001";
+            m_prompt.clear();
+            EXPECT_TRUE(fin::saveVoucher(kind(t), in, djh).isEmpty());
+            EXPECT_EQ(m_prompt.lastText(), c.modify.arg(djh));
+            EXPECT_FALSE(fin::deleteVoucher(kind(t), djh));
+            EXPECT_EQ(fin::voucherNotPendingRefusal(djh, "删除"), c.remove.arg(djh));
+            EXPECT_EQ(queryRows("select * from jxc_ysyfk_dj order by id"), after);
+        }
 }
 
 TEST_F(VouchersTest, TwoPcsApprovingOneVoucherPostItOnce)

@@ -162,7 +162,8 @@ TEST_F(ReceiptWindowTest, PickerBarcodeAndSaveThroughTheWidgets)
 }
 
 // Another copy of the login took the lines over while this one could not be
-// seen running: the save writes nothing and the window shows what is left.
+// seen running: the save writes nothing, says where the lines went and the
+// window shows what is left.
 TEST_F(ReceiptWindowTest, ASaveThatFindsItsLinesTakenShowsWhatIsLeft)
 {
     TF_Cgjh w;
@@ -172,10 +173,12 @@ TEST_F(ReceiptWindowTest, ASaveThatFindsItsLinesTakenShowsWhatIsLeft)
     ASSERT_EQ(w.cxGridView->rowCount(), 1);
     EXPECT_EQ(w.tyfje->text(), "￥5.00");
     execSql("update jxc_jhsp set a_key=?", {runningCopyKeyOnThisPc()});
+    const QString n = val("select gl_djh from jxc_jhsp");
 
     m_prompt.answerYes();
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
-    EXPECT_EQ(m_prompt.lastText(), "单据中没有业务发生，不能保存！");
+    EXPECT_EQ(m_prompt.lastText(), "本机与服务器失去联系的时间较长，本单此前录入的1行商品已由另一台电脑接手，"
+                                   "列入该电脑正在录入、尚未保存的单据：" + n + "。");
     EXPECT_EQ(val("select count(*) from jxc_jhd"), "0");
     EXPECT_EQ(w.cxGridView->rowCount(), 0);
     EXPECT_EQ(w.tyfje->text(), "￥0.00");

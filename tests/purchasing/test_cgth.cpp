@@ -6,6 +6,7 @@
 #include "docframe/doclists.h"
 #include "docframe/lineeditor.h"
 #include "docframe/staging.h"
+#include "posting/uncheck.h"
 
 using namespace velko;
 using namespace velko::doc;
@@ -146,6 +147,30 @@ TEST_F(ReturnTest, WholeReturnOfAReceiptMarksItAndIsRefusedTheSecondTime)
     EXPECT_EQ(val("select count(*) from jxc_thsp where gl_djh=?", {ct}), "0");
     EXPECT_EQ(val("select count(*) from jxc_log where log_note=?", {"删除采购退货单：" + ct}), "1");
     EXPECT_TRUE(takeOverReceipt(*again, cj));
+}
+
+// The approved list that offered the receipt is older than another PC's
+// un-approval, then deletion, of it: the whole return is refused, naming
+// the receipt, and the entry takes nothing.
+TEST_F(ReturnTest, WholeReturnOfAReceiptNoLongerApprovedIsRefusedNamingIt)
+{
+    const QString cj = receipt("CJ" + velko::today().toString("yyMMdd") + "10001", {{"G1", 5, 10}});
+    m_prompt.answerYes();
+    unCheckCgjh(cj);
+    auto e = newReturn();
+    const QString party = e->header.partySn;
+    m_prompt.clear();
+    EXPECT_FALSE(takeOverReceipt(*e, cj));
+    EXPECT_EQ(m_prompt.texts(), QStringList{"单据" + cj + "已不是已审核的单据（可能已被他人取消审核），不能整单退货！"});
+    EXPECT_FALSE(e->hasLines());
+    EXPECT_EQ(e->header.partySn, party);
+
+    ASSERT_TRUE(deletePendingDoc(cgjhKind(), cj));
+    m_prompt.clear();
+    EXPECT_FALSE(takeOverReceipt(*e, cj));
+    EXPECT_EQ(m_prompt.texts(), QStringList{"单据" + cj + "已不存在（可能已被他人删除或更改了单据号），不能整单退货！"});
+    EXPECT_FALSE(e->hasLines());
+    EXPECT_EQ(val("select count(*) from jxc_thsp"), "0");
 }
 
 TEST_F(ReturnTest, DeletingTheLastPendingLineDeletesTheReturnAndItsMark)

@@ -41,9 +41,11 @@ QString gridGoods(doc::DocEntry& e)
 //   beat        the heartbeat its timer writes; "ok"
 //   stage G     opens the goods picker and stages goods G; the rows staged
 //   staged      the rows its picker shows
+//   told        what the copy told its operator since the last "told", " | " between boxes
 // A failure is answered "error <message>".
 int receiptCopy(const QStringList&)
 {
+    ScriptedPrompt told;
     loadXtcs();
     beatCopy();
     auto e = ReceiptEntries::newEntry();
@@ -55,6 +57,9 @@ int receiptCopy(const QStringList&)
         try {
             if (w.value(0) == QLatin1String("key")) {
                 reply = copyKey();
+            } else if (w.value(0) == QLatin1String("told")) {
+                reply = told.texts().join(QStringLiteral(" | "));
+                told.clear();
             } else if (w.value(0) == QLatin1String("beat")) {
                 beatCopy();
                 reply = QStringLiteral("ok");
@@ -217,8 +222,8 @@ TEST_F(OneLoginCopies, LinesOfACopyKilledAreFoundByTheNextAndNotBefore)
 
 // The grid still shows lines that another copy took over while it could not
 // see this one running (on a server from another PC, a copy cut off longer
-// than its heartbeat's limit): the save refuses, writing nothing, and the
-// grid shows what is left.
+// than its heartbeat's limit): the save refuses, writing nothing, says where
+// the lines went, and the grid shows what is left.
 TEST_F(OneLoginCopies, ASaveWhoseLinesAnotherCopyTookWritesNoHead)
 {
     auto mine = newEntry();
@@ -229,8 +234,11 @@ TEST_F(OneLoginCopies, ASaveWhoseLinesAnotherCopyTookWritesNoHead)
     execSql("update jxc_jhsp set a_key=?", {runningCopyKeyOnThisPc()});
 
     m_prompt.answerYes();
+    m_prompt.clear();
     EXPECT_FALSE(mine->save());
-    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    EXPECT_EQ(m_prompt.lastText(), "本机与服务器失去联系的时间较长，本单此前录入的1行商品已由另一台电脑接手，"
+                                   "列入该电脑正在录入、尚未保存的单据：" + mine->djh() + "。");
+    EXPECT_FALSE(m_prompt.saw("单据中没有业务发生，不能保存！"));
     EXPECT_EQ(val("select count(*) from jxc_jhd"), "0");
     EXPECT_FALSE(mine->hasLines());
     EXPECT_EQ(val("select a_key from jxc_jhsp"), runningCopyKeyOnThisPc());
@@ -411,4 +419,103 @@ TEST_F(OneLoginCopies, LinesTakenOverFromACopyGoneAreShownBeforeTheyAreSaved)
             EXPECT_EQ(gridGoods(*e), "G1,G2,G3");
         }
     }
+}
+
+// The other copy on another PC falls silent for longer than the limit (its
+// session gone, its heartbeat old): this copy's entry takes its lines and
+// its picker its staged goods, each shown with how many. When it is back it
+// is told where they went: saved here under their number, or in this PC's
+// entry, not yet saved.
+TEST_F(OneLoginCopies, ACopyBackAfterALongSilenceIsToldWhereItsLinesAndStagedGoodsWent)
+{
+    if (!testOnServer())
+        GTEST_SKIP() << "the heartbeat is the server's";
+    for (const bool savedHere : {true, false}) {
+        SCOPED_TRACE(savedHere ? "saved here" : "still in the entry here");
+        execSql("delete from jxc_jhsp");
+        execSql("delete from jxc_jhd");
+        OtherCopy other("another PC");
+        const QString key = other.ask("key");
+        const QString n = other.ask("add G1 1 10");
+        ASSERT_FALSE(n.isEmpty());
+        ASSERT_EQ(other.ask("add G2 2 5"), n);
+        ASSERT_EQ(other.ask("add G3 3 2.5"), n);
+        ASSERT_EQ(other.ask("stage G2"), "1");
+        ASSERT_EQ(other.ask("lines"), n + " G1,G2,G3");
+        ASSERT_EQ(other.ask("told"), "");
+
+        ASSERT_EQ(val("select pg_terminate_backend(pid,5000) from pg_stat_activity where application_name=?",
+                      {copySessionName(key)}),
+                  "True");
+        ASSERT_EQ(execSqlRows(QStringLiteral("update %1 set cb_beat=cb_beat-? where cb_key=?").arg(QLatin1String(kCopyBeatTable)),
+                              {kCopyGoneSeconds + 60, key}),
+                  1);
+
+        m_prompt.clear();
+        auto mine = newEntry();
+        EXPECT_EQ(mine->djh(), n);
+        EXPECT_EQ(m_prompt.texts(), QStringList{"本单已列入此前同一单号下未保存的录入留下的3行商品，请核对后再保存。"});
+        EXPECT_EQ(gridGoods(*mine), "G1,G2,G3");
+        doc::Staging picker(cgjhKind());
+        m_prompt.clear();
+        picker.open();
+        ASSERT_EQ(picker.rows().rowCount(), 1);
+        EXPECT_EQ(picker.rows().text("g_sn"), "G2");
+        EXPECT_EQ(m_prompt.texts(), QStringList{"已选商品中列入了此前未保存的录入留下的1行商品，请核对后再确定。"});
+        QString where = "列入该电脑正在录入、尚未保存的单据：" + n;
+        if (savedHere) {
+            mine->updateBottomJe();
+            m_prompt.answerYes();
+            ASSERT_TRUE(mine->save()) << m_prompt.lastText().toStdString();
+            EXPECT_EQ(mine->savedNumber(), n);
+            where = "已保存为单据：" + n;
+        }
+
+        // Back: its timer connects again, then its window reads its grid and its picker.
+        EXPECT_EQ(other.ask("beat"), "ok");
+        EXPECT_EQ(other.ask("beat"), "ok");
+        EXPECT_EQ(other.ask("lines"), n);
+        EXPECT_EQ(other.ask("told"),
+                  "本机与服务器失去联系的时间较长，本单此前录入的3行商品已由另一台电脑接手，" + where + "。");
+        EXPECT_EQ(other.ask("staged"), "0");
+        EXPECT_EQ(other.ask("told"), "本机与服务器失去联系的时间较长，此前选好、尚未加入单据的1行商品已由另一台电脑接手。");
+        // Told once: reading them again says nothing more.
+        EXPECT_EQ(other.ask("lines"), n);
+        EXPECT_EQ(other.ask("staged"), "0");
+        EXPECT_EQ(other.ask("told"), "");
+        EXPECT_EQ(other.ask("save"), "refused 单据中没有业务发生，不能保存！");
+        EXPECT_EQ(linesUnder(n), "G1:1,G2:2,G3:3");
+        EXPECT_EQ(val("select count(*) from jxc_jhd"), savedHere ? "1" : "0");
+    }
+}
+
+// The goods picker of the next entry takes what a copy gone left staged and
+// says how many, as the entry does with left lines; what the list would not
+// show goes, and a running copy's staged goods stay its own.
+TEST_F(OneLoginCopies, StagedGoodsOfACopyGoneAreTakenAndShownByTheNextPicker)
+{
+    const QString t = cgjhKind().staging.table;
+    const auto stage = [&](const QString& g, double dzl, const QString& key) {
+        execSql(QStringLiteral("insert into %1 (g_sn,ts_sl,ts_dj,ts_dzl,a_name,a_key) values (?,1,2,?,'admin',?)").arg(t),
+                {g, dzl, key});
+    };
+    stage("G1", 1, goneCopyKey());
+    stage("G3", 1, goneCopyKey());
+    stage("G2", 0, goneCopyKey()); // not a row the list shows
+    stage("G2", 1, runningCopyKeyOnThisPc());
+    stage("G3", 1, copyKey()); // this copy's earlier pick
+    doc::Staging picker(cgjhKind());
+    m_prompt.clear();
+    picker.open();
+    EXPECT_EQ(m_prompt.texts(), QStringList{"已选商品中列入了此前未保存的录入留下的2行商品，请核对后再确定。"});
+    EXPECT_EQ(queryRows(QStringLiteral("select g_sn from %1 where a_key=? order by g_sn").arg(t), {copyKey()}), "G1\nG3");
+    EXPECT_EQ(picker.rows().rowCount(), 2);
+    EXPECT_EQ(val(QStringLiteral("select count(*) from %1 where a_key=?").arg(t), {goneCopyKey()}), "0");
+    EXPECT_EQ(val(QStringLiteral("select count(*) from %1 where a_key=?").arg(t), {runningCopyKeyOnThisPc()}), "1");
+
+    // Opened again: its own earlier picks go, nothing more is taken or said.
+    m_prompt.clear();
+    picker.open();
+    EXPECT_EQ(picker.rows().rowCount(), 0);
+    EXPECT_TRUE(m_prompt.texts().isEmpty());
 }

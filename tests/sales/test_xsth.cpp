@@ -276,6 +276,21 @@ TEST_F(SalesReturnTest, WholeReturnMarksTheSaleAndIsRefusedTheSecondTime)
 
 // Approval posts the return at the sale's cost: stock back, ledger rows
 // "xt", profit; un-approval takes the books back exactly.
+// The approved list that offered the sale is older than another PC's
+// un-approval of it: the whole return is refused, naming the sale.
+TEST_F(SalesReturnTest, WholeReturnOfASaleNoLongerApprovedIsRefusedNamingIt)
+{
+    m_prompt.answerYes();
+    unCheckSpxs(m_sale);
+    auto e = newReturn("200002");
+    m_prompt.clear();
+    EXPECT_FALSE(takeOverSale(*e, m_sale));
+    EXPECT_EQ(m_prompt.texts(),
+              QStringList{"单据" + m_sale + "已不是已审核的单据（可能已被他人取消审核），不能整单退货！"});
+    EXPECT_FALSE(e->hasLines());
+    EXPECT_EQ(e->header.partySn, "200002");
+}
+
 TEST_F(SalesReturnTest, ApprovalAndUnapprovalRoundTrip)
 {
     auto e = newReturn();

@@ -22,6 +22,18 @@ using namespace velko;
 
 namespace {
 
+// A grid of one goods code, to export.
+struct OneRowGrid {
+    QStandardItemModel model{1, 1};
+    Grid grid;
+    OneRowGrid()
+    {
+        model.setHeaderData(0, Qt::Horizontal, QStringLiteral("商品编号"));
+        model.setData(model.index(0, 0), QStringLiteral("0001"));
+        grid.setModel(&model);
+    }
+};
+
 class FileDialogTest : public velko::test::ProgramDirTest {
 protected:
     void TearDown() override
@@ -45,11 +57,8 @@ protected:
 
 TEST_F(FileDialogTest, AnExportSaysWhereItWroteAndTheNextOpensThere)
 {
-    QStandardItemModel m(1, 1);
-    m.setHeaderData(0, Qt::Horizontal, QStringLiteral("商品编号"));
-    m.setData(m.index(0, 0), QStringLiteral("0001"));
-    Grid grid;
-    grid.setModel(&m);
+    OneRowGrid g;
+    Grid& grid = g.grid;
     ASSERT_TRUE(QDir().mkpath(path("导出")));
     setModalHandler([this](QDialog& d) {
         dynamic_cast<QFileDialog&>(d).selectFile(path("导出/清单"));
@@ -78,11 +87,8 @@ TEST_F(FileDialogTest, AnExportSaysWhereItWroteAndTheNextOpensThere)
 // still opens in the folder of the last export that was written.
 TEST_F(FileDialogTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsTheFolderOfTheLastOne)
 {
-    QStandardItemModel m(1, 1);
-    m.setHeaderData(0, Qt::Horizontal, QStringLiteral("商品编号"));
-    m.setData(m.index(0, 0), QStringLiteral("0001"));
-    Grid grid;
-    grid.setModel(&m);
+    OneRowGrid g;
+    Grid& grid = g.grid;
     auto exportTo = [&](const QString& file) {
         setModalHandler([file](QDialog& d) {
             dynamic_cast<QFileDialog&>(d).selectFile(file);

@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "core/navigation.h"
+#include "datekeys.h"
 #include "fixture.h"
 #include "iofaults.h"
 #include "platform/appdir.h"
@@ -358,6 +359,26 @@ TEST_F(ToolWindowTest, TheBackupDialogsOpenFirstInTheBackupFolder)
     w.cxTab->setCurrentIndex(1);
     QTest::mouseClick(w.btnRestore, Qt::LeftButton);
     EXPECT_EQ(dirs, QStringList({backups, backups}));
+}
+
+// The closing date takes a year typed over the year and a date typed whole,
+// and says at once what the closing would delete.
+TEST_F(ToolWindowTest, YearEndClosingDateTakesWhatIsTypedOverIt)
+{
+    TF_Nzjs w;
+    w.show();
+    ASSERT_EQ(w.dateCg->date(), QDate(2025, 12, 31));
+    const test::TypedDate steps[] = {{w.dateCg, false, "2024", QDate(2024, 12, 31)},
+                                     {w.dateCg, true, "20250630", QDate(2025, 6, 30)},
+                                     {w.dateCg, true, "2023-01-31", QDate(2023, 1, 31)},
+                                     {w.dateCg, false, "2025", QDate(2025, 1, 31)}};
+    for (const auto& t : steps) {
+        SCOPED_TRACE(t.typed);
+        t.whole ? test::typeWholeDate(t.box, t.typed) : test::typeOverYear(t.box, t.typed);
+        EXPECT_EQ(w.dateCg->date(), t.date);
+        EXPECT_EQ(w.ldate->text(), QStringLiteral("将删除： %1 及该日期之前的全部数据！")
+                                       .arg(t.date.toString(QStringLiteral("yyyy-MM-dd"))));
+    }
 }
 
 TEST_F(ToolWindowTest, YearEndClosingWindowBacksUpClosesAndDeletesAStatisticsRow)

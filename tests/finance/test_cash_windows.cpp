@@ -1,7 +1,7 @@
 // The cash book, the accounts, income and expense and the department list
 // driven through their widgets along the main path.
 #include "../posting/postfixture.h"
-#include "datekeys.h"
+#include "typeover.h"
 #include "core/datamodule.h"
 #include "core/navigation.h"
 #include "finance/cash_service.h"

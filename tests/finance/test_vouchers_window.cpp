@@ -3,7 +3,7 @@
 // the entry dialog, approved from the popup, approve-all and its message.
 #include "financefixture.h"
 
-#include "datekeys.h"
+#include "typeover.h"
 #include "core/navigation.h"
 #include "finance/register.h"
 #include "finance/yskdj.h"

@@ -1,10 +1,22 @@
 #pragma once
-// Dates typed over a date box as an operator types them.
+// Boxes typed over as an operator types over them: the text selected with
+// Ctrl+A, or the cursor put before a date box's year by a click.
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
 
 namespace velko::test {
+
+// `text` typed over the whole text of `box` (empty: the text deleted).
+inline void typeOver(QWidget* box, const char* text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (*text)
+        QTest::keyClicks(box, QLatin1String(text));
+    else
+        QTest::keyClick(box, Qt::Key_Delete);
+}
 
 // `year` typed after a click that puts the cursor before the year.
 inline void typeOverYear(QDateEdit* box, const char* year)
@@ -15,13 +27,8 @@ inline void typeOverYear(QDateEdit* box, const char* year)
     QTest::keyClicks(box, QLatin1String(year));
 }
 
-// `date` typed over the whole text, selected with Ctrl+A.
-inline void typeWholeDate(QDateEdit* box, const char* date)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QLatin1String(date));
-}
+// `date` typed over the whole text.
+inline void typeWholeDate(QDateEdit* box, const char* date) { typeOver(box, date); }
 
 // A date typed over `box`, whole or over its year, and the date it makes.
 struct TypedDate {

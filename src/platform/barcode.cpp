@@ -260,7 +260,7 @@ QStringList refusedCodeLines(const QString& symbology, const QVector<RefusedCode
         case BarcodeCheck::Chars: {
             QStringList chars;
             for (const char32_t u : c.check.chars.toUcs4())
-                chars << (isControl(u) ? QStringLiteral("控制字符") + controlName(u)
+                chars << (isControl(u) ? controlName(u) + QStringLiteral("（控制字符）")
                                        : QStringLiteral("“%1”").arg(QString::fromUcs4(&u, 1)));
             why = QStringLiteral("含有%1条码不能表示的字符%2").arg(name, chars.join(QStringLiteral("、")));
             break;

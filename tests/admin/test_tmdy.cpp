@@ -221,7 +221,7 @@ TEST_F(TmdyTest, EveryBarcodeKindPrintsTheGoodsOwnCodeOrNamesTheGoods)
     shown[12] = QStringLiteral("[U+0001]").repeated(6);
     // Why each code is refused, by its index in `codes`; the others print.
     const QString chars = QStringLiteral("含有%1条码不能表示的字符");
-    const QString del = chars + QStringLiteral("控制字符U+007F"), soh = chars + QStringLiteral("控制字符U+0001");
+    const QString del = chars + QStringLiteral("U+007F（控制字符）"), soh = chars + QStringLiteral("U+0001（控制字符）");
     const QString wide = QStringLiteral("条码太长"), digits = QStringLiteral("位数不对");
     const struct {
         const char* symbology;
@@ -230,11 +230,11 @@ TEST_F(TmdyTest, EveryBarcodeKindPrintsTheGoodsOwnCodeOrNamesTheGoods)
     } kinds[] = {
         {"code128", "Code 128", {{8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"}, {11, del}, {12, soh}}},
         {"code39", "Code 39", {{6, chars + "“a”、“b”、“c”"}, {8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"},
-                               {11, chars + "“a”、控制字符U+007F、“b”"}, {12, soh}}},
+                               {11, chars + "“a”、U+007F（控制字符）、“b”"}, {12, soh}}},
         {"ean13", "EAN-13", {{1, digits}, {2, digits}, {3, digits}, {4, digits},
                              {5, QStringLiteral("校验位不对，EAN-13条码的最后一位应为2")}, {6, chars + "“a”、“b”、“c”、“-”"},
                              {7, chars + "“A”、“B”、“C”、“-”"}, {8, chars + "“é”"}, {9, chars}, {10, chars + "“甲”"},
-                             {11, chars + "“a”、控制字符U+007F、“b”"}, {12, soh}}},
+                             {11, chars + "“a”、U+007F（控制字符）、“b”"}, {12, soh}}},
         {"qr", "QR", {{11, del}, {12, soh}}},
     };
     const QString file = report::reportPath(kLabelTemplate);

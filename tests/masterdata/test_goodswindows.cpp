@@ -295,16 +295,16 @@ TEST_F(GoodsWindowTest, PriceTagsOfEveryBarcodeKindCarryTheGoodsOwnCode)
     shown[8] = QStringLiteral("a[U+007F]b");
     shown[9] = QStringLiteral("[U+0001]").repeated(6);
     const QString wide = QStringLiteral("条码太长"), chars = QStringLiteral("不能表示的字符");
-    const QString del = chars + QStringLiteral("控制字符U+007F"), soh = chars + QStringLiteral("控制字符U+0001");
+    const QString del = chars + QStringLiteral("U+007F（控制字符）"), soh = chars + QStringLiteral("U+0001（控制字符）");
     const struct {
         const char* symbology;
         const char* name;
         std::map<int, QString> refused; // why, by index in `codes`
     } kinds[] = {
         {"code128", "Code 128", {{6, wide}, {7, chars + "“甲”"}, {8, del}, {9, soh}}},
-        {"code39", "Code 39", {{4, chars + "“a”、“b”、“c”"}, {6, wide}, {7, chars + "“甲”"}, {8, chars + "“a”、控制字符U+007F、“b”"}, {9, soh}}},
+        {"code39", "Code 39", {{4, chars + "“a”、“b”、“c”"}, {6, wide}, {7, chars + "“甲”"}, {8, chars + "“a”、U+007F（控制字符）、“b”"}, {9, soh}}},
         {"ean13", "EAN-13", {{1, "位数不对"}, {2, "位数不对"}, {3, "位数不对"}, {4, chars}, {5, chars}, {6, chars}, {7, chars},
-                             {8, chars + "“a”、控制字符U+007F、“b”"}, {9, soh}}},
+                             {8, chars + "“a”、U+007F（控制字符）、“b”"}, {9, soh}}},
         {"qr", "QR", {{8, del}, {9, soh}}},
     };
     const QString file = report::reportPath(QStringLiteral("goodsprice.fr3"));

@@ -182,6 +182,14 @@ void TF_Backup::backupPage()
         prompt().information(kCaptionSystem, QStringLiteral("备份路径必须填写！"));
         return;
     }
+    // A number typed outside 1 to 24 leaves the box's value at the last good
+    // one, which the box no longer shows.
+    if (!tsj->hasAcceptableInput()) {
+        prompt().information(kCaptionSystem, QStringLiteral("备份间隔只能是1到24小时！"));
+        tsj->setFocus();
+        tsj->selectAll();
+        return;
+    }
     progressBar->setValue(20);
     saveBackupSettings({chkAuto->isChecked(), chkExit->isChecked(), tsj->value(), comDays->currentText().toInt(), path});
     QApplication::setOverrideCursor(Qt::WaitCursor);

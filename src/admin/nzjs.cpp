@@ -6,6 +6,7 @@
 #include "core/formats.h"
 #include "core/navigation.h"
 #include "core/params.h"
+#include "docframe/datemenu.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -33,10 +34,7 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : FormDialog(parent)
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("结算日期："), this));
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = makeDateEdit(this, "dateCg");
     top->addWidget(dateCg);
     chkBackup = new QCheckBox(QStringLiteral("结算时备份数据库"), this);
     chkBackup->setObjectName(QStringLiteral("chkBackup"));

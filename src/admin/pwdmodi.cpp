@@ -5,7 +5,6 @@
 #include "core/globals.h"
 #include "core/login.h"
 #include "core/params.h"
-#include "platform/keyfilter.h"
 #include "platform/prompt.h"
 
 #include <QGridLayout>
@@ -26,6 +25,8 @@ PwdChange changeOwnPassword(const QString& operatorName, const QString& current,
 {
     if (newPwd.trimmed() != newPwd2.trimmed())
         return PwdChange::Mismatch;
+    if (passwordTooLong(newPwd))
+        return PwdChange::TooLong;
     Transaction tx;
     DataSet ds = openQuerySelect(QStringLiteral("select id, a_pwd from jxc_admin where a_name=? order by id"),
                                  {operatorName});
@@ -48,6 +49,8 @@ QString pwdChangeMessage(PwdChange r)
         return kPwdDoneMsg;
     case PwdChange::Mismatch:
         return kPwdMismatchMsg;
+    case PwdChange::TooLong:
+        return kPasswordTooLongMsg;
     case PwdChange::WrongCurrent:
         return kPwdWrongMsg;
     }
@@ -75,17 +78,13 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : ToolDialog(parent)
     auto edit = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setEchoMode(QLineEdit::Password);
+        setupPasswordEdit(e);
         e->setMinimumWidth(200);
         return e;
     };
     tOldPwd = edit("tOldPwd");
     tnewpwd = edit("tnewpwd");
     tnewpwd2 = edit("tnewpwd2");
-    // The new password takes no character the search edits refuse; the
-    // current one is typed as it was set.
-    installKeyFilter(tnewpwd);
-    installKeyFilter(tnewpwd2);
     const QString labels[] = {QStringLiteral("操  作  员："), QStringLiteral("当前密码："), QStringLiteral("新 密  码："),
                               QStringLiteral("再次输入新密码：")};
     QWidget* fields[] = {lOperator, tOldPwd, tnewpwd, tnewpwd2};
@@ -139,6 +138,7 @@ void TF_PwdModi::btnOKClick()
         accept();
         break;
     case PwdChange::Mismatch:
+    case PwdChange::TooLong:
         tnewpwd2->clear();
         tnewpwd->setFocus();
         tnewpwd->selectAll();

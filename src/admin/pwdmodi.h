@@ -18,6 +18,7 @@ inline const QString kPwdDoneMsg = QStringLiteral("密码修改成功！");
 enum class PwdChange {
     Done,         // the new password is stored (as its hash; empty stays empty)
     Mismatch,     // the new password and its repetition differ (trimmed)
+    TooLong,      // the new password is longer than the login takes (kPasswordMaxChars)
     WrongCurrent  // the current password does not match the stored one
 };
 

@@ -51,6 +51,12 @@ const char kHashPrefix[] = "$argon2id$";
 
 QString loginPasswordText(const QString& typed) { return getSafeStr(typed.trimmed()); }
 
+bool passwordTooLong(const QString& typed) { return typed.trimmed().toUcs4().size() > kPasswordMaxChars; }
+
+// No validator and no length of its own: what the box shows is what is
+// compared, and a password too long is refused by the service.
+void setupPasswordEdit(QLineEdit* edit) { edit->setEchoMode(QLineEdit::Password); }
+
 bool isPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String(kHashPrefix)); }
 
 namespace {
@@ -183,6 +189,8 @@ bool connectAccountSet(const QString& dbName, QString* reason)
 
 bool checkOperatorPassword(const QString& operatorName, const QString& typedPassword, OperatorRow* out)
 {
+    if (passwordTooLong(typedPassword))
+        return false;
     const bool hasJyt = columnExists(QStringLiteral("jxc_admin"), QStringLiteral("a_jyt"));
     DataSet ds = openQuerySelect(
         hasJyt ? QStringLiteral("select id, a_name, a_sn, r_sn, a_pwd, a_jyt from jxc_admin where a_name=?")
@@ -350,7 +358,7 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent)
     comAdmin->setObjectName(QStringLiteral("comAdmin"));
     tpwd2 = new QLineEdit(this);
     tpwd2->setObjectName(QStringLiteral("tpwd2"));
-    tpwd2->setEchoMode(QLineEdit::Password);
+    setupPasswordEdit(tpwd2);
     for (QWidget* w : {static_cast<QWidget*>(comZt), static_cast<QWidget*>(comAdmin), static_cast<QWidget*>(tpwd2)})
         w->setMinimumHeight(28);
     form->addRow(QStringLiteral("帐套名称："), comZt);
@@ -470,6 +478,12 @@ void TF_Login::btnOKClick()
         return;
     const int i = comZt->currentIndex();
     const QString op = comAdmin->currentText();
+    if (passwordTooLong(tpwd2->text())) {
+        prompt().information(kCaptionSystem, kPasswordTooLongMsg);
+        tpwd2->clear();
+        tpwd2->setFocus();
+        return;
+    }
     bool ok = false;
     if (i >= 0 && i < m_sets.size() && !op.isEmpty() && !currentDatabasePath().isEmpty()) {
         btnOK->setEnabled(false);

@@ -27,6 +27,15 @@ inline const QString kEmptyPasswordMsg = QStringLiteral("初始密码为空");
 // successful login (a hash written before the case rule, of the letters as
 // typed, is accepted once and replaced the same way).
 
+// The longest password, in characters without the blanks around it. The
+// boxes of the login and of the password change keep every character typed
+// or pasted, and a longer password is refused by both, never cut.
+inline constexpr int kPasswordMaxChars = 64;
+inline const QString kPasswordTooLongMsg = QStringLiteral("密码不能超过64个字符！");
+bool passwordTooLong(const QString& typed);
+// A password box of the login or of the password change.
+void setupPasswordEdit(QLineEdit* edit);
+
 // The text a typed password is compared as: trimmed, then getSafeStr.
 QString loginPasswordText(const QString& typed);
 // Hash to store for a typed password ("" for an empty password).

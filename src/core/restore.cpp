@@ -10,13 +10,13 @@
 #include "core/schema.h"
 #include "core/servertool.h"
 #include "platform/appdir.h"
+#include "platform/fileerror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -168,24 +168,6 @@ QString sqliteSchemaGap(const QString& path)
     }
     QSqlDatabase::removeDatabase(probe);
     return gap;
-}
-
-// Words for an errno of a file copy, as the operator can act on them.
-QString fileErrorText(int err)
-{
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘空间不足，请腾出磁盘空间后再试");
-    case EIO:
-        return QStringLiteral("磁盘读写错误，请检查磁盘和文件系统后再试");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("当前用户没有读写该文件夹的权限");
-    default:
-        return QString::fromLocal8Bit(std::strerror(err));
-    }
 }
 
 // A second name `to` for the file `from`. File systems without hard links

@@ -5,7 +5,9 @@
 
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -28,15 +30,58 @@ QPair<QDate, QDate> presetRange(DatePreset p, const QDate& t)
     return {t, t};
 }
 
+namespace {
+
+// A date edit that takes what is typed over it. Qt's refuses a digit typed
+// into a section that is full, so a year typed with the cursor in it or over
+// the whole selected text left the date as it was: here such a digit first
+// selects the section, as a double click would, and the digits that follow
+// run on into the next sections. A separator typed where the edit has
+// already moved on to the next section is taken as typed. Before a
+// function key reaches the window (F2 searches), a part typed that makes no
+// date puts the date back, so the window reads the date the box shows.
+class DateBox final : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString t = e->text();
+        const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        QLineEdit* edit = lineEdit();
+        if (plain && t.size() == 1 && t.at(0).isDigit()) {
+            if (edit->hasSelectedText() && edit->selectedText().size() == edit->text().size()) {
+                setCurrentSectionIndex(0);
+                setSelectedSection(sectionAt(0));
+            } else if (!edit->hasSelectedText() && sectionText(currentSection()).size() >= sectionWidth(currentSection())) {
+                setSelectedSection(currentSection());
+            }
+        } else if (plain && t.size() == 1 && !t.at(0).isLetterOrNumber() && displayFormat().contains(t.at(0))) {
+            const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            if (at > 0 && edit->text().at(at - 1) == t.at(0)) {
+                e->accept();
+                return;
+            }
+        } else if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F35) {
+            interpretText();
+        }
+        QDateEdit::keyPressEvent(e);
+    }
+
+private:
+    static int sectionWidth(Section s) { return s == YearSection ? 4 : 2; }
+};
+
+} // namespace
+
 QDateEdit* makeDateEdit(QWidget* parent, const char* objectName)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateBox(parent);
     d->setObjectName(QLatin1String(objectName));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
-    // Typed digits make a date when it is complete, not one change per digit.
-    d->setKeyboardTracking(false);
-    d->setDateRange(QDate(2000, 1, 1), QDate(9999, 12, 31));
+    d->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     return d;
 }
 

@@ -18,7 +18,9 @@ enum class DatePreset { Today, Yesterday, DayBefore, LastSevenDays, LastMonth, T
 // The from and to dates of a preset relative to `today`.
 QPair<QDate, QDate> presetRange(DatePreset p, const QDate& today);
 
-// A date edit as the query windows show it (yyyy-MM-dd, calendar pop-up, 2000 to 9999).
+// A date edit as the query windows show it (yyyy-MM-dd, calendar pop-up, 1900
+// to 9999) whose date is the one typed: a year typed over the year, a whole
+// date typed over the whole text.
 QDateEdit* makeDateEdit(QWidget* parent, const char* objectName);
 
 // The preset menu: 今天 … 所有时间 with their accelerators and separators; `picked`

@@ -30,12 +30,29 @@ bool isAscii(const QString& data)
     return true;
 }
 
+bool isControl(char32_t u) { return QChar::category(u) == QChar::Other_Control; }
+
+// A control character as the operator can see it in a message.
+QString controlName(char32_t u) { return QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper(); }
+
+// The code with its control characters made visible.
+QString shownCode(const QString& code)
+{
+    QString out;
+    for (const char32_t u : code.toUcs4())
+        out += isControl(u) ? QStringLiteral("[%1]").arg(controlName(u)) : QString::fromUcs4(&u, 1);
+    return out;
+}
+
 // The characters a symbology carries as they are. zint takes more than
 // these: Code 39 prints small letters as capitals, and Code 128 the Latin
 // letters with accents through a shift that readers drop ("é" reads "i");
 // either way a reader gets a code that is not the goods'.
 bool carries(int symbology, char32_t c)
 {
+    // Code 128 and QR have room for control characters, but readers drop
+    // them: "a<DEL>b" reads "ab".
+    if (isControl(c)) return false;
     switch (symbology) {
     case BARCODE_EANX: return c >= '0' && c <= '9';
     case BARCODE_CODE39:
@@ -243,7 +260,8 @@ QStringList refusedCodeLines(const QString& symbology, const QVector<RefusedCode
         case BarcodeCheck::Chars: {
             QStringList chars;
             for (const char32_t u : c.check.chars.toUcs4())
-                chars << QStringLiteral("“%1”").arg(QString::fromUcs4(&u, 1));
+                chars << (isControl(u) ? controlName(u) + QStringLiteral("（控制字符）")
+                                       : QStringLiteral("“%1”").arg(QString::fromUcs4(&u, 1)));
             why = QStringLiteral("含有%1条码不能表示的字符%2").arg(name, chars.join(QStringLiteral("、")));
             break;
         }
@@ -261,7 +279,7 @@ QStringList refusedCodeLines(const QString& symbology, const QVector<RefusedCode
                                        : QStringLiteral("长度超出%1条码能表示的长度").arg(name);
             break;
         }
-        lines << QStringLiteral("%1，条码 %2：%3").arg(c.what, c.code, why);
+        lines << QStringLiteral("%1，条码 %2：%3").arg(c.what, shownCode(c.code), why);
     }
     if (refused.size() > kListed)
         lines << QStringLiteral("……共%1种商品。").arg(refused.size());

@@ -86,7 +86,7 @@ void rememberFolder(FileKind kind, const QString& path)
     QSettings(foldersFile(), QSettings::IniFormat).setValue(kindKey(kind), folder);
 }
 
-QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name)
+QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name, bool remember)
 {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     if (!dlg.proxyModel())
@@ -107,7 +107,8 @@ QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name)
     if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     const QString chosen = dlg.selectedFiles().first();
-    rememberFolder(kind, chosen);
+    if (remember)
+        rememberFolder(kind, chosen);
     return chosen;
 }
 

@@ -19,9 +19,9 @@ void rememberFolder(FileKind kind, const QString& path);
 // Runs `dlg` modally in the kind's last folder (gone or none: backups in the
 // program's 数据备份/, made when missing, the others where the dialog opens by
 // itself), with `name` as the proposed file name, and remembers the folder of
-// the choice.
+// the choice (with `remember` false the caller does, once the file is written).
 // The first chosen path; empty when cancelled.
-QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name = {});
+QString runFileDialog(QFileDialog& dlg, FileKind kind, const QString& name = {}, bool remember = true);
 
 // Tells the operator in which file an export was written.
 void tellExported(const QString& path);

@@ -1144,7 +1144,8 @@ QString Grid::exportToExcel(const QString& suggestedName)
     QFileDialog dlg(this);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilters({xlsx, xls});
-    QString path = runFileDialog(dlg, FileKind::Export, suggestedName);
+    // A folder the file could not be written in is not where the next export opens.
+    QString path = runFileDialog(dlg, FileKind::Export, suggestedName, false);
     if (path.isEmpty())
         return {};
     const bool wantXls = dlg.selectedNameFilter() == xls;
@@ -1155,6 +1156,7 @@ QString Grid::exportToExcel(const QString& suggestedName)
         showError(ErrorBox::Warning, error);
         return {};
     }
+    rememberFolder(FileKind::Export, path);
     tellExported(path);
     return path;
 }

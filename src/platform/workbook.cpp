@@ -1,4 +1,5 @@
 #include "platform/workbook.h"
+#include "platform/fileerror.h"
 #include "platform/numtext.h"
 #include "platform/xlsbiff.h"
 #include "platform/xlsread.h"
@@ -13,7 +14,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -954,7 +957,7 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
     QFile::remove(part);
     lxw_workbook* wb = workbook_new(QFile::encodeName(part).constData());
     if (!wb)
-        return fail(QStringLiteral("无法创建文件：") + path);
+        return fail(notWrittenMessage(path, errno));
     lxw_worksheet* ws = workbook_add_worksheet(wb, cleanSheetName(sheetName).toUtf8().constData());
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
@@ -1007,15 +1010,18 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
     const QVector<double> widths = columnWidths(header, rows, layout.footer, kinds, layout.widths, width);
     for (int c = 0; c < widths.size(); ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
-    const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR) {
+    // The library's own words for a failure are English; the folder tells why.
+    errno = 0;
+    if (workbook_close(wb) != LXW_NO_ERROR) {
+        const int err = errno;
         QFile::remove(part);
-        return fail(QStringLiteral("无法写入文件：") + path + QStringLiteral("（") + QString::fromUtf8(lxw_strerror(err)) +
-                    QStringLiteral("）"));
+        return fail(notWrittenMessage(path, err));
     }
-    if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
+    // In one step, over an existing file too.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int err = errno;
         QFile::remove(part);
-        return fail(QStringLiteral("无法写入文件：") + path);
+        return fail(notWrittenMessage(path, err));
     }
     return true;
 }

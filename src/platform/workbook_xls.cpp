@@ -2,6 +2,7 @@
 // one sheet of text, number and date cells, strings in the shared string
 // table, the column widths in COLINFO records.
 #include "platform/workbook.h"
+#include "platform/fileerror.h"
 #include "platform/variantnum.h"
 #include "platform/workbookcells.h"
 #include "platform/textcut.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace velko {
@@ -462,11 +464,12 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
     eof(g);
 
     QSaveFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("无法创建文件：") + path);
+        return fail(notWrittenMessage(path, errno));
     f.write(compoundFile(g.data()));
     if (!f.commit())
-        return fail(QStringLiteral("无法写入文件：") + path);
+        return fail(notWrittenMessage(path, errno));
     return true;
 }
 

@@ -132,6 +132,19 @@ void TF_Spxs::tdzlChange()
     updateBottomJe();
 }
 
+void TF_Spxs::btnOKClick()
+{
+    // The lines keep the last discount above 0 (tdzlChange), so saving
+    // would keep another discount than the box shows.
+    if (!(plainNumberValue(tdzl->text()) > 0)) {
+        prompt().information(kCaptionSystem, kDocDiscountRefusal);
+        tdzl->setFocus();
+        tdzl->selectAll();
+        return;
+    }
+    doc::DocWindow::btnOKClick();
+}
+
 void TF_Spxs::btnZpAddClick()
 {
     if (!checkRight(kind().rightGroup, kind().rightEntry))

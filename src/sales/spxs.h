@@ -25,9 +25,15 @@ public:
     void btnZpAddClick();
     void btnZpAdd2Click();
 
+    // A discount the box shows that the lines do not hold (0, nothing) is
+    // refused, naming the box, before anything is saved.
+    void btnOKClick() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 };
+
+inline const QString kDocDiscountRefusal = QStringLiteral("整单折扣必须大于0，不打折请输入1！");
 
 // With cs_xsyh "1" the employee list of a sales window puts the customer's
 // own salesmen first: at each new document and each customer picked.

@@ -9,6 +9,9 @@
 #include "fixture.h"
 #include "platform/modal.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,9 +121,9 @@ TEST_F(PwdModiTest, WindowFromTheMainWindowButtonForEveryOperator)
             w->tOldPwd->setFocus();
             QTest::keyClick(w->tOldPwd, Qt::Key_Return);
             EXPECT_EQ(w->focusWidget(), w->tnewpwd);
-            // The new-password boxes drop what the key filter refuses; the current one does not.
+            // Every box keeps what is typed, as the login's does.
             QTest::keyClicks(w->tnewpwd, QStringLiteral("p!w%1"));
-            EXPECT_EQ(w->tnewpwd->text(), QStringLiteral("pw1"));
+            EXPECT_EQ(w->tnewpwd->text(), QStringLiteral("p!w%1"));
             QTest::keyClicks(w->tOldPwd, QStringLiteral("!"));
             EXPECT_EQ(w->tOldPwd->text(), QStringLiteral("!"));
             w->tOldPwd->clear();
@@ -149,6 +152,72 @@ TEST_F(PwdModiTest, WindowFromTheMainWindowButtonForEveryOperator)
     f.navClick(QStringLiteral("btn_ModiPwd"));
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(keptForm(QStringLiteral("TF_PwdModi")), kept);
+}
+
+// A password pasted whole, of Chinese and of the characters the search boxes
+// refuse: the change takes it as the login takes it, or refuses it beyond
+// the boxes' one limit; either way the operator logs in afterwards with the
+// password the change last said it took.
+TEST_F(PwdModiTest, APastedPasswordIsTakenAsTheLoginTakesItOrRefused)
+{
+    const QString mix = QStringLiteral("密码L%_'口令!a\"");
+    QString paste;
+    while (paste.size() < 10000)
+        paste += mix;
+    paste.truncate(10000);
+    auto pasteInto = [](QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->clear();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(e->text() == text) << e->objectName().toStdString() << " holds " << e->text().size() << " of "
+                                       << text.size() << " characters";
+    };
+    auto login = [&](const QString& text) {
+        TF_Login dlg;
+        dlg.FormActivate();
+        dlg.comAdmin->setCurrentIndex(dlg.comAdmin->findText(QStringLiteral("admin")));
+        pasteInto(dlg.tpwd2, text);
+        dlg.btnOKClick();
+        return dlg.loggedIn();
+    };
+    const struct {
+        const char* what;
+        QString pwd;
+        bool taken;
+    } cases[] = {
+        {"10,000 characters", paste, false},
+        {"at the limit", paste.left(kPasswordMaxChars), true},
+        {"one beyond", QLatin1Char(' ') + paste.left(kPasswordMaxChars + 1), false},
+        {"at the limit with blanks around", QStringLiteral("  ") + paste.mid(3, kPasswordMaxChars) + QLatin1Char(' '), true},
+        {"10,000 of one letter", QString(10000, QLatin1Char('a')), false},
+    };
+    TF_PwdModi w;
+    QString current;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompt.clear();
+        const QString before = stored();
+        if (!w.isVisible())
+            w.show();
+        pasteInto(w.tOldPwd, current);
+        pasteInto(w.tnewpwd, c.pwd);
+        pasteInto(w.tnewpwd2, c.pwd);
+        QTest::keyClick(w.tnewpwd2, Qt::Key_F5);
+        if (c.taken) {
+            EXPECT_EQ(m_prompt.texts(), QStringList{kPwdDoneMsg});
+            current = c.pwd;
+        } else {
+            EXPECT_EQ(m_prompt.texts(), QStringList{kPasswordTooLongMsg});
+            EXPECT_EQ(stored(), before);
+            EXPECT_TRUE(w.isVisible());
+            // The login refuses it too, saying why.
+            m_prompt.clear();
+            EXPECT_FALSE(login(c.pwd));
+            EXPECT_EQ(m_prompt.texts(), QStringList{kPasswordTooLongMsg});
+        }
+        EXPECT_TRUE(login(current));
+    }
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -198,29 +200,42 @@ TEST_F(TmdyTest, EveryBarcodeKindPrintsTheGoodsOwnCodeOrNamesTheGoods)
     const QStringList codes{QStringLiteral("6901234567892"), QStringLiteral("690123456789"), QStringLiteral("1234567"),
                             QStringLiteral("12"), QStringLiteral("7"), QStringLiteral("6901234567891"),
                             QStringLiteral("abc-123"), QStringLiteral("ABC-123"), QStringLiteral("é1"),
-                            QStringLiteral("ABCDEFGHIJKLMNOPQRST"), QStringLiteral("甲001")};
+                            QStringLiteral("ABCDEFGHIJKLMNOPQRST"), QStringLiteral("甲001"),
+                            QStringLiteral("a\x7f" "b"), QString(6, QChar(1))};
     execSql(QStringLiteral("delete from jxc_tm"));
     for (int i = 0; i < codes.size(); ++i) {
         const QString sn = QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0'));
-        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_sj,g_jy,gc_sn,g_kc) "
-                               "values (?,?,'k',?,1,0,'100001',0)"),
-                {sn, QStringLiteral("标签") + sn, codes.at(i)});
+        // Written past the program's statements, which drop control characters: books another program wrote.
+        QSqlQuery q(mainDb());
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,g_sj,g_jy,gc_sn,g_kc) "
+                                             "values (?,?,'k',?,1,0,'100001',0)")));
+        for (const QString& v : {sn, QStringLiteral("标签") + sn, codes.at(i)})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         queueGoods(sn, 1);
     }
+    ASSERT_EQ(getSqlValue(QStringLiteral("select g_sptm from jxc_goods where g_sn='K11'")).size(), 3);
+    // The codes as the message shows them: a control character by its number.
+    QStringList shown = codes;
+    shown[11] = QStringLiteral("a[U+007F]b");
+    shown[12] = QStringLiteral("[U+0001]").repeated(6);
     // Why each code is refused, by its index in `codes`; the others print.
     const QString chars = QStringLiteral("含有%1条码不能表示的字符");
+    const QString del = chars + QStringLiteral("U+007F（控制字符）"), soh = chars + QStringLiteral("U+0001（控制字符）");
     const QString wide = QStringLiteral("条码太长"), digits = QStringLiteral("位数不对");
     const struct {
         const char* symbology;
         const char* name;
         std::map<int, QString> refused;
     } kinds[] = {
-        {"code128", "Code 128", {{8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"}}},
-        {"code39", "Code 39", {{6, chars + "“a”、“b”、“c”"}, {8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"}}},
+        {"code128", "Code 128", {{8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"}, {11, del}, {12, soh}}},
+        {"code39", "Code 39", {{6, chars + "“a”、“b”、“c”"}, {8, chars + "“é”"}, {9, wide}, {10, chars + "“甲”"},
+                               {11, chars + "“a”、U+007F（控制字符）、“b”"}, {12, soh}}},
         {"ean13", "EAN-13", {{1, digits}, {2, digits}, {3, digits}, {4, digits},
                              {5, QStringLiteral("校验位不对，EAN-13条码的最后一位应为2")}, {6, chars + "“a”、“b”、“c”、“-”"},
-                             {7, chars + "“A”、“B”、“C”、“-”"}, {8, chars + "“é”"}, {9, chars}, {10, chars + "“甲”"}}},
-        {"qr", "QR", {}},
+                             {7, chars + "“A”、“B”、“C”、“-”"}, {8, chars + "“é”"}, {9, chars}, {10, chars + "“甲”"},
+                             {11, chars + "“a”、U+007F（控制字符）、“b”"}, {12, soh}}},
+        {"qr", "QR", {{11, del}, {12, soh}}},
     };
     const QString file = report::reportPath(kLabelTemplate);
     for (const auto& k : kinds) {
@@ -250,7 +265,7 @@ TEST_F(TmdyTest, EveryBarcodeKindPrintsTheGoodsOwnCodeOrNamesTheGoods)
         std::map<QString, QString> named;
         for (const auto& [i, why] : k.refused) {
             const QString sn = QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0'));
-            named[QStringLiteral("%1 标签%1，条码 %2：").arg(sn, codes.at(i))] =
+            named[QStringLiteral("%1 标签%1，条码 %2：").arg(sn, shown.at(i))] =
                 QString(why).replace(QStringLiteral("%1"), QString::fromLatin1(k.name));
         }
         EXPECT_EQ(test::namedGoodsMismatch(msg, named), QString());

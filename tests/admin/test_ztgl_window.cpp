@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/params.h"
 #include "core/navigation.h"
+#include "typeover.h"
 #include "fixture.h"
 #include "iofaults.h"
 #include "platform/appdir.h"
@@ -232,6 +233,40 @@ TEST_F(ToolWindowTest, CleanUpStopsWhenItsBackupFails)
     EXPECT_EQ(test::valueInBackup(target, QStringLiteral("select count(*) from jxc_goodslist")), QStringLiteral("1"));
 }
 
+// The interval typed over to 0 or emptied, which the box cannot hold: F5
+// says why and saves nothing, backs nothing up; what is typed next is saved.
+TEST_F(ToolWindowTest, BackupIntervalTypedOutsideItsRangeIsRefusedNotSavedAsTheLastOne)
+{
+    const QString folder = path(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    TF_Backup w;
+    w.show();
+    w.tPath->setText(folder);
+    w.chkAuto->setChecked(false);
+    QTest::mouseClick(w.chkAuto, Qt::LeftButton);
+    ASSERT_TRUE(w.tsj->isEnabled());
+    w.tsj->setValue(19);
+    QTest::keyClick(&w, Qt::Key_F5);
+    ASSERT_EQ(m_prompt.lastText(), QStringLiteral("备份完成！"));
+    ASSERT_EQ(getSqlValue(QStringLiteral("select back_sj from jxc_backup")), QStringLiteral("19"));
+    for (const char* typed : {"0", ""}) {
+        SCOPED_TRACE(typed);
+        test::typeOver(w.tsj, typed);
+        EXPECT_EQ(w.tsj->text(), QLatin1String(typed));
+        const int backups = int(QDir(folder).entryList(QDir::Files).size());
+        m_prompt.clear();
+        QTest::keyClick(w.tsj, Qt::Key_F5);
+        EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("备份间隔只能是1到24小时！")});
+        EXPECT_EQ(getSqlValue(QStringLiteral("select back_sj from jxc_backup")), QStringLiteral("19"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), backups);
+    }
+    test::typeOver(w.tsj, "7");
+    QTest::keyClick(w.tsj, Qt::Key_F5);
+    EXPECT_EQ(m_prompt.lastText(), QStringLiteral("备份完成！"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select back_sj from jxc_backup")), QStringLiteral("7"));
+    EXPECT_EQ(w.tsj->text(), QStringLiteral("7"));
+}
+
 TEST_F(ToolWindowTest, BackupWindowSavesSettingsBacksUpAndRestoresTheSetInUse)
 {
     registerAdminForms();
@@ -358,6 +393,26 @@ TEST_F(ToolWindowTest, TheBackupDialogsOpenFirstInTheBackupFolder)
     w.cxTab->setCurrentIndex(1);
     QTest::mouseClick(w.btnRestore, Qt::LeftButton);
     EXPECT_EQ(dirs, QStringList({backups, backups}));
+}
+
+// The closing date takes a year typed over the year and a date typed whole,
+// and says at once what the closing would delete.
+TEST_F(ToolWindowTest, YearEndClosingDateTakesWhatIsTypedOverIt)
+{
+    TF_Nzjs w;
+    w.show();
+    ASSERT_EQ(w.dateCg->date(), QDate(2025, 12, 31));
+    const test::TypedDate steps[] = {{w.dateCg, false, "2024", QDate(2024, 12, 31)},
+                                     {w.dateCg, true, "20250630", QDate(2025, 6, 30)},
+                                     {w.dateCg, true, "2023-01-31", QDate(2023, 1, 31)},
+                                     {w.dateCg, false, "2025", QDate(2025, 1, 31)}};
+    for (const auto& t : steps) {
+        SCOPED_TRACE(t.typed);
+        t.whole ? test::typeWholeDate(t.box, t.typed) : test::typeOverYear(t.box, t.typed);
+        EXPECT_EQ(w.dateCg->date(), t.date);
+        EXPECT_EQ(w.ldate->text(), QStringLiteral("将删除： %1 及该日期之前的全部数据！")
+                                       .arg(t.date.toString(QStringLiteral("yyyy-MM-dd"))));
+    }
 }
 
 TEST_F(ToolWindowTest, YearEndClosingWindowBacksUpClosesAndDeletesAStatisticsRow)

@@ -1,6 +1,7 @@
 // The cash book, the accounts, income and expense and the department list
 // driven through their widgets along the main path.
 #include "../posting/postfixture.h"
+#include "typeover.h"
 #include "core/datamodule.h"
 #include "core/navigation.h"
 #include "finance/cash_service.h"
@@ -215,6 +216,48 @@ TEST_F(CashWindowTest, CashBookEntersApprovesAndUnApprovesBothRowsOfATransfer)
     ASSERT_EQ(m_printed.size(), 1);
     EXPECT_TRUE(m_printed[0].startsWith("xjyhmxb.fr3:")) << m_printed[0].toStdString();
     EXPECT_TRUE(m_printed[0].contains(xz));
+}
+
+// The query dates of both pages take a year typed over the year and a date
+// typed whole, and F2 from the box searches with what it shows.
+TEST_F(CashWindowTest, QueryDatesTakeWhatIsTypedOverThem)
+{
+    for (const QDate& d : {QDate(2026, 6, 10), QDate(2026, 6, 20), QDate(2025, 6, 10)}) {
+        const QString n = addCashEntry({CashKind::Receipt, "工行帐号", "默认员工", {}, 100, d});
+        ASSERT_FALSE(n.isEmpty());
+        if (d.day() == 20)
+            ASSERT_TRUE(checkCashEntry(n));
+    }
+    TF_Xjyh w;
+    w.show();
+    QTest::mouseClick(w.cxPage->tabBar(), Qt::LeftButton, {}, w.cxPage->tabBar()->tabRect(0).center());
+    ASSERT_EQ(w.pending->ds.rowCount(), 1);
+    const std::pair<TypedDate, int> pendingSteps[] = {
+        {{w.range1.from, false, "2027", QDate(2027, 6, 1)}, 0},
+        {{w.range1.from, false, "2025", QDate(2025, 6, 1)}, 2},
+        {{w.range1.to, true, "20250630", QDate(2025, 6, 30)}, 1},
+        {{w.range1.from, true, "2025-06-11", QDate(2025, 6, 11)}, 0},
+    };
+    for (const auto& [t, rows] : pendingSteps) {
+        SCOPED_TRACE(t.typed);
+        typeAndSearch(t);
+        EXPECT_EQ(t.box->date(), t.date);
+        EXPECT_EQ(w.pending->ds.rowCount(), rows);
+    }
+    // The approved receipt of 2026-06-20 on the detail page.
+    QTest::mouseClick(w.cxPage->tabBar(), Qt::LeftButton, {}, w.cxPage->tabBar()->tabRect(1).center());
+    auto receipts = [&w] {
+        int n = 0;
+        for (int r = 0; r < w.detail->ds.rowCount(); ++r)
+            n += w.detail->ds.textAt(r, "xj_dlx") == "现金银行收款";
+        return n;
+    };
+    EXPECT_EQ(receipts(), 1);
+    typeAndSearch({w.range2.to, false, "2025", QDate(2025, 6, 30)});
+    EXPECT_EQ(w.range2.to->date(), QDate(2025, 6, 30));
+    EXPECT_EQ(receipts(), 0);
+    typeAndSearch({w.range2.to, true, "20260620", QDate(2026, 6, 20)});
+    EXPECT_EQ(receipts(), 1);
 }
 
 // The role is changed on another PC while the cash book is open with 审核

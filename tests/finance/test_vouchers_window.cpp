@@ -3,6 +3,7 @@
 // the entry dialog, approved from the popup, approve-all and its message.
 #include "financefixture.h"
 
+#include "typeover.h"
 #include "core/navigation.h"
 #include "finance/register.h"
 #include "finance/yskdj.h"
@@ -157,6 +158,35 @@ TEST_F(VoucherWindowTest, ApproveAllFromTheButtonAndTheListFollowsTheKey)
     };
     EXPECT_TRUE(runNavButton("btn_Menu8_Btn4"));
     EXPECT_EQ(getLjje("200001", "ghs"), "150");
+}
+
+// The query dates take a year typed over the year and a date typed whole,
+// and F2 from the box searches with what it shows.
+TEST_F(VoucherWindowTest, QueryDatesTakeWhatIsTypedOverThem)
+{
+    for (int i = 1; i <= 5; ++i)
+        save(VoucherType::YF, "200001", "2026-06-0" + QString::number(i), 10 * i, 0, "400001", "备注");
+    save(VoucherType::YF, "200001", "2025-06-15", 7, 0, "400001", "去年");
+    onModal["TF_Yfkdj"] = [](QDialog& d) {
+        auto& w = dynamic_cast<fin::TF_Yskdj&>(d);
+        auto* from = w.findChild<QDateEdit*>("tdate11");
+        auto* to = w.findChild<QDateEdit*>("tdate12");
+        ASSERT_TRUE(from && to);
+        EXPECT_EQ(w.list().rowCount(), 5);
+        const std::pair<test::TypedDate, int> steps[] = {
+            {{from, false, "2027", QDate(2027, 6, 1)}, 0},      {{from, false, "2025", QDate(2025, 6, 1)}, 6},
+            {{from, true, "20260603", QDate(2026, 6, 3)}, 3},   {{to, true, "2026-06-04", QDate(2026, 6, 4)}, 2},
+            {{to, true, "20260620", QDate(2026, 6, 20)}, 3},    {{from, true, "20250101", QDate(2025, 1, 1)}, 6},
+            {{to, false, "2025", QDate(2025, 6, 20)}, 1},
+        };
+        for (const auto& [t, rows] : steps) {
+            SCOPED_TRACE(t.typed);
+            test::typeAndSearch(t);
+            EXPECT_EQ(t.box->date(), t.date);
+            EXPECT_EQ(w.list().rowCount(), rows);
+        }
+    };
+    EXPECT_TRUE(runNavButton("btn_Menu8_Btn4"));
 }
 
 // The role is changed on another PC while the voucher window is open with

@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <map>
@@ -278,21 +280,32 @@ TEST_F(GoodsWindowTest, PriceTagsOfEveryBarcodeKindCarryTheGoodsOwnCode)
     gCJc = QStringLiteral("维尔科商店");
     const QString twenty = QStringLiteral("ABCDEFGHIJ0123456789"), forty = twenty + QStringLiteral("KLMNOPQRSTUVWXYZ-.$/");
     const QStringList codes{QStringLiteral("6901234567892"), QStringLiteral("690123456789"), QStringLiteral("12"),
-                            QStringLiteral("7"), QStringLiteral("abc-123"), twenty, forty, QStringLiteral("甲001")};
-    for (int i = 0; i < codes.size(); ++i)
-        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,g_kc,g_sptm) "
-                               "values (?,?,'1000',2,1,0,5,'个',0,?)"),
-                {QStringLiteral("T%1").arg(i), QStringLiteral("商品%1").arg(i), codes.at(i)});
+                            QStringLiteral("7"), QStringLiteral("abc-123"), twenty, forty, QStringLiteral("甲001"),
+                            QStringLiteral("a\x7f" "b"), QString(6, QChar(1))};
+    for (int i = 0; i < codes.size(); ++i) {
+        // Past the program's statements, which drop control characters: books another program wrote.
+        QSqlQuery q(mainDb());
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_zhxs,g_jy,g_sj,dw_name,"
+                                             "g_kc,g_sptm) values (?,?,'1000',2,1,0,5,'个',0,?)")));
+        for (const QString& v : {QStringLiteral("T%1").arg(i), QStringLiteral("商品%1").arg(i), codes.at(i)})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    QStringList shown = codes; // a control character by its number
+    shown[8] = QStringLiteral("a[U+007F]b");
+    shown[9] = QStringLiteral("[U+0001]").repeated(6);
     const QString wide = QStringLiteral("条码太长"), chars = QStringLiteral("不能表示的字符");
+    const QString del = chars + QStringLiteral("U+007F（控制字符）"), soh = chars + QStringLiteral("U+0001（控制字符）");
     const struct {
         const char* symbology;
         const char* name;
         std::map<int, QString> refused; // why, by index in `codes`
     } kinds[] = {
-        {"code128", "Code 128", {{6, wide}, {7, chars + "“甲”"}}},
-        {"code39", "Code 39", {{4, chars + "“a”、“b”、“c”"}, {6, wide}, {7, chars + "“甲”"}}},
-        {"ean13", "EAN-13", {{1, "位数不对"}, {2, "位数不对"}, {3, "位数不对"}, {4, chars}, {5, chars}, {6, chars}, {7, chars}}},
-        {"qr", "QR", {}},
+        {"code128", "Code 128", {{6, wide}, {7, chars + "“甲”"}, {8, del}, {9, soh}}},
+        {"code39", "Code 39", {{4, chars + "“a”、“b”、“c”"}, {6, wide}, {7, chars + "“甲”"}, {8, chars + "“a”、U+007F（控制字符）、“b”"}, {9, soh}}},
+        {"ean13", "EAN-13", {{1, "位数不对"}, {2, "位数不对"}, {3, "位数不对"}, {4, chars}, {5, chars}, {6, chars}, {7, chars},
+                             {8, chars + "“a”、U+007F（控制字符）、“b”"}, {9, soh}}},
+        {"qr", "QR", {{8, del}, {9, soh}}},
     };
     const QString file = report::reportPath(QStringLiteral("goodsprice.fr3"));
     for (const auto& k : kinds) {
@@ -321,7 +334,7 @@ TEST_F(GoodsWindowTest, PriceTagsOfEveryBarcodeKindCarryTheGoodsOwnCode)
             << msg.toStdString();
         std::map<QString, QString> named;
         for (const auto& [i, why] : k.refused)
-            named[QStringLiteral("T%1 商品%1，条码 %2：").arg(i).arg(codes.at(i))] = why;
+            named[QStringLiteral("T%1 商品%1，条码 %2：").arg(i).arg(shown.at(i))] = why;
         EXPECT_EQ(test::namedGoodsMismatch(msg, named), QString());
         EXPECT_TRUE(msg.endsWith(QStringLiteral("其余商品的标价签照常打印。"))) << msg.toStdString();
     }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,18 @@
 using namespace velko;
 
 namespace {
+
+// A grid of one goods code, to export.
+struct OneRowGrid {
+    QStandardItemModel model{1, 1};
+    Grid grid;
+    OneRowGrid()
+    {
+        model.setHeaderData(0, Qt::Horizontal, QStringLiteral("商品编号"));
+        model.setData(model.index(0, 0), QStringLiteral("0001"));
+        grid.setModel(&model);
+    }
+};
 
 class FileDialogTest : public velko::test::ProgramDirTest {
 protected:
@@ -44,11 +57,8 @@ protected:
 
 TEST_F(FileDialogTest, AnExportSaysWhereItWroteAndTheNextOpensThere)
 {
-    QStandardItemModel m(1, 1);
-    m.setHeaderData(0, Qt::Horizontal, QStringLiteral("商品编号"));
-    m.setData(m.index(0, 0), QStringLiteral("0001"));
-    Grid grid;
-    grid.setModel(&m);
+    OneRowGrid g;
+    Grid& grid = g.grid;
     ASSERT_TRUE(QDir().mkpath(path("导出")));
     setModalHandler([this](QDialog& d) {
         dynamic_cast<QFileDialog&>(d).selectFile(path("导出/清单"));
@@ -70,6 +80,54 @@ TEST_F(FileDialogTest, AnExportSaysWhereItWroteAndTheNextOpensThere)
     setModalHandler([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_TRUE(grid.exportToExcel().isEmpty());
     EXPECT_TRUE(m_prompt.lastText().isEmpty());
+}
+
+// A file the program cannot create, in a system folder or under an ordinary
+// file: the box says why in Chinese, nothing is written, and the next export
+// still opens in the folder of the last export that was written.
+TEST_F(FileDialogTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsTheFolderOfTheLastOne)
+{
+    OneRowGrid g;
+    Grid& grid = g.grid;
+    auto exportTo = [&](const QString& file) {
+        setModalHandler([file](QDialog& d) {
+            dynamic_cast<QFileDialog&>(d).selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        m_prompt.clear();
+        return grid.exportToExcel();
+    };
+    ASSERT_TRUE(QDir().mkpath(path("导出")));
+    ASSERT_EQ(exportTo(path("导出/清单")), path("导出/清单.xlsx"));
+    QFile plain(path("普通文件.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        QString file;
+        QString why; // empty: any words of the operator's language
+    } cases[] = {
+        {QStringLiteral("/sys/清单.xlsx"), {}},
+        {QStringLiteral("/sys/清单.xls"), {}},
+        {path("普通文件.txt/清单.xlsx"), QStringLiteral("文件夹不存在")},
+        {path("普通文件.txt/清单.xls"), QStringLiteral("文件夹不存在")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_TRUE(exportTo(c.file).isEmpty());
+        EXPECT_FALSE(QFile::exists(c.file));
+        ASSERT_EQ(m_prompt.texts().size(), 1);
+        const QString msg = m_prompt.lastText();
+        const QString head = QStringLiteral("无法写入文件：") + c.file + QStringLiteral("（");
+        ASSERT_TRUE(msg.startsWith(head) && msg.endsWith(QStringLiteral("）"))) << msg.toStdString();
+        const QString why = msg.mid(head.size(), msg.size() - head.size() - 1);
+        if (!c.why.isEmpty())
+            EXPECT_EQ(why, c.why);
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(why.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << why.toStdString();
+        EXPECT_EQ(lastFolder(FileKind::Export), path("导出"));
+        EXPECT_EQ(opensIn(FileKind::Export), path("导出"));
+    }
+    EXPECT_TRUE(QFile::exists(path("导出/清单.xlsx")));
 }
 
 TEST_F(FileDialogTest, ChosenFoldersAndFilesAreRememberedByKind)

@@ -7,6 +7,7 @@
 
 #include "core/navigation.h"
 #include "dockeys.h"
+#include "typeover.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "sales/modidatexs.h"
@@ -96,6 +97,18 @@ protected:
     }
 
     void pickCustomer(TF_Spxs& w, const char* code) { pickParty(w, "tkh", code); }
+    // The window with two lines scanned for customer 200001.
+    TF_Spxs& windowWithTwoLines()
+    {
+        TF_Spxs& w = window();
+        pickCustomer(w, "200001");
+        for (const char* code : {"6900000000011", "6900000000035"}) {
+            QTest::keyClicks(w.tSptm, code);
+            QTest::keyClick(w.tSptm, Qt::Key_Return);
+        }
+        EXPECT_EQ(w.cxGridView->rowCount(), 2);
+        return w;
+    }
 
     ModalHandler m_old;
     QStringList opened;
@@ -478,13 +491,7 @@ double shownAmount(const QString& text)
 // and the footer show the amounts at exactly the discount the box shows.
 TEST_F(SaleWindowTest, TheDocumentDiscountAppliesExactlyTheNumberTheBoxShows)
 {
-    TF_Spxs& w = window();
-    pickCustomer(w, "200001");
-    for (const char* code : {"6900000000011", "6900000000035"}) {
-        QTest::keyClicks(w.tSptm, code);
-        QTest::keyClick(w.tSptm, Qt::Key_Return);
-    }
-    ASSERT_EQ(w.cxGridView->rowCount(), 2);
+    TF_Spxs& w = windowWithTwoLines();
     const QString djh = w.entry().djh();
     const QRegularExpression plain("^[0-9]+(\\.[0-9]{0,4})?$");
     const struct {
@@ -529,6 +536,33 @@ TEST_F(SaleWindowTest, TheDocumentDiscountAppliesExactlyTheNumberTheBoxShows)
     QTest::keyClicks(w.tdzl, "2");
     EXPECT_NEAR(shownAmount(w.tyfje->text()), 2000000000.5, 1e-6) << w.tyfje->text().toStdString();
     w.entry().discardLines();
+}
+
+// 整单折扣 typed over to 0 or emptied: the lines still hold the last discount
+// above 0, so the save says why it cannot be and writes nothing; the
+// discount typed next is the one saved, on the head and every line.
+TEST_F(SaleWindowTest, ADocumentDiscountTheLinesDoNotHoldIsNotSaved)
+{
+    TF_Spxs& w = windowWithTwoLines();
+    const QString djh = w.entry().djh();
+    typeOver(w.tdzl, "0.5");
+    for (const char* typed : {"0", "", "0.0"}) {
+        SCOPED_TRACE(typed);
+        typeOver(w.tdzl, typed);
+        EXPECT_EQ(w.tdzl->text(), QLatin1String(typed));
+        m_prompt.clear();
+        QTest::keyClick(w.tdzl, Qt::Key_F5);
+        EXPECT_EQ(m_prompt.texts(), QStringList{kDocDiscountRefusal});
+        EXPECT_EQ(num("select count(*) from jxc_lsxsd where gl_djh=?", {djh}), 0);
+        EXPECT_EQ(w.cxGridView->rowCount(), 2);
+        EXPECT_EQ(w.focusWidget(), w.tdzl);
+    }
+    typeOver(w.tdzl, "0.6");
+    m_prompt.answerYes();
+    QTest::keyClick(w.tdzl, Qt::Key_F5);
+    EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxsd where gl_djh=?", {djh}), 0.6);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=? and ls_dzl<>0.6", {djh}), 0);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=?", {djh}), 2);
 }
 
 // Every number box of the sale, of its line editor and of its header change

@@ -387,7 +387,7 @@ TEST_F(UpgradeTest, BooksOfALevelAboveTheLastStepAreRefusedAtLoginWithNothingWri
         EXPECT_TRUE(gOperatorName.isEmpty());
         if (handle)
             EXPECT_EQ(sqlite3_total_changes(handle), changes);
-        EXPECT_EQ(schemaPicture(), schema);
+        EXPECT_EQ(schemaPicture().toStdString(), schema.toStdString());
         EXPECT_TRUE(test::booksSnapshot() == rows) << "the login wrote to the books";
     }
 

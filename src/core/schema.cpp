@@ -699,8 +699,8 @@ void refuseNewerBooks()
 {
     const QString level = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
     if (level > kUpgradeLevels.last())
-        throw DbError(QStringLiteral("此帐套的数据库版本是%1，本程序只能使用%2及以前版本的帐套：帐套已由更新版本的程序升级，"
-                                     "不能登录。\r\n\r\n请先更新本电脑上的程序，再登录此帐套。")
+        throw DbError(QStringLiteral("此帐套已由更新版本的程序升级，帐套的数据库版本是%1，本电脑上的程序只能使用%2及以前"
+                                     "版本的帐套，不能登录。\r\n\r\n请先更新本电脑上的程序，再登录此帐套。")
                           .arg(level, kUpgradeLevels.last()));
 }
 

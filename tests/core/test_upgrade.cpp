@@ -11,10 +11,13 @@
 #include "fixture.h"
 #include "iofaults.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
@@ -365,26 +368,26 @@ TEST_F(UpgradeTest, BooksOfALevelAboveTheLastStepAreRefusedAtLoginWithNothingWri
     for (const QString& level : {next, QStringLiteral("2099-01-01")}) {
         SCOPED_TRACE(level.toStdString());
         execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {level});
-        // The program starts on those books.
+        // The program starts on those books: the login window lists their operators.
         closeDatabase();
-        openDatabase(kBuiltinDbFile);
+        TF_Login dlg;
+        dlg.FormActivate();
+        ASSERT_EQ(dlg.comAdmin->currentText(), QStringLiteral("admin"));
         const QMap<QString, QString> rows = test::booksSnapshot();
         const QString schema = schemaPicture();
         sqlite3* handle = sqliteHandle(mainDb());
         const int changes = handle ? sqlite3_total_changes(handle) : 0;
         m_prompt.clear();
         gOperatorName.clear();
-        QString refusal;
-        try {
-            performLogin(kBuiltin, QStringLiteral("admin"), QStringLiteral("secret"));
-            ADD_FAILURE() << "let in";
-        } catch (const std::exception& e) {
-            refusal = QString::fromUtf8(e.what());
-        }
+        dlg.tpwd2->setText(QStringLiteral("secret"));
+        dlg.btnOK->click();
+        EXPECT_FALSE(dlg.loggedIn());
+        EXPECT_TRUE(gOperatorName.isEmpty());
+        ASSERT_EQ(m_prompt.records().size(), 1u);
+        const QString refusal = m_prompt.lastText();
         EXPECT_TRUE(refusal.contains(level) && refusal.contains(kUpgradeLevels.last()) &&
                     refusal.contains(QStringLiteral("请先更新本电脑上的程序")))
             << refusal.toStdString();
-        EXPECT_TRUE(gOperatorName.isEmpty());
         if (handle)
             EXPECT_EQ(sqlite3_total_changes(handle), changes);
         EXPECT_EQ(schemaPicture().toStdString(), schema.toStdString());

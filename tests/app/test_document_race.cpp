@@ -38,6 +38,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QProcess>
+#include <QThread>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -578,7 +579,7 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
 // A writer that takes no lock of the program (an older build on another
 // PC, a script): for every number read on its standard input it moves the
 // first line of that document one up and back again (quantity and amount),
-// each a statement of its own, and says "go" after the first move; it stops
+// each a statement of its own, a moment apart, and says "go" after the first move; it stops
 // once the document is approved (always after a move back, so that the line
 // ends as it began) or after ten seconds, and answers "done" with the moves.
 int unlockedWriter(const QStringList& args)
@@ -612,9 +613,12 @@ int unlockedWriter(const QStringList& args)
         QElapsedTimer clock;
         clock.start();
         int moves = 0;
+        // Each state stands a moment, so that an approval meets either.
         while (clock.elapsed() < 10000) {
             run(1);
+            QThread::usleep(2000);
             run(-1);
+            QThread::usleep(2000);
             if (++moves == 1)
                 std::cout << "go" << std::endl;
             if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(k.headTable, k.hStatus),
@@ -682,6 +686,8 @@ TEST_P(UnlockedWriter, ApprovalPostsTheLinesItChecked)
             if (!approved) {
                 ++refused;
                 ASSERT_TRUE(t.text.contains(n0) && t.text.contains(QStringLiteral("不符"))) << t.text.toStdString();
+                // The operator tries again a moment later: the writer, waiting for the file, gets its turn.
+                QThread::usleep(3000);
             }
         }
         const QString done = readLine();

@@ -909,4 +909,22 @@ bool inTransaction(QSqlDatabase db)
     return it != txStates().constEnd() && it->depth > 0;
 }
 
+void lockDocumentRows(const QStringList& tables, const QString& djh, QSqlDatabase db)
+{
+    if (dialectOf(db) != SqlDialect::PostgreSQL || tables.isEmpty())
+        return;
+    if (!inTransaction(db))
+        throw DbError(QStringLiteral("lockDocumentRows: no operation is open"));
+    // A row lock cannot stand beside an aggregate: each table's rows are
+    // locked in a sub-select of their own, in id order, and only counted.
+    QStringList parts;
+    SqlParams params;
+    for (const QString& t : tables) {
+        requireSqlName(t);
+        parts << QStringLiteral("(select count(*) from (select 1 from %1 where gl_djh=? order by id for update) r)").arg(t);
+        params << djh;
+    }
+    execLockStatement(db, QStringLiteral("select ") + parts.join(QLatin1Char('+')), params);
+}
+
 } // namespace velko

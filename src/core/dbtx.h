@@ -106,6 +106,16 @@ void lockWholeBook(QSqlDatabase db = mainDb());
 // SQLite, where BEGIN IMMEDIATE already holds the whole file.
 void lockDocuments(const QStringList& djhs, QSqlDatabase db = mainDb());
 
+// Holds the rows of document `djh` (column gl_djh) in each of `tables`
+// until the open operation ends, in one statement: what the operation read
+// of them to decide (an approval's check of head against lines, an
+// un-approval's rows to reverse) is what it writes by, even against a
+// writer that takes no document lock (an older build of the program, a
+// script), whose change waits for the operation. Called after the
+// operation's lockDocuments, before it reads what it checks. Nothing on
+// SQLite, where the write transaction holds the whole file.
+void lockDocumentRows(const QStringList& tables, const QString& djh, QSqlDatabase db = mainDb());
+
 // Runs `work` as one business operation (a Transaction around it) and, when
 // the engine breaks it off for a conflict with another PC (DbConflict),
 // rolls it back and runs it again from its start, a few times, with a short

@@ -221,6 +221,8 @@ bool checkOperatorPassword(const QString& operatorName, const QString& typedPass
 
 bool performLogin(const AccountSetItem& zt, const QString& operatorName, const QString& typedPassword)
 {
+    // Before the password check, which may write the password's new form.
+    refuseNewerBooks();
     OperatorRow op;
     if (!checkOperatorPassword(operatorName, typedPassword, &op))
         return false;

@@ -79,8 +79,9 @@ struct OperatorRow {
 bool checkOperatorPassword(const QString& operatorName, const QString& typedPassword, OperatorRow* out = nullptr);
 
 // The whole login on the account set `zt`, whose database must be the open
-// one: password check, then the login context, the log entry "登录系统",
-// the parameters, the upgrade and the after-login hook.
+// one: books a newer build upgraded refused (refuseNewerBooks throws, nothing
+// written), the password check, then the login context, the log entry
+// "登录系统", the parameters, the upgrade and the after-login hook.
 // False (nothing changed) for a wrong name or password. An error after the
 // check puts the earlier login context back and propagates.
 bool performLogin(const AccountSetItem& zt, const QString& operatorName, const QString& typedPassword);

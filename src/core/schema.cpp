@@ -420,11 +420,11 @@ QString addColumnSql(const QString& table, const QString& column)
            + columnType(t.columns.at(i), currentDialect());
 }
 
-// A part of the schema that a step makes where the books lack it: a column
-// of a table or an index of a table; or an index a wider one replaced, which
-// is to be gone.
+// A part of the schema that a step makes where the books lack it: a table
+// (one without seed rows), a column of a table or an index of a table; or an
+// index a wider one replaced, which is to be gone.
 struct SchemaPart {
-    enum Kind { Column, Index, Replaced };
+    enum Kind { Column, Index, Replaced, Table };
     Kind kind;
     QString table;
     QString name;
@@ -489,6 +489,12 @@ QStringList statementsFor(const QVector<SchemaPart>& parts, const Catalogue& cat
             if (r && r->indexes.contains(p.name))
                 out << QStringLiteral("drop index if exists ") + p.name;
             break;
+        case SchemaPart::Table:
+            if (!r) {
+                const TableDef& t = schemaTable(p.table);
+                out << renderCreateTable(t, currentDialect()) << renderIndexes(t, currentDialect());
+            }
+            break;
         }
     }
     return out;
@@ -513,10 +519,12 @@ QSet<int> partsAwry(const QVector<SchemaPart>& parts)
                 "select p.i from json_to_recordset(?::json) as p(i int,k int,t text,n text) where "
                 "(p.k=%1 and not exists (select 1 from pg_attribute a where a.attrelid=to_regclass(p.t)::oid "
                 "and a.attname=p.n::name and not a.attisdropped)) "
-                "or (p.k=%2 and to_regclass(p.n) is not null) or (p.k=%3 and to_regclass(p.n) is null)")
+                "or (p.k=%2 and to_regclass(p.n) is not null) or (p.k=%3 and to_regclass(p.n) is null) "
+                "or (p.k=%4 and to_regclass(p.t) is null)")
                 .arg(int(SchemaPart::Column))
                 .arg(int(SchemaPart::Replaced))
-                .arg(int(SchemaPart::Index)),
+                .arg(int(SchemaPart::Index))
+                .arg(int(SchemaPart::Table)),
             {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
         while (q.next())
             out.insert(q.value(0).toInt());
@@ -524,10 +532,11 @@ QSet<int> partsAwry(const QVector<SchemaPart>& parts)
     }
     // SQLite answers a column from the schema it holds, without a statement.
     sqlite3* handle = sqliteHandle(mainDb());
-    QSet<QString> indexes;
-    QSqlQuery q = runSql(mainDb(), QStringLiteral("select lower(name) from sqlite_master where type='index'"));
+    QSet<QString> indexes, relations;
+    QSqlQuery q = runSql(mainDb(), QStringLiteral("select type,lower(name) from sqlite_master where type in "
+                                                  "('index','table','view')"));
     while (q.next())
-        indexes.insert(q.value(0).toString());
+        (q.value(0).toString() == QLatin1String("index") ? indexes : relations).insert(q.value(1).toString());
     for (int i = 0; i < parts.size(); ++i) {
         const SchemaPart& p = parts[i];
         bool awry = false;
@@ -536,6 +545,8 @@ QSet<int> partsAwry(const QVector<SchemaPart>& parts)
             awry = !handle || sqlite3_table_column_metadata(handle, "main", table.constData(), column.constData(),
                                                             nullptr, nullptr, nullptr, nullptr, nullptr)
                                   != SQLITE_OK;
+        } else if (p.kind == SchemaPart::Table) {
+            awry = !relations.contains(p.table.toLower());
         } else {
             awry = indexes.contains(p.name) != (p.kind == SchemaPart::Index);
         }
@@ -618,11 +629,8 @@ QStringList upgradeDatabase()
         // The key of the running copy beside the operator's name.
         {kUpgradeLevels[9], {}, false, addCopyKeyColumns},
         // The running copies' heartbeats.
-        {kUpgradeLevels[10],
-         [] {
-             if (!tableExists(QLatin1String(kCopyBeatTable)))
-                 buildTable(schemaTable(QLatin1String(kCopyBeatTable)));
-         }},
+        {kUpgradeLevels[10], {}, false,
+         [] { return QVector<SchemaPart>{{SchemaPart::Table, QLatin1String(kCopyBeatTable), {}}}; }},
     };
     // The parts of the steps already done, each once, asked of the engine
     // at once: which of them the books lack.
@@ -685,6 +693,15 @@ QStringList upgradeDatabase()
         }
     }
     return failed;
+}
+
+void refuseNewerBooks()
+{
+    const QString level = getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs"));
+    if (level > kUpgradeLevels.last())
+        throw DbError(QStringLiteral("此帐套已由更新版本的程序升级，帐套的数据库版本是%1，本电脑上的程序只能使用%2及以前"
+                                     "版本的帐套，不能登录。\r\n\r\n请先更新本电脑上的程序，再登录此帐套。")
+                          .arg(level, kUpgradeLevels.last()));
 }
 
 bool addedByUpgrade(const QString& table, const QString& column)

@@ -71,6 +71,11 @@ void clearAllDj();
 // books which lost what they made get it back. Gives the levels whose change failed. An error
 // reading the level propagates.
 QStringList upgradeDatabase();
+// Books that a newer build has upgraded (their level above the last of
+// kUpgradeLevels) would be worked on here without what that build added:
+// throws the operator's refusal, naming both levels. Reads only; the login
+// asks it before it writes anything.
+void refuseNewerBooks();
 
 // True for a table (column empty) or a column that upgradeDatabase adds to
 // books of an older level: such books may lack it.

@@ -795,6 +795,8 @@ bool DocEntry::checkDj(const QString& number)
             if (m_kind.fixClash)
                 n = fixDjhClash(n, m_kind.prefix);
             lockDocuments({n});
+            // Head and lines hold still from the check to the posting.
+            lockDocumentRows({m_kind.headTable, m_kind.lineTable}, n);
             // Kinds without settlement have no discount to write.
             const bool settles = !m_kind.hJsfs.isEmpty();
             const DataSet h = openQuerySelect(

@@ -109,6 +109,7 @@ QVector<LedgerRow> allRows(const QString& djh, bool skipPseudo)
 // line in `lineTable` (linesById), each moving its line's quantity `qExpr`.
 QVector<LedgerRow> rowsWithLines(const QString& djh, const QString& lineTable, const QString& qExpr)
 {
+    lockDocumentRows({lineTable}, djh);
     const QHash<qint64, LineQty> lines = linesById(lineTable, djh, qExpr);
     QVector<LedgerRow> out;
     for (LedgerRow& r : allRows(djh, true)) {
@@ -418,10 +419,16 @@ public:
                     // The document's lock before its head is read: a header change,
                     // an approval or another un-approval of it has ended or waits.
                     lockDocuments({m_djh});
-                    if (!readHead())
+                    if (!readHead()) {
                         refusal = noLongerApproved();
-                    else
+                    } else {
                         lockRun();
+                        // Under the run's own locks, so that it waits as the postings do:
+                        // the head and ledger rows it reverses hold still, read again.
+                        lockDocumentRows({headTable(), QStringLiteral("jxc_goodslist")}, m_djh);
+                        if (!readHead())
+                            refusal = noLongerApproved();
+                    }
                     if (refusal.isEmpty() && checks)
                         refusal = checks();
                     if (refusal.isEmpty() && shortage) {

@@ -39,6 +39,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QProcess>
+#include <QThread>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -515,6 +516,148 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
     }
     EXPECT_TRUE(quitOtherPc(*other));
 }
+
+// A writer that takes no lock of the program (an older build on another
+// PC, a script): for every number read on its standard input it moves the
+// first line of that document one up and back again (quantity and amount),
+// each a statement of its own, a moment apart, and says "go" after the first move; it stops
+// once the document is approved (always after a move back, so that the line
+// ends as it began) or after ten seconds, and answers "done" with the moves.
+int unlockedWriter(const QStringList& args)
+{
+    const doc::DocKind& k = raceKind(args.value(0)).kind();
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString djh = QString::fromStdString(line).trimmed();
+        if (djh.isEmpty() || djh == QLatin1String("quit"))
+            break;
+        const qint64 id = qint64(getSqlNumber(QStringLiteral("select min(id) from %1 where gl_djh=?").arg(k.lineTable),
+                                              {djh}));
+        // The quantity in base units too where the kind keeps it: the trade kinds post that one.
+        const bool zsl = columnExists(k.lineTable, k.col("zsl"));
+        const QString move = QStringLiteral("update %1 set %2=%2+?,%3=%3+10*?%4 where id=?")
+                                 .arg(k.lineTable, k.col("sl"), k.col("zje"),
+                                      zsl ? QStringLiteral(",%1=%1+?").arg(k.col("zsl")) : QString());
+        // A busy file (SQLite) waits its turn; the statement runs again.
+        auto run = [&](double sign) {
+            for (int tries = 0;; ++tries) {
+                try {
+                    execSql(move, zsl ? SqlParams{sign, sign, sign, id} : SqlParams{sign, sign, id});
+                    return;
+                } catch (const std::exception&) {
+                    if (tries > 100)
+                        throw;
+                }
+            }
+        };
+        QElapsedTimer clock;
+        clock.start();
+        int moves = 0;
+        // Each state stands a moment, so that an approval meets either.
+        while (clock.elapsed() < 10000) {
+            run(1);
+            QThread::usleep(2000);
+            run(-1);
+            QThread::usleep(2000);
+            if (++moves == 1)
+                std::cout << "go" << std::endl;
+            if (getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(k.headTable, k.hStatus),
+                             {djh}) > 0)
+                break;
+        }
+        if (moves == 0)
+            std::cout << "go" << std::endl;
+        std::cout << "done " << moves << std::endl;
+    }
+    return 0;
+}
+
+const bool writerRegistered = registerChildTask("unlocked-writer", unlockedWriter);
+
+class UnlockedWriter : public DocumentRace {
+protected:
+    // The stock-ledger rows of `djh`: goods, quantity and amount moved, in line order.
+    static std::string ledgerOf(const QString& djh)
+    {
+        return queryRows(QStringLiteral("select g_sn,gl_sl,gl_zje from jxc_goodslist where gl_djh=? order by id"), {djh})
+            .toStdString();
+    }
+};
+
+// Approvals while another PC's writer that takes no program lock moves a
+// line of the document up and back: an approval that found head and lines
+// agreeing posts those lines, never the moved one; one that found them
+// disagreeing refuses. The line the writer moved up is never what is posted.
+// The kinds whose approval checks the head against the lines.
+TEST_P(UnlockedWriter, ApprovalPostsTheLinesItChecked)
+{
+    ASSERT_TRUE(writerRegistered);
+    // What an approval of such a document writes with nothing moving.
+    const QString ref = makePending();
+    ASSERT_TRUE(approve(k(), ref));
+    m_opening << ref;
+    const std::string expected = ledgerOf(ref);
+    ASSERT_FALSE(expected.empty());
+
+    auto writer = startChildTask("unlocked-writer", {QString::fromLatin1(GetParam().kind)},
+                                 QProcess::ForwardedErrorChannel);
+    auto readLine = [&] {
+        while (!writer->canReadLine())
+            if (!writer->waitForReadyRead(30000))
+                return QString();
+        return QString::fromUtf8(writer->readLine()).trimmed();
+    };
+    ASSERT_EQ(readLine(), QStringLiteral("ready"));
+
+    QElapsedTimer clock;
+    clock.start();
+    int rounds = 0, refused = 0;
+    for (; rounds < 10 && clock.elapsed() < 8000; ++rounds) {
+        const QString n0 = makePending();
+        SCOPED_TRACE("round " + std::to_string(rounds) + " " + n0.toStdString());
+        writer->write((n0 + QLatin1Char('\n')).toUtf8());
+        writer->waitForBytesWritten(10000);
+        ASSERT_EQ(readLine(), QStringLiteral("go"));
+        // Approved as soon as the check finds head and lines agreeing.
+        bool approved = false;
+        for (int tries = 0; !approved && tries < 200; ++tries) {
+            const Told t = runOp(rk(), Op::Approve, n0);
+            approved = t.ok;
+            if (!approved) {
+                ++refused;
+                ASSERT_TRUE(t.text.contains(n0) && t.text.contains(QStringLiteral("不符"))) << t.text.toStdString();
+                // The operator tries again a moment later: the writer, waiting for the file, gets its turn.
+                QThread::usleep(3000);
+            }
+        }
+        const QString done = readLine();
+        ASSERT_TRUE(done.startsWith(QLatin1String("done "))) << done.toStdString();
+        if (!approved) {
+            // The writer stopped with the line as it began.
+            const Told t = runOp(rk(), Op::Approve, n0);
+            ASSERT_TRUE(t.ok) << t.text.toStdString();
+        }
+        EXPECT_EQ(ledgerOf(n0), expected) << "the approval posted a line other than the one it checked";
+        if (HasFailure())
+            break;
+    }
+    // The writer came between the approvals' reads: some checks saw the line moved.
+    if (!HasFailure())
+        EXPECT_GT(refused, 0) << rounds << " rounds, the writer never met an approval";
+    writer->write("quit\n");
+    writer->waitForBytesWritten(10000);
+    ASSERT_TRUE(writer->waitForFinished(60000));
+    EXPECT_EQ(writer->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnlockedWriter,
+                         ::testing::Values(Case{kApproveEdit, "Receipt"}, Case{kApproveEdit, "PurchaseReturn"},
+                                           Case{kApproveEdit, "Sale"}, Case{kApproveEdit, "SalesReturn"},
+                                           Case{kApproveEdit, "Stocktake"}, Case{kApproveEdit, "DepartmentReturn"},
+                                           Case{kApproveEdit, "ProductionReceipt"},
+                                           Case{kApproveEdit, "ProductionReturn"}),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.kind); });
 
 std::vector<Case> cases()
 {

@@ -11,9 +11,13 @@
 #include "fixture.h"
 #include "iofaults.h"
 
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
@@ -298,6 +302,9 @@ TEST_F(UpgradeTest, BooksThatLostWhatADoneStepMadeGetItBackAtTheNextLogin)
              execSql(QStringLiteral("create view jxc_goodstmp as select 1 as id, 'admin' as a_name"));
          },
          {kUpgradeLevels[9]}}, // the step of the copy key column
+        {"the heartbeat table was dropped",
+         [] { execSql(QStringLiteral("drop table ") + QLatin1String(kCopyBeatTable)); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,6 +324,8 @@ TEST_F(UpgradeTest, BooksThatLostWhatADoneStepMadeGetItBackAtTheNextLogin)
                 EXPECT_TRUE(m_prompt.lastText().contains(QStringLiteral("数据库升级（") + level + QStringLiteral("）未完成")))
                     << m_prompt.lastText().toStdString();
             EXPECT_EQ(getSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), kUpgradeLevels.last());
+            EXPECT_TRUE(tableExists(QLatin1String(kCopyBeatTable)));
+            EXPECT_EQ(indexesOf(QLatin1String(kCopyBeatTable)), schemaIndexNames(QLatin1String(kCopyBeatTable)));
             for (const QString& t : keyed) {
                 if (!tableExists(t))
                     continue;
@@ -330,6 +339,67 @@ TEST_F(UpgradeTest, BooksThatLostWhatADoneStepMadeGetItBackAtTheNextLogin)
         for (const QString& v : mainDb().tables(QSql::Views))
             execSql(QStringLiteral("drop view ") + v);
     }
+}
+
+// The books' own description of their tables, columns and indexes.
+QString schemaPicture()
+{
+    return test::queryRows(
+        test::testOnServer()
+            ? QStringLiteral("select c.relkind::text,c.relname::text,coalesce(string_agg(a.attname::text,',' order by "
+                             "a.attnum),'') from pg_class c left join pg_attribute a on a.attrelid=c.oid and "
+                             "a.attnum>0 and not a.attisdropped where c.relnamespace=current_schema()::regnamespace "
+                             "group by 1,2 order by 1,2")
+            : QStringLiteral("select type,name,coalesce(sql,'') from sqlite_master order by 1,2"));
+}
+
+// Books a newer build has upgraded are refused at login, in the operator's
+// words, before anything is written: not the password's new form, the log
+// row, the heartbeat, nor what the upgrade would make again. Books of this
+// build's last level are let in and get all of that.
+TEST_F(UpgradeTest, BooksOfALevelAboveTheLastStepAreRefusedAtLoginWithNothingWritten)
+{
+    // A plain password, which a login stores as its hash; a table and an
+    // index the upgrade makes again where they are missing.
+    execSql(QStringLiteral("update jxc_admin set a_pwd='secret' where a_name='admin'"));
+    execSql(QStringLiteral("drop table ") + QLatin1String(kCopyBeatTable));
+    execSql(QStringLiteral("drop index ix_jxc_tempspxf_a_name"));
+    const QString next = QDate::fromString(kUpgradeLevels.last(), Qt::ISODate).addDays(1).toString(Qt::ISODate);
+    for (const QString& level : {next, QStringLiteral("2099-01-01")}) {
+        SCOPED_TRACE(level.toStdString());
+        execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {level});
+        // The program starts on those books: the login window lists their operators.
+        closeDatabase();
+        TF_Login dlg;
+        dlg.FormActivate();
+        ASSERT_EQ(dlg.comAdmin->currentText(), QStringLiteral("admin"));
+        const QMap<QString, QString> rows = test::booksSnapshot();
+        const QString schema = schemaPicture();
+        sqlite3* handle = sqliteHandle(mainDb());
+        const int changes = handle ? sqlite3_total_changes(handle) : 0;
+        m_prompt.clear();
+        gOperatorName.clear();
+        dlg.tpwd2->setText(QStringLiteral("secret"));
+        dlg.btnOK->click();
+        EXPECT_FALSE(dlg.loggedIn());
+        EXPECT_TRUE(gOperatorName.isEmpty());
+        ASSERT_EQ(m_prompt.records().size(), 1u);
+        const QString refusal = m_prompt.lastText();
+        EXPECT_TRUE(refusal.contains(level) && refusal.contains(kUpgradeLevels.last()) &&
+                    refusal.contains(QStringLiteral("请先更新本电脑上的程序")))
+            << refusal.toStdString();
+        if (handle)
+            EXPECT_EQ(sqlite3_total_changes(handle), changes);
+        EXPECT_EQ(schemaPicture().toStdString(), schema.toStdString());
+        EXPECT_TRUE(test::booksSnapshot() == rows) << "the login wrote to the books";
+    }
+
+    execSql(QStringLiteral("update jxc_xtcs set cs_employdate=?"), {kUpgradeLevels.last()});
+    ASSERT_TRUE(performLogin(kBuiltin, QStringLiteral("admin"), QStringLiteral("secret")))
+        << m_prompt.lastText().toStdString();
+    EXPECT_NE(getSqlValue(QStringLiteral("select a_pwd from jxc_admin where a_name='admin'")), QStringLiteral("secret"));
+    EXPECT_TRUE(tableExists(QLatin1String(kCopyBeatTable)));
+    EXPECT_EQ(indexesOf(QStringLiteral("jxc_tempspxf")), schemaIndexNames(QStringLiteral("jxc_tempspxf")));
 }
 
 // Whole books cost a login one question to the engine for the steps that

@@ -227,6 +227,14 @@ TF_Kccx::TF_Kccx(QWidget* parent) : ReportWindow(parent)
     connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
 }
 
+// The grids read the data sets until they are hidden, which a window destroyed
+// while shown does only after its members are gone.
+TF_Kccx::~TF_Kccx()
+{
+    cxGrid1View->setModel(nullptr);
+    cxGrid2View->setModel(nullptr);
+}
+
 void TF_Kccx::FormActivate()
 {
     m_settingUp = true;

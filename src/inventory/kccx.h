@@ -28,6 +28,7 @@ class TF_Kccx : public reports::ReportWindow {
     Q_OBJECT
 public:
     explicit TF_Kccx(QWidget* parent = nullptr);
+    ~TF_Kccx() override;
     void FormActivate() override;
     void btnSearch1Click() override; // the stock query of the shown tab
     void stockQuery();

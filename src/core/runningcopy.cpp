@@ -196,10 +196,23 @@ bool copyRunning(const QString& key)
 
 void beatCopy()
 {
+    // Beats left out since a connection failed.
+    static int sinceFailedConnect = -1;
     try {
         if (currentDialect() != SqlDialect::PostgreSQL)
             return;
+        const bool closed = !QSqlDatabase::database(QString::fromLatin1(kMainConnection), false).isOpen();
+        if (closed && sinceFailedConnect >= 0 && ++sinceFailedConnect < kBeatsBetweenConnects)
+            return;
         // mainDb() makes a new session where the server ended the last one.
+        try {
+            mainDb();
+        } catch (...) {
+            if (closed)
+                sinceFailedConnect = 0;
+            throw;
+        }
+        sinceFailedConnect = -1;
         if (inTransaction(mainDb()) || !beatTableThere())
             return;
         const QString t = QLatin1String(kCopyBeatTable);

@@ -325,8 +325,9 @@ bool isLostConnection(const QSqlQuery& q)
     if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::PostgreSQL)
         return false;
     const QString code = q.lastError().nativeErrorCode();
+    // 25P03: the server ended a session left idle inside an operation (ServerWaits).
     return !q.driver()->isOpen() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
-        || code == QLatin1String("57P02") || code == QLatin1String("57P03");
+        || code == QLatin1String("57P02") || code == QLatin1String("57P03") || code == QLatin1String("25P03");
 }
 
 // True when an operation is open on the connection of `driver`.

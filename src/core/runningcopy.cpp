@@ -199,9 +199,11 @@ void beatCopy()
     // Beats left out since a connection failed.
     static int sinceFailedConnect = -1;
     try {
-        if (currentDialect() != SqlDialect::PostgreSQL)
+        // Asked of the connection as it is: currentDialect() would connect again.
+        const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
+        if (dialectOf(db) != SqlDialect::PostgreSQL)
             return;
-        const bool closed = !QSqlDatabase::database(QString::fromLatin1(kMainConnection), false).isOpen();
+        const bool closed = !db.isOpen();
         if (closed && sinceFailedConnect >= 0 && ++sinceFailedConnect < kBeatsBetweenConnects)
             return;
         // mainDb() makes a new session where the server ended the last one.

@@ -106,6 +106,10 @@ public:
     int commitTo(const QString& djh);
 
 private:
+    // The questions and checks of addGoods, before anything is written: no
+    // question waits for the operator inside the operation that stages.
+    bool admits(const QString& gSn, double qty);
+    void stage(const QString& gSn, double qty);
     int insertLines(const QString& djh);
     HeadRow tradeRow(const QString& gSn, double qty, const DataSet& goods) const;
     const DocKind& m_kind;

@@ -13,6 +13,7 @@
 #include "posting/stockquery.h"
 #include "purchasing/cgjhkind.h"
 #include "scriptedprompt.h"
+#include "serverfaults.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -52,13 +53,13 @@ int holdDocument(const QStringList& args)
 }
 const bool holdRegistered = registerChildTask("hold-document", holdDocument);
 
-class StoppedPcTest : public BooksTest {
+class StoppedPcTest : public ServerSessionTest<BooksTest> {
 protected:
     void SetUp() override
     {
-        if (!testOnServer())
-            GTEST_SKIP() << "a session the server ends";
-        BooksTest::SetUp();
+        ServerSessionTest::SetUp();
+        if (IsSkipped())
+            return;
         loadXtcs();
         addGoods("G1", 5);
         addSupplier("200001", "甲供货商");
@@ -74,11 +75,8 @@ protected:
             ::kill(pid_t(m_holder->processId()), SIGKILL);
             m_holder->waitForFinished(10000);
         }
-        if (serverWaits().lockWait != ServerWaits{}.lockWait) {
-            serverWaits() = ServerWaits{};
-            reopenServerConnection(mainDb());
-        }
-        BooksTest::TearDown();
+        serverWaits() = ServerWaits{};
+        ServerSessionTest::TearDown();
     }
 
     // Starts the other PC and stops it (SIGSTOP) once it holds the document.

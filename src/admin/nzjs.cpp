@@ -122,6 +122,10 @@ void TF_Nzjs::btn_OKClick()
         return;
     const QDate date = dateCg->date();
     const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (const QString refused = closingDateRefusal(date); !refused.isEmpty()) {
+        prompt().information(kCaptionSystem, refused);
+        return;
+    }
     if (closedOnOrAfter(date)
         && !prompt().question(kCaptionRemind, d + QStringLiteral("日期已经结算过了，还要重新结算吗？")))
         return;
@@ -138,6 +142,7 @@ void TF_Nzjs::btn_OKClick()
     QApplication::restoreOverrideCursor();
     btn_OK->setEnabled(true);
     switch (r.status) {
+    case NzjsResult::DateRefused:
     case NzjsResult::HeldElsewhere:
         prompt().information(kCaptionSystem, r.error);
         return;

@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "admin/textlist.h"
 #include "platform/prompt.h"
+#include "platform/textcut.h"
 
 #include <QSet>
 
@@ -174,7 +175,7 @@ QVariant storedValue(const XtcsField& f, const QVariant& v)
 QString companyText(const QString& typed, int maxLength = -1)
 {
     const QString s = getSafeStrKeepSign(typed.trimmed());
-    return maxLength > 0 ? s.left(maxLength) : s;
+    return maxLength > 0 ? cutText(s, maxLength) : s;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/safestr.h"
 #include "core/schema.h"
 #include "platform/appdir.h"
+#include "platform/textcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,7 +101,7 @@ void removeSetDatabase(const QString& fileName)
     QFile::remove(path + QStringLiteral("-shm"));
 }
 
-QString cleanText(const QString& s) { return getSafeStr(s.trimmed()).left(32); }
+QString cleanText(const QString& s) { return cutText(getSafeStr(s.trimmed()), 32); }
 
 } // namespace
 

@@ -34,4 +34,31 @@ QString bookHeldElsewhereText();
 // for the look and opened again on the same file. Database errors throw.
 bool booksInUseElsewhere();
 
+// The books for one operation of this program alone, for the year-end
+// closing, which deletes what other PCs may be working on. Made before the
+// operation, asked inside it once it holds the locks that keep every other
+// PC's writes out (lockWholeBook, lockTablesForWrite): a PC that comes in
+// after the look then waits for the operation, and none comes in between.
+// On SQLite the connection takes the file for itself when no other
+// connection holds it open: until the guard ends no other connection opens,
+// reads or writes it. On a server alone() asks as booksInUseElsewhere does,
+// and also counts a copy of the program whose session the server ended
+// while its heartbeat is recent (otherCopyBeating): it works on and saves
+// when it is back. Database errors throw.
+class BooksAlone {
+public:
+    BooksAlone();
+    ~BooksAlone();
+    BooksAlone(const BooksAlone&) = delete;
+    BooksAlone& operator=(const BooksAlone&) = delete;
+    // Inside the operation, after its locks.
+    bool alone();
+
+private:
+    void giveBack();
+    bool m_file = false; // SQLite: the connection holds the file for itself
+    bool m_sqlite = false;
+    int m_busyMs = 0;
+};
+
 } // namespace velko

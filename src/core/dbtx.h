@@ -43,6 +43,21 @@ private:
 // The DbConnectionLost behind `e`, or nullptr.
 const DbConnectionLost* connectionLost(const std::exception& e);
 
+// Runs `work`, outside any operation, and once more when the server had
+// ended the session before it (nothing of it was kept): the second run
+// connects again. For what the program writes on its own at a clean exit
+// (the log row, the heartbeat), where no next action will connect again.
+inline void runOnLiveSession(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const DbConnectionLost& e) {
+        if (e.outcomeUnknown() || inTransaction())
+            throw;
+        work();
+    }
+}
+
 // A code (g_sn, ck_sn, ...) as both engines compare codes: ASCII letters
 // without letter case. Equal keys name one row.
 QString codeKey(const QString& code);

@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/backup.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/login.h"
 #include "core/lookups.h"
@@ -948,26 +949,37 @@ bool TF_MainForm::FormClose()
         return true;
     if (!prompt().question(kCaptionRemind, QStringLiteral("是否要退出系统？")))
         return false;
+    // Leaving always works. The log row is written when the server takes it
+    // (a session it ended is made again for it); a server that cannot be
+    // reached is not asked again for the backup.
+    bool serverGone = false;
     try {
-        writeLog(QStringLiteral("退出系统"));
+        runOnLiveSession([] { writeLog(QStringLiteral("退出系统")); });
+    } catch (const std::exception& e) {
+        serverGone = connectionLost(e) != nullptr;
     } catch (...) {
     }
+    const QString backupFailed = QStringLiteral("退出时数据库备份失败！\r\n\r\n");
+    const QString noServer = backupFailed + QStringLiteral("无法连接数据库服务器，本次没有备份数据库。");
     BackupResult r;
     const bool onExit = gBackExit == QLatin1String("1");
     const bool none = !onExit && gBackAuto != QLatin1String("1");
-    if (onExit || none) {
+    if ((onExit || none) && serverGone) {
+        showError(ErrorBox::Warning, noServer);
+    } else if (onExit || none) {
         try {
             r = backupDatabase();
         } catch (const std::exception& e) {
-            // The settings could not be written: the program stays open. The
-            // exception itself goes to the handler, which tells a full disk or
-            // missing rights from books that are not ours.
-            ApplicationEvents1Exception(e);
-            return false;
+            // Said, and the program ends all the same. The handler tells a
+            // full disk or missing rights from books that are not ours.
+            if (connectionLost(e))
+                showError(ErrorBox::Warning, noServer, &e);
+            else
+                ApplicationEvents1Exception(e, backupFailed);
         }
     }
     if (r.status == BackupResult::Failed)
-        showError(ErrorBox::Warning, QStringLiteral("退出时数据库备份失败！\r\n\r\n") + r.error, nullptr, r.detail);
+        showError(ErrorBox::Warning, backupFailed + r.error, nullptr, r.detail);
     gClosing = QStringLiteral("1");
     m_closed = true;
     TimerBackUp->stop();

@@ -5,7 +5,9 @@
 #include "platform/prompt.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace velko {
 
@@ -64,6 +66,22 @@ bool parseNumberText(const QString& text, double& out)
 }
 
 bool parseAmountText(const QString& text, double& out) { return parseNumberText(text, out) && amountInRange(out); }
+
+SheetNumber sheetNumber(const QString& text, double* value)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !re.match(t).hasMatch())
+        return SheetNumber::None;
+    bool ok = false;
+    double v = t.toDouble(&ok);
+    // A decimal text a double cannot hold is beyond every bound.
+    if (!ok)
+        v = std::numeric_limits<double>::infinity();
+    if (value)
+        *value = v;
+    return amountInRange(v) ? SheetNumber::InRange : SheetNumber::Beyond;
+}
 
 bool storedNumbersInRange(const QString& table, const QString& where, const SqlParams& params)
 {

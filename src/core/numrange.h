@@ -43,6 +43,14 @@ bool parseNumberText(const QString& text, double& out);
 // parseNumberText, and false beyond the bound too.
 bool parseAmountText(const QString& text, double& out);
 
+// A cell of an imported sheet that should hold a number, trimmed: a plain
+// decimal ("12", "-0.5", "1e3"; not "", "abc", "1,5", "12元", "inf") within
+// the bound (InRange, `value` gets it) or beyond it, a double's range too
+// (Beyond: `value` gets it, infinity past a double's). The one test of every
+// import, so that each says "超出范围" of the same cells.
+enum class SheetNumber { None, InRange, Beyond };
+SheetNumber sheetNumber(const QString& text, double* value = nullptr);
+
 // Every floating value of the rows "select * from `table` where `where`"
 // gives is within the bound (null passes).
 bool storedNumbersInRange(const QString& table, const QString& where, const SqlParams& params);

@@ -2,6 +2,7 @@
 
 #include "core/db.h"
 #include "core/globals.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -12,11 +13,8 @@ QString logTimeText(const QDateTime& when)
 
 void writeLog(const QString& note)
 {
-    QString text = note.left(kLogNoteMax);
-    // Never keep half of a surrogate pair at the cut.
-    if (text.size() == kLogNoteMax && text.back().isHighSurrogate()) text.chop(1);
     execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),
-            {logTimeText(), gOperatorName, text});
+            {logTimeText(), gOperatorName, cutText(note, kLogNoteMax)});
 }
 
 // A NULL counter (a row written without it) starts from 0 rather than

@@ -1,6 +1,7 @@
 #include "core/runningcopy.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 
@@ -194,6 +195,24 @@ bool copyRunning(const QString& key)
     return currentDialect() != SqlDialect::PostgreSQL || sessionOnServer(key) || beatRecent(key);
 }
 
+bool otherCopyBeating()
+{
+    if (currentDialect() != SqlDialect::PostgreSQL || !beatTableThere())
+        return false;
+    QSqlQuery q = runSql(mainDb(),
+                         QStringLiteral("select cb_key from %1 where cb_key<>? and "
+                                        "cb_beat>extract(epoch from clock_timestamp())-?")
+                             .arg(QLatin1String(kCopyBeatTable)),
+                         {copyKey(), kCopyGoneSeconds});
+    QStringList keys;
+    while (q.next())
+        keys << q.value(0).toString();
+    for (const QString& k : std::as_const(keys))
+        if (copyRunning(k))
+            return true;
+    return false;
+}
+
 void beatCopy()
 {
     // Beats left out since a connection failed.
@@ -241,8 +260,12 @@ void endCopyAlive()
 {
     delete beatTimer().data();
     try {
-        if (currentDialect() == SqlDialect::PostgreSQL && !inTransaction(mainDb()) && beatTableThere())
-            execSql(QStringLiteral("delete from %1 where cb_key=?").arg(QLatin1String(kCopyBeatTable)), {copyKey()});
+        // A beat left behind would count this copy as there for kCopyGoneSeconds.
+        runOnLiveSession([] {
+            if (currentDialect() == SqlDialect::PostgreSQL && !inTransaction(mainDb()) && beatTableThere())
+                execSql(QStringLiteral("delete from %1 where cb_key=?").arg(QLatin1String(kCopyBeatTable)),
+                        {copyKey()});
+        });
     } catch (...) {
         // a heartbeat left behind grows old
     }

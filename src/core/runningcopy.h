@@ -50,6 +50,11 @@ inline constexpr int kCopyBeatSeconds = 60;
 inline constexpr int kCopyGoneSeconds = 600;
 inline constexpr const char* kCopyBeatTable = "jxc_copybeat";
 
+// True when a copy other than this one wrote its heartbeat within
+// kCopyGoneSeconds and is not certainly gone (copyRunning): on a server a
+// copy at work whose session the server ended is still there. False on SQLite.
+bool otherCopyBeating();
+
 // Writes this copy's heartbeat now (the login does). Never throws and never
 // waits for an operation: a beat that cannot be written (no session, an
 // operation under way) is left to the next, which also connects again a
@@ -62,7 +67,8 @@ void beatCopy();
 inline constexpr int kBeatsBetweenConnects = 5;
 // The program's timer that beats every kCopyBeatSeconds from now on.
 void keepCopyAlive();
-// A clean exit: the heartbeat goes from the books and the timer stops.
+// A clean exit: the heartbeat goes from the books (in a new session when the
+// server ended the last one) and the timer stops.
 void endCopyAlive();
 
 // The operator's rows of `table` (those `where` selects too, bound with

@@ -29,6 +29,20 @@
 
 namespace velko::doc {
 
+namespace {
+
+// A figure the rules computed is shown whole, even longer than the box takes
+// typed (the save refuses it beyond the bound): cut, it would read as another.
+void showFigure(QLineEdit* e, double v)
+{
+    const QString text = numText(v);
+    if (text.size() > e->maxLength())
+        e->setMaxLength(int(text.size()));
+    e->setText(text);
+}
+
+} // namespace
+
 // ---- DocLineEditor ------------------------------------------------------------------
 
 DocLineEditor::~DocLineEditor() { takeDownChildWidgets(this); }
@@ -357,7 +371,7 @@ void DocLineEditor::showValues(QLineEdit* except)
                                                    {tdzl, m_ed.D},   {tsl, m_ed.Q},  {tzje, m_ed.Z}};
     for (const auto& [e, x] : vals)
         if (e != except)
-            e->setText(numText(x));
+            showFigure(e, x);
     if (except == nullptr)
         tnote->setText(m_ed.note);
     if (lzhj)

@@ -33,6 +33,34 @@ QString takenRefusal(const OrderLink& l, const QString& djh)
            QStringLiteral("，不能取消审核！\r\n\r\n") + l.takenHint;
 }
 
+// The lines a of an order (its number the one parameter) with the lines b
+// of approved documents c of the target that took from them.
+QString approvedTakings(const OrderLink& l)
+{
+    const DocKind& o = l.order();
+    const DocKind& t = l.target();
+    return QStringLiteral("%1 a,%2 b,%3 c where a.gl_djh=? and b.id3=a.id2 and b.g_sn=a.g_sn and b.gl_djh=c.gl_djh "
+                          "and c.%4=1")
+        .arg(o.lineTable, t.lineTable, t.headTable, t.hStatus);
+}
+
+// What approved documents of the target took from the lines of order `djh`
+// stays taken through its approval: they took it while the order was
+// un-approved under them (older books), and the reset would offer it again.
+void keepTaken(const OrderLink& l, const QString& djh)
+{
+    const DocKind& o = l.order();
+    const DataSet taken = openQuerySelect(QStringLiteral("select a.id,sum(b.%1) as q from %2 group by a.id")
+                                              .arg(l.target().col("sl"), approvedTakings(l)),
+                                          {djh});
+    for (int i = 0; i < taken.rowCount(); ++i) {
+        const double q = taken.numberAt(i, QStringLiteral("q"));
+        execSql(QStringLiteral("update %1 set %2=?,%3=case when ?>=%4 then 1 else 0 end where id=?")
+                    .arg(o.lineTable, o.receivedCol(), l.doneFlag, o.col("sl")),
+                {q, q, taken.valueAt(i, taken.fieldIndex(QStringLiteral("id")))});
+    }
+}
+
 } // namespace
 
 QString OrderLink::copySelect(bool original) const
@@ -69,21 +97,18 @@ void approveOrder(const OrderLink& l, const QString& djh)
         throw PostRefused(QStringLiteral("单据") + djh + QStringLiteral("已审核，不能重复审核！"));
     execSql(QStringLiteral("delete from %1 where %2=0 and gl_djh=?").arg(o.headTable, st), {djh});
     QString reset = QStringLiteral("%1=0,%2=0,id2=id").arg(o.col("qxsl"), o.receivedCol());
-    if (!l.lineReset.isEmpty())
-        reset += QLatin1Char(',') + l.lineReset;
+    if (l.doneFlag != o.col("qxsl"))
+        reset += QLatin1Char(',') + l.doneFlag + QStringLiteral("=0");
     execSql(QStringLiteral("update %1 set %2 where gl_djh=?").arg(o.lineTable, reset), {djh});
+    if (l.takenPosted && isParaOn(*l.takenPosted))
+        keepTaken(l, djh);
     tx.commit();
 }
 
 QStringList documentsOfOrder(const OrderLink& l, const QString& djh)
 {
-    const DocKind& o = l.order();
-    const DocKind& t = l.target();
-    const DataSet r = openQuerySelect(
-        QStringLiteral("select distinct b.gl_djh from %1 a,%2 b,%3 c where a.gl_djh=? and b.id3=a.id2 and "
-                       "b.g_sn=a.g_sn and b.gl_djh=c.gl_djh and c.%4=1 order by b.gl_djh")
-            .arg(o.lineTable, t.lineTable, t.headTable, t.hStatus),
-        {djh});
+    const DataSet r =
+        openQuerySelect(QStringLiteral("select distinct b.gl_djh from %1 order by b.gl_djh").arg(approvedTakings(l)), {djh});
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i)
         out << r.textAt(i, QStringLiteral("gl_djh"));

@@ -16,7 +16,10 @@ class DocEntry;
 struct OrderLink {
     const DocKind& (*order)() = nullptr;  // the order kind
     const DocKind& (*target)() = nullptr; // the kind that takes its lines
-    QString lineReset;     // further line columns approval resets: "ls_dhbz=0"
+    QString doneFlag;      // the line column marking it fully taken: "jh_qxsl", "ls_dhbz"
+    // The parameter under which the target's approval posts what it takes
+    // back to the order (cs_cs007, cs_cs008).
+    const QString* takenPosted = nullptr;
     QString voidQuestion;  // "单据作废后不能继续导入到采购进货，确认吗？"
     QString takenText;     // "已有进货单入库："
     QString takenHint;     // "请先取消这些进货单的审核，然后再取消审核！"
@@ -56,7 +59,10 @@ struct OrderLink {
 void setOrderLife(DocKind& k, const OrderLink& (*link)());
 
 // Approval of pending order `djh`: status, approver and date, pending
-// copies deleted, lines prepared. Refuses (PostRefused) an order already
+// copies deleted, lines prepared: the taken quantity of each line is what
+// approved documents of the target took from it (0 unless the order was
+// un-approved under them, as older books may hold), its done flag set
+// when that is the whole line. Refuses (PostRefused) an order already
 // approved or without a pending head.
 void approveOrder(const OrderLink& l, const QString& djh);
 

@@ -19,6 +19,7 @@
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "platform/typedvalue.h"
 #include "platform/wraprow.h"
 #include "posting/prindj.h"
 
@@ -324,7 +325,10 @@ void DocQueryWindow::showEvent(QShowEvent* e)
 void DocQueryWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F2) {
-        guarded([this] { search(); });
+        guarded([this] {
+            commitFocusedBox(this);
+            search();
+        });
         return;
     }
     if (e->key() == Qt::Key_Escape) {

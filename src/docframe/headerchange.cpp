@@ -29,6 +29,7 @@
 #include "posting/balance.h"
 #include "posting/postonce.h"
 #include "posting/postlocks.h"
+#include "platform/textcut.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -344,7 +345,7 @@ bool HeaderChange::rewrite(const QString& accepted)
         QStringList cols{QStringLiteral("gl_djh"), k.partyCol, QStringLiteral("ck_sn"), QStringLiteral("u_sn"),
                          k.hDate, k.hNote};
         SqlParams p{n, head.ghsSn, head.ckSn, head.uSn, dateText,
-                    getSafeStrKeepSign(head.note.trimmed()).left(200)};
+                    cutText(getSafeStrKeepSign(head.note.trimmed()), 200)};
         auto add = [&](const QString& col, const QVariant& v) {
             if (!col.isEmpty()) {
                 cols << col;
@@ -852,7 +853,7 @@ QString rewritePendingDate(const DocKind& kind, const QString& oldDjh, const QSt
     }
     const QString when = date + QLatin1Char(' ') + now().time().toString(QStringLiteral("HH:mm"));
     execSql(QStringLiteral("update %1 set gl_djh=?,%2=?,%3=? where gl_djh=?").arg(kind.headTable, kind.hDate, kind.hNote),
-            {n, when, getSafeStrKeepSign(note.trimmed()).left(200), oldDjh});
+            {n, when, cutText(getSafeStrKeepSign(note.trimmed()), 200), oldDjh});
     execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(kind.lineTable), {n, oldDjh});
     tx.commit();
     return n;

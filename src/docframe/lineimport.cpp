@@ -100,7 +100,11 @@ QString LineImport::import(DocEntry& entry)
 }
 
 // Beyond the bound a row is refused whole by stageSheet, with its own note.
-bool importNumber(const QString& text, double& out) { return parseNumberText(text, out); }
+bool importNumber(const QString& text, double& out)
+{
+    out = 0;
+    return text.trimmed().isEmpty() || sheetNumber(text, &out) != SheetNumber::None;
+}
 
 void importQuantity(const QString& cell, double& qty, int& status, QString& note)
 {

@@ -55,7 +55,8 @@ inline const QString kImportNoData = QStringLiteral("模板中没有数据，不
 // ---- Helpers for the kinds' rules ------------------------------------------------------
 
 // A cell that should hold a number: empty counts as 0; false when the text
-// is no finite number.
+// is no number (sheetNumber); a number beyond the bound is one, its row then
+// refused as beyond it.
 bool importNumber(const QString& text, double& out);
 
 // ---- Whole-sheet reads: what every row of a sheet needs in a few statements --------

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/vouchers.h"
+#include "platform/textcut.h"
 
 namespace velko::fin {
 
@@ -81,10 +82,10 @@ QString payDocument(bool customer, const PayInput& in)
         if (isParaOn(gCsShdj))
             checkVoucher(k, djh);
         // The line goes onto the note as it stands now, not as the dialog read it.
-        const QString newNote = (doc.note + QStringLiteral("  ") + word + QLatin1Char(':') + djh +
-                                 QStringLiteral("金额:") + numText(in.amount) + QStringLiteral("，") + word +
-                                 QStringLiteral("日期：") + date + QLatin1Char(' ') + note)
-                                    .left(200);
+        const QString newNote = cutText(doc.note + QStringLiteral("  ") + word + QLatin1Char(':') + djh +
+                                            QStringLiteral("金额:") + numText(in.amount) + QStringLiteral("，") + word +
+                                            QStringLiteral("日期：") + date + QLatin1Char(' ') + note,
+                                        200);
         execSql(QStringLiteral("update %1 set %2=coalesce(%2,0)+?,%3=? where gl_djh=?").arg(t->table, t->hk, t->note),
                 {in.amount, newNote, in.djh});
         tx.commit();

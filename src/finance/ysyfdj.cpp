@@ -17,6 +17,7 @@
 #include "posting/postdoc.h"
 #include "posting/postonce.h"
 #include "posting/vouchers.h"
+#include "platform/textcut.h"
 
 #include <QSqlRecord>
 
@@ -177,7 +178,7 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
     }
     if (!voucherEntryOk(k, in.amount, in.uSn, in.account))
         return {};
-    const QString note = in.note.trimmed().left(64);
+    const QString note = cutText(in.note.trimmed(), 64);
     const QString fkfs = k.money ? in.account.trimmed() : k.fkfs;
     const double yf = k.money ? 0.0 : in.amount;
     const double sf = k.money ? in.amount : 0.0;

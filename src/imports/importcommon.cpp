@@ -9,9 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <cmath>
-#include <limits>
 
 namespace velko {
 
@@ -59,36 +56,17 @@ bool readImportSheet(const QString& path, SheetData& out, QString* error)
     }
 }
 
-namespace {
-// The number of a plain decimal text, any size (infinity beyond a double's); NaN for other text.
-double plainNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !re.match(t).hasMatch())
-        return std::nan("");
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    // A decimal text a double cannot hold is beyond every bound.
-    return ok ? v : std::numeric_limits<double>::infinity();
-}
-} // namespace
-
 bool cellNumber(const QString& text, double* value)
 {
-    const double v = plainNumber(text);
-    if (!amountInRange(v))
+    double v = 0;
+    if (sheetNumber(text, &v) != SheetNumber::InRange)
         return false;
     if (value)
         *value = v;
     return true;
 }
 
-bool cellBeyondRange(const QString& text)
-{
-    const double v = plainNumber(text);
-    return !std::isnan(v) && !amountInRange(v);
-}
+bool cellBeyondRange(const QString& text) { return sheetNumber(text) == SheetNumber::Beyond; }
 
 QString importSummaryText(const ImportCounts& c, bool withCancelled)
 {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/ledger.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -191,11 +192,11 @@ int MapImport::offerRows(bool selectAll, bool autoCode, const QString& classCid)
         if (m_kind == MapKind::Goods) {
             const QString shown = autoCode ? code : cell(r, map, QStringLiteral("g_sn")).trimmed();
             text = QLatin1Char('[') + (shown.isEmpty() ? QStringLiteral("------") : shown) + QLatin1Char(']') +
-                   cell(r, map, QStringLiteral("g_name")).trimmed().left(64);
+                   cutText(cell(r, map, QStringLiteral("g_name")).trimmed(), 64);
             if (autoCode)
                 code = plusOne(code);
         } else {
-            text = cell(r, map, keyField()).left(128);
+            text = cutText(cell(r, map, keyField()), 128);
         }
         execPrepared(ins, SqlParams{text, selectAll ? 1 : 0} + ownParams());
         ++n;
@@ -295,7 +296,7 @@ public:
         // Two rows of one sheet never share a barcode.
         if (!sptm.isEmpty() && m_sheetBarcodes.contains(sptm.toLower()))
             return QStringLiteral("导入失败,商品条码在表格中重复!");
-        const QString storedName = name.left(128);
+        const QString storedName = cutText(name, 128);
         if (m_o.uniqueName && found(m_nameUsed, storedName))
             return QStringLiteral("导入失败,商品名称已经存在!");
         // A number cell that is no number refuses the row, naming the column.
@@ -320,14 +321,14 @@ public:
             code = m_running;
             generated = true;
         }
-        const QString jm = getPyJm(name).left(32);
+        const QString jm = cutText(getPyJm(name), 32);
         const double jj = v("g_jj").isEmpty() ? 0.0 : v("g_jj").toDouble();
         const double kc = v("g_kc").isEmpty() ? 0.0 : v("g_kc").toDouble();
         auto price = [&](const char* f) { return v(f).isEmpty() ? 0.0 : v(f).toDouble(); };
         QVariant zdkc = QVariant(QMetaType::fromType<int>());
         if (mapped("g_zdkc"))
             zdkc = int(std::llround(price("g_zdkc")));
-        const QString gg = v("gg_name").left(64), color = v("color_name").left(64);
+        const QString gg = cutText(v("gg_name"), 64), color = cutText(v("color_name"), 64);
         auto opt = [&](const char* f, const QString& t) { return mapped(f) ? QVariant(t) : QVariant(QMetaType::fromType<QString>()); };
         const QString barcode = sptm.isEmpty() && m_barcodeFromCode ? code : sptm;
         execPrepared(m_insGoods,
@@ -406,7 +407,7 @@ QString writeParty(MapKind kind, const QHash<QString, int>& map, const QStringLi
     const bool kh = kind == MapKind::Customer;
     const QString p = kh ? QStringLiteral("kh_") : QStringLiteral("ghs_");
     auto raw = [&](const QString& f) { const int c = map.value(f, -1); return c < 0 ? QString() : row.value(c); };
-    auto v = [&](const QString& f, int len) { return raw(f).trimmed().left(len); };
+    auto v = [&](const QString& f, int len) { return cutText(raw(f).trimmed(), len); };
     const QString name = v(p + QStringLiteral("name"), 128);
     if (name.isEmpty())
         return kh ? QStringLiteral("导入失败,客户名称不能为空!") : QStringLiteral("导入失败,供货商名称不能为空!");
@@ -441,7 +442,7 @@ QString writeParty(MapKind kind, const QHash<QString, int>& map, const QStringLi
         typeName = v(QStringLiteral("gt_name"), 16);
     }
     const QString code = getNewSN(table, p + QStringLiteral("sn"));
-    SqlParams values{code, name, getPyJm(name).left(128), v(p + QStringLiteral("lxr"), 16), v(p + QStringLiteral("tele"), 32),
+    SqlParams values{code, name, cutText(getPyJm(name), 128), v(p + QStringLiteral("lxr"), 16), v(p + QStringLiteral("tele"), 32),
                      v(p + QStringLiteral("address"), 128), v(p + QStringLiteral("note"), 200), typeName, zone, 0, 0,
                      amount};
     if (kh) {

@@ -7,6 +7,7 @@
 #include "core/numbering.h"
 #include "core/params.h"
 #include "platform/prompt.h"
+#include "platform/textcut.h"
 
 #include <QSet>
 
@@ -231,7 +232,10 @@ void StagedImport::stageRow(const QStringList& cells)
             flag = QStringLiteral("2");
         }
         // Each later finding replaces an earlier one: "0" ends as zero or below.
-        if (!factor.isEmpty() && !isNumber) {
+        if (!factor.isEmpty() && cellBeyondRange(factor)) {
+            msg = QStringLiteral("转换系数超出范围");
+            flag = QStringLiteral("2");
+        } else if (!factor.isEmpty() && !isNumber) {
             // A factor that is no number refuses its row; the pass goes on.
             msg = QStringLiteral("转换系数必须为数字");
             flag = QStringLiteral("2");
@@ -287,8 +291,8 @@ void StagedImport::stageRow(const QStringList& cells)
     const QString qtyText = at(cells, many ? 5 : 3);
     const QVariant qtyValue = qtyText.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(qty);
     const QString comp = at(cells, many ? 3 : 1);
-    const QString ckName = at(cells, many ? 6 : 4).left(32);
-    const QString note = at(cells, many ? 7 : 5).left(64);
+    const QString ckName = cutText(at(cells, many ? 6 : 4), 32);
+    const QString note = cutText(at(cells, many ? 7 : 5), 64);
     if (many) {
         execSql(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_sl,ts_dzl,ghs_sn,ts_note,a_name,a_key,t_ph,t_ddh,"
                                "dw_name) values (?,?,?,?,?,?,?,?,?,?)"),

@@ -20,6 +20,7 @@
 #include "posting/poststock.h"
 #include "posting/stockcheck.h"
 #include "posting/uncheck.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -74,7 +75,7 @@ doc::DocKind makeLossGainKind(bool loss)
     k.headRow = [hNote = k.hNote](doc::HeadRow& row, const doc::DocHeader& h) {
         for (auto& [c, v] : row)
             if (c == hNote)
-                v = h.note.trimmed().left(100);
+                v = cutText(h.note.trimmed(), 100);
     };
     if (loss) {
         // Only the approval meets the stock; a pending loss may be short.
@@ -189,7 +190,7 @@ QString bsbyWriteLine(const doc::DocKind& k, qint64 id, double q, const QString&
     if (!amountInRange(zje))
         return lineAmountRefusal();
     QString sql = QStringLiteral("update %1 set %2=?,%3=?,%4=?").arg(k.lineTable, k.col("sl"), k.col("zje"), k.col("note"));
-    SqlParams params{q, zje, getSafeStrKeepSign(note.trimmed()).left(64)};
+    SqlParams params{q, zje, cutText(getSafeStrKeepSign(note.trimmed()), 64)};
     doc::updateLine(sql, params, id, pending);
     tx.commit();
     return {};

@@ -252,9 +252,10 @@ void TF_Kccx::FormActivate()
 
 void TF_Kccx::btnSearch1Click()
 {
-    // F2 runs the query of the first tab only.
     if (page->currentIndex() == 0)
         stockQuery();
+    else
+        stockAtDate();
 }
 
 StockQuery TF_Kccx::query() const

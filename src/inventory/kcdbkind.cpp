@@ -22,6 +22,7 @@
 #include "posting/poststock.h"
 #include "posting/stockcheck.h"
 #include "posting/uncheck.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -108,7 +109,7 @@ doc::DocKind makeTransferKind()
     k.headRow = [](doc::HeadRow& row, const doc::DocHeader& h) {
         for (auto& [c, v] : row)
             if (c == QLatin1String("db_note"))
-                v = getSafeStrKeepSign(h.note.trimmed()).left(100);
+                v = cutText(getSafeStrKeepSign(h.note.trimmed()), 100);
     };
     k.stockCheck = [](const QString& djh, const QString& ckSn) {
         return doc::stockShortageOk(checkKcSl(djh, ckSn, QStringLiteral("DB")));

@@ -21,6 +21,7 @@
 #include "posting/postkcpd.h"
 #include "posting/stockquery.h"
 #include "posting/uncheck.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -115,21 +116,27 @@ int stageCountRows(const QVector<QStringList>& rows, const doc::ImportContext& c
             note = QString::fromUtf8(why);
         };
         double qty = 0;
-        const bool number = doc::importNumber(qtyText, qty);
+        const SheetNumber count = sheetNumber(qtyText, &qty);
+        const bool number = count == SheetNumber::InRange;
+        const auto kc = book.constFind(key);
+        const bool stocked = kc != book.cend();
         if (qtyText.isEmpty())
             refuse("数量不能为空");
-        else if (!number)
+        else if (count == SheetNumber::None)
             refuse("数量不是有效的数字");
+        else if (!number)
+            refuse("数量超出范围");
         else if (qty < 0)
             refuse("数量不能为负数");
+        // The line's amount is the difference to the book at its cost.
+        else if (stocked && !amountInRange((qty - kc->sl) * kc->cbj))
+            refuse("盘点金额超出范围");
         const bool isKnown = !code.isEmpty() && known.contains(key);
         if (!isKnown)
             refuse("商品编号不正确");
         // A code no goods has stays reported as such.
         if (isKnown && taken.contains(key))
             refuse("商品不能重复盘点");
-        const auto kc = book.constFind(key);
-        const bool stocked = kc != book.cend();
         if (isKnown && (!stocked || kc->slNull))
             refuse("当前仓库中不存在该商品");
         taken.insert(key);
@@ -189,7 +196,7 @@ doc::DocKind makeStocktakeKind()
             QStringLiteral("select sum(pd_sl) as pdsl,sum(kc_sl) as kcsl from jxc_kcpdsp where gl_djh=?"), {djh});
         for (auto& [c, v] : row)
             if (c == QLatin1String("pd_note"))
-                v = getSafeStr(h.note.trimmed()).left(100);
+                v = cutText(getSafeStr(h.note.trimmed()), 100);
         row << qMakePair(QStringLiteral("pd_sl"), QVariant(t.number(QStringLiteral("pdsl"))))
             << qMakePair(QStringLiteral("kc_sl"), QVariant(t.number(QStringLiteral("kcsl"))));
     };

@@ -4,6 +4,7 @@
 #include "core/oplog.h"
 #include "core/safestr.h"
 #include "platform/prompt.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -86,7 +87,7 @@ bool saveBomLine(const QString& mode, const QString& product, const QString& com
         prompt().information(kCaptionSystem, QStringLiteral("配料数量必须大于0，重新输入！"));
         return false;
     }
-    const QString safeNote = getSafeStr(note.trimmed()).left(100);
+    const QString safeNote = cutText(getSafeStr(note.trimmed()), 100);
     Transaction tx;
     if (mode == QLatin1String("cppl_add")) {
         execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,pl_note,ck_sn,pl_flag) values (?,?,?,?,?,'1')"),

@@ -6,6 +6,7 @@
 #include "core/formats.h"
 #include "core/globals.h"
 #include "core/navigation.h"
+#include "core/numrange.h"
 #include "core/params.h"
 #include "masterdata/bom.h"
 #include "platform/grid.h"
@@ -1020,6 +1021,16 @@ void TF_Spxs_Clsele::setPlxx(int kitRow)
 
 void TF_Spxs_Clsele::btnOKClick()
 {
+    // The sets become each component's quantity: refused as the line
+    // editors refuse a quantity, the picker left open.
+    if (!typedAmountsInRange({tsl}))
+        return;
+    if (textNum(tsl->text()) <= 0) {
+        prompt().information(kCaptionSystem, QStringLiteral("数量不能为0或负数，重新输入！"));
+        tsl->setFocus();
+        tsl->selectAll();
+        return;
+    }
     gDlgResult = QStringLiteral("ok");
     accept();
 }

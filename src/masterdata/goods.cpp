@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/ledger.h"
+#include "platform/textcut.h"
 
 #include <QDate>
 #include <QFile>
@@ -139,7 +140,7 @@ QString addGoods(const GoodsInput& in, const QString& djMode, QString* focus)
     Transaction tx;
     const QString ghsSn =
         getSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 order by id limit 1"));
-    const QString jm = getPyJm(name).left(32);
+    const QString jm = cutText(getPyJm(name), 32);
     execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_zhxs,dw_name,dw_name2,g_jj,g_scjj,g_cbj,g_pjjj,"
                            "g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_lsj,g_zdkc,g_kc,g_tjsp,g_cgpl,g_xspl,g_jy,g_tssp,g_tsjf,"
                            "g_rgf,g_sy,g_sccs,g_bz,g_sptm,ghs_sn,gc_cid,gc_sn,gg_name,color_name,hj_name,g_dzll,g_iszp,"
@@ -268,7 +269,7 @@ bool modifyGoods(const QString& id, const GoodsInput& in, QString* focus)
     execSql(QStringLiteral("update jxc_goods set gc_cid=?,gc_sn=?,g_name=?,g_sn=?,g_jm=?,g_sptm=?,gg_name=?,dw_name=?,"
                            "color_name=?,g_zdkc=?,g_jj=?,g_scjj=?,g_pjjj=?,g_sj=?,g_sccs=?,g_bz=?,g_sj1=?,g_sj2=?,g_sj3=?,"
                            "g_sj4=?,g_sj5=?,g_lsj=?,g_gdcbj=?,g_iszp=?,g_tclb=?,g_tc=?,hj_name=? where id=?"),
-            {in.gcCid, in.gcSn, storedName, sn, getPyJm(name).left(32), sptm, storedGg, in.dw, in.color, int(in.zdkc),
+            {in.gcCid, in.gcSn, storedName, sn, cutText(getPyJm(name), 32), sptm, storedGg, in.dw, in.color, int(in.zdkc),
              in.jj, in.jj, in.jj, in.sj, getSafeStrKeepSign(in.sccs.trimmed()), getSafeStrKeepSign(in.bz.trimmed()),
              in.sjLevels[0], in.sjLevels[1], in.sjLevels[2], in.sjLevels[3], in.sjLevels[4], in.lsj, in.gdcbj, in.iszp,
              in.tclb, in.tclb == 0 ? 0.0 : in.tc, in.hj, id});

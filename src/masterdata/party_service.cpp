@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "posting/vouchers.h"
+#include "platform/textcut.h"
 
 #include <QDate>
 #include <QSet>
@@ -117,9 +118,8 @@ Columns cardColumns(const PartyDesc& d, const PartyCard& card, const QString& ty
 {
     const QString name = card.name.trimmed();
     QString note = card.note.trimmed();
-    if (d.noteMax > 0 && note.size() > d.noteMax)
-        // Not between the two halves of a character beyond the first plane.
-        note.truncate(note.at(d.noteMax - 1).isHighSurrogate() ? d.noteMax - 1 : d.noteMax);
+    if (d.noteMax > 0)
+        note = cutText(note, d.noteMax);
     Columns c{{d.col("name"), getSafeStrKeepSign(name)},
               {d.col("jm"), getSafeStrKeepSign(getPyJm(name))},
               {d.col("lxr"), getSafeStrKeepSign(card.lxr.trimmed())},

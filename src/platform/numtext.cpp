@@ -1,5 +1,6 @@
 #include "platform/numtext.h"
 
+#include <QLocale>
 #include <QVariant>
 #include <cmath>
 
@@ -9,6 +10,10 @@ QString numText(double v)
 {
     if (!std::isfinite(v) || v == 0)
         return QStringLiteral("0");
+    // Every digit a double holds, without an exponent: 1309 × 999999999999 is
+    // 1308999999998691, not 1.30899999999869e+15.
+    if (std::fabs(v) >= 1e15)
+        return QString::number(v, 'f', QLocale::FloatingPointShortest);
     QString s = QString::number(v, 'g', 15);
     if (s.contains(QLatin1Char('e')) && std::fabs(v) < 1e15) {
         s = QString::number(v, 'f', 15);

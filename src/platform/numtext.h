@@ -7,8 +7,10 @@ class QVariant;
 
 namespace velko {
 
-// Shortest plain form with at most 15 significant digits and no exponent
-// below 1e15: 3 gives "3", 0.1 + 0.2 gives "0.3", 0.00001 gives "0.00001".
+// Shortest plain form with at most 15 significant digits below 1e15, and
+// the shortest digits that give the same double from 1e15 on, never with an
+// exponent: 3 gives "3", 0.1 + 0.2 gives "0.3", 0.00001 gives "0.00001",
+// 1e15 gives "1000000000000000".
 // Zero, -0 and values that are no number (NaN, infinity) give "0".
 QString numText(double v);
 

@@ -9,9 +9,47 @@
 namespace velko {
 namespace {
 
+// A window a box may stand over: shown, not minimised, not a pop-up.
+bool canParent(const QWidget* w)
+{
+    if (!w || !w->isVisible() || w->isMinimized())
+        return false;
+    const Qt::WindowType t = w->windowType();
+    return t != Qt::Popup && t != Qt::ToolTip && t != Qt::SplashScreen;
+}
+
+// The window the box belongs over. Right after a dialog closes the window
+// system has not yet made the window below it active again: the active
+// window is then the hidden dialog, or none. A box without a parent, or over
+// a hidden one, opens where the window manager puts it (the screen's
+// corner) and dies with a dialog freed meanwhile.
 QWidget* activeParent()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    if (QWidget* m = QApplication::activeModalWidget(); canParent(m))
+        return m;
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (canParent(w))
+            return w;
+    // None active: a shown modal window, else the shown window opened
+    // last in a chain of windows opening windows (a dialog over its form
+    // over the main window).
+    auto depth = [](const QWidget* w) {
+        int n = 0;
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            ++n;
+        return n;
+    };
+    QWidget* best = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!canParent(w))
+            continue;
+        if (!best || (w->isModal() && !best->isModal()) ||
+            (w->isModal() == best->isModal() && depth(w) > depth(best)))
+            best = w;
+    }
+    return best;
 }
 
 // Boxes are built by hand so their buttons read in Chinese whether or not

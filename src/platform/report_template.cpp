@@ -1,5 +1,6 @@
 #include "platform/report_template.h"
 #include "platform/report_data.h"
+#include "platform/textcut.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,7 @@ QString vAlignName(Qt::Alignment a)
 QString quoted(const QJsonValue& v)
 {
     switch (v.type()) {
-    case QJsonValue::String: return v.toString().left(20);
+    case QJsonValue::String: return cutText(v.toString(), 20);
     case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Null: return QStringLiteral("null");
     case QJsonValue::Array: return QStringLiteral("[…]");

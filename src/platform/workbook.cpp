@@ -4,6 +4,7 @@
 #include "platform/xlsread.h"
 #include "platform/variantnum.h"
 #include "platform/workbookcells.h"
+#include "platform/textcut.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,7 +176,7 @@ QString cellPlace(const QString& sheet, int row, int col)
 QString notANumber(const QString& sheet, int row, int col, const QString& value, const QString& path)
 {
     return QStringLiteral("Excel文件%1的数值“%2”不是有效的数字，文件可能已损坏，无法导入：")
-               .arg(cellPlace(sheet, row, col), value.left(20)) +
+               .arg(cellPlace(sheet, row, col), cutText(value, 20)) +
            path;
 }
 
@@ -622,7 +623,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                 bool ok = false;
                 const int r = rv.toInt(&ok);
                 if (!ok || r < 1 || r > kMaxRows)
-                    return fail(error, damaged(path) + QStringLiteral("（行号“%1”无效）").arg(rv.left(20)));
+                    return fail(error, damaged(path) + QStringLiteral("（行号“%1”无效）").arg(cutText(rv.toString(), 20)));
                 row = r - 1;
             }
             if (row >= kMaxRows)
@@ -633,7 +634,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
             int r = std::max(row, 0), c = col + 1;
             const QStringView ref = attrs.value(QLatin1String("r"));
             if (!ref.isEmpty() && !parseRef(ref, r, c))
-                return fail(error, damaged(path) + QStringLiteral("（单元格“%1”无效）").arg(ref.left(20)));
+                return fail(error, damaged(path) + QStringLiteral("（单元格“%1”无效）").arg(cutText(ref.toString(), 20)));
             if (c >= kMaxCols)
                 return fail(error, damaged(path));
             row = r;
@@ -669,7 +670,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
                     const qlonglong i = value.trimmed().toLongLong(&ok);
                     if (!ok || i < 0 || i >= shared.size())
                         return fail(error, QStringLiteral("Excel文件%1引用的共享文本（第%2项）不存在，文件可能已损坏，无法导入：")
-                                               .arg(cellPlace(sheet, row, col), value.trimmed().left(20)) +
+                                               .arg(cellPlace(sheet, row, col), cutText(value.trimmed(), 20)) +
                                                path);
                     text = shared.at(i);
                 }
@@ -709,7 +710,7 @@ bool readSheetCells(QXmlStreamReader& xml, const QStringList& shared, const QVec
 
 } // namespace
 
-// ---- .xls through freexl, in the reading process (see xlsread.h) ----
+// ---- .xls in the reading process (see xlsread.h): the 8th format here, older ones through freexl ----
 
 namespace {
 
@@ -722,11 +723,10 @@ struct XlsHandle {
     }
 };
 
-// Opens the file with the library, once the extent its sheets claim is
-// checked: the library sets memory aside for every cell of that extent.
-bool openXls(const QString& path, XlsHandle& x, QString* error, QByteArray* bytes = nullptr)
+// Reads the file, once the extent its sheets claim is checked: the library
+// sets memory aside for every cell of that extent.
+bool readXlsFile(const QString& path, QByteArray& file, XlsBook& book, QString* error)
 {
-    QByteArray file;
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
@@ -734,7 +734,7 @@ bool openXls(const QString& path, XlsHandle& x, QString* error, QByteArray* byte
         file = f.readAll();
     }
     std::vector<XlsExtent> extents;
-    if (!readXlsExtents(file, extents))
+    if (!readXlsExtents(file, extents) || !readXlsBook(file, book))
         return fail(error, damaged(path));
     qint64 cells = 0;
     for (const XlsExtent& e : extents) {
@@ -744,9 +744,14 @@ bool openXls(const QString& path, XlsHandle& x, QString* error, QByteArray* byte
     }
     if (cells > kMaxCells)
         return fail(error, tooManyCells(path));
-    if (bytes)
-        *bytes = std::move(file);
-    if (freexl_open(QFile::encodeName(path).constData(), &x.h) != FREEXL_OK) {
+    return true;
+}
+
+// The library, for workbooks older than the 8th format (their texts are in
+// the file's own code page).
+bool openXls(const QString& path, XlsHandle& x, QString* error)
+{
+    if (freexl_open(QFile::encodeName(path).constData(), &x.h) != FREEXL_OK || !x.h) {
         if (x.h)
             freexl_close(x.h);
         x.h = nullptr;
@@ -759,6 +764,16 @@ bool openXls(const QString& path, XlsHandle& x, QString* error, QByteArray* byte
 
 QStringList xlsSheetNamesHere(const QString& path, QString* error)
 {
+    QByteArray file;
+    XlsBook book;
+    if (!readXlsFile(path, file, book, error))
+        return {};
+    if (book.biff8) {
+        if (!book.sheets.isEmpty() && book.sheets.size() <= 0xFFFF)
+            return book.sheets;
+        fail(error, damaged(path));
+        return {};
+    }
     XlsHandle x;
     if (!openXls(path, x, error))
         return {};
@@ -780,28 +795,39 @@ QStringList xlsSheetNamesHere(const QString& path, QString* error)
 
 bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int sheetIndex)
 {
-    XlsHandle x;
     QByteArray file;
-    if (!openXls(path, x, error, &file))
+    XlsBook book;
+    if (!readXlsFile(path, file, book, error))
         return false;
-    unsigned int count = 0;
-    if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        return fail(error, damaged(path));
-    if (sheetIndex < 0 || unsigned(sheetIndex) >= count || sheetIndex > 0xFFFF ||
-        freexl_select_active_worksheet(x.h, (unsigned short)sheetIndex) != FREEXL_OK)
-        return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
+    XlsHandle x;
+    QString sheetName;
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
-        return fail(error, damaged(path));
-    if (rows > unsigned(kMaxXlsRows))
-        return fail(error, tooManyRows(path, kMaxXlsRows));
-    const char* sheetName = nullptr;
-    if (freexl_get_worksheet_name(x.h, (unsigned short)sheetIndex, &sheetName) != FREEXL_OK || !sheetName)
-        return fail(error, damaged(path));
+    if (book.biff8) {
+        if (sheetIndex < 0 || sheetIndex >= book.sheets.size())
+            return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
+        sheetName = book.sheets.at(sheetIndex);
+    } else {
+        if (!openXls(path, x, error))
+            return false;
+        unsigned int count = 0;
+        if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            return fail(error, damaged(path));
+        if (sheetIndex < 0 || unsigned(sheetIndex) >= count || sheetIndex > 0xFFFF ||
+            freexl_select_active_worksheet(x.h, (unsigned short)sheetIndex) != FREEXL_OK)
+            return fail(error, QStringLiteral("工作表不存在：") + QString::number(sheetIndex + 1));
+        if (freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
+            return fail(error, damaged(path));
+        if (rows > unsigned(kMaxXlsRows))
+            return fail(error, tooManyRows(path, kMaxXlsRows));
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(x.h, (unsigned short)sheetIndex, &name) != FREEXL_OK || !name)
+            return fail(error, damaged(path));
+        sheetName = QString::fromUtf8(name);
+    }
     // Formula cells come from the workbook stream itself, with their last results.
     XlsFormulaSheet formulas;
-    if (!readXlsFormulas(file, sheetIndex, QString::fromUtf8(sheetName), formulas))
+    if (!readXlsFormulas(file, sheetIndex, sheetName, formulas))
         return fail(error, damaged(path));
     // NaN or infinity, in a number cell or a formula's result, would import
     // as 0 (or as no figure at all): the first in reading order refuses the file.
@@ -816,11 +842,11 @@ bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int s
         const QString value = std::isnan(n.number) ? QStringLiteral("NaN")
                               : n.number > 0        ? QStringLiteral("INF")
                                                     : QStringLiteral("-INF");
-        return fail(error, notANumber(QString::fromUtf8(sheetName), n.row, n.col, value, path));
+        return fail(error, notANumber(sheetName, n.row, n.col, value, path));
     }
     QSet<quint32> formulaAt;
     std::vector<Cell> cells;
-    for (const XlsFormulaCell& fc : formulas.cells) {
+    auto take = [&](const XlsFormulaCell& fc) {
         if (fc.row >= kMaxXlsRows || fc.col >= 256)
             return fail(error, damaged(path));
         QString text;
@@ -836,10 +862,19 @@ bool readXlsSheetHere(const QString& path, SheetData& out, QString* error, int s
         case XlsFormulaCell::NoResult:
             return fail(error, noFormulaResult(fc.row, fc.col, path));
         }
-        formulaAt.insert(quint32(fc.row) << 8 | quint32(fc.col));
         if (!text.isEmpty())
             cells.push_back({fc.row, fc.col, std::move(text)});
+        return true;
+    };
+    for (const XlsFormulaCell& fc : formulas.cells) {
+        if (!take(fc))
+            return false;
+        formulaAt.insert(quint32(fc.row) << 8 | quint32(fc.col));
     }
+    // A value cell and a formula cell at one place: the formula's result, as the library gives it.
+    for (const XlsFormulaCell& fc : formulas.values)
+        if (!formulaAt.contains(quint32(fc.row) << 8 | quint32(fc.col)) && !take(fc))
+            return false;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             if (formulaAt.contains(quint32(r) << 8 | c))
@@ -941,8 +976,7 @@ bool writeXlsx(const QString& path, const QStringList& header, const QList<QVari
             return;
         }
         QString s = v.toString();
-        if (s.size() > 32767)
-            s.truncate(32767);
+        s = cutText(s, 32767);
         if (!s.isEmpty())
             worksheet_write_string(ws, r, c, s.toUtf8().constData(), fmt);
     };

@@ -4,6 +4,7 @@
 #include "platform/workbook.h"
 #include "platform/variantnum.h"
 #include "platform/workbookcells.h"
+#include "platform/textcut.h"
 
 #include <QFile>
 #include <QHash>
@@ -77,7 +78,7 @@ void eof(Bytes& out) { record(out, 0x000A, Bytes()); }
 // Name with a one-byte length, always stored as UTF-16.
 void shortString(Bytes& b, const QString& s)
 {
-    const QString t = s.left(255);
+    const QString t = cutText(s, 255);
     b.u8(quint8(t.size()));
     b.u8(0x01);
     b.utf16(t);
@@ -325,8 +326,7 @@ bool writeXls(const QString& path, const QStringList& header, const QList<QVaria
         QString s = v.toString();
         if (s.isEmpty())
             return;
-        if (s.size() > 32767)
-            s.truncate(32767);
+        s = cutText(s, 32767);
         auto it = index.constFind(s);
         quint32 i;
         if (it == index.constEnd()) {

@@ -1,6 +1,7 @@
 #include "platform/workbookcells.h"
 #include "platform/numtext.h"
 #include "platform/variantnum.h"
+#include "platform/textcut.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -13,7 +14,7 @@ QString cleanSheetName(const QString& name)
     QString s = name;
     static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\]"));
     s.replace(bad, QStringLiteral("_"));
-    s = s.left(31).trimmed();
+    s = cutText(s, 31).trimmed();
     return s.isEmpty() ? QStringLiteral("Sheet1") : s;
 }
 

@@ -203,6 +203,11 @@ enum : quint16 {
     kSharedFormula = 0x04BC,
     kArray = 0x0221,
     kTable = 0x0236,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kLabel = 0x0204,
+    kRString = 0x00D6,
+    kBoolErr = 0x0205,
 };
 
 // Characters of an unpacked string: one byte (Latin-1) or two each.
@@ -243,6 +248,109 @@ bool readChars(const Record& first, int at, int count, Records& more, QString& o
             return false;
         at = 0;
     }
+}
+
+// The bytes of a record and of the CONTINUE records after it, read as one
+// run: a string's characters start again with a flags byte of their own at
+// each CONTINUE (one byte or two a character may change there), the rest of
+// it (its header, formatting runs, phonetic data) just goes on.
+class ContinuedBytes {
+public:
+    ContinuedBytes(const Record& first, Records& more) : m_r(first), m_more(more) {}
+
+    bool atEnd() const { return m_at >= m_r.size && m_more.peek() != kContinue; }
+    bool skip(qint64 n)
+    {
+        while (n > 0) {
+            if (m_at >= m_r.size && !nextRecord())
+                return false;
+            const int here = int(std::min<qint64>(n, m_r.size - m_at));
+            m_at += here;
+            n -= here;
+        }
+        return true;
+    }
+    bool u8(quint8& v)
+    {
+        char b[1];
+        return bytes(b, 1) && (v = uchar(b[0]), true);
+    }
+    bool u16(quint16& v)
+    {
+        char b[2];
+        return bytes(b, 2) && (v = velko::u16(b), true);
+    }
+    bool u32(quint32& v)
+    {
+        char b[4];
+        return bytes(b, 4) && (v = velko::u32(b), true);
+    }
+    bool chars(int count, bool wide, QString& out)
+    {
+        out.clear();
+        for (;;) {
+            const int width = wide ? 2 : 1;
+            const int here = std::min(count, (m_r.size - m_at) / width);
+            appendChars(out, m_r.data + m_at, here, wide);
+            m_at += here * width;
+            count -= here;
+            if (count == 0)
+                return true;
+            if (!nextRecord() || m_r.size < 1)
+                return false;
+            wide = m_r.data[0] & 1;
+            m_at = 1;
+        }
+    }
+
+private:
+    bool bytes(char* out, int n)
+    {
+        while (n > 0) {
+            if (m_at >= m_r.size && !nextRecord())
+                return false;
+            const int here = std::min(n, m_r.size - m_at);
+            std::memcpy(out, m_r.data + m_at, size_t(here));
+            out += here;
+            m_at += here;
+            n -= here;
+        }
+        return true;
+    }
+    bool nextRecord()
+    {
+        if (m_more.peek() != kContinue || !m_more.next(m_r))
+            return false;
+        m_at = 0;
+        return true;
+    }
+
+    Record m_r;
+    Records& m_more;
+    int m_at = 0;
+};
+
+// The shared string table: the SST record and its CONTINUE records. A
+// table that ends, where a string would begin, before the count it gives
+// keeps the strings it has.
+bool readSst(const Record& sst, Records& more, QStringList& out)
+{
+    out.clear();
+    ContinuedBytes b(sst, more);
+    quint32 total = 0, unique = 0;
+    if (!b.u32(total) || !b.u32(unique))
+        return false;
+    for (quint32 i = 0; i < unique && !b.atEnd(); ++i) {
+        quint16 count = 0, runs = 0;
+        quint8 flags = 0;
+        quint32 phonetic = 0;
+        QString s;
+        if (!b.u16(count) || !b.u8(flags) || ((flags & 0x08) && !b.u16(runs)) || ((flags & 0x04) && !b.u32(phonetic)) ||
+            !b.chars(count, flags & 1, s) || !b.skip(qint64(runs) * 4) || !b.skip(phonetic))
+            return false;
+        out << s;
+    }
+    return true;
 }
 
 QString errorText(int code)
@@ -295,6 +403,7 @@ struct Globals {
     std::vector<int> xfFormats;     // number format of each cell style
     QHash<int, QString> formats;
     bool date1904 = false;
+    QStringList sst;
 };
 
 bool readGlobals(const QByteArray& file, Globals& g)
@@ -334,12 +443,27 @@ bool readGlobals(const QByteArray& file, Globals& g)
             g.xfFormats.push_back(u16(r.data + 2));
         } else if (r.type == kDateMode && r.size >= 2) {
             g.date1904 = u16(r.data) != 0;
+        } else if (r.type == kSst && biff8) {
+            if (!readSst(r, globals, g.sst))
+                return false;
         }
     }
     return true;
 }
 
 } // namespace
+
+bool readXlsBook(const QByteArray& file, XlsBook& out)
+{
+    out = {};
+    Globals g;
+    if (!readGlobals(file, g))
+        return false;
+    out.biff8 = g.biff8;
+    for (const Sheet& sheet : g.sheets)
+        out.sheets << sheet.name;
+    return true;
+}
 
 bool readXlsExtents(const QByteArray& file, std::vector<XlsExtent>& out)
 {
@@ -392,6 +516,28 @@ bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& shee
     Records recs(wb, qsizetype(sheet->offset));
     if (!recs.next(r) || r.type != kBof)
         return false;
+    auto format = [&](int xf) { return xf < int(xfFormats.size()) ? xfFormats[size_t(xf)] : 0; };
+    // NaN and infinity are told apart: the library takes them for 0.
+    auto number = [&](int row, int col, int xf, double v) {
+        if (!std::isfinite(v)) {
+            out.oddNumbers.push_back({row, col, v});
+        } else if (biff8) {
+            XlsFormulaCell c;
+            c.row = row;
+            c.col = col;
+            c.kind = XlsFormulaCell::Number;
+            c.number = v;
+            c.format = format(xf);
+            out.values.push_back(std::move(c));
+        }
+    };
+    auto value = [&](const Record& cell, XlsFormulaCell::Kind kind) -> XlsFormulaCell& {
+        XlsFormulaCell& c = out.values.emplace_back();
+        c.row = u16(cell.data);
+        c.col = u16(cell.data + 2);
+        c.kind = kind;
+        return c;
+    };
     int depth = 1;
     while (depth > 0 && recs.next(r)) {
         if (r.type == kBof) {
@@ -405,25 +551,40 @@ bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& shee
         if (depth != 1)
             continue;
         if (r.type == kNumber && r.size >= 14) {
-            const double v = f64(r.data + 6);
-            if (!std::isfinite(v))
-                out.oddNumbers.push_back({u16(r.data), u16(r.data + 2), v});
+            number(u16(r.data), u16(r.data + 2), u16(r.data + 4), f64(r.data + 6));
             continue;
         }
         if (r.type == kRk && r.size >= 10) {
-            const double v = rkNumber(u32(r.data + 6));
-            if (!std::isfinite(v))
-                out.oddNumbers.push_back({u16(r.data), u16(r.data + 2), v});
+            number(u16(r.data), u16(r.data + 2), u16(r.data + 4), rkNumber(u32(r.data + 6)));
             continue;
         }
         if (r.type == kMulRk && r.size >= 6) {
             // Row, first column, then a style and an RK value a column.
             const int row = u16(r.data), first = u16(r.data + 2);
-            for (int i = 0; 4 + 6 * i + 6 <= r.size - 2; ++i) {
-                const double v = rkNumber(u32(r.data + 4 + 6 * i + 2));
-                if (!std::isfinite(v))
-                    out.oddNumbers.push_back({row, first + i, v});
-            }
+            for (int i = 0; 4 + 6 * i + 6 <= r.size - 2; ++i)
+                number(row, first + i, u16(r.data + 4 + 6 * i), rkNumber(u32(r.data + 4 + 6 * i + 2)));
+            continue;
+        }
+        if (biff8 && r.type == kLabelSst && r.size >= 10) {
+            const quint32 i = u32(r.data + 6);
+            if (i >= quint32(g.sst.size()))
+                return false;
+            value(r, XlsFormulaCell::Text).text = g.sst.at(qsizetype(i));
+            continue;
+        }
+        if (biff8 && (r.type == kLabel || r.type == kRString) && r.size >= 9) {
+            QString text;
+            if (!readChars(r, 8, u16(r.data + 6), recs, text, true))
+                return false;
+            value(r, XlsFormulaCell::Text).text = std::move(text);
+            continue;
+        }
+        if (biff8 && r.type == kBoolErr && r.size >= 8) {
+            XlsFormulaCell& c = value(r, r.data[7] ? XlsFormulaCell::Error : XlsFormulaCell::Boolean);
+            if (r.data[7])
+                c.text = errorText(uchar(r.data[6]));
+            else
+                c.boolean = r.data[6] != 0;
             continue;
         }
         if (r.type != kFormula || r.size < 20)
@@ -431,8 +592,7 @@ bool readXlsFormulas(const QByteArray& file, int sheetIndex, const QString& shee
         XlsFormulaCell c;
         c.row = u16(r.data);
         c.col = u16(r.data + 2);
-        const int xf = u16(r.data + 4);
-        c.format = xf < int(xfFormats.size()) ? xfFormats[size_t(xf)] : 0;
+        c.format = format(u16(r.data + 4));
         const char* v = r.data + 6;
         if (u16(v + 6) != 0xFFFF) {
             c.kind = XlsFormulaCell::Number;

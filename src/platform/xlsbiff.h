@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace velko {
@@ -31,10 +32,22 @@ struct XlsOddNumber {
 
 struct XlsFormulaSheet {
     std::vector<XlsFormulaCell> cells;
+    // A workbook of the 8th format (Excel 97 on): every other cell too
+    // (numbers, texts, booleans, errors). The library reads a shared string
+    // that spans more than two records wrong, or takes the file for damaged.
+    std::vector<XlsFormulaCell> values;
     std::vector<XlsOddNumber> oddNumbers; // in the order of the file
     QHash<int, QString> formats; // the workbook's own number formats by id
     bool date1904 = false;       // serial day 0 is 1904-01-01
 };
+
+// Whether the workbook is of the 8th format, and its sheets' names in the
+// order the workbook lists them.
+struct XlsBook {
+    bool biff8 = false;
+    QStringList sheets;
+};
+bool readXlsBook(const QByteArray& file, XlsBook& out);
 
 // The rows and columns each sheet claims to span, as the file says.
 struct XlsExtent {

@@ -223,7 +223,15 @@ QStringList writtenTables()
 
 namespace {
 const QString kBoundTime = QStringLiteral(" 23:59:00");
+
+std::function<void()>& closingPause()
+{
+    static std::function<void()> pause;
+    return pause;
 }
+} // namespace
+
+void setClosingPause(std::function<void()> pause) { closingPause() = std::move(pause); }
 
 QString closingBound(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + kBoundTime; }
 
@@ -233,6 +241,13 @@ QString carriedStockRow(const QString& alias)
 }
 
 QDate defaultClosingDate(const QDate& t) { return QDate(t.year() - 1, 12, 31); }
+
+QString closingDateRefusal(const QDate& d, const QDate& today)
+{
+    if (d <= today)
+        return {};
+    return QStringLiteral("结算日期【%1】晚于今天（%2），不能结算！").arg(dayText(d), dayText(today));
+}
 
 bool closedOnOrAfter(const QDate& d)
 {
@@ -260,18 +275,21 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
         r.failure = std::current_exception();
         return r;
     };
+    r.error = closingDateRefusal(date, now.date());
+    if (!r.error.isEmpty()) {
+        r.status = NzjsResult::DateRefused;
+        return r;
+    }
     // Nothing of the closing may start while another PC works in the books:
     // it would lose what that one enters, or post into what is gone.
     auto heldElsewhere = [&r] {
-        if (!booksInUseElsewhere())
-            return false;
         r.status = NzjsResult::HeldElsewhere;
         r.error = bookHeldElsewhereText();
-        return true;
+        return r;
     };
     try {
-        if (heldElsewhere())
-            return r;
+        if (booksInUseElsewhere() || otherCopyBeating())
+            return heldElsewhere();
     } catch (const std::exception& e) {
         return failed(e);
     }
@@ -284,15 +302,21 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
     }
     const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
     const QString bound = closingBound(date);
+    if (closingPause())
+        closingPause()();
     try {
-        // Once more after the backup, which may have taken a while.
-        if (backupFirst && heldElsewhere())
-            return r;
+        BooksAlone books;
+        bool held = false;
         runTransaction([&] {
             // The postings of other PCs first (they wait for the closing
             // before their first write), then the tables it rewrites.
             lockWholeBook();
             lockTablesForWrite(writtenTables());
+            // The last look, under the locks: a PC that came in since the
+            // first (during the backup) is seen, one that comes now waits.
+            held = !books.alone();
+            if (held)
+                return;
             writeStatistics(d, bound);
             deleteDocuments(bound);
             for (const CarryForward& c : kCarries)
@@ -301,6 +325,8 @@ NzjsResult runYearEndClosing(const QDate& date, bool backupFirst, const QDateTim
             execSql(QStringLiteral("delete from jxc_yyfy where fy_rq<=?"), {bound});
             execSql(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0"));
         });
+        if (held)
+            return heldElsewhere();
     } catch (const std::exception& e) {
         return failed(e);
     }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace velko {
 
@@ -28,9 +29,14 @@ bool closedOnOrAfter(const QDate& d);
 // default) + set name + "(数据结算)" + time + ".DAT".
 QString closingBackupPath(const QDateTime& when = velko::now());
 
+// The refusal of a closing at `d` after `today`: what is entered from today
+// on would stand before the carried opening rows. Empty when `d` may be closed.
+QString closingDateRefusal(const QDate& d, const QDate& today = velko::today());
+
 struct NzjsResult {
     enum Status {
         Done,
+        DateRefused,  // a date after today (closingDateRefusal): nothing started
         BackupFailed, // the backup asked for could not be made: nothing started
         HeldElsewhere, // another PC or program works in the books: nothing started
         Failed        // the closing failed and was rolled back: nothing changed
@@ -45,15 +51,22 @@ struct NzjsResult {
     bool ok() const { return status == Done; }
 };
 
-// The closing at `d`, after the operator's questions. It deletes what other
-// PCs may be working on (pending documents too): while another PC or
-// program works in the books it is refused (error bookHeldElsewhereText),
-// before the backup and again before anything changes. With `backupFirst`
+// The closing at `d`, after the operator's questions; a date after the day
+// of `now` is refused. It deletes what other PCs may be working on (pending
+// documents too): while another PC or program works in the books, or a copy
+// whose session the server ended still beats, it is refused (error
+// bookHeldElsewhereText), before the backup and again inside the closing's
+// operation under its locks (BooksAlone), so that no PC comes in between
+// the last look and the deletion. With `backupFirst`
 // the books are backed up and the backup checked before anything changes,
 // and the closing does not start when that fails. The closing itself is one
 // transaction that keeps other PCs' writes out while it runs: a failure
 // changes nothing. Throws nothing.
 NzjsResult runYearEndClosing(const QDate& d, bool backupFirst, const QDateTime& now = velko::now());
+
+// Tests hold the closing here: after its look for other PCs before the backup
+// and the backup itself, before it takes the books for itself. Empty: none.
+void setClosingPause(std::function<void()> pause);
 
 // Deletes one statistics row of jxc_nj.
 void deleteNjRow(qint64 id);

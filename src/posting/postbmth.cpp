@@ -9,6 +9,7 @@
 #include "posting/postcommon.h"
 #include "posting/postdept.h"
 #include "posting/postlocks.h"
+#include "posting/sourcelinks.h"
 
 namespace velko {
 
@@ -23,7 +24,12 @@ void refuseUnlessPrefix(const QString& djh, const char* prefix, const QString& k
 void postBmthOnce(const QString& djh)
 {
     refuseUnlessPrefix(djh, "LT", QStringLiteral("部门退回单"));
-    lockDocuments({djh});
+    // With the requisitions its lines return to, in one statement: their
+    // un-approval waits for the posting, and it finds them as it left them.
+    const QStringList requisitions = currentDialect() == SqlDialect::PostgreSQL
+        ? sourcesOfLines(TakenFrom::Requisition, djh)
+        : QStringList();
+    lockDocuments(QStringList{djh} + requisitions);
     {
         // Every lock of the document before its first write.
         const DataSet h = openQuerySelect(
@@ -36,6 +42,7 @@ void postBmthOnce(const QString& djh)
     }
     approvePendingHead(QStringLiteral("jxc_bmlyd"), QStringLiteral("ly_status"), QStringLiteral("ly_checker"),
                        QStringLiteral("ly_chkrq"), djh);
+    refuseSourcesNotApproved(TakenFrom::Requisition, djh, requisitions);
     const DataSet head = openQuerySelect(
         QStringLiteral("select ck_sn,u_sn,de_sn,ly_rq from jxc_bmlyd where gl_djh=? and ly_status=1"), {djh});
     const QString ckSn = head.text(QStringLiteral("ck_sn")), deSn = head.text(QStringLiteral("de_sn"));

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "posting/faststmt.h"
 #include "posting/ledger.h"
+#include "posting/sourcelinks.h"
 #include "posting/postcommon.h"
 #include "posting/postlocks.h"
 #include "posting/stockbook.h"
@@ -730,11 +731,19 @@ int postStockBatched(const DocDef& d, const Head& h)
     return static_cast<int>(rows.size());
 }
 
+// Whether the posting of `d` posts the quantities its lines take back to their orders.
+bool takesFromOrders(const DocDef& d)
+{
+    return (d.kind == DocKind::Cgjh && isParaOn(gCsCs007)) || (d.kind == DocKind::Spxs && isParaOn(gCsCs008));
+}
+
+TakenFrom sourceOf(const DocDef& d) { return d.kind == DocKind::Cgjh ? TakenFrom::PurchaseOrder : TakenFrom::SalesOrder; }
+
 // Step 11: received or shipped quantities of the source orders.
 void postOrderLinks(const DocDef& d, const QString& djh)
 {
     const bool cj = d.kind == DocKind::Cgjh;
-    if (!(cj ? isParaOn(gCsCs007) : isParaOn(gCsCs008)))
+    if (!takesFromOrders(d))
         return;
     const QString sel = cj ? QStringLiteral("select a.id2,c.jh_sl from jxc_cgsp a,jxc_jhsp c where a.id2=c.id3 and "
                                             "a.g_sn=c.g_sn and c.gl_djh=? order by a.id")
@@ -766,21 +775,24 @@ void approveHead(const DocDef& d, const QString& djh)
 }
 
 // Everything of the pending head `djh` that another posting may write as
-// well, taken before the first write.
-void lockDocument(const DocDef& d, const QString& djh)
+// well, taken before the first write; the orders its lines take from.
+QStringList lockDocument(const DocDef& d, const QString& djh)
 {
     if (currentDialect() != SqlDialect::PostgreSQL)
-        return;
-    // The document's own lock first: its edits, header change and deletion
-    // wait for the posting, and it reads the document as they left it.
-    lockDocuments({djh});
+        return {};
+    // The document's own lock first, with the orders its lines take from, in
+    // one statement: its edits, header change and deletion and those orders'
+    // approval and un-approval wait for the posting, and it reads them as
+    // they left them.
+    const QStringList orders = takesFromOrders(d) ? sourcesOfLines(sourceOf(d), djh) : QStringList();
+    lockDocuments(QStringList{djh} + orders);
     PostingLocks locks;
     QSqlQuery q = runSql(mainDb(),
                          QStringLiteral("select ck_sn,u_sn,%1,%2 from %3 where %4=0 and gl_djh=? order by id limit 1")
                              .arg(S(d.partySn), S(d.kmmc), S(d.headTable), S(d.status)),
                          {djh});
     if (!q.next())
-        return; // approveHead refuses
+        return orders; // approveHead refuses
     const QString ckSn = q.value(0).toString(), uSn = q.value(1).toString();
     const QString party = q.value(2).toString(), account = q.value(3).toString();
     q.finish();
@@ -788,17 +800,21 @@ void lockDocument(const DocDef& d, const QString& djh)
         .party(S(d.partyType), party)
         .employee(uSn)
         .cashAccount(account);
-    if ((d.kind == DocKind::Cgjh && isParaOn(gCsCs007)) || (d.kind == DocKind::Spxs && isParaOn(gCsCs008)))
-        locks.ordersOfLines(d.kind == DocKind::Cgjh, djh);
+    for (const QString& o : orders)
+        locks.order(o);
     lockDocumentGoods(locks);
+    return orders;
 }
 
 // One run of the posting inside the caller's transaction.
 void postDocumentOnce(DocKind kind, const QString& djh)
 {
     const DocDef& d = docDef(kind);
-    lockDocument(d, djh);
+    const QStringList orders = lockDocument(d, djh);
     approveHead(d, djh);
+    // A header change posts again what its un-approval took back in the same operation.
+    if (takesFromOrders(d) && gModiDateMode != QLatin1String("jthcx"))
+        refuseSourcesNotApproved(sourceOf(d), djh, orders);
     const Head h = readHead(d, djh);
 
     // Step 1: usage counters that come first.

@@ -3,6 +3,7 @@
 #include "core/db.h"
 #include "core/dbtx.h"
 #include "core/helpers.h"
+#include "posting/sourcelinks.h"
 
 #include <QSqlQuery>
 
@@ -65,14 +66,8 @@ PostingLocks& PostingLocks::ordersOfLines(bool receipt, const QString& djh)
 {
     if (!m_server)
         return *this;
-    QSqlQuery q = runSql(mainDb(),
-                         receipt ? QStringLiteral("select distinct a.gl_djh from jxc_cgsp a,jxc_jhsp c where "
-                                                  "a.id2=c.id3 and a.g_sn=c.g_sn and c.gl_djh=?")
-                                 : QStringLiteral("select distinct a.gl_djh from jxc_xssp a,jxc_lsxssp c where "
-                                                  "a.id2=c.id3 and a.g_sn=c.g_sn and c.gl_djh=?"),
-                         {djh});
-    while (q.next())
-        order(q.value(0).toString());
+    for (const QString& o : sourcesOfLines(receipt ? TakenFrom::PurchaseOrder : TakenFrom::SalesOrder, djh))
+        order(o);
     return *this;
 }
 

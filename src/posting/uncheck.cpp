@@ -1109,20 +1109,37 @@ void unCheckBmly(const QString& djh)
 {
     StockFlow f{kLy};
     // Returns made from its lines name them (id2): un-approved, the requisition
-    // would leave them pointing at lines the ledger no longer holds.
+    // would leave them pointing at lines the ledger no longer holds. Lines
+    // without a head are a return still being entered: its number is drawn
+    // but nowhere yet, so the operator entering it is named instead.
     f.refusal = [](const QString& n) -> QString {
-        QStringList returns;
+        QStringList returns, entering;
         QSqlQuery q = prepareSql(QStringLiteral(
-            "select distinct a.gl_djh from jxc_bmlysp a where a.ly_flag=-1 and a.gl_djh<>? and a.id2 in "
-            "(select b.id from jxc_bmlysp b where b.gl_djh=? and b.ly_flag=1) order by a.gl_djh"));
+            "select distinct a.gl_djh,a.a_name,(select count(*) from jxc_bmlyd h where h.gl_djh=a.gl_djh) from "
+            "jxc_bmlysp a where a.ly_flag=-1 and a.gl_djh<>? and a.id2 in (select b.id from jxc_bmlysp b where "
+            "b.gl_djh=? and b.ly_flag=1) order by a.gl_djh,a.a_name"));
         execPrepared(q, {n, n});
-        while (q.next())
-            returns << q.value(0).toString();
-        if (returns.isEmpty())
+        while (q.next()) {
+            const bool saved = q.value(2).toDouble() > 0;
+            QStringList& to = saved ? returns : entering;
+            const QString name = q.value(saved ? 0 : 1).toString();
+            if (!to.contains(name))
+                to << name;
+        }
+        if (returns.isEmpty() && entering.isEmpty())
             return {};
-        return QStringLiteral("部门领用单") + n + QStringLiteral("已有退回单：") + returns.join(QStringLiteral("、")) +
-               QStringLiteral("，不能取消审核！") + QStringLiteral("\r\n\r\n") +
-               QStringLiteral("请先删除这些退回单中该领用单的商品，然后再取消审核！");
+        QString why = QStringLiteral("部门领用单") + n;
+        QStringList hint;
+        if (!returns.isEmpty()) {
+            why += QStringLiteral("已有退回单：") + returns.join(QStringLiteral("、"));
+            hint << QStringLiteral("请先删除这些退回单中该领用单的商品，然后再取消审核！");
+        }
+        if (!entering.isEmpty()) {
+            why += (returns.isEmpty() ? QStringLiteral("的商品正由操作员") : QStringLiteral("，其商品还正由操作员")) +
+                   entering.join(QStringLiteral("、")) + QStringLiteral("录入退回单（尚未保存）");
+            hint << QStringLiteral("请该操作员保存退回单后删除其中该领用单的商品，或在录入中删除这些商品，然后再取消审核！");
+        }
+        return why + QStringLiteral("，不能取消审核！\r\n\r\n") + hint.join(QStringLiteral("\r\n"));
     };
     f.walk = plainAll(+1);
     f.placeholders = true;

@@ -21,6 +21,7 @@
 #include "posting/postbmly.h"
 #include "posting/stockcheck.h"
 #include "posting/uncheck.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -59,7 +60,7 @@ void bmlyCountUp(doc::DocEntry&, qint64 id, const doc::LineValues&)
 // The line columns of the kind beside the frame's: note, factor, flag.
 void lineExtra(doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&)
 {
-    extra << qMakePair(QStringLiteral("t_ph"), QVariant(v.bz.left(32)))
+    extra << qMakePair(QStringLiteral("t_ph"), QVariant(cutText(v.bz, 32)))
           << qMakePair(QStringLiteral("g_zhxs"), QVariant(v.sl != 0 ? v.zsl / v.sl : 1.0))
           << qMakePair(QStringLiteral("ly_flag"), QVariant(1));
 }
@@ -142,7 +143,7 @@ doc::DocKind makeRequisitionKind()
     k.lineExtra = lineExtra;
     k.stagedExtra = [](doc::HeadRow& extra, const doc::LineValues& v, const doc::DocHeader&) {
         extra << qMakePair(QStringLiteral("ts_zhdj"), QVariant(v.sl != 0 ? v.zsl / v.sl : 1.0))
-              << qMakePair(QStringLiteral("t_ph"), QVariant(v.bz.left(32)));
+              << qMakePair(QStringLiteral("t_ph"), QVariant(cutText(v.bz, 32)));
     };
     k.editorLoaded = [](doc::LineEditor& le, doc::DocEntry*) {
         if (le.mode() == doc::EditorMode::Line || le.mode() == doc::EditorMode::ModiPending)
@@ -266,7 +267,7 @@ int stageBmlyRows(const QVector<QStringList>& rows, const doc::ImportContext& ct
             double qty = 0;
             doc::importQuantity(cells.value(2), qty, v.status, v.note);
             return {doc::importText(g.gSn), g.cost, qty, doc::storedAmount(g.cost * qty), gOperatorName, qty,
-                    doc::importText(g.dwName), doc::importText(g.gSptm), 1, doc::importText(cells.value(3).left(32)),
+                    doc::importText(g.dwName), doc::importText(g.gSptm), 1, doc::importText(cutText(cells.value(3), 32)),
                     v.note, QString::number(v.status), QStringLiteral(""), 0, 0};
         });
 }

@@ -710,6 +710,13 @@ void TF_Bmth_Sele::showEvent(QShowEvent* e)
 void TF_Bmth_Sele::FormActivate()
 {
     m_mode = gOpenMode;
+    // The window's 修改, a double-click on a line and the pending tab's
+    // 修改商品 open the editor in the frame's modes: the kind's tag, and
+    // the tag + "_modish".
+    if (m_mode == bmthKind().tag)
+        m_mode = QStringLiteral("bmly");
+    else if (m_mode == bmthKind().tag + QLatin1String("_modish"))
+        m_mode = QStringLiteral("modish");
     m_reqId = gPickedSn.toLongLong();
     m_rowId = 0;
     TF_Bmth* w = TF_Bmth::instance();

@@ -108,7 +108,8 @@ private:
 };
 
 // Modes (gOpenMode): "bmly" an entry line, "bmly_add" a requisition line to
-// stage, "bmly_modi" a staged row, "modish" a pending document's line;
+// stage, "bmly_modi" a staged row, "modish" a pending document's line (the
+// window opens it with the kind's tag and the tag + "_modish" for these two);
 // gPickedSn the requisition line's id, gPickedId the row edited.
 class TF_Bmth_Sele : public QDialog {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "posting/postbmth.h"
 #include "posting/postdept.h"
 #include "posting/uncheck.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -154,7 +155,7 @@ qint64 bmthStage(qint64 reqId, double sl, double dj, const QString& note, bool q
                            "dw_name,g_sptm,idck,gl_djh2,a_name,a_key) select g_sn,?,?,?,?*%1,%1,0,?,?,gl_djh,dw_name,"
                            "g_sptm,%2,?,?,? from jxc_bmlysp b where id=?")
                 .arg(deptFactorSql(QStringLiteral("b")), quick ? QStringLiteral("0") : QStringLiteral("coalesce(idck,0)")),
-            SqlParams{sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60), QString::number(reqId),
+            SqlParams{sl, dj, lineAmount(dj, sl), sl, cutText(getSafeStr(note.trimmed()), 60), QString::number(reqId),
                       QString()} +
                 ownParams() + SqlParams{reqId});
     const qint64 id = lastInsertId();
@@ -166,7 +167,7 @@ void bmthUpdateStaged(qint64 id, double sl, double dj, const QString& note)
 {
     execSql(QStringLiteral("update jxc_tempspxf2 set ts_sl=?,ts_dj=?,ts_zje=?,ts_zsl=?*ts_zhdj,t_ph=? where id=? and ") +
                 ownRows(),
-            SqlParams{sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60), id} + ownParams());
+            SqlParams{sl, dj, lineAmount(dj, sl), sl, cutText(getSafeStr(note.trimmed()), 60), id} + ownParams());
 }
 
 int bmthCommitStaged(const QString& djh)
@@ -203,7 +204,7 @@ QString bmthWriteLine(qint64 id, double sl, double dj, const QString& note, bool
         return QStringLiteral("数量不能为0或负数，重新输入！");
     QString sql = QStringLiteral("update jxc_bmlysp set ly_sl=?,ly_dj=?,ly_zje=?,ly_zsl=?*%1,t_ph=?")
                       .arg(deptFactorSql(QStringLiteral("jxc_bmlysp")));
-    SqlParams p{sl, dj, lineAmount(dj, sl), sl, getSafeStr(note.trimmed()).left(60)};
+    SqlParams p{sl, dj, lineAmount(dj, sl), sl, cutText(getSafeStr(note.trimmed()), 60)};
     doc::updateLine(sql, p, id, pending);
     if (pending)
         doc::updateCheckShdjYfje(bmthKind(), djh);

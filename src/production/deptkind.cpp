@@ -9,6 +9,7 @@
 
 #include "core/listwindow.h"
 #include "docframe/doclists.h"
+#include "platform/textcut.h"
 
 #include <map>
 
@@ -246,7 +247,7 @@ doc::DocKind departmentKind(const DeptKindSpec& s)
     k.headRow = [flag = s.flag, total = s.headTotal](doc::HeadRow& row, const doc::DocHeader& h) {
         for (auto& [c, v] : row)
             if (c == QLatin1String("ly_note"))
-                v = getSafeStr(h.note.trimmed()).left(100);
+                v = cutText(getSafeStr(h.note.trimmed()), 100);
         row << qMakePair(QStringLiteral("ly_zje"), QVariant(total ? total(h) : 0.0))
             << qMakePair(QStringLiteral("ly_flag"), QVariant(flag));
     };

@@ -17,6 +17,7 @@
 #include "posting/stockcheck.h"
 #include "posting/uncheck.h"
 #include "production/deptkind.h"
+#include "platform/textcut.h"
 
 namespace velko {
 
@@ -171,7 +172,7 @@ doc::DocKind makeProductionKind(int sign)
     k.headRow = [sign](doc::HeadRow& row, const doc::DocHeader& h) {
         for (auto& [c, v] : row)
             if (c == QLatin1String("sc_note"))
-                v = getSafeStr(h.note.trimmed()).left(100);
+                v = cutText(getSafeStr(h.note.trimmed()), 100);
         row << qMakePair(QStringLiteral("ghs_sn"), QVariant(QString())) << qMakePair(QStringLiteral("sc_flag"), QVariant(sign))
             << qMakePair(QStringLiteral("sc_yfje"), QVariant(0)) << qMakePair(QStringLiteral("sc_sfje"), QVariant(0));
     };
@@ -269,7 +270,7 @@ QString scrkWriteLine(const doc::DocKind& kind, qint64 id, double dj, double sl,
             return r;
     const double p = roundRule(dj, gCsXsws);
     QString sql = QStringLiteral("update jxc_scrksp set sc_dj=?,sc_sl=?,sc_zje=?,sc_bz=?");
-    SqlParams params{p, sl, doc::storedAmount(p * sl), getSafeStr(note.trimmed()).left(60)};
+    SqlParams params{p, sl, doc::storedAmount(p * sl), cutText(getSafeStr(note.trimmed()), 60)};
     doc::updateLine(sql, params, id, pending);
     if (pending)
         doc::updateCheckShdjYfje(kind, djh);

@@ -99,6 +99,8 @@ doc::OrderLink makeLink()
     doc::OrderLink l;
     l.order = cgdKind;
     l.target = cgjhKind;
+    l.doneFlag = QStringLiteral("jh_qxsl");
+    l.takenPosted = &gCsCs007;
     l.voidQuestion = QStringLiteral("单据作废后不能继续导入到采购进货，确认吗？");
     l.takenText = QStringLiteral("已有进货单入库：");
     l.takenHint = QStringLiteral("请先取消这些进货单的审核，然后再取消审核！");

@@ -393,14 +393,16 @@ void TF_Bmlycx::applyColumns()
     h.amount = {"zje"};
     h.countField = QStringLiteral("de_name");
     apply(cxGrid53, h);
+    // The lines behind a total add up to it: signed as the total signs
+    // them, in base units.
     ReportColumns hl;
     hl.columns = {{"gl_djh", "单据号"},   {"ly_rq", "开单日期"},  {"ck_name", "仓库"},   {"de_name", "部门名称"},
-                  {"ly_dj", "单价"},      {"ly_sl", "数量"},      {"ly_zje", "总成本"},  {"ly_checker", "审核人"},
+                  {"lydj", "单价"},       {"lysl", "数量"},       {"lycb", "总成本"},    {"ly_checker", "审核人"},
                   {"ly_chkrq", "审核日期"}, {"gc_name", "商品类别"}, {"u_name", "经办人"}, {"a_name", "操作员"},
                   {"t_ph", "备注"}};
-    hl.qty = {"ly_sl"};
-    hl.amount = {"ly_zje"};
-    hl.price = {"ly_dj"};
+    hl.qty = {"lysl"};
+    hl.amount = {"lycb"};
+    hl.price = {"lydj"};
     hl.countField = QStringLiteral("gl_djh");
     apply(cxGrid54, hl);
     ReportColumns m;
@@ -415,11 +417,13 @@ void TF_Bmlycx::applyColumns()
     m.countField = QStringLiteral("gl_djh");
     apply(cxGrid5, m);
     // Unit costs and costs only for operators who may see costs.
-    for (Grid* g : {cxGrid5, cxGrid52, cxGrid54}) {
-        showColumn(g, QStringLiteral("gl_dj"), gCanSeeCbj);
-        showColumn(g, QStringLiteral("ly_dj"), gCanSeeCbj);
-        showColumn(g, QStringLiteral("gl_zje"), gCanSeeCbj);
-        showColumn(g, QStringLiteral("ly_zje"), gCanSeeCbj);
+    const struct {
+        Grid* grid;
+        const char *price, *cost;
+    } costs[] = {{cxGrid5, "gl_dj", "gl_zje"}, {cxGrid52, "ly_dj", "ly_zje"}, {cxGrid54, "lydj", "lycb"}};
+    for (const auto& c : costs) {
+        showColumn(c.grid, QLatin1String(c.price), gCanSeeCbj);
+        showColumn(c.grid, QLatin1String(c.cost), gCanSeeCbj);
     }
     showColumn(cxGrid53, QStringLiteral("zje"), gCanSeeCbj);
     showColumn(cxGrid51, QStringLiteral("ly_zje"), gCanSeeCbj);

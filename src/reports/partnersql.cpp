@@ -514,7 +514,8 @@ BoundStmt bmlyHzLinesSql(const BmlyQuery& q, const QString& deSn, const QString&
 {
     BoundStmt b;
     b.sql = QStringLiteral("select a.*,b.ly_rq,b.ly_note,c.ck_name,d.u_name,e.de_name,b.ly_checker,g.gc_name,"
-                           "b.ly_chkrq,a.ly_flag*a.ly_zsl as lysl,b.ly_zje as lyje from jxc_bmlysp a,jxc_bmlyd b,"
+                           "b.ly_chkrq,a.ly_flag*a.ly_zsl as lysl,a.ly_flag*a.ly_zje as lycb,case when coalesce(a.ly_zsl,0)=0 "
+                           "then a.ly_dj else a.ly_zje/a.ly_zsl end as lydj,b.ly_zje as lyje from jxc_bmlysp a,jxc_bmlyd b,"
                            "jxc_ckxx c,jxc_user d,jxc_dept e,jxc_goods f,jxc_goodsclass g where a.gl_djh=b.gl_djh "
                            "and b.ck_sn=c.ck_sn and b.u_sn=d.u_sn and b.de_sn=e.de_sn and b.ly_status=1 ");
     b.sql += bindingClause(QStringLiteral("c"), b.params);

@@ -200,7 +200,8 @@ doc::OrderLink makeLink()
     doc::OrderLink l;
     l.order = spddKind;
     l.target = spxsKind;
-    l.lineReset = QStringLiteral("ls_dhbz=0");
+    l.doneFlag = QStringLiteral("ls_dhbz");
+    l.takenPosted = &gCsCs008;
     l.voidQuestion = QStringLiteral("单据作废后不能继续导入到商品销售单，确认吗？");
     l.takenText = QStringLiteral("已有销售单出库：");
     l.takenHint = QStringLiteral("请先取消这些销售单的审核，然后再取消审核！");

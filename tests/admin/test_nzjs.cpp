@@ -1,14 +1,22 @@
 // The year-end closing on a small hand-made book.
+#include "../posting/postfixture.h"
 #include "core/backup.h"
 #include "qtprint.h"
+#include "core/booksinuse.h"
 #include "core/db.h"
+#include "core/dbtx.h"
+#include "core/firststart.h"
 #include "core/globals.h"
+#include "core/login.h"
 #include "core/lookups.h"
+#include "core/runningcopy.h"
 #include "fixture.h"
+#include "serverfaults.h"
 #include "platform/appdir.h"
 #include "platform/clock.h"
 #include "posting/ledger.h"
 #include "posting/nzjs.h"
+#include "posting/postdoc.h"
 #include "posting/vouchers.h"
 
 #include <QDir>
@@ -74,6 +82,76 @@ private:
     std::unique_ptr<test::OtherPc> m_pc;
     std::unique_ptr<QProcess> m_process;
     bool m_ready = false;
+};
+
+// Another PC that logs in as the program does, saves and approves a receipt
+// dated in the year being closed, says "saved <number> <session>" and stays
+// until told to go; then it leaves as the program does.
+const QString kLateReceipt = QStringLiteral("CJ25063010001");
+
+int latePc(const QStringList&)
+{
+    try {
+        if (!performLogin({kBuiltinZtSn, kBuiltinZtName, kBuiltinDbFile}, QStringLiteral("admin"), QString())) {
+            std::cout << "no login" << std::endl;
+            return 1;
+        }
+        test::Head h;
+        h.djh = kLateReceipt;
+        h.date = QStringLiteral("2025-06-30 10:00");
+        runTransaction([&] {
+            test::writeCgjh(h, {{QStringLiteral("N1"), 3, 4}});
+            postCgjh(h.djh);
+        });
+        const QString session =
+            currentDialect() == SqlDialect::PostgreSQL ? getSqlValue(QStringLiteral("select pg_backend_pid()")) : "-";
+        std::cout << "saved " << h.djh.toStdString() << ' ' << session.toStdString() << std::endl;
+    } catch (const std::exception& e) {
+        std::cout << "failed " << e.what() << std::endl;
+        return 1;
+    }
+    std::string go;
+    std::getline(std::cin, go);
+    endCopyAlive();
+    return 0;
+}
+
+const bool latePcRegistered = test::registerChildTask("nzjs-late-pc", latePc);
+
+class LatePc {
+public:
+    // `pc`: the name of the PC it stands for (empty: this one).
+    explicit LatePc(const QByteArray& pc = {})
+    {
+        if (!pc.isEmpty())
+            qputenv("VELKO_COPY_PC", pc);
+        m_process = test::startChildTask("nzjs-late-pc", {}, QProcess::ForwardedErrorChannel);
+        qunsetenv("VELKO_COPY_PC");
+        while (!m_process->canReadLine())
+            if (!m_process->waitForReadyRead(60000))
+                break;
+        m_told = QString::fromUtf8(m_process->readLine()).trimmed();
+    }
+    ~LatePc() { leave(); }
+    LatePc(const LatePc&) = delete;
+    LatePc& operator=(const LatePc&) = delete;
+    // What it was told: "saved <number> <session>".
+    const QString& told() const { return m_told; }
+    bool saved() const { return m_told.startsWith(QStringLiteral("saved ")); }
+    QString session() const { return m_told.section(QLatin1Char(' '), 2, 2); }
+    void leave()
+    {
+        if (m_process->state() == QProcess::NotRunning)
+            return;
+        m_process->write("go\n");
+        m_process->closeWriteChannel();
+        EXPECT_TRUE(m_process->waitForFinished(60000));
+        EXPECT_EQ(m_process->exitCode(), 0);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_told;
 };
 
 class NzjsTest : public test::BooksTest {
@@ -442,6 +520,80 @@ TEST_F(NzjsTest, RefusedWhileAnotherPcWorksInTheBooks)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("1"));
+}
+
+// The receipt the late PC saved, approved, and its ledger rows.
+QString lateReceipt()
+{
+    return test::queryRows(QStringLiteral("select j_status from jxc_jhd where gl_djh=?"), {kLateReceipt})
+        + QLatin1Char('/') + getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {kLateReceipt});
+}
+
+// A PC that logs in after the closing looked for other PCs, and before it
+// took the books, saves and approves a receipt of the year being closed: the
+// closing must see it under its locks and not delete what that PC was told
+// is saved.
+TEST_F(NzjsTest, APcLoggingInAsTheClosingTakesTheBooksKeepsWhatItSaved)
+{
+    ASSERT_TRUE(latePcRegistered);
+    test::addGoods(QStringLiteral("N1"), 4);
+    std::unique_ptr<LatePc> pc;
+    setClosingPause([&] { pc = std::make_unique<LatePc>(); });
+    const NzjsResult r = runYearEndClosing(kClosing, true);
+    setClosingPause({});
+    ASSERT_TRUE(pc && pc->saved()) << (pc ? pc->told().toStdString() : "no PC");
+    EXPECT_EQ(r.status, NzjsResult::HeldElsewhere) << r.error.toStdString();
+    EXPECT_EQ(lateReceipt(), QStringLiteral("1/1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_nj")), QStringLiteral("0"));
+    pc.reset();
+    // Alone on the books again, the closing runs.
+    const NzjsResult again = runYearEndClosing(kClosing, false);
+    ASSERT_EQ(again.status, NzjsResult::Done) << again.error.toStdString();
+    EXPECT_EQ(lateReceipt(), QStringLiteral("/0"));
+}
+
+// On a server a PC whose session the server ended (a restart, a dropped
+// network) works on and saves when it is back: while its heartbeat is
+// recent it is there, and the closing is refused before its backup; once it
+// has left, the closing runs.
+TEST_F(NzjsTest, APcWhoseSessionEndedButWhichBeatsStillHoldsTheBooks)
+{
+    if (!test::testOnServer())
+        GTEST_SKIP() << "heartbeats are written on a server";
+    ASSERT_TRUE(latePcRegistered);
+    test::addGoods(QStringLiteral("N1"), 4);
+    LatePc pc("another-pc");
+    ASSERT_TRUE(pc.saved()) << pc.told().toStdString();
+    test::endSession(mainDb(), pc.session());
+    const NzjsResult r = runYearEndClosing(kClosing, true);
+    EXPECT_EQ(r.status, NzjsResult::HeldElsewhere) << r.error.toStdString();
+    EXPECT_EQ(r.error, bookHeldElsewhereText());
+    EXPECT_FALSE(QFileInfo::exists(closingBackupPath(now())));
+    EXPECT_EQ(lateReceipt(), QStringLiteral("1/1"));
+    // Its clean exit takes the heartbeat out: the books are free.
+    pc.leave();
+    const NzjsResult again = runYearEndClosing(kClosing, false);
+    ASSERT_EQ(again.status, NzjsResult::Done) << again.error.toStdString();
+    EXPECT_EQ(lateReceipt(), QStringLiteral("/0"));
+}
+
+// A closing after today would carry the opening rows past what is entered
+// from today on, which would then be costed before them: refused before
+// anything is done. Today itself may be closed.
+TEST_F(NzjsTest, AClosingDateAfterTodayIsRefused)
+{
+    const ClockGuard clock(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
+    const QString before = snapshot();
+    for (const QDate d : {QDate(2026, 12, 31), QDate(2026, 12, 19)}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        const NzjsResult r = runYearEndClosing(d, true);
+        EXPECT_EQ(r.status, NzjsResult::DateRefused);
+        EXPECT_EQ(r.error, QStringLiteral("结算日期【%1】晚于今天（2026-12-18），不能结算！").arg(d.toString(Qt::ISODate)));
+        EXPECT_FALSE(QFileInfo::exists(closingBackupPath(now())));
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_EQ(runYearEndClosing(QDate(2026, 12, 18), false).status, NzjsResult::Done);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("0"));
 }
 
 TEST(NzjsDates, BoundAndProposedDate)

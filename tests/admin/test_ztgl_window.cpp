@@ -395,4 +395,19 @@ TEST_F(ToolWindowTest, YearEndClosingWindowBacksUpClosesAndDeletesAStatisticsRow
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_nj")), QStringLiteral("0"));
 }
 
+// A closing date after today is refused before any question, and nothing changes.
+TEST_F(ToolWindowTest, YearEndClosingWindowRefusesADateAfterToday)
+{
+    const ClockGuard clock(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
+    execSql(QStringLiteral("insert into jxc_jhd (gl_djh,j_jhrq,j_status,j_yfje) values ('JH1','2026-06-01 10:00:00',1,50)"));
+    TF_Nzjs w;
+    w.show();
+    w.dateCg->setDate(QDate(2026, 12, 31));
+    QTest::mouseClick(w.btn_OK, Qt::LeftButton);
+    EXPECT_EQ(m_prompt.texts(), QStringList{QStringLiteral("结算日期【2026-12-31】晚于今天（2026-12-18），不能结算！")});
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("1"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_nj")), QStringLiteral("0"));
+    EXPECT_TRUE(w.btn_OK->isEnabled());
+}
+
 } // namespace

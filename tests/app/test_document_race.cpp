@@ -12,6 +12,7 @@
 #include "../posting/postfixture.h"
 #include "docbuilders.h"
 #include "fixture.h"
+#include "otherpc.h"
 
 #include "core/globals.h"
 #include "core/params.h"
@@ -48,16 +49,6 @@ using namespace velko::test;
 namespace document_race {
 
 constexpr int kRounds = 40;
-
-// Spins for `micros` microseconds: the start of one PC's operation moved
-// against the other's, round by round.
-void lagFor(qint64 micros)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.nsecsElapsed() < micros * 1000)
-        ;
-}
 
 enum class Op { Approve, Unapprove, EditLine, ChangeApproved, ChangePending, Delete };
 
@@ -113,15 +104,6 @@ const RaceKind& raceKind(const QString& name)
 }
 
 QString yesterdayText() { return velko::today().addDays(-1).toString("yyyy-MM-dd"); }
-
-// What one PC was told of its operation: done or not, and the number the
-// document carries afterwards (a header change's new one).
-struct Told {
-    bool ok = false;
-    QString number;
-    QString text;
-    qint64 micros = 0;
-};
 
 // One operation on `djh` as the window runs it, with the operator answering Yes.
 Told runOp(const RaceKind& rk, Op op, const QString& djh)
@@ -212,29 +194,7 @@ int otherPc(const QStringList& args)
     gCanSeeCbj = gCanSeeSj = true;
     const RaceKind& rk = raceKind(args.value(0));
     const Op op = opNamed(args.value(1));
-    std::cout << "ready" << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const QString read = QString::fromStdString(line).trimmed();
-        const QString djh = read.section(QLatin1Char(' '), 0, 0);
-        if (djh.isEmpty() || djh == QLatin1String("quit"))
-            break;
-        lagFor(read.section(QLatin1Char(' '), 1, 1).toLongLong());
-        Told t;
-        QElapsedTimer took;
-        took.start();
-        try {
-            t = runOp(rk, op, djh);
-        } catch (const std::exception& e) {
-            t.text = QString::fromUtf8(e.what());
-        }
-        QString reply = (t.ok ? QStringLiteral("ok ") : QStringLiteral("no ")) +
-                        (t.number.isEmpty() ? QStringLiteral("-") : t.number) + QLatin1Char(' ') +
-                        QString::number(took.nsecsElapsed() / 1000) + QLatin1Char(' ') + t.text;
-        reply.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        std::cout << reply.toStdString() << std::endl;
-    }
-    return 0;
+    return serveNumbers([&](const QString& djh) { return runOp(rk, op, djh); });
 }
 
 const bool raceRegistered = registerChildTask("document-race", otherPc);
@@ -421,20 +381,6 @@ protected:
         }
     }
 
-    static Told readTold(QProcess& p)
-    {
-        while (!p.canReadLine())
-            if (!p.waitForReadyRead(30000))
-                return {false, {}, QStringLiteral("the other PC did not answer")};
-        const QString line = QString::fromUtf8(p.readLine()).trimmed();
-        Told t;
-        t.ok = line.startsWith(QLatin1String("ok "));
-        t.number = line.section(QLatin1Char(' '), 1, 1);
-        t.micros = line.section(QLatin1Char(' '), 2, 2).toLongLong();
-        t.text = line;
-        return t;
-    }
-
     QString mainName;
     QStringList m_opening;
 };
@@ -460,9 +406,7 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
 
     auto other = startChildTask("document-race", {QString::fromLatin1(GetParam().kind), opName(pair.there)},
                                 QProcess::ForwardedErrorChannel);
-    while (!other->canReadLine())
-        ASSERT_TRUE(other->waitForReadyRead(60000)) << "the other PC did not start";
-    ASSERT_EQ(other->readLine().trimmed(), "ready");
+    ASSERT_EQ(readyLine(*other), "ready") << "the other PC did not start";
 
     QElapsedTimer clock;
     clock.start();
@@ -569,10 +513,7 @@ TEST_P(DocumentRace, EachPcIsToldWhatTheBooksHold)
         EXPECT_GT(thereDone, 0) << rounds << " rounds, the other PC's operation done in none";
         EXPECT_LT(thereDone, rounds) << "the other PC's operation done in every round: the two never met";
     }
-    other->write("quit\n");
-    other->waitForBytesWritten(10000);
-    ASSERT_TRUE(other->waitForFinished(60000));
-    EXPECT_EQ(other->exitCode(), 0);
+    EXPECT_TRUE(quitOtherPc(*other));
 }
 
 std::vector<Case> cases()

@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "core/params.h"
 #include "fixture.h"
+#include "serverfaults.h"
 #include "platform/appdir.h"
 #include "platform/modal.h"
 
@@ -120,6 +121,39 @@ TEST_F(MainFormTest, CloseFromDevelopmentFolderWritesNoSettings)
     EXPECT_TRUE(f.FormClose());
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_backup")), QStringLiteral("0"));
     EXPECT_FALSE(QDir(dev + QStringLiteral("/数据备份")).exists());
+}
+
+// 退出系统 on a server whose session is gone: the program always leaves. With
+// the server there again the next statement connects anew, so the log row
+// and the backup are made; with the server down the operator is told that no
+// backup was made, and the program leaves all the same.
+using MainFormOnServer = test::ServerSessionTest<MainFormTest>;
+
+TEST_F(MainFormOnServer, ExitLeavesWhetherOrNotTheServerIsThere)
+{
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down ? "server down" : "session ended");
+        const QString folder = path(down ? QStringLiteral("bk-down/") : QStringLiteral("bk-up/"));
+        setBackupRow(0, 12, folder, 1);
+        execSql(QStringLiteral("delete from jxc_log"));
+        gClosing.clear();
+        m_prompt.clear();
+        TF_MainForm f;
+        test::ServerDown server;
+        if (down)
+            server.close();
+        test::endSession(m_other->db(), getSqlValue(QStringLiteral("select pg_backend_pid()")));
+        m_prompt.answerYes();
+        EXPECT_TRUE(f.FormClose());
+        EXPECT_EQ(gClosing, QStringLiteral("1"));
+        EXPECT_EQ(filesIn(folder), down ? 0 : 1);
+        if (down)
+            EXPECT_EQ(m_prompt.lastText(), QStringLiteral("退出时数据库备份失败！\r\n\r\n无法连接数据库服务器，本次没有备份数据库。"));
+        server.open();
+        EXPECT_EQ(getSqlValueOn(m_other->db(), QStringLiteral("select count(*) from jxc_log where log_note=?"),
+                                {QStringLiteral("退出系统")}),
+                  down ? QStringLiteral("0") : QStringLiteral("1"));
+    }
 }
 
 TEST_F(MainFormTest, ActivationShowsPanelOneByParametersAndCaption)

@@ -203,8 +203,43 @@ TEST_F(BooksTest, TheHeartbeatOutlivesAnEndedSessionAndGoesAtACleanExit)
     EXPECT_NEAR(getSqlNumber(beat, {copyKey()}), getSqlNumber("select extract(epoch from clock_timestamp())"), 5);
     EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from ") + QLatin1String(kCopyBeatTable)), 1);
 
+    // The exit of a copy whose session the server ended takes its beat out all the same.
+    ASSERT_EQ(getSqlValueOn(other.db(), "select pg_terminate_backend(pid,5000) from pg_stat_activity where "
+                                        "application_name=? and datname=current_database() and pid<>pg_backend_pid()",
+                            {copySessionName(copyKey())}),
+              "True");
     endCopyAlive();
     EXPECT_EQ(getSqlNumber(QStringLiteral("select count(*) from ") + QLatin1String(kCopyBeatTable)), 0);
+}
+
+// Whether any other copy is at work by its heartbeat (the year-end closing
+// asks): a recent beat of a copy not certainly gone; never this copy's own.
+TEST_F(BooksTest, AnotherCopyBeatsWhileItsHeartbeatIsRecentAndItIsNotGone)
+{
+    beatCopy();
+    EXPECT_FALSE(otherCopyBeating());
+    if (!test::testOnServer())
+        return; // no heartbeats on SQLite
+    const struct {
+        const char* what;
+        QString key;
+        int beatAge;
+        bool beating;
+    } cases[] = {
+        {"another PC, just now", otherPc(), 0, true},
+        {"another PC, before the limit", otherPc(), kCopyGoneSeconds - 60, true},
+        {"another PC, older than the limit", otherPc(), kCopyGoneSeconds + 60, false},
+        {"another copy on this PC that runs", runningCopyKeyOnThisPc(), 0, true},
+        {"a copy on this PC that is gone", goneCopyKey(), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(QStringLiteral("delete from %1 where cb_key<>?").arg(QLatin1String(kCopyBeatTable)), {copyKey()});
+        execSql(QStringLiteral("insert into %1 (cb_key,cb_beat) values (?,extract(epoch from clock_timestamp())-?)")
+                    .arg(QLatin1String(kCopyBeatTable)),
+                {c.key, c.beatAge});
+        EXPECT_EQ(otherCopyBeating(), c.beating);
+    }
 }
 
 TEST_F(BooksTest, BooksWithoutTheHeartbeatsAreNoForeignOnesAndTheUpgradeMakesThem)

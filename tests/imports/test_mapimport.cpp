@@ -281,6 +281,37 @@ TEST_F(MapImportTest, ACustomersLongNoteIsKeptToItsColumn)
               note.left(200));
 }
 
+// A name or note whose cut to its column (128, 200) falls inside a character
+// of two code units keeps the text before that character whole.
+TEST_F(MapImportTest, PartiesTextsAreCutBeforeACharacterOfTwoCodeUnits)
+{
+    const QString face = QStringLiteral("\U0001F600");
+    const QString name = QString(127, u'名') + face + QStringLiteral("尾");
+    const QString note = QString(199, u'注') + face + QStringLiteral("尾");
+    const struct {
+        MapKind kind;
+        const char* nameCaption;
+        const char* table;
+        const char* p;
+    } cases[] = {{MapKind::Customer, "客户名称", "jxc_khxx", "kh_"}, {MapKind::Supplier, "供货商名称", "jxc_ghsxx", "ghs_"}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("parties.xlsx"));
+    ASSERT_TRUE(writeWorkbook(file, {QStringLiteral("客户名称"), QStringLiteral("供货商名称"), QStringLiteral("备注")},
+                              {QVariantList{name, name, note}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        MapImport w(c.kind);
+        ASSERT_EQ(w.openFile(file), QString());
+        EXPECT_EQ(w.offerRows(true), 1);
+        const auto done = w.run();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->imported, 1);
+        const QString sql = QStringLiteral("select %1name||'|'||%1note from %2 where %1note like ?")
+                                .arg(QLatin1String(c.p), QLatin1String(c.table));
+        EXPECT_EQ(value(sql, {QStringLiteral("注%")}), QString(127, u'名') + "|" + QString(199, u'注'));
+    }
+}
+
 TEST_F(MapImportTest, SuppliersAddTheirTypeOnceAndAnOpeningPayable)
 {
     MapImport w(MapKind::Supplier);

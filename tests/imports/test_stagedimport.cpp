@@ -118,6 +118,42 @@ TEST_F(StagedImportTest, AuxiliaryUnitFactorsEndWithTheirLastFinding)
     EXPECT_EQ(value(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn='1006'")), QStringLiteral("2"));
 }
 
+// One cell of 1e308 in each import that takes a number: its row is refused
+// as beyond the bound, not taken and not called no number.
+TEST_F(StagedImportTest, ANumberBeyondTheBoundRefusesItsRowInEveryImport)
+{
+    const double huge = 1e308;
+    const struct {
+        StagedKind kind;
+        QStringList header;
+        QVariantList row;
+        const char* noteField;
+        const char* note;
+    } cases[] = {
+        {StagedKind::Price, {"商品编号", "商品名称", "单价"}, {"00123", "农夫山泉550ml", huge}, "t_zp", "单价超出范围"},
+        {StagedKind::AuxUnit, {"商品编号", "商品名称", "单位", "转换系数", "条码"}, {"1006", "可乐", "箱", huge, ""},
+         "ts_note", "转换系数超出范围"},
+        {StagedKind::Bom, {"配料编号", "配料名称", "配料数量", "配料仓库", "备注"},
+         {"00123", "农夫山泉550ml", huge, "主仓库", ""}, "ts_note", "数量超出范围"},
+        {StagedKind::Boms, {"产品编号", "产品名称", "配料编号", "配料名称", "配料数量", "配料仓库", "备注"},
+         {"1006", "可乐", "00123", "农夫山泉550ml", huge, "主仓库", ""}, "ts_note", "数量超出范围"},
+    };
+    const QString file = path(QStringLiteral("beyond.xlsx"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        ASSERT_TRUE(writeWorkbook(file, c.header, {c.row}));
+        StagedImport w(c.kind);
+        if (c.kind == StagedKind::Price)
+            w.setPriceColumn(QStringLiteral("g_sj"));
+        if (c.kind == StagedKind::Bom)
+            w.setProduct(QStringLiteral("1006"));
+        ASSERT_TRUE(w.readFile(file));
+        EXPECT_EQ(column(w.result(), c.noteField), QStringList{QString::fromUtf8(c.note)});
+        w.importStaged();
+        EXPECT_EQ(test::numbersOutOfRange(), QStringList());
+    }
+}
+
 TEST_F(StagedImportTest, ImportWithoutASheetSaysSo)
 {
     StagedImport w(StagedKind::Bom);

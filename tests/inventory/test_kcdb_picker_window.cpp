@@ -6,6 +6,7 @@
 #include "kcdbfixture.h"
 
 #include "core/navigation.h"
+#include "dockeys.h"
 #include "inventory/kcdb.h"
 #include "inventory/kcdb_add.h"
 #include "inventory/kcdb_cx.h"
@@ -27,18 +28,6 @@ namespace {
 
 class KcdbPickerWindowTest : public KcdbFormsTest {
 protected:
-    // Double-clicks the shown row `row` of a grid on its first visible cell.
-    static void doubleClickRow(Grid* g, int row)
-    {
-        QTableView* v = g->view();
-        for (int c = 0; c < v->model()->columnCount(); ++c)
-            if (!v->isColumnHidden(c)) {
-                const QRect r = v->visualRect(v->model()->index(row, c));
-                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-                QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
-                return;
-            }
-    }
     static QStringList staged(TF_Kcdb_Add* p)
     {
         QStringList out;

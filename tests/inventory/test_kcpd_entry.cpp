@@ -490,6 +490,29 @@ TEST_F(KcpdTest, ACountOfNaNOrInfinityInAnXlsRefusesTheFileNamingItsCell)
     }
 }
 
+// A count beyond the bound, or within it with an amount beyond it at the
+// goods' cost, in a sheet saved by openpyxl or by LibreOffice: each row is
+// refused with its reason and nothing of it reaches the stocktake.
+TEST_F(KcpdTest, ACountOrItsAmountBeyondTheBoundIsRefused)
+{
+    for (const char* name : {"count-bounds.xlsx", "count-bounds.xls"}) {
+        SCOPED_TRACE(name);
+        auto e = newEntry();
+        doc::LineImport imp(kcpdKind());
+        ASSERT_TRUE(imp.read(QStringLiteral(VELKO_IMPORT_FIXTURES "/") + QLatin1String(name),
+                             {e->djh(), e->header.date, kCk, {}}));
+        EXPECT_EQ(imp.failures(), 2);
+        DataSet preview;
+        imp.openPreview(preview);
+        ASSERT_EQ(preview.rowCount(), 2);
+        EXPECT_EQ(preview.textAt(0, "ts_note"), QStringLiteral("数量超出范围"));
+        EXPECT_EQ(preview.textAt(1, "ts_note"), QStringLiteral("盘点金额超出范围"));
+        EXPECT_EQ(imp.import(*e), "导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入0条\r\n\r\n失败2条");
+        EXPECT_EQ(lines(e->djh()), QString());
+        EXPECT_EQ(numbersOutOfRange(), QStringList());
+    }
+}
+
 // A sheet longer than a statement's list: every row staged with the book of
 // its goods (the first stock row in the warehouse), a repeat refused in any
 // letter case and wherever it stands, and the verdicts as for a short sheet.

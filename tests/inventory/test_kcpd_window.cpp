@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -584,6 +585,48 @@ TEST_F(KcpdWindowTest, StockFilterFindsTheSupplierAsTyped)
     openForm(QStringLiteral("TF_Kccx"), nullptr, QStringLiteral("当前库存查询"));
     EXPECT_TRUE(drove);
     EXPECT_EQ(step, 2);
+}
+
+} // namespace
+} // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+// 历史库存查询: a cut-off date typed into its box and run by F2 with the
+// cursor still in the box shows the stock of the date typed, as the 查询(F2)
+// button does; so does F2 from the goods key.
+TEST_F(KcpdWindowTest, StockAtATypedDateRunByF2)
+{
+    // 50 of G1 and 20 of G2 came in on the 29th (the fixture's receipt), 10 of G1 today.
+    const QDate received(2026, 6, 29);
+    ASSERT_EQ(velko::today(), received.addDays(1));
+    Head h{"CJ" + velko::today().toString("yyMMdd") + "10001", velko::today().toString("yyyy-MM-dd") + " 08:00"};
+    h.ckSn = kCk;
+    writeCgjh(h, {{"G1", 10, 10}});
+    postCgjh(h.djh);
+    TF_Kccx w;
+    w.show();
+    w.page->setCurrentIndex(1);
+    ASSERT_EQ(w.cxGrid2View->footerValue("gl_kc"), 80);
+    auto typeDay = [&](const char* day) {
+        w.tdate1->setFocus();
+        w.tdate1->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(w.tdate1, QLatin1String(day));
+    };
+    typeDay("29");
+    EXPECT_EQ(w.tdate1->text().toStdString(), "2026-06-29");
+    QTest::keyClick(w.tdate1, Qt::Key_F2);
+    EXPECT_EQ(w.tdate1->date(), received);
+    EXPECT_EQ(w.cxGrid2View->footerValue("gl_kc"), 70);
+    typeDay("30");
+    QTest::keyClick(w.tdate1, Qt::Key_F2);
+    EXPECT_EQ(w.cxGrid2View->footerValue("gl_kc"), 80);
+    // F2 from another box of the tab.
+    w.tdate1->setDate(QDate(2026, 6, 28));
+    w.tName->setFocus();
+    QTest::keyClick(w.tName, Qt::Key_F2);
+    EXPECT_EQ(w.cxGrid2View->footerValue("gl_kc"), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/db.h"
 #include "core/globals.h"
 #include "core/params.h"
+#include "dockeys.h"
 #include "fixture.h"
 #include "masterdata/bom.h"
 #include "masterdata/cppl.h"
@@ -256,6 +257,51 @@ TEST_F(BomTest, KitPickerHandsBackTheKitAndSets)
     EXPECT_EQ(gDlgResult, QStringLiteral("ok"));
     EXPECT_EQ(pick.gname->text(), QStringLiteral("商品P2"));
     EXPECT_EQ(pick.tsl->text(), QStringLiteral("3"));
+}
+
+// The sets become each component's quantity: what the line editors refuse
+// as a quantity is refused at OK and at a double-click, the picker left
+// open and nothing handed back.
+TEST_F(BomTest, KitPickerRefusesSetsNoLineMayHold)
+{
+    quickAddBomLine(QStringLiteral("P2"), QStringLiteral("C2"));
+    gOpenMode = QStringLiteral("spxs");
+    gDlgResult.clear();
+    TF_Spxs_Clsele pick;
+    pick.show();
+    ASSERT_EQ(pick.kits().rowCount(), 1);
+    const QString zero = QStringLiteral("数量不能为0或负数，重新输入！");
+    const QString range =
+        QStringLiteral("数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！");
+    const struct {
+        const char* typed;
+        const QString& refusal;
+    } refused[] = {{"0", zero}, {"0.00", zero}, {"", zero}, {"-2", zero}, {"abc", range}, {"1e308", range}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        for (bool dblClick : {false, true}) {
+            pick.tsl->clear();
+            QTest::keyClicks(pick.tsl, QLatin1String(r.typed));
+            ASSERT_EQ(pick.tsl->text(), QLatin1String(r.typed));
+            m_prompt.clear();
+            if (dblClick)
+                test::doubleClickRow(pick.kitGrid, 0);
+            else
+                QTest::keyClick(&pick, Qt::Key_F5);
+            EXPECT_EQ(m_prompt.lastText(), r.refusal);
+            EXPECT_TRUE(gDlgResult.isEmpty());
+            EXPECT_TRUE(pick.isVisible());
+            EXPECT_NE(pick.result(), QDialog::Accepted);
+        }
+    }
+    pick.tsl->selectAll();
+    QTest::keyClicks(pick.tsl, QStringLiteral("0.5"));
+    m_prompt.clear();
+    QTest::keyClick(&pick, Qt::Key_F5);
+    EXPECT_TRUE(m_prompt.records().empty());
+    EXPECT_EQ(gDlgResult, QStringLiteral("ok"));
+    gOpenMode.clear();
+    gDlgResult.clear();
 }
 
 } // namespace

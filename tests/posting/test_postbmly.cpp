@@ -132,8 +132,11 @@ TEST_F(PostBmlyTest, NotUnApprovedWhileAReturnPointsAtItsLinesAndReApprovalKeeps
     writeDoc(kLy, {{QStringLiteral("G001"), 5, 1, 10}, {QStringLiteral("G002"), 2, 1, 5}}, 60);
     postBmly(kLy);
     const qint64 line = qint64(num("select id from jxc_bmlysp where gl_djh=? and g_sn='G001'", {kLy}));
-    // A pending return of 2 from the first line, and 1 written off as consumed.
+    // A pending return of 2 from the first line (saved: its head is there), and 1 written off as consumed.
     const QString lt = QStringLiteral("LT26121610001");
+    execSql(QStringLiteral("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_rq,ly_zje,ly_status,ly_flag) "
+                           "values (?,?,?,?,?,'2026-12-16 10:00',-20,0,-1)"),
+            {lt, kMain, kDept, kMain, gOperatorName});
     execSql(QStringLiteral("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,g_zhxs,ly_zsl,ly_flag,id2,a_name) "
                            "values (?,'G001',2,10,20,1,2,-1,?,?)"),
             {lt, line, gOperatorName});
@@ -149,6 +152,7 @@ TEST_F(PostBmlyTest, NotUnApprovedWhileAReturnPointsAtItsLinesAndReApprovalKeeps
 
     // Without the return it goes back to pending; approved again, the consumed quantity stays.
     execSql(QStringLiteral("delete from jxc_bmlysp where gl_djh=?"), {lt});
+    execSql(QStringLiteral("delete from jxc_bmlyd where gl_djh=?"), {lt});
     ASSERT_TRUE(unCheck(kLy));
     postBmly(kLy);
     EXPECT_EQ(queryRows(QStringLiteral("select g_sn,ly_hhsl,ly_qxsl from jxc_bmlysp where gl_djh=? order by id"), {kLy}),

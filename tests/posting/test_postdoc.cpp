@@ -228,6 +228,9 @@ TEST_F(PostDocTest, OrderLinksCountReceivedAndShipped)
 {
     setXtcs("cs_cs007", 1);
     setXtcs("cs_cs008", 1);
+    // The approved orders the lines come from.
+    execSql("insert into jxc_cgd (gl_djh,j_status,j_qk) values ('CG1',1,0)");
+    execSql("insert into jxc_xsd (gl_djh,ls_status,ls_qk) values ('DD1',1,0)");
     execSql("insert into jxc_cgsp (gl_djh,g_sn,jh_sl,jh_rksl,jh_qxsl) values ('CG1','G1',5,0,0)");
     const qint64 cg = lastInsertId();
     execSql("update jxc_cgsp set id2=id where id=?", {cg});

@@ -35,6 +35,7 @@ protected:
     // A receipt dated between them, linked to a purchase order line.
     QString receipt(double paid = 20)
     {
+        execSql(QStringLiteral("insert into jxc_cgd (gl_djh,j_status,j_qk) values ('CD26121510001',1,0)"));
         execSql(QStringLiteral("insert into jxc_cgsp (gl_djh,g_sn,jh_sl,jh_zsl,jh_rksl,jh_qxsl,a_name) "
                                "values ('CD26121510001','G001',5,5,0,0,'admin')"));
         execSql(QStringLiteral("update jxc_cgsp set id2=id"));
@@ -48,6 +49,7 @@ protected:
     }
     QString sale()
     {
+        execSql(QStringLiteral("insert into jxc_xsd (gl_djh,ls_status,ls_qk) values ('XD26121510001',1,0)"));
         execSql(QStringLiteral("insert into jxc_xssp (gl_djh,g_sn,ls_sl,ls_zsl,ls_cksl,ls_dhbz,a_name) "
                                "values ('XD26121510001','G002',4,4,0,0,'admin')"));
         execSql(QStringLiteral("update jxc_xssp set id2=id"));

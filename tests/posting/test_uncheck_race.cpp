@@ -119,6 +119,7 @@ protected:
         // In the database, so that the other copy links orders too.
         setXtcs(QStringLiteral("cs_cs007"), QStringLiteral("1"));
         addGoods(QStringLiteral("G001"), 5);
+        execSql(QStringLiteral("insert into jxc_cgd (gl_djh,j_status,j_qk) values ('CD26121410001',1,0)"));
         execSql(QStringLiteral("insert into jxc_cgsp (gl_djh,g_sn,jh_sl,jh_zsl,jh_rksl,jh_qxsl,a_name) "
                                "values ('CD26121410001','G001',10,10,0,0,'admin')"));
         execSql(QStringLiteral("update jxc_cgsp set id2=id"));

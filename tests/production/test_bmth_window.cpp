@@ -5,6 +5,7 @@
 #include "bmthfixture.h"
 
 #include "core/navigation.h"
+#include "dockeys.h"
 #include "docframe/doclists.h"
 #include "docframe/pendingtab.h"
 #include "docframe/querytab.h"
@@ -64,6 +65,9 @@ protected:
             stagedRows = d.findChild<Grid*>("cxGrid1View")->rowCount();
             QTest::mouseClick(d.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
             result = d.result();
+        } else if (cls == "TF_Bmth_Sele" && onEditor) {
+            onEditor(static_cast<TF_Bmth_Sele&>(d));
+            result = d.result();
         } else if (cls == "TF_Bmth_Sele") {
             editorOffer = d.findChild<QLineEdit*>("tsl")->text();
             editorReturned = d.findChild<QLabel*>("thhsl")->text();
@@ -94,6 +98,7 @@ protected:
 
     ModalHandler m_old;
     std::function<void(TF_Bmth_Add&)> onPicker;
+    std::function<void(TF_Bmth_Sele&)> onEditor;
     QStringList opened, pickerRows;
     QString editorOffer, editorReturned;
     int stagedRows = -1;
@@ -409,6 +414,95 @@ TEST_F(BmthWindowTest, DeleteButtonTakesEveryLineOfTheGoodsAndTheReturnsTextsAre
     EXPECT_EQ(q->lKey3->text(), "商品名称编号：");
     QTest::mouseClick(q->btn_UnChk, Qt::LeftButton);
     EXPECT_EQ(m_prompt.lastText(), "批量取消只能在单据表进行！");
+}
+
+// A return line is changed through each way into the line editor: 修改 and
+// a double-click on the entry tab, 修改商品 on the pending tab. The editor
+// shows the line's goods, quantity and what its requisition line has left,
+// refuses more than that and writes the quantity typed.
+TEST_F(BmthWindowTest, ReturnLineChangedFromTheEntryAndThePendingTab)
+{
+    const QVector<qint64> r = requisition(kReq, {{"G1", 4, 10}});
+    QStringList shown; // goods, quantity, requisition quantity, open quantity, caption
+    QStringList typed;
+    onEditor = [&](TF_Bmth_Sele& d) {
+        shown << d.gsn->text() + "|" + d.tsl->text() + "|" + d.tlysl->text() + "|" + d.tkysl->text() + "|" +
+                     d.windowTitle();
+        for (const QString& q : std::as_const(typed)) {
+            d.tsl->selectAll();
+            QTest::keyClicks(d.tsl, q);
+            m_prompt.clear();
+            QTest::mouseClick(d.btnOK, Qt::LeftButton);
+            if (d.result() == QDialog::Accepted)
+                break;
+            EXPECT_EQ(m_prompt.lastText(), "退回数量不能大于剩余数量！") << q.toStdString();
+        }
+    };
+    TF_Bmth w;
+    w.show();
+    QTest::mouseClick(w.btnSeleGhs, Qt::LeftButton);
+    QTest::keyClicks(w.tkey, "D01");
+    w.cxGridGhsView->setCurrentRow(0);
+    QTest::mouseClick(w.findChild<QPushButton*>("btnGhsOK"), Qt::LeftButton);
+    // One piece taken in from the picker.
+    typed = {"1"};
+    QTest::mouseClick(w.btnAddOld, Qt::LeftButton);
+    const QString entry = w.entry().djh();
+    ASSERT_EQ(rowsOf("select g_sn,ly_sl from jxc_bmlysp where gl_djh=?", {entry}), "G1|1.000000");
+    EXPECT_EQ(shown, QStringList{"G1|4|4|4|退回商品设置"});
+
+    // 修改: 5 is more than the requisition line has out, 3 is taken.
+    shown.clear();
+    typed = {"5", "3"};
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{"G1|1|4|4|退回商品设置"});
+    EXPECT_EQ(rowsOf("select g_sn,ly_sl,ly_zsl,ly_zje from jxc_bmlysp where gl_djh=?", {entry}),
+              "G1|3.000000|3.000000|30.000000");
+
+    // A double-click on the line.
+    shown.clear();
+    typed = {"2"};
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    doubleClickRow(w.cxGridView, 0);
+    EXPECT_EQ(shown, QStringList{"G1|3|4|4|退回商品设置"});
+    EXPECT_EQ(rowsOf("select ly_sl,ly_zje from jxc_bmlysp where gl_djh=?", {entry}), "2.000000|20.000000");
+
+    m_prompt.answerYes();
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    const QString lt = getSqlValue("select gl_djh from jxc_bmlyd where ly_flag=-1");
+    ASSERT_FALSE(lt.isEmpty());
+
+    // 修改商品 on the pending tab: the saved line, its head's total after it.
+    w.cxPage->setCurrentIndex(1);
+    auto* p = w.pendingTab;
+    ASSERT_EQ(p->cxGrid2View->rowCount(), 1);
+    ASSERT_EQ(p->cxGrid3View->rowCount(), 1);
+    shown.clear();
+    typed = {"4.5", "4"};
+    QTest::mouseClick(p->btnTab2Modi, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{"G1|2|4|4|退回商品设置"});
+    EXPECT_EQ(rowsOf("select ly_sl,ly_zje from jxc_bmlysp where gl_djh=?", {lt}), "4.000000|40.000000");
+    EXPECT_EQ(num("select ly_zje from jxc_bmlyd where gl_djh=?", {lt}), -40);
+    EXPECT_EQ(p->cxGrid3View->cellText(0, "ly_sl"), "4.00");
+
+    // Approved, the requisition line has all four back.
+    m_prompt.answerYes();
+    QTest::mouseClick(p->btn_Check, Qt::LeftButton);
+    EXPECT_EQ(num("select ly_status from jxc_bmlyd where gl_djh=?", {lt}), 1);
+    EXPECT_DOUBLE_EQ(num("select ly_hhsl from jxc_bmlysp where id=?", {r[0]}), 4);
+
+    // The query tab: an end day typed and run by F2 in its box is the one searched.
+    w.cxPage->setCurrentIndex(2);
+    auto* q = w.queryTab;
+    q->tdate2->setDate(velko::today().addDays(-1));
+    QTest::mouseClick(q->btnSearch3, Qt::LeftButton);
+    ASSERT_EQ(q->cxGrid1View->rowCount(), 0);
+    q->tdate2->setFocus();
+    q->tdate2->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(q->tdate2, velko::today().toString("dd"));
+    QTest::keyClick(q->tdate2, Qt::Key_F2);
+    EXPECT_EQ(q->tdate2->date(), velko::today());
+    EXPECT_EQ(q->cxGrid1View->rowCount(), 1);
 }
 
 } // namespace

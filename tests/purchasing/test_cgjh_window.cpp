@@ -413,6 +413,47 @@ TEST_F(ReceiptWindowTest, FiguresBeyondTheBoundAreRefusedInTheGridAndTheLineEdit
     EXPECT_EQ(numbersOutOfRange(), QStringList());
 }
 
+// A total of 10^15 or more that the editor computes is shown with all its
+// digits, not cut to the box's length with an exponent; the save refuses it.
+TEST_F(ReceiptWindowTest, TheLineEditorShowsATotalBeyondTheBoundWhole)
+{
+    const QString refusal = "数值无效或超出范围，数量、单价和金额必须在-99,999,999,999.99到99,999,999,999.99之间！";
+    const QString lineRefusal = "商品金额超出范围（-99,999,999,999.99到99,999,999,999.99），请修改数量或单价！";
+    TF_Cgjh w;
+    w.show();
+    QTest::keyClicks(w.tSptm, "6901234567892");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    QStringList totals, said;
+    setModalHandler([&](QDialog& d) {
+        if (d.windowTitle() != "商品信息(采购进货)")
+            return QDialog::Rejected;
+        d.show();
+        auto* sl = d.findChild<QLineEdit*>("tsl");
+        auto* price = d.findChild<QLineEdit*>("tgpjjj");
+        for (const auto& [q, p] : {std::pair{"1309", "999999999999"}, std::pair{"9999999", "99999999999"},
+                                   std::pair{"3", "2.5"}}) {
+            price->selectAll();
+            QTest::keyClicks(price, p);
+            sl->selectAll();
+            QTest::keyClicks(sl, q);
+            totals << d.findChild<QLineEdit*>("tzje")->text();
+            m_prompt.clear();
+            QTest::keyClick(&d, Qt::Key_F5);
+            said << m_prompt.lastText();
+            if (d.result() == QDialog::Accepted)
+                break;
+        }
+        d.hide();
+        return QDialog::DialogCode(d.result());
+    });
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    EXPECT_EQ(totals, (QStringList{"1308999999998691", "999999899990000000", "7.5"}));
+    // The first price is beyond the bound itself, the second only its total.
+    EXPECT_EQ(said, (QStringList{refusal, lineRefusal, ""}));
+    EXPECT_EQ(queryRows("select jh_sl,jh_dj,jh_zje from jxc_jhsp"), "3.000000|2.500000|7.500000");
+}
+
 // A new receipt's date moved back a day after 实付金额 was typed as 0: the
 // lines move to the new number and the typed 0 stays, so the receipt is
 // saved on account rather than as paid in cash.

@@ -513,4 +513,40 @@ TEST_F(RequisitionWindowTest, UnapprovalDropsTheDocumentARefusalKeepsTheList)
     EXPECT_EQ(column(w.documentLines(), "gl_djh"), QStringList({"LT1"}));
 }
 
+// 汇总表's lines behind a total add up to it: a return counts against its
+// requisition, and a line in a unit of a factor counts in base units.
+TEST_F(RequisitionWindowTest, LinesBehindATotalAddUpToIt)
+{
+    // LY1 as one box of ten at 20.
+    execSql("update jxc_bmlysp set ly_sl=1,ly_zsl=10,g_zhxs=10,dw_name='箱',ly_dj=20 where gl_djh='LY1'");
+    TF_Bmlycx w;
+    w.show();
+    QTest::mouseClick(w.rHzb5, Qt::LeftButton);
+    ASSERT_EQ(w.totals().rowCount(), 1);
+    EXPECT_DOUBLE_EQ(w.totals().numberAt(0, "zsl"), 6);
+    EXPECT_DOUBLE_EQ(w.totals().numberAt(0, "zje"), 12);
+    ASSERT_EQ(w.cxGrid54->rowCount(), 2);
+    auto shown = [&](const QString& caption) {
+        for (const QString& f : w.cxGrid54->visibleFields())
+            if (w.cxGrid54->caption(f) == caption)
+                return f;
+        return QString();
+    };
+    // Every column shown under a caption of its own.
+    for (const QString& f : w.cxGrid54->visibleFields())
+        EXPECT_NE(w.cxGrid54->caption(f), f);
+    const QString qty = shown("数量"), cost = shown("总成本"), price = shown("单价");
+    ASSERT_FALSE(qty.isEmpty());
+    ASSERT_FALSE(cost.isEmpty());
+    ASSERT_FALSE(price.isEmpty());
+    EXPECT_DOUBLE_EQ(w.cxGrid54->footerValue(qty), 6);
+    EXPECT_DOUBLE_EQ(w.cxGrid54->footerValue(cost), 12);
+    QStringList rows;
+    for (int r = 0; r < w.cxGrid54->rowCount(); ++r)
+        rows << w.totalLines().textAt(r, "gl_djh") + ' ' + QString::number(w.totalLines().numberAt(r, price)) + ' ' +
+                    QString::number(w.totalLines().numberAt(r, qty)) + ' ' +
+                    QString::number(w.totalLines().numberAt(r, cost));
+    EXPECT_EQ(rows.join(";").toStdString(), "LY1 2 10 20;LT1 2 -4 -8");
+}
+
 } // namespace

@@ -215,6 +215,7 @@ TEST_F(XsdjcxQueryTest, ReturnedWholeMark)
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDateEdit>
 #include <QTest>
 
 namespace {
@@ -336,4 +337,22 @@ TEST_F(XsdjcxQueryTest, WindowUnapprovesSaleAndReturnByPrefix)
     QTest::mouseClick(w.button("btn_UnChk"), Qt::LeftButton);
     EXPECT_EQ(getSqlValue("select ls_status from jxc_lsxsd where gl_djh='XS1'"), "0");
     EXPECT_EQ(w.listSet().rowCount(), 2);
+}
+
+// F2 with the cursor still in a date box searches the day typed there.
+TEST_F(XsdjcxQueryTest, WindowF2SearchesTheDayTypedInTheDateBox)
+{
+    TF_Xsdjcx w;
+    w.show();
+    w.setDates(QDate(2026, 3, 1), QDate(2026, 3, 2));
+    QTest::mouseClick(w.button("btnSearch"), Qt::LeftButton);
+    ASSERT_EQ(w.listSet().rowCount(), 3);
+    auto* to = w.findChild<QDateEdit*>("tdate2");
+    ASSERT_TRUE(to);
+    to->setFocus();
+    to->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(to, "03");
+    QTest::keyClick(to, Qt::Key_F2);
+    EXPECT_EQ(to->date(), QDate(2026, 3, 3));
+    EXPECT_EQ(w.listSet().rowCount(), 4);
 }

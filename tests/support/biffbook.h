@@ -92,6 +92,16 @@ public:
         put(row, col, 0x0006, formula(row, col, General, special(0, 0), tokens));
     }
 
+    // The shared string table as these record bodies, the first the SST
+    // record, the others its CONTINUE records, in place of the one text()
+    // builds; sstCell names a string of it by its index.
+    void rawSst(const QList<QByteArray>& bodies) { m_rawSst = bodies; }
+    void sstCell(int row, int col, quint32 index)
+    {
+        put(row, col, 0x00FD, cellHead(row, col, General) + le(index, 4));
+    }
+    static QByteArray bytes(quint64 v, int count) { return le(v, count); }
+
     // The extent the sheet claims, in place of the one its cells span.
     void claimExtent(quint32 rows, quint16 cols)
     {
@@ -118,7 +128,10 @@ public:
         QByteArray sst = le(quint32(m_strings.size()), 4) + le(quint32(m_strings.size()), 4);
         for (const QString& s : m_strings)
             sst += le(quint16(s.size()), 2) + char(1) + utf16(s);
-        g += record(0x00FC, sst);
+        if (m_rawSst.isEmpty())
+            g += record(0x00FC, sst);
+        for (qsizetype i = 0; i < m_rawSst.size(); ++i)
+            g += record(i == 0 ? 0x00FC : 0x003C, m_rawSst.at(i));
         g += record(0x000A, {});
 
         const QByteArray pos = le(quint32(g.size()), 4);
@@ -231,6 +244,7 @@ private:
     }
 
     QStringList m_strings;
+    QList<QByteArray> m_rawSst;
     quint32 m_claimRows = 0;
     quint16 m_claimCols = 0;
     std::map<std::pair<int, int>, QByteArray> m_cells; // in row order, as the format wants

@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,20 @@ inline void pickParty(QWidget& w, const char* box, const char* code)
     ASSERT_EQ(panel->rowCount(), 1) << code;
     panel->setCurrentRow(0);
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnGhsOK")), Qt::LeftButton);
+}
+
+// Double-clicks shown row `row` of a grid on its first visible cell, as the
+// operator does (the view's current row moves to it first).
+inline void doubleClickRow(Grid* g, int row)
+{
+    QTableView* v = g->view();
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (!v->isColumnHidden(c)) {
+            const QRect r = v->visualRect(v->model()->index(row, c));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+            return;
+        }
 }
 
 } // namespace velko::test

@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/safestr.h"
 #include "platform/appdir.h"
+#include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <utility>
 #include <cmath>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -35,6 +37,8 @@ namespace {
 // refused afterwards because the server's transaction is aborted, or an inner
 // guard rolled back by it, is the same conflict and worth a retry.
 thread_local bool tConflictSeen = false;
+// The last conflict was a lock wait that ended (not a deadlock).
+thread_local bool tLockWaitEnded = false;
 qint64 gStatements = 0;
 SqlTraceHook gTraceHook = nullptr;
 } // namespace
@@ -101,7 +105,25 @@ struct TxState {
     QSet<QString> held;
     // lockWholeBook ran: every key is held.
     bool whole = false;
+    // What tellAfterOperation keeps for the end of the operation.
+    QStringList toTell;
 };
+
+// Shows what the operation that just ended kept to tell, unless a conflict
+// broke it off.
+void tellKept(TxState& st)
+{
+    const QStringList texts = std::exchange(st.toTell, {});
+    if (tConflictSeen)
+        return;
+    for (const QString& t : texts) {
+        try {
+            prompt().information(kCaptionSystem, t);
+        } catch (...) {
+            // a box that cannot be shown changes nothing of the books
+        }
+    }
+}
 
 QHash<QString, TxState>& txStates()
 {
@@ -303,8 +325,9 @@ bool isLostConnection(const QSqlQuery& q)
     if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::PostgreSQL)
         return false;
     const QString code = q.lastError().nativeErrorCode();
+    // 25P03: the server ended a session left idle inside an operation (ServerWaits).
     return !q.driver()->isOpen() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
-        || code == QLatin1String("57P02") || code == QLatin1String("57P03");
+        || code == QLatin1String("57P02") || code == QLatin1String("57P03") || code == QLatin1String("25P03");
 }
 
 // True when an operation is open on the connection of `driver`.
@@ -317,6 +340,8 @@ bool inTransactionOf(const QSqlDriver* driver)
     return false;
 }
 
+QString lockWaitSeconds() { return QString::number((serverWaits().lockWait + 999) / 1000); }
+
 [[noreturn]] void throwQuery(const QSqlQuery& q, const QString& sql, const SqlParams& params = {})
 {
     if (isLostConnection(q))
@@ -324,8 +349,15 @@ bool inTransactionOf(const QSqlDriver* driver)
     QString err = queryErrorText(q);
     if (err.isEmpty())
         err = QStringLiteral("未知错误");
-    if (isConflictError(q))
+    if (isConflictError(q)) {
+        // The engine's words on a lock wait that ended are English and name no one.
+        tLockWaitEnded = q.lastError().nativeErrorCode() == QLatin1String("55P03");
+        if (tLockWaitEnded)
+            err = QStringLiteral("其他电脑正在处理相同的单据、商品或往来单位，已等待%1秒仍未处理完，所有更改均已撤销。请稍后再"
+                                 "试一次。")
+                      .arg(lockWaitSeconds());
         throw DbConflict(err, sql, params);
+    }
     throw DbError(err, sql, params);
 }
 
@@ -704,7 +736,16 @@ void lockDocuments(const QStringList& djhs, QSqlDatabase db)
     const QString sql = QStringLiteral(
         "select count(pg_advisory_xact_lock(b)) from (select distinct 2199023255552+hashtext(lower(d))::bigint as b "
         "from unnest(string_to_array(?,chr(31))) as t(d) order by 1) s");
-    execLockStatement(db, sql, {todo.join(sep)});
+    try {
+        execLockStatement(db, sql, {todo.join(sep)});
+    } catch (const DbConflict& e) {
+        if (!tLockWaitEnded)
+            throw;
+        // Here the program knows what it waited for.
+        throw DbConflict(QStringLiteral("单据%1正由其他电脑处理，已等待%2秒仍未处理完，所有更改均已撤销。请稍后再试一次。")
+                             .arg(todo.join(QStringLiteral("、")), lockWaitSeconds()),
+                         e.sql(), e.params());
+    }
 }
 
 void runTransaction(const std::function<void()>& work, const QString& failedText, QSqlDatabase db)
@@ -839,6 +880,7 @@ Transaction::Transaction(QSqlDatabase db) : m_connection(db.connectionName())
         st.failed = false;
         st.held.clear();
         st.whole = false;
+        st.toTell.clear();
         m_outer = true;
     }
     ++st.depth;
@@ -863,6 +905,7 @@ Transaction::~Transaction()
         if (db.isOpen())
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
     }
+    tellKept(*it);
 }
 
 void Transaction::commit()
@@ -901,6 +944,16 @@ void Transaction::commit()
     st.depth = 0;
     m_done = true;
     scheduleIdleCheckpoint(m_connection);
+    tellKept(st);
+}
+
+void tellAfterOperation(const QString& text, QSqlDatabase db)
+{
+    if (!inTransaction(db)) {
+        prompt().information(kCaptionSystem, text);
+        return;
+    }
+    txStates()[db.connectionName()].toTell << text;
 }
 
 bool inTransaction(QSqlDatabase db)

@@ -16,6 +16,14 @@ namespace velko {
 
 namespace {
 
+// libpq's side of the network: a server that went silent is noticed by the
+// keep-alives of an idle connection in about a minute, and a statement sent
+// into a network that is gone fails once its data stays unanswered for 20 s
+// (the system's own retransmissions would wait a quarter of an hour). A
+// statement the server is working on keeps the connection answered, however long.
+const QString kNetworkOptions = QStringLiteral(
+    "connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+    "tcp_user_timeout=20000");
 
 // Reading the ini at every open would cost little, but the settings are read
 // for every statement's dialect choice; keep them until the file changes.
@@ -62,7 +70,7 @@ public:
                 db.setPort(s.port);
             db.setUserName(s.user);
             db.setDatabaseName(QString::fromLatin1(maint));
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            db.setConnectOptions(kNetworkOptions);
             if (db.open())
                 return;
             lastError = db.lastError().text();
@@ -105,6 +113,19 @@ QString checkedName(const QString& name)
 void setUpSession(QSqlDatabase db)
 {
     QSqlQuery q(db);
+    // The waits of ServerWaits, and the server's side of the keep-alives: a
+    // PC that vanished is noticed between statements and, by the check of
+    // the client's connection, during one. One statement, at connect only;
+    // settings an older server lacks are left out.
+    const ServerWaits w = serverWaits();
+    q.prepare(QStringLiteral(
+        "select count(set_config(s.name,v.setting,false)) from pg_settings s join (values "
+        "('lock_timeout',?),('idle_in_transaction_session_timeout',?),('tcp_keepalives_idle','30'),"
+        "('tcp_keepalives_interval','10'),('tcp_keepalives_count','3'),('tcp_user_timeout','20000'),"
+        "('client_connection_check_interval','10000')) v(name,setting) on s.name=v.name"));
+    q.addBindValue(QString::number(w.lockWait));
+    q.addBindValue(QString::number(w.idleInOperation));
+    q.exec();
     // The notices of "drop table if exists" and the like are no news to the operator.
     q.exec(QStringLiteral("set client_min_messages to warning"));
     // The program's statements run in milliseconds to seconds: compiling one
@@ -114,6 +135,12 @@ void setUpSession(QSqlDatabase db)
 }
 
 } // namespace
+
+ServerWaits& serverWaits()
+{
+    static ServerWaits w;
+    return w;
+}
 
 QString serverSettingsPath() { return programPath(QStringLiteral("server.ini")); }
 
@@ -168,7 +195,7 @@ void openServerConnection(const QString& connection, const QString& dbName, cons
     db.setUserName(s.user);
     db.setDatabaseName(dbName);
     // Other copies of the program tell from the sessions whether this one still runs.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=") + copySessionName(copyKey()));
+    db.setConnectOptions(kNetworkOptions + QStringLiteral(";application_name=") + copySessionName(copyKey()));
     if (!db.open()) {
         const QString err = db.lastError().text();
         db = QSqlDatabase();

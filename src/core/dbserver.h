@@ -44,6 +44,20 @@ bool onServer();
 // ("jxc.mdb" -> "velko_jxc").
 QString serverDatabaseName(const QString& fileName);
 
+// How long the program's sessions wait on a server for one another, in
+// milliseconds, set on every session as it is opened. A statement waits
+// `lockWait` for a lock another session holds, then its operation is broken
+// off as a conflict and run again (runTransaction): the waiting PC is told
+// within a minute. The server ends a session left `idleInOperation` inside an
+// open operation (a PC that froze, or whose network went away), which rolls
+// it back whole and frees its locks. Neither bounds a statement that works,
+// however long: the server's statement_timeout is left alone.
+struct ServerWaits {
+    int lockWait = 8000;
+    int idleInOperation = 90000;
+};
+ServerWaits& serverWaits();
+
 // Opens connection `connection` to database `dbName` of the configured
 // server; throws DbError naming `shownName` (the catalogue's file name) on failure.
 void openServerConnection(const QString& connection, const QString& dbName, const QString& shownName);

@@ -128,6 +128,13 @@ void lockDocumentRows(const QStringList& tables, const QString& djh, QSqlDatabas
 void runTransaction(const std::function<void()>& work, const QString& failedText = {},
                     QSqlDatabase db = mainDb());
 
+// Shows `text` in a "系统提示" box once the operation open on `db` has ended,
+// committed or rolled back (at once when none is open): a refusal found
+// inside an operation must not wait for the operator while the operation
+// holds its locks and the server's patience with a session idle inside one.
+// Dropped when the operation is broken off by a conflict, which runs it again.
+void tellAfterOperation(const QString& text, QSqlDatabase db = mainDb());
+
 // How many times runTransaction runs an operation that keeps conflicting.
 inline constexpr int kConflictTries = 6;
 

@@ -217,10 +217,25 @@ bool otherCopyBeating()
 
 void beatCopy()
 {
+    // Beats left out since a connection failed.
+    static int sinceFailedConnect = -1;
     try {
-        if (currentDialect() != SqlDialect::PostgreSQL)
+        // Asked of the connection as it is: currentDialect() would connect again.
+        const QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(kMainConnection), false);
+        if (dialectOf(db) != SqlDialect::PostgreSQL)
+            return;
+        const bool closed = !db.isOpen();
+        if (closed && sinceFailedConnect >= 0 && ++sinceFailedConnect < kBeatsBetweenConnects)
             return;
         // mainDb() makes a new session where the server ended the last one.
+        try {
+            mainDb();
+        } catch (...) {
+            if (closed)
+                sinceFailedConnect = 0;
+            throw;
+        }
+        sinceFailedConnect = -1;
         if (inTransaction(mainDb()) || !beatTableThere())
             return;
         const QString t = QLatin1String(kCopyBeatTable);

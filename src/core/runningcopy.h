@@ -59,8 +59,13 @@ bool otherCopyBeating();
 // Writes this copy's heartbeat now (the login does). Never throws and never
 // waits for an operation: a beat that cannot be written (no session, an
 // operation under way) is left to the next, which also connects again a
-// session the server ended.
+// session the server ended. On a network that is gone a beat waits at most
+// the connection's bound for an unanswered statement, once; after a
+// connection that failed, only every kBeatsBetweenConnects-th beat tries
+// again (at most the connect timeout), so the window the timer runs in does
+// not stop every minute.
 void beatCopy();
+inline constexpr int kBeatsBetweenConnects = 5;
 // The program's timer that beats every kCopyBeatSeconds from now on.
 void keepCopyAlive();
 // A clean exit: the heartbeat goes from the books (in a new session when the

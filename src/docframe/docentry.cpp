@@ -529,7 +529,7 @@ bool editKindCell(const DocKind& kind, const QString& table, qint64 id, LineFiel
         kind.cellEdited(table, id, field);
     // Each value may be in range while their product is not.
     if (!storedNumbersInRange(table, QStringLiteral("id=?"), {id})) {
-        prompt().information(kCaptionSystem, lineAmountRefusal());
+        tellAfterOperation(lineAmountRefusal());
         return false;
     }
     tx.commit();

@@ -294,7 +294,7 @@ bool HeaderChange::rewrite(const QString& accepted)
         // ended or waits for this change.
         lockDocuments({m_n0, n});
         if (const QString r = statusRefusal(); !r.isEmpty()) {
-            prompt().information(kCaptionSystem, r);
+            tellAfterOperation(r);
             return false;
         }
         before = headPicture(m_n0);
@@ -325,7 +325,7 @@ bool HeaderChange::rewrite(const QString& accepted)
                 // The stock may have moved since the probe: a shortage not accepted refuses.
                 const QString now = s.shortage(m_n0, m_ck0, head.ckSn);
                 if (!now.isEmpty() && !(kcOn() && now == accepted)) {
-                    prompt().information(kCaptionSystem, now);
+                    tellAfterOperation(now);
                     return false;
                 }
             }
@@ -840,7 +840,7 @@ QString rewritePendingDate(const DocKind& kind, const QString& oldDjh, const QSt
         getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(kind.headTable, kind.hStatus),
                      {oldDjh}) == 0;
     if (!pending) {
-        prompt().information(kCaptionSystem, notPendingRefusal(oldDjh));
+        tellAfterOperation(notPendingRefusal(oldDjh));
         return {};
     }
     QString n = newDjh;

@@ -195,6 +195,14 @@ bool Staging::refusesDuplicate(const QString& gSn)
 
 bool Staging::addGoods(const QString& gSn, double qty)
 {
+    if (!admits(gSn, qty))
+        return false;
+    stage(gSn, qty);
+    return true;
+}
+
+bool Staging::admits(const QString& gSn, double qty)
+{
     if (refusesDuplicate(gSn))
         return false;
     if (m_kind.pickerAsksDuplicate && m_cfFlag != QLatin1String("2") && isDuplicate(gSn)) {
@@ -206,15 +214,19 @@ bool Staging::addGoods(const QString& gSn, double qty)
         }
         m_cfFlag = QStringLiteral("2");
     }
+    if (getSqlNumber(QStringLiteral("select count(*) from jxc_goods where g_sn=?"), {gSn}) == 0)
+        return false;
+    return !m_kind.stageCheck || m_kind.stageCheck(gSn, qty, m_ckSn, m_stockFlag);
+}
+
+void Staging::stage(const QString& gSn, double qty)
+{
     const DataSet g =
         openQuerySelect(QStringLiteral("select g_sn,dw_name,g_sptm from jxc_goods where g_sn=?"), {gSn});
     if (g.isEmpty())
-        return false;
-    if (m_kind.stageCheck && !m_kind.stageCheck(gSn, qty, m_ckSn, m_stockFlag))
-        return false;
+        return;
     appendRow(gSn, m_kind.staging.defaults ? m_kind.staging.defaults(gSn, qty, m_ckSn, header ? *header : DocHeader{})
                                            : tradeRow(gSn, qty, g));
-    return true;
 }
 
 HeadRow Staging::tradeRow(const QString& gSn, double qty, const DataSet& g) const
@@ -292,10 +304,14 @@ bool Staging::addBatch(const QStringList& gSns, double qty)
         prompt().information(kCaptionSystem, QStringLiteral("默认添加数量必须大于0！"));
         return false;
     }
+    QStringList admitted;
+    for (const QString& g : gSns)
+        if (admits(g, qty))
+            admitted << g;
     {
         Transaction tx;
-        for (const QString& g : gSns)
-            addGoods(g, qty);
+        for (const QString& g : std::as_const(admitted))
+            stage(g, qty);
         tx.commit();
     }
     reload();

@@ -108,6 +108,10 @@ public:
     int commitTo(const QString& djh);
 
 private:
+    // The questions and checks of addGoods, before anything is written: no
+    // question waits for the operator inside the operation that stages.
+    bool admits(const QString& gSn, double qty);
+    void stage(const QString& gSn, double qty);
     int insertLines(const QString& djh);
     // Says how many of the rows `gone` from the list another copy took over.
     void tellTakenAway(const QSet<qint64>& gone);

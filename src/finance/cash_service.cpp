@@ -1,6 +1,7 @@
 #include "finance/cash_service.h"
 
 #include "core/dataset.h"
+#include "core/dbtx.h"
 #include "core/dxje.h"
 #include "core/globals.h"
 #include "core/listwindow.h"
@@ -30,9 +31,10 @@ const ApprovalFlag kFyFlag{QStringLiteral("jxc_yyfy"), QStringLiteral("fy_chk")}
 
 QString endOfDay(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:00"); }
 
+// Told once the operation it refuses is rolled back, never while it holds its locks.
 bool refuse(const QString& text)
 {
-    showMsg(text);
+    tellAfterOperation(text);
     return false;
 }
 

@@ -254,7 +254,7 @@ doc::DocKind makeStocktakeKind()
         const QString m = getPdMsg(djh, h.text(QStringLiteral("pd_rq")), h.text(QStringLiteral("ck_sn")));
         if (m.isEmpty())
             return true;
-        prompt().information(kCaptionSystem, m);
+        tellAfterOperation(m); // asked within the approval's operation
         return false;
     };
     return k;

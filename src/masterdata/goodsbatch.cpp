@@ -3,6 +3,7 @@
 #include "core/classtree.h"
 #include "core/dataset.h"
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/numbering.h"
 #include "core/numrange.h"
 #include "core/picturestore.h"
@@ -72,9 +73,8 @@ bool setGoodsPriceLevel(const QString& target, const QString& source, double fac
             .arg(source, classSn.isEmpty() ? QString() : QStringLiteral(" and gc_sn=?")),
         SqlParams{factor, kMaxAmount} + scope);
     if (beyond.rowCount() > 0) {
-        prompt().information(kCaptionSystem, QStringLiteral("商品‘") + beyond.textAt(0, QStringLiteral("g_name")) +
-                                                 QStringLiteral("’定义后的价格超出范围（-99,999,999,999.99到"
-                                                                "99,999,999,999.99），请修改倍数！"));
+        tellAfterOperation(QStringLiteral("商品‘") + beyond.textAt(0, QStringLiteral("g_name")) +
+                           QStringLiteral("’定义后的价格超出范围（-99,999,999,999.99到99,999,999,999.99），请修改倍数！"));
         return false;
     }
     execSql(QStringLiteral("update jxc_goods set %1=%2*?%3").arg(target, source, where), SqlParams{factor} + scope);

@@ -296,7 +296,8 @@ public:
     {
         if (refusal.isEmpty())
             return true;
-        prompt().information(kCaptionSystem, refusal);
+        // Within a caller's operation (a header change) told once it is rolled back.
+        tellAfterOperation(refusal);
         return false;
     }
 

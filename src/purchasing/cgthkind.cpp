@@ -1,6 +1,7 @@
 #include "purchasing/cgthkind.h"
 
 #include "core/db.h"
+#include "core/dbtx.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
@@ -217,7 +218,8 @@ bool returnStockOk(const QString& djh, const QString& ckSn)
         return true;
     if (isParaOn(gCsKc))
         return prompt().question(kCaptionRemind, m);
-    prompt().information(kCaptionSystem, m);
+    // The approval asks within its operation: the refusal is told after it.
+    tellAfterOperation(m);
     return false;
 }
 

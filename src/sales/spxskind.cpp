@@ -223,8 +223,8 @@ void spxsCellTyped(doc::LineField f, QString& typed)
         return;
     const double v = textNum(typed);
     if (v > 0 && belowLowestDiscount(v)) {
-        prompt().information(kCaptionSystem, lowestDiscountText() + QStringLiteral("\r\n\r\n") +
-                                                 QStringLiteral("已恢复到无折扣状态！"));
+        // Typed on the pending list, the cell is written within an operation.
+        tellAfterOperation(lowestDiscountText() + QStringLiteral("\r\n\r\n") + QStringLiteral("已恢复到无折扣状态！"));
         typed = QStringLiteral("1");
     }
 }

@@ -776,11 +776,14 @@ bool DocEntry::checkDj(const QString& number)
     }
     // Goods leaving the warehouse are checked against its stock; a
     // document already approved is only cleaned of its pending copies.
-    if (m_kind.stockCheck &&
+    if ((m_kind.stockCheck || m_kind.approveQuestion) &&
         getSqlNumber(QStringLiteral("select count(*) from %1 where %2=1 and gl_djh=?").arg(m_kind.headTable, m_kind.hStatus),
-                     {n}) == 0 &&
-        !m_kind.stockCheck(n, headValue(m_kind, n, m_kind.hWarehouse)))
-        return false;
+                     {n}) == 0) {
+        if (m_kind.stockCheck && !m_kind.stockCheck(n, headValue(m_kind, n, m_kind.hWarehouse)))
+            return false;
+        if (m_kind.approveQuestion && !m_kind.approveQuestion(n))
+            return false;
+    }
     // Thrown to roll back what the approval did before it found it must not go on.
     struct NotApproved {};
     // Told once the transaction is rolled back: no box waits while the books are locked.

@@ -591,7 +591,10 @@ struct DocKind {
     std::function<void(DocEntry&, const QString& kitSn, const QString& kitName, double qty)> kit;
     // Checks and questions before the save's question, after stockCheck; false ends the save.
     std::function<bool(DocEntry&)> saveCheck;
-    // Checks and questions of an approval before the posting, after stockCheck; false ends it.
+    // Questions of an approval, after stockCheck and before its operation
+    // opens (no box waits while the books are locked); false ends it.
+    std::function<bool(const QString& djh)> approveQuestion;
+    // Checks of an approval under the document's lock, before the posting; false ends it.
     std::function<bool(const QString& djh)> approveCheck;
     // The line editor: after loading (defaults of the kind) and before OK
     // writes (its checks and questions; false: nothing written).

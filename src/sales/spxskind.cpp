@@ -341,13 +341,14 @@ bool spxsSaveCheck(DocEntry& e)
     return true;
 }
 
-bool spxsApproveCheck(const QString& djh)
+// Asked before the approval's operation opens; a head gone is refused inside it.
+bool spxsApproveQuestion(const QString& djh)
 {
     const DataSet h = openQuerySelect(QStringLiteral("select ck_sn,kh_sn,ls_jsfs,ls_yfje,ls_sfje from jxc_lsxsd where "
                                                      "gl_djh=? order by id"),
                                       {djh});
     if (h.isEmpty())
-        return false;
+        return true;
     if (h.text(QStringLiteral("ls_jsfs")) == QLatin1String("1") && isParaOn(gCsCs001))
         return askPrepayment(h.text(QStringLiteral("kh_sn")),
                              h.number(QStringLiteral("ls_yfje")) - h.number(QStringLiteral("ls_sfje")));
@@ -597,7 +598,7 @@ doc::DocKind makeSaleKind()
     k.stageCheck = spxsStageCheck;
     k.stockCheck = askSaleStock;
     k.saveCheck = spxsSaveCheck;
-    k.approveCheck = spxsApproveCheck;
+    k.approveQuestion = spxsApproveQuestion;
     k.editorLoaded = spxsEditorLoaded;
     k.editorCheck = spxsEditorCheck;
     k.cellTyped = spxsCellTyped;

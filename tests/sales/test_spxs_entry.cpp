@@ -462,6 +462,28 @@ TEST_F(SaleEntryTest, SaveChecksStockCustomerAndPrepayment)
     EXPECT_EQ(num("select count(*) from jxc_lsxsd where ls_status=0"), 1);
 }
 
+TEST_F(SaleEntryTest, ThePrepaymentQuestionOfAnApprovalWaitsWithNoOperationOpen)
+{
+    // A pending sale on account that the customer's prepayment does not cover.
+    const QString n = pendingSales("G3", 2, 1).at(0);
+    execSql("update jxc_lsxsd set ls_jsfs=1,ls_sfje=0 where gl_djh=?", {n});
+    setXtcs("cs_cs001", 1);
+    auto e = newEntry();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        m_prompt.clear();
+        bool open = true;
+        m_prompt.meanwhile([&] { open = inTransaction(); });
+        m_prompt.answer(yes ? Answer::Yes : Answer::No);
+        EXPECT_EQ(e->checkDj(n), yes);
+        ASSERT_EQ(m_prompt.texts().size(), 1) << m_prompt.texts().join("|").toStdString();
+        EXPECT_TRUE(m_prompt.texts().at(0).startsWith("该客户当前的预付款余额为："));
+        // The books are not locked while the operator reads it.
+        EXPECT_FALSE(open);
+        EXPECT_EQ(num("select count(*) from jxc_lsxsd where ls_status=1 and gl_djh=?", {n}), yes ? 1 : 0);
+    }
+}
+
 TEST_F(SaleEntryTest, ApprovalOnSavePostsAndApproveAllSkipsTheSaleShortOfStock)
 {
     // Three pending sales of G3 (5 in stock): 2, 2 and 2.

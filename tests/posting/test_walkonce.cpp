@@ -186,9 +186,14 @@ protected:
                     unApproved.insert(kind);
             }
         // Without the ids and the links by id: a server's counters do not go
-        // back with the rollback of the run before. The rows stay in id order.
+        // back with the rollback of the run before. The rows stay in id order,
+        // but for the stock rows: a batched posting makes those of several
+        // pairs in one statement, in the order the server's plan of the moment
+        // gives, and no one reads their ids.
         const QSet<QString> ids{QStringLiteral("id"), QStringLiteral("id2"), QStringLiteral("idck")};
-        QStringList out = rows("jxc_goodslist", ids, true) + rows("jxc_kcsp", ids, true) + rows("jxc_goods", ids, true);
+        QStringList stock = rows("jxc_kcsp", ids, true);
+        stock.sort();
+        QStringList out = rows("jxc_goodslist", ids, true) + stock + rows("jxc_goods", ids, true);
         if (stocktakes)
             for (const char* t : {"jxc_kcpdsp", "jxc_kcjs", "jxc_rklist", "jxc_yyfy"})
                 out += rows(QLatin1String(t), ids, true);

@@ -204,7 +204,8 @@ QString saveVoucher(const VoucherKind& k, const VoucherInput& in, const QString&
                                            "(k_check=0 or k_check is null)"),
                             {gOperatorName, in.uSn, fkfs, yf, sf, ml, note, stamp, djh})
                 == 0) {
-                showMsg(voucherNotPendingRefusal(djh, QStringLiteral("修改")));
+                // Told once the operation is rolled back, not while it holds the books.
+                tellAfterOperation(voucherNotPendingRefusal(djh, QStringLiteral("修改")));
                 return {};
             }
             writeLog(k.logModi + in.partyName + QStringLiteral("，金额：") + numText(in.amount));

@@ -40,9 +40,19 @@ namespace {
 // already moved on to the next section is taken as typed. Before a
 // function key reaches the window (F2 searches), a part typed that makes no
 // date puts the date back, so the window reads the date the box shows.
-class DateBox final : public QDateEdit {
+template <class Base>
+class DateBox final : public Base {
 public:
-    using QDateEdit::QDateEdit;
+    using Base::Base;
+    using Base::lineEdit;
+    using Base::sectionText;
+    using Base::currentSection;
+    using Base::setSelectedSection;
+    using Base::setCurrentSectionIndex;
+    using Base::sectionAt;
+    using Base::displayFormat;
+    using Base::interpretText;
+    using Section = QDateTimeEdit::Section;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -66,20 +76,30 @@ protected:
         } else if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F35) {
             interpretText();
         }
-        QDateEdit::keyPressEvent(e);
+        Base::keyPressEvent(e);
     }
 
 private:
-    static int sectionWidth(Section s) { return s == YearSection ? 4 : 2; }
+    static int sectionWidth(Section s) { return s == QDateTimeEdit::YearSection ? 4 : 2; }
 };
 
 } // namespace
 
 QDateEdit* makeDateEdit(QWidget* parent, const char* objectName)
 {
-    auto* d = new DateBox(parent);
+    auto* d = new DateBox<QDateEdit>(parent);
     d->setObjectName(QLatin1String(objectName));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    return d;
+}
+
+QDateTimeEdit* makeDateTimeEdit(QWidget* parent, const char* objectName, const QDateTime& shown)
+{
+    auto* d = new DateBox<QDateTimeEdit>(shown, parent);
+    d->setObjectName(QLatin1String(objectName));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     d->setCalendarPopup(true);
     d->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     return d;

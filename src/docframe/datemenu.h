@@ -8,6 +8,8 @@
 
 class QBoxLayout;
 class QDateEdit;
+class QDateTime;
+class QDateTimeEdit;
 class QMenu;
 class QPushButton;
 class QWidget;
@@ -22,6 +24,8 @@ QPair<QDate, QDate> presetRange(DatePreset p, const QDate& today);
 // to 9999) whose date is the one typed: a year typed over the year, a whole
 // date typed over the whole text.
 QDateEdit* makeDateEdit(QWidget* parent, const char* objectName);
+// The same with the time of day (yyyy-MM-dd HH:mm:ss), showing `shown`.
+QDateTimeEdit* makeDateTimeEdit(QWidget* parent, const char* objectName, const QDateTime& shown);
 
 // The preset menu: 今天 … 所有时间 with their accelerators and separators; `picked`
 // gets the chosen preset.

@@ -765,12 +765,8 @@ void DocQueryWindow::btnGjcxClick()
     auto* party = new QLineEdit(&dlg);
     party->setObjectName(m_spec.kind->sales ? QStringLiteral("tkh") : QStringLiteral("tghs"));
     installKeyFilter(party);
-    auto* d1 = new QDateEdit(&dlg);
-    auto* d2 = new QDateEdit(&dlg);
-    for (QDateEdit* d : {d1, d2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    auto* d1 = makeDateEdit(&dlg, "");
+    auto* d2 = makeDateEdit(&dlg, "");
     const QDate t = velko::today();
     d1->setDate(QDate(t.year(), t.month(), 1).addMonths(-1));
     d2->setDate(t);

@@ -254,15 +254,10 @@ void DocWindow::buildEntryTab(QWidget* tab)
     if (stock) {
         dateCg = makeDateEdit(tab, "dateCg");
     } else {
-        if (m_kind.dateTimeShown && m_kind.dateTimeShown()) {
-            dateCg = new QDateTimeEdit(now(), tab);
-            dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        } else {
-            dateCg = new QDateEdit(tab);
-            dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        }
-        dateCg->setObjectName(QStringLiteral("dateCg"));
-        dateCg->setCalendarPopup(true);
+        if (m_kind.dateTimeShown && m_kind.dateTimeShown())
+            dateCg = makeDateTimeEdit(tab, "dateCg", now());
+        else
+            dateCg = makeDateEdit(tab, "dateCg");
         // A typed date counts when it is complete (Enter or leaving the edit),
         // not digit by digit, each of which would renumber or be refused.
         dateCg->setKeyboardTracking(false);

@@ -3,6 +3,7 @@
 // will have, its date, its note and the 保存(F5) / 退出(Esc) row.
 #include "core/apperror.h"
 #include "docframe/docui.h"
+#include "docframe/datemenu.h"
 #include "docframe/notelimit.h"
 
 #include <QDateEdit>
@@ -29,10 +30,7 @@ inline QLabel* numberLabel(QWidget* parent, const char* name)
 // (the dialog puts a date there itself).
 inline QDateEdit* headDateEdit(QWidget* parent, const bool& settingUp, std::function<void()> changed)
 {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QStringLiteral("dateCg"));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
+    QDateEdit* d = makeDateEdit(parent, "dateCg");
     QObject::connect(d, &QDateEdit::dateChanged, parent, guardedSlot([&settingUp, changed = std::move(changed)] {
                          if (!settingUp)
                              changed();

@@ -457,6 +457,27 @@ TEST_F(ReceiptWindowTest, TheLineEditorShowsATotalBeyondTheBoundWhole)
     EXPECT_EQ(queryRows("select jh_sl,jh_dj,jh_zje from jxc_jhsp"), "3.000000|2.500000|7.500000");
 }
 
+// A year typed over the receipt's date, the cursor put before it by a click,
+// is the date the receipt takes at Enter, with its lines under the new number.
+TEST_F(ReceiptWindowTest, AYearTypedOverTheDateIsTheDateTaken)
+{
+    TF_Cgjh w;
+    w.show();
+    QTest::keyClicks(w.tSptm, "6901234567892");
+    QTest::keyClick(w.tSptm, Qt::Key_Return);
+    ASSERT_EQ(w.cxGridView->rowCount(), 1);
+    const QDate typed = velko::today().addYears(-1);
+    w.dateCg->setFocus();
+    QLineEdit* edit = w.dateCg->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClicks(w.dateCg, QString::number(typed.year()));
+    QTest::keyClick(w.dateCg, Qt::Key_Return);
+    EXPECT_EQ(w.dateCg->date(), typed);
+    EXPECT_EQ(w.jsn->text(), "CJ" + typed.toString("yyMMdd") + "10001");
+    EXPECT_EQ(w.cxGridView->rowCount(), 1);
+}
+
 // A new receipt's date moved back a day after 实付金额 was typed as 0: the
 // lines move to the new number and the typed 0 stays, so the receipt is
 // saved on account rather than as paid in cash.

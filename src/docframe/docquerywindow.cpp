@@ -19,7 +19,6 @@
 #include "platform/keyfilter.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
-#include "platform/typedvalue.h"
 #include "platform/wraprow.h"
 #include "posting/prindj.h"
 
@@ -325,10 +324,7 @@ void DocQueryWindow::showEvent(QShowEvent* e)
 void DocQueryWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F2) {
-        guarded([this] {
-            commitFocusedBox(this);
-            search();
-        });
+        guarded([this] { search(); });
         return;
     }
     if (e->key() == Qt::Key_Escape) {

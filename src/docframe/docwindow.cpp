@@ -25,7 +25,6 @@
 #include "platform/keyfilter.h"
 #include "platform/prompt.h"
 #include "platform/report_engine.h"
-#include "platform/typedvalue.h"
 #include "platform/wraprow.h"
 #include "posting/balance.h"
 #include "posting/prindj.h"
@@ -1040,8 +1039,6 @@ void DocWindow::keyPressEvent(QKeyEvent* e)
         }
         switch (e->key()) {
         case Qt::Key_F2:
-            // A query date typed but not yet taken is the one searched for.
-            commitFocusedBox(this);
             if (cxPage->currentIndex() == 0)
                 btnAddOldClick();
             else if (cxPage->currentIndex() == 1)

@@ -15,7 +15,6 @@
 #include "docframe/docprint.h"
 #include "platform/grid.h"
 #include "platform/keyfilter.h"
-#include "platform/typedvalue.h"
 #include "docframe/datemenu.h"
 #include "posting/prindj.h"
 #include "reports/reportsql.h"
@@ -174,11 +173,7 @@ void ReportWindow::showEvent(QShowEvent* e)
 void ReportWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F2) {
-        // A date typed but not yet taken is the one searched for.
-        guarded([this] {
-            commitFocusedBox(this);
-            btnSearch1Click();
-        });
+        guarded([this] { btnSearch1Click(); });
         return;
     }
     if (e->key() == Qt::Key_Escape) {
